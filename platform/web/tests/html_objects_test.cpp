@@ -197,6 +197,38 @@ TEST_F(HtmlObjects, AttributesByNameWithoutCase) {
   ASSERT_EQ(p->removeAttribute(Bstr("align").b, 0, &removed), S_OK);
   EXPECT_EQ(removed, VARIANT_FALSE);
   EXPECT_EQ(Outer(p.get()), "<P style=\"color: red\" class=\"a b\" width=100>t</P>");
+  // The attributes in the page's order, values as they stand, by index or name.
+  Ref<IDispatch> d;
+  ASSERT_EQ(p.As<IHTMLDOMNode>(IID_IHTMLDOMNode)->get_attributes(&d), S_OK);
+  Ref<IHTMLAttributeCollection> attrs = d.As<IHTMLAttributeCollection>(IID_IHTMLAttributeCollection);
+  ASSERT_TRUE(attrs);
+  LONG n = 0;
+  attrs->get_length(&n);
+  ASSERT_EQ(n, 3);
+  std::vector<std::string> seen;
+  for (LONG i = 0; i <= n; ++i) {
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = i;
+    Ref<IDispatch> a;
+    if (attrs->item(&at, &a) != S_OK) break;
+    Ref<IHTMLDOMAttribute> attr = a.As<IHTMLDOMAttribute>(IID_IHTMLDOMAttribute);
+    BSTR name = nullptr;
+    VARIANT value;
+    attr->get_nodeName(&name);
+    attr->get_nodeValue(&value);
+    seen.push_back(Gbk(name) + "=" + std::string(kr::afx::TextFromBstr(value.bstrVal)));
+    VariantClear(&value);
+  }
+  EXPECT_EQ(seen, std::vector<std::string>({"class=a b", "style=COLOR:red", "width=100"}));
+  VARIANT byName;
+  VariantInit(&byName);
+  Bstr width("WIDTH");
+  byName.vt = VT_BSTR;
+  byName.bstrVal = width.b;
+  Ref<IDispatch> w;
+  EXPECT_EQ(attrs->item(&byName, &w), S_OK);
 }
 
 TEST_F(HtmlObjects, EachElementAnswersForItsOwnKindOnly) {

@@ -303,6 +303,15 @@ class CHtmlEditor {
     // The editor's paragraph look on the P holding the element: margins 1, indent 20,
     // line height 1, no letter spacing, left aligned.
     bool FormatParagraph(cHtmlElement& element);
+    // The clean-up: the whole page brought back to what the editor edits (scripts,
+    // frames, objects and the like gone with their content, other unknown tags unwrapped,
+    // scripting, class and inline style attributes off, headings made bold paragraphs,
+    // paragraphs and tables given the editor's look), then the editor told (5003) and,
+    // when tags went, the user shown which.
+    void CheckUnsupportedTags();
+    // One element and what it holds; the tags it removes are added to `removed` (" <TAG>"
+    // each, once).
+    void CleanElement(cHtmlElement& element, CString& removed);
     IHTMLDocument2* Document2() const { return m_pDoc2.get(); }
 
    protected:
@@ -347,7 +356,14 @@ class CHtmlEditor {
   // Runs after a load (the editor's load timer); none without a window.
   void StartLoadTimer() {}
   cHtmlDocument& GetDocument() { return m_Document; }
+  // Tells the notify window of the editor's state: message 0x0363 with the code in
+  // wParam, posted when asked, else sent; nothing without a notify window.
+  void Notify(UINT code, bool post);
+  // The window that owns the editor's message boxes, or null.
+  CWnd* GetParentWnd() const { return m_pParent; }
 
  protected:
   cHtmlDocument m_Document;
+  CWnd* m_pNotifyWnd = nullptr;
+  CWnd* m_pParent = nullptr;
 };
