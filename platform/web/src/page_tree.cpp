@@ -148,8 +148,11 @@ PageTree::PageTree(const std::string& htmlUtf8) {
   Number(root_.get());
 }
 
-void PageTree::Number(DomNode* n) {
-  if (n == root_.get()) byId_.clear();
+void PageTree::Number(DomNode* n) const {
+  if (n == root_.get()) {
+    byId_.clear();
+    numbered_ = true;
+  }
   if (!n->text) {
     n->id = (int)byId_.size();
     byId_.push_back(n);
@@ -159,7 +162,7 @@ void PageTree::Number(DomNode* n) {
 
 void PageTree::Edited() {
   othersChanged_ = true;
-  Number(root_.get());
+  numbered_ = false;
   if (changed) changed();
 }
 
@@ -205,12 +208,14 @@ void PageTree::Replace(std::unique_ptr<DomNode> root) {
 }
 
 std::string PageTree::Html() const {
+  Numbered();
   std::string out;
   Write(*root_, false, &out);
   return out;
 }
 
 void PageTree::Bind(const litehtml::element::ptr& root, const std::unordered_set<litehtml::element*>& replaced) {
+  Numbered();
   laidRoot_ = root;
   owner_.clear();
   for (DomNode* d : byId_) d->el = nullptr;
@@ -315,6 +320,7 @@ Node PageTree::ElementAt(int x, int y) {
 }
 
 std::vector<Node> PageTree::ElementsByTag(const std::string& tag) {
+  Numbered();
   std::vector<Node> out;
   std::string t = Lower(tag);
   for (DomNode* d : byId_)
@@ -389,7 +395,7 @@ void PageTree::SetText(void* n, const std::string& text) {
     t->value = text;
     t->parent = d;
     d->children.push_back(std::move(t));
-    Number(root_.get());
+    numbered_ = false;
   }
   if (changed) changed();
 }
@@ -397,6 +403,7 @@ void PageTree::SetText(void* n, const std::string& text) {
 // ---- laying out again only what changed ----
 
 bool PageTree::Changes(std::vector<Change>* out) {
+  Numbered();
   out->clear();
   if (!laidRoot_ || root_->el != laidRoot_.get() || !root_->laid.bound) return false;
   // Styles put on elements read in another place must be the same where they land.
@@ -466,12 +473,14 @@ bool PageTree::Diff(DomNode* d, std::vector<Change>* out) {
 }
 
 std::string PageTree::HtmlOf(const DomNode* parent, size_t from, size_t to) const {
+  Numbered();
   std::string out;
   for (size_t k = from; k < to && k < parent->children.size(); ++k) Write(*parent->children[k], false, &out);
   return out;
 }
 
 bool PageTree::ReadsAsRun(litehtml::element* body, const Change& change) const {
+  Numbered();
   // Every element once, under the element it has in the tree, in the tree's order.
   std::vector<std::pair<int, int>> want, got;
   std::function<void(const DomNode*, int)> mine = [&](const DomNode* n, int parent) {
@@ -515,6 +524,7 @@ void PageTree::Forget(const std::vector<litehtml::element*>& gone) {
 }
 
 void PageTree::BindRun(const Change& change, const std::unordered_set<litehtml::element*>& replaced) {
+  Numbered();
   DomNode* d = change.parent;
   litehtml::element* e = d->el;
   std::function<void(DomNode*)> unbind = [&](DomNode* n) {

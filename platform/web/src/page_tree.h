@@ -87,7 +87,10 @@ class PageTree final : public WebDocument {
   // A new page in place of the old one.
   void Replace(std::unique_ptr<DomNode> root);
   // Every element in the page's order (since the last change).
-  const std::vector<DomNode*>& Elements() const { return byId_; }
+  const std::vector<DomNode*>& Elements() const {
+    Numbered();
+    return byId_;
+  }
   std::string url;          // the page's address
   bool designMode = false;  // the page is being edited
   void* documentObject = nullptr;  // the scripting document while one lives
@@ -154,7 +157,12 @@ class PageTree final : public WebDocument {
 
  private:
   static DomNode* Of(void* n) { return static_cast<DomNode*>(n); }
-  void Number(DomNode* n);
+  void Number(DomNode* n) const;
+  // The elements numbered in the page's order again when a change left them unnumbered
+  // (numbering waits for the first question, so a run of changes numbers once).
+  void Numbered() const {
+    if (!numbered_) Number(root_.get());
+  }
   void AssignWords(DomNode* d, litehtml::element* e, size_t* j, DomNode** current,
                    const std::unordered_set<litehtml::element*>& replaced);
 
@@ -162,7 +170,8 @@ class PageTree final : public WebDocument {
 
   std::unique_ptr<DomNode> root_;
   std::vector<std::unique_ptr<DomNode>> removed_;
-  std::vector<DomNode*> byId_;
+  mutable std::vector<DomNode*> byId_;
+  mutable bool numbered_ = false;
   litehtml::element::ptr laidRoot_;
   std::unordered_map<litehtml::element*, DomNode*> owner_;  // elements and words
   DomNode* changedText_ = nullptr;  // the one text edited alone since the page was made

@@ -3,6 +3,7 @@
 #include <afxdisp.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ const char kAllowed[] = "<HTML><BODY><HEAD><DIV><BR><TABLE><TBODY><TR><TD><OL><U
 const char kHeadings[] = "<H1><H2><H3><H4><H5><H6>";
 const char kStyleKept[] = "<FONT><TABLE><IMG><P>";
 
-bool In(const char* list, const CString& tag) { return std::string(list).find((LPCTSTR)tag) != std::string::npos; }
+bool In(const char* list, const CString& tag) { return std::strstr(list, (LPCTSTR)tag) != nullptr; }
 
 // An address that runs something when followed or loaded: a script scheme, or data that
 // can carry a page (case, blanks and control characters inside the scheme ignored).
@@ -108,17 +109,17 @@ void CHtmlEditor::cHtmlDocument::CleanElement(cHtmlElement& element, CString& re
     if (row.Valid()) row.Remove();
     report = true;
   } else {
-    if (!In(kStyleKept, tag)) element.RemoveAttribute("Style");
-    for (const char* a : {"className", "onMousedown", "onMouseover", "onMouseout", "onClick", "onLoad"})
-      element.RemoveAttribute(a);
-    // Every other handler too, and addresses that would run a script or carry a page.
+    // The inline style (but where the editor keeps it), the class, and every event
+    // handler, not only the mouse and load ones; addresses that would run a script or
+    // carry a page go too. Only what the element has is asked to go.
     IHTMLElement* e = element.GetElement();
+    bool keepStyle = In(kStyleKept, tag);
     for (const CString& a : AttributeNames(e)) {
       CString lower = a;
       lower.MakeLower();
-      bool handler = lower.GetLength() > 2 && lower.Left(2) == "on";
-      bool address = lower == "href" || lower == "src" || lower == "action";
-      if (handler || (address && Scripted(element.GetAttribute(a)))) element.RemoveAttribute(a);
+      bool go = (lower == "style" && !keepStyle) || lower == "class" || (lower.GetLength() > 2 && lower.Left(2) == "on");
+      if (!go && (lower == "href" || lower == "src" || lower == "action")) go = Scripted(element.GetAttribute(a));
+      if (go) element.RemoveAttribute(lower == "class" ? CString("className") : a);
     }
     if (e) e->Release();
     IHTMLElementCollection* children = nullptr;
