@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "kr/webpage.h"
 #include "mshtmcid.h"
 #include "mshtml.h"
+#include "olectl.h"
 
 namespace {
 
@@ -758,6 +760,38 @@ TEST_F(HtmlViewPage, TheScriptingDocumentEditsTheTreeTheViewLaysOut) {
   cells->Release();
   doc3->Release();
   doc->Release();
+}
+
+// A page read in from a stream over the one shown, while it is edited, is what the window
+// paints next.
+TEST_F(HtmlViewPage, APageReadFromAStreamIsShownInPlaceOfTheOldOne) {
+  WriteFile(Home() + "old.htm", "<html><body style=\"margin:0\"><p>old</p></body></html>");
+  ASSERT_EQ(Go(Home() + "old.htm"), S_OK);
+  EXPECT_EQ(Pixel(10, 10), RGB(255, 255, 255));
+  IDispatch* d = nullptr;
+  ASSERT_EQ(wb->get_Document(&d), S_OK);
+  IPersistStreamInit* persist = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IPersistStreamInit, (void**)&persist), S_OK);
+  IHTMLDocument2* doc = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IHTMLDocument2, (void**)&doc), S_OK);
+  d->Release();
+  BSTR on = kr::afx::BstrFromText("On");
+  doc->put_designMode(on);
+  SysFreeString(on);
+  doc->Release();
+  const char page[] =
+      "<html><body style=\"margin:0\"><div style=\"background:#000;height:50px\">new</div></body></html>";
+  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, sizeof page - 1);
+  std::memcpy(::GlobalLock(mem), page, sizeof page - 1);
+  ::GlobalUnlock(mem);
+  IStream* stream = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(mem, TRUE, &stream), S_OK);
+  ASSERT_EQ(persist->Load(stream), S_OK);
+  stream->Release();
+  persist->Release();
+  kr::test::PumpPending();
+  EXPECT_EQ(Pixel(10, 10), RGB(0, 0, 0));
+  EXPECT_NE(kr::web::ShownText(browser.m_hWnd).find("new"), std::string::npos);
 }
 
 // In design mode a click puts the caret in the text, and keys edit the tree the view

@@ -151,9 +151,3 @@ void CHtmlEditor::cHtmlDocument::CleanElement(cHtmlElement& element, CString& re
   }
   if (report && removed.Find(tag) < 0 && !(tag.GetLength() > 1 && tag[1] == '/')) removed += " " + tag;
 }
-
-void CHtmlEditor::Notify(UINT code, bool post) {
-  if (!m_pNotifyWnd || !m_pNotifyWnd->GetSafeHwnd()) return;
-  if (post) ::PostMessageA(m_pNotifyWnd->GetSafeHwnd(), 0x0363, code, 0);
-  else ::SendMessageA(m_pNotifyWnd->GetSafeHwnd(), 0x0363, code, 0);
-}
