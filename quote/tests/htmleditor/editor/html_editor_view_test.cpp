@@ -137,6 +137,12 @@ TEST_F(HtmlEditorView, TakesThePlaceholdersPlaceWithItsOwnIdsAndOpensOnAnEmptyPa
   EXPECT_EQ(other.GetInstance(), n + 1);
   EXPECT_EQ(other.GetDlgCtrlID(), (int)(n + 55555));
   EXPECT_EQ(other.GetSourceWindow().GetDlgCtrlID(), (int)(n + 55554));
+  // Its first page in, its load timer runs under its own id (the clock has not moved, so
+  // it has not come round yet).
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return other.GetDocument().Valid(); }));
+  EXPECT_FALSE(::KillTimer(other.m_hWnd, n + 5006));
+  EXPECT_TRUE(::KillTimer(other.m_hWnd, n + 5007));
+  other.StartLoadTimer();
   sink.codes.clear();
   Load(other);
   EXPECT_EQ(other.GetMode(), (UINT)IDM_BROWSEMODE);
@@ -199,6 +205,23 @@ TEST_F(HtmlEditorView, TheSourceViewGivesBackThePageItShowed) {
   typed.MakeLower();
   EXPECT_EQ(typed.Left(3), CString("<p "));
   EXPECT_EQ(typed.Right(10), CString(">typed</p>"));
+}
+
+// The whole page in the source view is read with its characters, not their references;
+// the page keeps them as references.
+TEST_F(HtmlEditorView, TheWholePageShowsItsChineseInTheSource) {
+  ASSERT_TRUE(editor.Create(&place, &sink, &host, FALSE, FALSE, TRUE));
+  Load(editor);
+  ASSERT_TRUE(editor.GetDocument().SetHtml("<html><body><p>中文</p></body></html>"));
+  Settle();
+  editor.SetViewMode(TRUE, TRUE);
+  EXPECT_NE(editor.GetSourceWindow().GetText().Find("中文"), -1);
+  editor.SetViewMode(FALSE, TRUE);
+  Settle();
+  CString body = editor.GetDocument().GetBodyElement(true).GetInnerHtml();
+  body.MakeUpper();
+  EXPECT_NE(body.Find("&#X4E2D;&#X6587;"), -1);
+  EXPECT_NE(editor.GetDocument().GetDocumentHtml().Find("中文"), -1);
 }
 
 TEST_F(HtmlEditorView, MovesOnlyOnceLoadedAndSwallowsTheRightClickOnlyWhileEditing) {
