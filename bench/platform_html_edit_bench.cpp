@@ -1,7 +1,7 @@
 // The HTML document edited in the view: a character typed at a caret in a 200 KB page
-// (the edit through the document's interfaces, the page laid out and painted again)
-// against laying out and painting it alone; and the page written back as HTML against
-// reading it in.
+// (the edit through the document's interfaces, the page laid out and painted again), and
+// keys that are no text inside a word, against laying out and painting it alone; and the
+// page written back as HTML against reading it in.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -101,6 +101,26 @@ void BM_CharacterTypedLaidOutAndPainted(benchmark::State& state) {
 }
 BENCHMARK(BM_CharacterTypedLaidOutAndPainted)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// Keys that are no text inside a word, as the page's window takes them (each edit laid
+// out at once for its caret, the paint after it using that layout): a space typed and
+// taken back, Enter splitting the paragraph and Backspace joining it again.
+void BM_NonWordKeysLaidOutAndPainted(benchmark::State& state) {
+  Edited e;
+  BSTR on = SysAllocString(u"On");
+  e.doc->put_designMode(on);
+  SysFreeString(on);
+  e.tree->SetEditSelection(e.text, 3, e.text, 3);
+  const unsigned keys[] = {' ', '\b', '\r', '\b'};
+  size_t i = 0;
+  for (auto _ : state) {
+    e.view->Key(WM_CHAR, keys[i]);
+    i = (i + 1) % 4;
+    e.view->Layout(e.m.dc, kWidth);
+    e.view->Draw(e.m.dc, 0, 0, 0, 0, kWidth, kHeight);
+  }
+}
+BENCHMARK(BM_NonWordKeysLaidOutAndPainted)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 void BM_LaidOutAndPaintedAlone(benchmark::State& state) {
   Edited e;
   for (auto _ : state) {
@@ -164,6 +184,9 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("a character typed into 200 KB, laid out and painted, against layout and paint alone",
                       "BM_CharacterTypedLaidOutAndPainted/min_time:2.000", "BM_LaidOutAndPaintedAlone/min_time:2.000",
                       1.3);
+  reporter.PrintRatio("space, Enter and Backspace over a paragraph's edge in 200 KB, laid out and painted, against "
+                      "layout and paint alone",
+                      "BM_NonWordKeysLaidOutAndPainted/min_time:2.000", "BM_LaidOutAndPaintedAlone/min_time:2.000", 1.3);
   reporter.PrintRatio("200 KB written back as HTML against read in", "BM_WrittenBack/min_time:2.000",
                       "BM_ReadIn/min_time:2.000", 1.0);
   benchmark::Shutdown();

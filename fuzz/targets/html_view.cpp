@@ -1,12 +1,15 @@
 // Pages for the HTML view: the charset found and converted, the page parsed, laid out at a
 // width the input picks and drawn into a memory bitmap, its text and links read back, all
-// of it selected and copied, its node tree made, walked and changed.
+// of it selected and copied, its node tree made, walked and changed, then edited from keys
+// in design mode.
 #include <string>
 
 #include <afxdisp.h>
 #include <afxwin.h>
 #include <exdisp.h>
+#include <mshtml.h>
 
+#include "dom/html_objects.h"
 #include "fuzz_support.h"
 #include "kr/html_view.h"
 #include "kr/web_document.h"
@@ -25,6 +28,16 @@ void Walk(kr::web::Node n, int depth, bool* changed) {
     return;
   }
   for (int i = 0; i < n.ChildCount() && !*changed; ++i) Walk(n.Child(i), depth + 1, changed);
+}
+
+// The first text with something in it under the body, or an empty node.
+kr::web::Node FirstText(kr::web::Node n, int depth) {
+  if (!n || depth > 200) return kr::web::Node();
+  if (n.IsText()) return n.Text().empty() ? kr::web::Node() : n;
+  if (n.Tag() == "head") return kr::web::Node();
+  for (int i = 0; i < n.ChildCount(); ++i)
+    if (kr::web::Node t = FirstText(n.Child(i), depth + 1)) return t;
+  return kr::web::Node();
 }
 
 }  // namespace
@@ -80,6 +93,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           bool changed = false;
           Walk(doc->Root(), 0, &changed);
           browser.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+          // Edited as a trader edits: keys at a caret in the first text, each laid out
+          // again where it changed the page, then every box asked again.
+          IHTMLDocument2* html = nullptr;
+          if (d->QueryInterface(IID_IHTMLDocument2, (void**)&html) == S_OK && html) {
+            BSTR on = kr::afx::BstrFromText("On");
+            html->put_designMode(on);
+            SysFreeString(on);
+            kr::web::Node text = FirstText(doc->Root(), 0);
+            if (text) {
+              int at = (int)(data[1] >> 1) % 8;
+              doc->SetEditSelection(text, at, text, at);
+              for (kr::web::KeyEdit k : {kr::web::KeyEdit::kEnter, kr::web::KeyEdit::kText, kr::web::KeyEdit::kLineBreak,
+                                         kr::web::KeyEdit::kBackspace, kr::web::KeyEdit::kBackspace,
+                                         kr::web::KeyEdit::kDelete}) {
+                kr::web::EditFromKey(html, k, " ");
+                browser.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+              }
+              changed = true;
+              Walk(doc->Root(), 0, &changed);
+            }
+            html->Release();
+          }
         }
         d->Release();
       }

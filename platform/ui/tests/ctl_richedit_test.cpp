@@ -37,6 +37,16 @@ class RichEditTest : public CtlTest {
   }
 };
 
+// The style bit that makes a plain edit take digits only is another style in a rich edit:
+// letters and Chinese are typed into it.
+TEST_F(RichEditTest, TheScrollBarStyleLetsEveryCharacterIn) {
+  HWND r = Make("RichEdit20A", "", ES_MULTILINE | ES_DISABLENOSCROLL, 71, 10, 10, 300, 100);
+  for (unsigned char c : std::string("a1\xd6\xd0")) SendMessageA(r, WM_CHAR, c, 0);
+  char buf[16] = {};
+  GetWindowTextA(r, buf, sizeof buf);
+  EXPECT_EQ(std::string(buf), "a1\xd6\xd0");
+}
+
 TEST_F(RichEditTest, PositionsCountDoubleByteCharactersAsOne) {
   HWND r = MakeRich("\xd6\xd0x\r\nab");  // 中x, ab
   EXPECT_EQ(SendMessageA(r, WM_GETTEXTLENGTH, 0, 0), 7);  // "\r\n" outside

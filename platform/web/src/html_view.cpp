@@ -322,6 +322,7 @@ class Container final : public litehtml::document_container {
   int clientWidth = 800, clientHeight = 600;
   HWND window = nullptr;  // told when a web picture is in
   std::unordered_set<litehtml::element*> replaced;  // the words of pictures not shown
+  bool ancestorCss = true;  // the sheets the page linked look only at ancestors
   HDC measureWith = nullptr;  // the layout's device (a printer lays out with its own)
 
   void ClearPictures() {
@@ -520,6 +521,7 @@ class Container final : public litehtml::document_container {
     if (!Get(address, &bytes, &type, 1u << 20)) return;
     text = PageToUtf8(bytes, type);
     baseurl = kr::GbkToUtf8(address);
+    if (!AncestorSelectorsOnly(text)) ancestorCss = false;
   }
   void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override {
     if (!drawing_) return;
@@ -787,6 +789,19 @@ struct Retext : litehtml::el_text {
   }
 };
 
+// Whether a laid-out run holds what the view keeps beside the layout: a form field's
+// window, a picture, or the words shown for one that could not be.
+bool HoldsKept(litehtml::element* e, const std::unordered_set<litehtml::element*>& replaced) {
+  if (replaced.count(e)) return true;
+  const char* tag = e->get_tagName();
+  if (tag && (Lower(tag) == "img" || Lower(tag) == "input" || Lower(tag) == "select" || Lower(tag) == "textarea" ||
+              Lower(tag) == "button"))
+    return true;
+  for (size_t i = 0; i < e->get_children_count(); ++i)
+    if (HoldsKept(e->get_child((int)i).get(), replaced)) return true;
+  return false;
+}
+
 std::string LeafText(litehtml::element* el) {
   litehtml::tstring t;
   if (el->is_break()) return "\n";
@@ -797,9 +812,9 @@ std::string LeafText(litehtml::element* el) {
 // The page's words in the page's order, the hidden parts left out.
 void CollectLeaves(const litehtml::element::ptr& el, std::vector<litehtml::element*>* out) {
   if (!el || el->get_display() == litehtml::display_none) return;
-  size_t n = el->get_children_count();
-  if (n == 0) out->push_back(el.get());
-  for (size_t i = 0; i < n; ++i) CollectLeaves(el->get_child((int)i), out);
+  const auto& kids = LaidChildren(el.get());
+  if (kids.empty()) out->push_back(el.get());
+  for (const auto& c : kids) CollectLeaves(c, out);
 }
 
 // The page's text: blocks and table rows on their own lines, cells apart by a tab; with a
@@ -933,6 +948,7 @@ class HtmlEngine final : public Engine {
     return true;
   }
   void Load(const std::string& bytes, const std::string& contentType, const std::string& url) override {
+    fresh_ = false;
     DropControls();
     doc_.reset();
     container_.ClearPictures();
@@ -943,8 +959,10 @@ class HtmlEngine final : public Engine {
     container_.window = static_cast<HWND>(window);
     container_.replaced.clear();
     LetGoOfTree();
+    container_.ancestorCss = true;
     doc_ = litehtml::document::createFromUTF8(html_.c_str(), &container_, &Context());
     layouts_ = 0;
+    pagesMade_ = 0;
     Unselect();
   }
   // The page's node tree, made on first asking: the page is then made again from the
@@ -960,6 +978,7 @@ class HtmlEngine final : public Engine {
       tree_->flush = [this] { Flush(); };
       tree_->title = [this] { return Title(); };
       tree_->layouts = [this] { return layouts_; };
+      tree_->pagesMade = [this] { return pagesMade_; };
       tree_->selection = [this] { return Selection(); };
       Rebuild();
     }
@@ -978,9 +997,11 @@ class HtmlEngine final : public Engine {
   void Rebuild() {
     RemakeFromTree();
     if (lastWidth_ > 0) {
+      container_.clientWidth = lastWidth_;
       doc_->media_changed();
       doc_->render(lastWidth_);
       ++layouts_;
+      fresh_ = true;
     }
     needsLayout = true;
     if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
@@ -1019,15 +1040,68 @@ class HtmlEngine final : public Engine {
       std::string now = word.substr(0, p - at) + added + word.substr(oldEnd - at);
       if (!text || now.empty()) return false;
       Retext::Set(text, now);
+      t->laid.value = t->value;
       return true;
     }
     return false;
   }
+  // What changed laid out again where it stands: each changed run of a parent's children
+  // is read as a page's body reads it, put in place of its old elements and styled again
+  // among its own ancestors; the rest of the page keeps its laid-out elements. False when
+  // the page must be made again whole (the tree cannot tell, or the run reads otherwise).
+  bool RelayChanged() {
+    std::vector<PageTree::Change> changes;
+    if (!container_.ancestorCss || !tree_->Changes(&changes)) return false;
+    for (const auto& c : changes) {
+      auto& kids = LaidChildren(c.parent->el);
+      if (c.laidTo > kids.size()) return false;
+      for (size_t k = c.laidFrom; k < c.laidTo; ++k)
+        if (HoldsKept(kids[k].get(), container_.replaced)) return false;
+    }
+    for (const auto& c : changes) {
+      litehtml::element* e = c.parent->el;
+      auto& kids = LaidChildren(e);
+      size_t before = kids.size();
+      std::string html = "<body>" + tree_->HtmlOf(c.parent, c.from, c.to);
+      doc_->append_children_from_utf8(*e, html.c_str());
+      if (kids.size() != before + 1) return false;
+      litehtml::element::ptr read = kids.back();  // an html element of its own
+      kids.pop_back();
+      litehtml::element::ptr body;
+      for (size_t i = 0; i < read->get_children_count(); ++i) {
+        auto x = read->get_child((int)i);
+        if (x->get_tagName() && std::strcmp(x->get_tagName(), "body") == 0) body = x;
+      }
+      if (!body || !tree_->ReadsAsRun(body.get(), c)) return false;
+      std::vector<litehtml::element*> gone;
+      for (size_t k = c.laidFrom; k < c.laidTo; ++k) gone.push_back(kids[k].get());
+      tree_->Forget(gone);
+      litehtml::elements_vector old(kids.begin() + (long)c.laidFrom, kids.begin() + (long)c.laidTo);
+      kids.erase(kids.begin() + (long)c.laidFrom, kids.begin() + (long)c.laidTo);
+      litehtml::elements_vector made = std::move(LaidChildren(body.get()));
+      LaidChildren(body.get()).clear();
+      litehtml::element::ptr self = e->shared_from_this();
+      for (auto& x : made) x->parent(self);
+      kids.insert(kids.begin() + (long)c.laidFrom, made.begin(), made.end());
+      // Styled first under the body they were read in: inherited values again from here.
+      for (auto& x : made) x->parse_styles();
+      tree_->BindRun(c, container_.replaced);
+    }
+    size_t words = leaves_.size();
+    Mark a = anchor_, f = focus_;
+    leaves_.clear();
+    CollectLeaves(doc_->root(), &leaves_);
+    if (leaves_.size() == words) anchor_ = a, focus_ = f;
+    else anchor_ = focus_ = Mark{};
+    return true;
+  }
   void RemakeFromTree() {
     dirty_ = false;
     if (RetextInPlace()) return;
+    if (RelayChanged()) return;
     size_t words = leaves_.size();
     Mark a = anchor_, f = focus_;
+    ++pagesMade_;
     Remake(tree_->Html());
     tree_->Bind(doc_->root(), container_.replaced);
     if (leaves_.size() == words) anchor_ = a, focus_ = f;  // the same words: the selection stays
@@ -1095,6 +1169,7 @@ class HtmlEngine final : public Engine {
   }
   void MarkChanged() {
     dirty_ = true;
+    fresh_ = false;
     needsLayout = true;
     if (window) ::InvalidateRect(static_cast<HWND>(window), nullptr, FALSE);
     if (edited) edited(editedContext);
@@ -1134,6 +1209,7 @@ class HtmlEngine final : public Engine {
     container_.fields.clear();
     container_.caption.clear();
     container_.replaced.clear();
+    container_.ancestorCss = true;
     doc_ = litehtml::document::createFromUTF8(html.c_str(), &container_, &Context());
     if (container_.fields.size() == windows.size()) {
       for (size_t i = 0; i < windows.size(); ++i)
@@ -1148,6 +1224,7 @@ class HtmlEngine final : public Engine {
   void Notice() override {
     bool failed = false;
     if (!container_.TakeArrivals(&failed)) return;
+    fresh_ = false;
     if (failed && tree_) Rebuild();
     else if (failed) Remake(html_);
     needsLayout = true;
@@ -1161,8 +1238,15 @@ class HtmlEngine final : public Engine {
     if (!doc_) return 0;
     if (dirty_ && tree_) RemakeFromTree();
     Notice();
+    bool printer = static_cast<HDC>(dc) && ::GetDeviceCaps(static_cast<HDC>(dc), TECHNOLOGY) == DT_RASPRINTER;
+    // An edit's own layout (for its caret) is the one the paint after it needs.
+    if (fresh_ && !printer && width == lastWidth_) {
+      fresh_ = false;
+      return doc_->height();
+    }
+    fresh_ = false;
     ++layouts_;
-    if (!static_cast<HDC>(dc) || ::GetDeviceCaps(static_cast<HDC>(dc), TECHNOLOGY) != DT_RASPRINTER) lastWidth_ = width;
+    if (!printer) lastWidth_ = width;
     container_.measureWith = static_cast<HDC>(dc);
     container_.clientWidth = width > 0 ? width : 1;
     doc_->media_changed();
@@ -1632,6 +1716,8 @@ class HtmlEngine final : public Engine {
   int layouts_ = 0;   // since it was loaded
   int lastWidth_ = 0; // the window's, not a printer's
   std::vector<litehtml::element*> leaves_;  // the words, in the page's order
+  int pagesMade_ = 0;                        // changes that made the page again whole
+  bool fresh_ = false;  // laid out at the window's width after a change, nothing since
   Mark anchor_, focus_;                     // where the selection began and where it ends
   litehtml::document::ptr doc_;
   std::string url_;

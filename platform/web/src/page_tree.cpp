@@ -65,6 +65,11 @@ void AllText(const DomNode& n, std::string* out) {
   if (n.text) *out += n.value;
   for (const auto& c : n.children) AllText(*c, out);
 }
+std::string AllTextOf(const DomNode& n) {
+  std::string out;
+  AllText(n, &out);
+  return out;
+}
 
 PageRect Union(PageRect a, const litehtml::position& p) {
   if (p.width <= 0 && p.height <= 0) return a;
@@ -80,15 +85,74 @@ void Words(litehtml::element* e, PageRect* r) {
   for (size_t i = 0; i < n; ++i) Words(e->get_child((int)i).get(), r);
 }
 
+// What each node is as it is laid out now (or, unbound, that it is laid out nowhere).
+void Stamp(DomNode* n, bool bound) {
+  n->laid.bound = bound;
+  if (bound) {
+    n->laid.tag = n->tag;
+    n->laid.value = n->value;
+    n->laid.attrs = n->attrs;
+    n->laid.children = n->children.size();
+  }
+  for (auto& c : n->children) Stamp(c.get(), bound);
+}
+
+// Elements whose children read differently outside them, that hold what the view keeps
+// beside the layout (form fields' windows, pictures), or that style the whole page.
+bool Holds(const DomNode* d) {
+  static const char* kNot[] = {"html", "head", "table", "thead", "tbody", "tfoot", "tr", "colgroup", "select",
+                               "datalist", "optgroup", "option", "textarea", "pre", "listing", "xmp", "plaintext",
+                               "script", "style", "title", "noscript", "iframe", "noembed", "noframes", "template",
+                               "frameset", "object", "applet", "button", "input"};
+  if (d->text || d->foreign) return false;
+  for (const char* t : kNot)
+    if (d->tag == t) return false;
+  for (const DomNode* p = d; p; p = p->parent)
+    if (p->tag == "body") return true;
+  return false;
+}
+// A node that can be read again in a page's body as it stands: no form field, picture,
+// frame or style sheet in it, and a table's parts only inside their table.
+bool Movable(const DomNode* n, bool inTableParts) {
+  if (n->text) return true;
+  if (n->foreign) return false;
+  static const char* kNot[] = {"img", "input", "select", "textarea", "button", "style", "link", "script", "meta",
+                               "base", "title", "head", "body", "html", "frame", "frameset", "iframe", "object",
+                               "embed", "applet", "option", "optgroup", "image", "isindex", "keygen"};
+  for (const char* t : kNot)
+    if (n->tag == t) return false;
+  static const char* kParts[] = {"tr", "td", "th", "tbody", "thead", "tfoot", "caption", "col", "colgroup"};
+  bool part = false;
+  for (const char* t : kParts)
+    if (n->tag == t) part = true;
+  if (part && !inTableParts) return false;
+  bool holdsParts = n->tag == "table" || n->tag == "tbody" || n->tag == "thead" || n->tag == "tfoot" || n->tag == "tr";
+  for (const auto& c : n->children)
+    if (!Movable(c.get(), holdsParts)) return false;
+  return true;
+}
+
 }  // namespace
+
+bool AncestorSelectorsOnly(const std::string& css) {
+  if (css.find_first_of(">+~") != std::string::npos) return false;
+  static const char* kPseudo[] = {":first", ":last", ":nth", ":only", ":empty", ":not", ":root", ":lang", ":has"};
+  std::string lower = Lower(css);
+  for (const char* p : kPseudo)
+    if (lower.find(p) != std::string::npos) return false;
+  return true;
+}
 
 PageTree::PageTree(const std::string& htmlUtf8) {
   root_ = dom::ParseDocument(htmlUtf8);
   Number(root_.get());
 }
 
-void PageTree::Number(DomNode* n) {
-  if (n == root_.get()) byId_.clear();
+void PageTree::Number(DomNode* n) const {
+  if (n == root_.get()) {
+    byId_.clear();
+    numbered_ = true;
+  }
   if (!n->text) {
     n->id = (int)byId_.size();
     byId_.push_back(n);
@@ -98,7 +162,7 @@ void PageTree::Number(DomNode* n) {
 
 void PageTree::Edited() {
   othersChanged_ = true;
-  Number(root_.get());
+  numbered_ = false;
   if (changed) changed();
 }
 
@@ -130,6 +194,7 @@ void PageTree::Unbind() {
   title = nullptr;
   selection = nullptr;
   layouts = nullptr;
+  pagesMade = nullptr;
   scrollTop = nullptr;
   Bind(nullptr, {});
 }
@@ -143,17 +208,19 @@ void PageTree::Replace(std::unique_ptr<DomNode> root) {
 }
 
 std::string PageTree::Html() const {
+  Numbered();
   std::string out;
   Write(*root_, false, &out);
   return out;
 }
 
 void PageTree::Bind(const litehtml::element::ptr& root, const std::unordered_set<litehtml::element*>& replaced) {
+  Numbered();
   laidRoot_ = root;
   owner_.clear();
   for (DomNode* d : byId_) d->el = nullptr;
   std::function<void(litehtml::element*)> walk;
-  std::vector<litehtml::element*> marked;
+  std::vector<litehtml::element*> marked, sheets;
   walk = [&](litehtml::element* e) {
     if (const char* v = e->get_attr(kMark)) {
       int id = std::atoi(v);
@@ -163,6 +230,8 @@ void PageTree::Bind(const litehtml::element::ptr& root, const std::unordered_set
         marked.push_back(e);
       }
     }
+    else if (const char* tag = e->get_tagName(); tag && std::strcmp(tag, "style") == 0)
+      sheets.push_back(e);  // a style element keeps no attributes: met by its place
     for (size_t i = 0; i < e->get_children_count(); ++i) walk(e->get_child((int)i).get());
   };
   std::function<void(DomNode*)> clearWords = [&](DomNode* d) {
@@ -178,6 +247,15 @@ void PageTree::Bind(const litehtml::element::ptr& root, const std::unordered_set
   };
   for (auto& r : removed_) clearAll(r.get());
   if (root) walk(root.get());
+  std::vector<DomNode*> styles;
+  for (DomNode* d : byId_)
+    if (d->tag == "style" && !d->foreign) styles.push_back(d);
+  if (styles.size() == sheets.size())
+    for (size_t i = 0; i < styles.size(); ++i) {
+      styles[i]->el = sheets[i];
+      owner_[sheets[i]] = styles[i];
+    }
+  Stamp(root_.get(), root != nullptr);
   for (litehtml::element* e : marked) {
     size_t j = 0;
     DomNode* current = nullptr;
@@ -242,6 +320,7 @@ Node PageTree::ElementAt(int x, int y) {
 }
 
 std::vector<Node> PageTree::ElementsByTag(const std::string& tag) {
+  Numbered();
   std::vector<Node> out;
   std::string t = Lower(tag);
   for (DomNode* d : byId_)
@@ -316,9 +395,176 @@ void PageTree::SetText(void* n, const std::string& text) {
     t->value = text;
     t->parent = d;
     d->children.push_back(std::move(t));
-    Number(root_.get());
+    numbered_ = false;
   }
   if (changed) changed();
+}
+
+// ---- laying out again only what changed ----
+
+bool PageTree::Changes(std::vector<Change>* out) {
+  Numbered();
+  out->clear();
+  if (!laidRoot_ || root_->el != laidRoot_.get() || !root_->laid.bound) return false;
+  // Styles put on elements read in another place must be the same where they land.
+  for (DomNode* d : byId_)
+    if (d->tag == "style" && !d->foreign && !AncestorSelectorsOnly(AllTextOf(*d))) return false;
+  if (root_->tag != root_->laid.tag || root_->attrs != root_->laid.attrs) return false;
+  return Diff(root_.get(), out);
+}
+
+// The children of d against its laid-out children: the same nodes, unchanged, at the
+// start and the end (what changed inside them found in them), and a run between of what
+// is new or changed, which d must be able to take in as it reads in a body.
+bool PageTree::Diff(DomNode* d, std::vector<Change>* out) {
+  const litehtml::elements_vector& laid = LaidChildren(d->el);
+  const size_t count = laid.size();
+  const auto& kids = d->children;
+  const size_t n = kids.size();
+  if (count == 0 && n > 0) {
+    // The library keeps the text of a script or a style inside its element: the texts
+    // must be those it was given.
+    if (n != d->laid.children) return false;
+    for (const auto& c : kids)
+      if (!c->text || !c->laid.bound || c->value != c->laid.value) return false;
+    return true;
+  }
+  std::vector<Change> inner;
+  // Whether k is laid out, unchanged (what changed inside it found), as the w laid-out
+  // children from `at`.
+  auto same = [&](DomNode* k, size_t at, size_t w) {
+    if (!k->laid.bound || w == 0 || at + w > count) return false;
+    if (k->text) {
+      if (k->value != k->laid.value) return false;
+      for (size_t i = 0; i < w; ++i)
+        if (laid[at + i].get() != k->words[i]) return false;
+      return true;
+    }
+    if (laid[at].get() != k->el || k->tag != k->laid.tag || k->attrs != k->laid.attrs) return false;
+    std::vector<Change> sub;
+    if (!Diff(k, &sub)) return false;
+    inner.insert(inner.end(), sub.begin(), sub.end());
+    return true;
+  };
+  auto width = [](const DomNode* k) { return k->text ? k->words.size() : (size_t)1; };
+  size_t p = 0, from = 0;
+  while (p < n && same(kids[p].get(), from, width(kids[p].get()))) from += width(kids[p++].get());
+  size_t s = 0, to = count;
+  while (s < n - p) {
+    DomNode* k = kids[n - 1 - s].get();
+    size_t w = width(k);
+    if (w > to || to - w < from || !same(k, to - w, w)) break;
+    to -= w;
+    ++s;
+  }
+  if (p + s < n || from < to) {
+    if (!Holds(d)) return false;
+    for (size_t k = p; k < n - s; ++k)
+      if (!Movable(kids[k].get(), false)) return false;
+    // What goes must be ours: no box the library made, no pseudo element.
+    for (size_t k = from; k < to; ++k) {
+      auto it = owner_.find(laid[k].get());
+      if (it == owner_.end() || (!it->second->text && !Movable(it->second, false))) return false;
+    }
+    out->push_back(Change{d, from, to, p, n - s});
+  }
+  out->insert(out->end(), inner.begin(), inner.end());
+  return true;
+}
+
+std::string PageTree::HtmlOf(const DomNode* parent, size_t from, size_t to) const {
+  Numbered();
+  std::string out;
+  for (size_t k = from; k < to && k < parent->children.size(); ++k) Write(*parent->children[k], false, &out);
+  return out;
+}
+
+bool PageTree::ReadsAsRun(litehtml::element* body, const Change& change) const {
+  Numbered();
+  // Every element once, under the element it has in the tree, in the tree's order.
+  std::vector<std::pair<int, int>> want, got;
+  std::function<void(const DomNode*, int)> mine = [&](const DomNode* n, int parent) {
+    if (n->text) return;
+    want.emplace_back(n->id, parent);
+    for (const auto& c : n->children) mine(c.get(), n->id);
+  };
+  for (size_t k = change.from; k < change.to; ++k) mine(change.parent->children[k].get(), -1);
+  std::function<void(litehtml::element*, int)> read = [&](litehtml::element* e, int parent) {
+    int id = parent;
+    if (const char* v = e->get_attr(kMark)) {
+      id = std::atoi(v);
+      got.emplace_back(id, parent);
+    }
+    for (size_t i = 0; i < e->get_children_count(); ++i) read(e->get_child((int)i).get(), id);
+  };
+  for (size_t i = 0; i < body->get_children_count(); ++i) read(body->get_child((int)i).get(), -1);
+  return want == got;
+}
+
+void PageTree::Forget(const std::vector<litehtml::element*>& gone) {
+  std::unordered_set<litehtml::element*> all;
+  std::function<void(litehtml::element*)> add = [&](litehtml::element* e) {
+    all.insert(e);
+    for (size_t i = 0; i < e->get_children_count(); ++i) add(e->get_child((int)i).get());
+  };
+  for (litehtml::element* e : gone) add(e);
+  std::unordered_set<DomNode*> texts;
+  for (litehtml::element* e : all) {
+    auto it = owner_.find(e);
+    if (it == owner_.end()) continue;
+    DomNode* n = it->second;
+    if (n->text) texts.insert(n);
+    else if (n->el == e) n->el = nullptr;
+    owner_.erase(it);
+  }
+  for (DomNode* t : texts) {
+    auto& w = t->words;
+    w.erase(std::remove_if(w.begin(), w.end(), [&](litehtml::element* x) { return all.count(x) > 0; }), w.end());
+  }
+}
+
+void PageTree::BindRun(const Change& change, const std::unordered_set<litehtml::element*>& replaced) {
+  Numbered();
+  DomNode* d = change.parent;
+  litehtml::element* e = d->el;
+  std::function<void(DomNode*)> unbind = [&](DomNode* n) {
+    if (n->text) n->words.clear();
+    else n->el = nullptr;
+    for (auto& c : n->children) unbind(c.get());
+  };
+  for (size_t k = change.from; k < change.to; ++k) unbind(d->children[k].get());
+  std::vector<litehtml::element*> marked;
+  std::function<void(litehtml::element*)> walk = [&](litehtml::element* x) {
+    if (const char* v = x->get_attr(kMark)) {
+      int id = std::atoi(v);
+      if (id >= 0 && id < (int)byId_.size()) {
+        byId_[(size_t)id]->el = x;
+        owner_[x] = byId_[(size_t)id];
+        marked.push_back(x);
+      }
+    }
+    for (size_t i = 0; i < x->get_children_count(); ++i) walk(x->get_child((int)i).get());
+  };
+  for (size_t i = change.laidFrom; i < e->get_children_count(); ++i) {
+    litehtml::element* x = e->get_child((int)i).get();
+    if (owner_.count(x)) break;  // the run's end: what follows was laid out before
+    walk(x);
+  }
+  // The parent's texts meet their words again, then those inside the run.
+  for (auto& c : d->children)
+    if (c->text) {
+      for (litehtml::element* w : c->words) owner_.erase(w);
+      c->words.clear();
+    }
+  size_t j = 0;
+  DomNode* current = nullptr;
+  AssignWords(d, e, &j, &current, replaced);
+  for (litehtml::element* x : marked) {
+    size_t jj = 0;
+    DomNode* cur = nullptr;
+    AssignWords(owner_[x], x, &jj, &cur, replaced);
+  }
+  for (size_t k = change.from; k < change.to; ++k) Stamp(d->children[k].get(), true);
 }
 
 // ---- the public node handle ----

@@ -19,6 +19,21 @@
 
 namespace kr::web {
 
+// The children an element lays out, as the library holds them (read without copying its
+// shared pointers; a run of them is put in place of another when part of a page is laid
+// out again).
+inline litehtml::elements_vector& LaidChildren(litehtml::element* e) {
+  struct Kids : litehtml::element {
+    static litehtml::elements_vector& Of(litehtml::element* x) { return static_cast<Kids*>(x)->m_children; }
+  };
+  return Kids::Of(e);
+}
+
+// Whether a style sheet's selectors look only at an element and its ancestors (no
+// sibling, child or structural selectors), so an element styled in another place among
+// the same ancestors is styled alike.
+bool AncestorSelectorsOnly(const std::string& css);
+
 class PageTree final : public WebDocument {
  public:
   explicit PageTree(const std::string& htmlUtf8);
@@ -45,12 +60,37 @@ class PageTree final : public WebDocument {
   // The one text changed since the page was last made, and its value then; false when
   // anything else changed too. Forgets both.
   bool TakeTextChange(DomNode** text, std::string* before);
+  // ---- laying out again only what changed ----
+  // A run of a parent's children to lay out again: its laid-out children [laidFrom,
+  // laidTo) stand for what are now its children [from, to).
+  struct Change {
+    DomNode* parent;
+    size_t laidFrom, laidTo, from, to;
+  };
+  // What changed since the tree was laid out, as such runs, each in a parent whose
+  // children read in a page's body as they read there; false when the page must be made
+  // again whole (a change in the head or a table's rows, a style sheet, a form field or
+  // picture, a page style whose selectors look at siblings or parents).
+  bool Changes(std::vector<Change>* out);
+  // The run's children in the layout form.
+  std::string HtmlOf(const DomNode* parent, size_t from, size_t to) const;
+  // Whether `body`, the layout library's reading of HtmlOf(change), holds the run's
+  // elements as the tree does.
+  bool ReadsAsRun(litehtml::element* body, const Change& change) const;
+  // Laid-out elements about to go: nothing is tied to them any more.
+  void Forget(const std::vector<litehtml::element*>& gone);
+  // The run laid out again: its new elements (the parent's laid-out children from
+  // laidFrom on) tied to their nodes, and the parent's texts to their words.
+  void BindRun(const Change& change, const std::unordered_set<litehtml::element*>& replaced);
   // The view lets go of the tree: it is laid out nowhere, and hears of no change.
   void Unbind();
   // A new page in place of the old one.
   void Replace(std::unique_ptr<DomNode> root);
   // Every element in the page's order (since the last change).
-  const std::vector<DomNode*>& Elements() const { return byId_; }
+  const std::vector<DomNode*>& Elements() const {
+    Numbered();
+    return byId_;
+  }
   std::string url;          // the page's address
   bool designMode = false;  // the page is being edited
   void* documentObject = nullptr;  // the scripting document while one lives
@@ -67,6 +107,14 @@ class PageTree final : public WebDocument {
     selStart = selEnd = dom::Point{};
     if (DomNode* d = Of(HandleOf(element)); d && !d->text) chosen.push_back(d);
   }
+  void EditSelection(Node* start, int* startOffset, Node* end, int* endOffset) override {
+    dom::Point a = chosen.empty() ? dom::Valid(selStart, root_.get()) : dom::Point{};
+    dom::Point b = chosen.empty() ? dom::Valid(selEnd, root_.get()) : dom::Point{};
+    *start = a.node ? MakeNode(a.node) : Node();
+    *end = b.node ? MakeNode(b.node) : Node();
+    *startOffset = a.offset;
+    *endOffset = b.offset;
+  }
   // The window the page is shown in (an HWND), the owner of the commands' questions.
   std::function<void*()> window;
   // The view's scroll position, so window points become page points.
@@ -77,6 +125,7 @@ class PageTree final : public WebDocument {
   std::function<std::string()> title;
   std::function<PageSelection()> selection;
   std::function<int()> layouts;
+  std::function<int()> pagesMade;
   // Set by the view: a change waiting is laid out now (what is asked needs the boxes).
   std::function<void()> flush;
 
@@ -88,6 +137,10 @@ class PageTree final : public WebDocument {
   int Layouts() const override {
     if (flush) flush();
     return layouts ? layouts() : 0;
+  }
+  int PagesMade() const override {
+    if (flush) flush();
+    return pagesMade ? pagesMade() : 0;
   }
 
  protected:
@@ -104,13 +157,21 @@ class PageTree final : public WebDocument {
 
  private:
   static DomNode* Of(void* n) { return static_cast<DomNode*>(n); }
-  void Number(DomNode* n);
+  void Number(DomNode* n) const;
+  // The elements numbered in the page's order again when a change left them unnumbered
+  // (numbering waits for the first question, so a run of changes numbers once).
+  void Numbered() const {
+    if (!numbered_) Number(root_.get());
+  }
   void AssignWords(DomNode* d, litehtml::element* e, size_t* j, DomNode** current,
                    const std::unordered_set<litehtml::element*>& replaced);
 
+  bool Diff(DomNode* d, std::vector<Change>* out);
+
   std::unique_ptr<DomNode> root_;
   std::vector<std::unique_ptr<DomNode>> removed_;
-  std::vector<DomNode*> byId_;
+  mutable std::vector<DomNode*> byId_;
+  mutable bool numbered_ = false;
   litehtml::element::ptr laidRoot_;
   std::unordered_map<litehtml::element*, DomNode*> owner_;  // elements and words
   DomNode* changedText_ = nullptr;  // the one text edited alone since the page was made

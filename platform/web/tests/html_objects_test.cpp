@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <mshtml.h>
 
 #include "dom/clipboard.h"
+#include "dom/html_objects.h"
 #include "dom/markup.h"
 #include "kr/paths.h"
 #include "kr/uiscript.h"
@@ -107,10 +109,26 @@ class HtmlObjects : public ::testing::Test {
     std::string again;
     for (const auto& n : dom::ParseFragment(kr::GbkToUtf8(html), "body")) again += dom::OuterHtml(*n);
     EXPECT_EQ(kr::Utf8ToGbk(again), html) << "the tree is not what its text reads as";
+    // Nor is it, after an edit, when two texts stand side by side or a text is empty: the
+    // parser makes neither, and places in such a tree point elsewhere once it is read
+    // back (undo). A script's node changes keep their nodes apart, as in any DOM.
+    if (!edited) return html;
+    std::function<void(const kr::web::Node&)> check = [&](const kr::web::Node& n) {
+      for (int i = 0; i < n.ChildCount(); ++i) {
+        kr::web::Node c = n.Child(i);
+        if (c.IsText()) {
+          EXPECT_FALSE(c.Text().empty()) << "an empty text in " << html;
+          if (i + 1 < n.ChildCount()) EXPECT_FALSE(n.Child(i + 1).IsText()) << "texts side by side in " << html;
+        }
+        check(c);
+      }
+    };
+    check(kr::web::DocumentOf(doc.get())->Root());
     return html;
   }
   Ref<IHTMLDocument2> doc;
   Ref<IHTMLDocument3> doc3;
+  bool edited = false;  // the page is changed by editing, not by a script's nodes
 };
 
 TEST_F(HtmlObjects, ElementsChangeThroughTheirHtml) {
@@ -179,6 +197,38 @@ TEST_F(HtmlObjects, AttributesByNameWithoutCase) {
   ASSERT_EQ(p->removeAttribute(Bstr("align").b, 0, &removed), S_OK);
   EXPECT_EQ(removed, VARIANT_FALSE);
   EXPECT_EQ(Outer(p.get()), "<P style=\"color: red\" class=\"a b\" width=100>t</P>");
+  // The attributes in the page's order, values as they stand, by index or name.
+  Ref<IDispatch> d;
+  ASSERT_EQ(p.As<IHTMLDOMNode>(IID_IHTMLDOMNode)->get_attributes(&d), S_OK);
+  Ref<IHTMLAttributeCollection> attrs = d.As<IHTMLAttributeCollection>(IID_IHTMLAttributeCollection);
+  ASSERT_TRUE(attrs);
+  LONG n = 0;
+  attrs->get_length(&n);
+  ASSERT_EQ(n, 3);
+  std::vector<std::string> seen;
+  for (LONG i = 0; i <= n; ++i) {
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = i;
+    Ref<IDispatch> a;
+    if (attrs->item(&at, &a) != S_OK) break;
+    Ref<IHTMLDOMAttribute> attr = a.As<IHTMLDOMAttribute>(IID_IHTMLDOMAttribute);
+    BSTR name = nullptr;
+    VARIANT value;
+    attr->get_nodeName(&name);
+    attr->get_nodeValue(&value);
+    seen.push_back(Gbk(name) + "=" + std::string(kr::afx::TextFromBstr(value.bstrVal)));
+    VariantClear(&value);
+  }
+  EXPECT_EQ(seen, std::vector<std::string>({"class=a b", "style=COLOR:red", "width=100"}));
+  VARIANT byName;
+  VariantInit(&byName);
+  Bstr width("WIDTH");
+  byName.vt = VT_BSTR;
+  byName.bstrVal = width.b;
+  Ref<IDispatch> w;
+  EXPECT_EQ(attrs->item(&byName, &w), S_OK);
 }
 
 TEST_F(HtmlObjects, EachElementAnswersForItsOwnKindOnly) {
@@ -459,6 +509,7 @@ TEST_F(HtmlObjects, AChosenPictureIsAControlRange) {
 class HtmlCommands : public HtmlObjects {
  protected:
   void Edit(const std::string& body) {
+    edited = true;
     Open("<body>" + body + "</body>");
     tree = kr::web::DocumentOf(doc.get());
     target = doc.As<IOleCommandTarget>(IID_IOleCommandTarget);
@@ -501,6 +552,21 @@ class HtmlCommands : public HtmlObjects {
     if (!range) return "(control)";
     range->get_text(&b);
     return Gbk(b);
+  }
+  // Where the selection ends, as child indexes under the body and an offset ("0/1:2").
+  std::string Caret() {
+    kr::web::Node start, end;
+    int from = 0, to = 0;
+    tree->EditSelection(&start, &from, &end, &to);
+    std::string path;
+    kr::web::Node body = tree->Root().Child(1);
+    for (kr::web::Node n = end; n && !(n == body); n = n.Parent()) {
+      kr::web::Node p = n.Parent();
+      int i = 0;
+      while (i < p.ChildCount() && !(p.Child(i) == n)) ++i;
+      path = std::to_string(i) + (path.empty() ? "" : "/") + path;
+    }
+    return path + ":" + std::to_string(to);
   }
   kr::web::WebDocument* tree = nullptr;
   Ref<IOleCommandTarget> target;
@@ -660,12 +726,69 @@ TEST_F(HtmlCommands, CutCopyAndPasteThroughTheClipboard) {
   ::GlobalUnlock(mem);
   ::SetClipboardData(CF_TEXT, mem);
   ::CloseClipboard();
-  // The paste left "d" and "a" as two text nodes: the place after "a".
-  tree->SetEditSelection(At(tree, "0/2"), 1, At(tree, "0/2"), 1);
+  // The paste joined "d" and "a" into one text: the place after "a".
+  tree->SetEditSelection(At(tree, "0/1"), 2, At(tree, "0/1"), 2);
   ASSERT_EQ(Exec(IDM_PASTE), S_OK);
   EXPECT_EQ(Body(), "<P><B>c</B>dax&lt;y<BR>z<B>b</B></P>");
   tree->SetEditSelection(At(tree, "0/1"), 0, At(tree, "0/1"), 0);
   EXPECT_EQ(Exec(IDM_COPY), E_FAIL) << "nothing selected";
+}
+
+// A paste or an edit that leaves texts side by side joins them, so the page is the tree
+// its text reads back as and the caret stays after what went in, through undo and redo.
+TEST_F(HtmlCommands, PastesAndJoinsLeaveOneTextWhereTheyMeet) {
+  enum How { kPasteHtml, kClipboard, kBackspace, kDelete, kRemoveFormat };
+  struct Case {
+    std::string body, from;
+    int fromOffset;
+    std::string to;
+    int toOffset;
+    How how;
+    std::string html, after, caret;
+  } cases[] = {
+      {"<P>ab</P>", "0/0", 1, "0/0", 1, kPasteHtml, "x<b>y</b>z", "<P>ax<B>y</B>zb</P>", "0/2:1"},
+      {"<P>ab</P>", "0/0", 1, "0/0", 1, kClipboard, "<i>x</i>", "<P>a<I>x</I>b</P>", "0/2:0"},
+      {"<P>ab</P>", "0/0", 0, "0/0", 2, kPasteHtml, "<i>i</i>", "<P><I>i</I></P>", "0:1"},
+      {"<P>a<B>bc</B>d</P>", "0/1/0", 1, "0/2", 1, kPasteHtml, "q", "<P>a<B>bq</B></P>", "0/1/0:2"},
+      {"<P>one</P><P>two</P>", "0/0", 1, "1/0", 2, kClipboard, "中文", "<P>o中文</P><P>o</P>", "0/0:3"},
+      {"<P>abc</P>", "0/0", 1, "0/0", 1, kClipboard, "<table><tr><td>t</td></tr></table>",
+       "<P>a</P><TABLE><TBODY><TR><TD>t</TD></TR></TBODY></TABLE><P>bc</P>", ":2"},
+      {"<P>a<I>b</I>c</P>", "0/1/0", 0, "0/1/0", 1, kPasteHtml, "<b>y</b>z", "<P>a<I><B>y</B>z</I>c</P>", "0/1/1:1"},
+      {"<P>ab</P><P>cd</P>", "1/0", 0, "1/0", 0, kBackspace, "", "<P>abcd</P>", "0/0:2"},
+      {"<P>ab</P><P>cd</P>", "0/0", 2, "0/0", 2, kDelete, "", "<P>abcd</P>", "0/0:2"},
+      {"<P>a<B>b</B>c</P>", "0/0", 0, "0/2", 1, kRemoveFormat, "", "<P>abc</P>", "0/0:3"},
+  };
+  for (const auto& c : cases) {
+    Edit(c.body);
+    tree->SetEditSelection(At(tree, c.from), c.fromOffset, At(tree, c.to), c.toOffset);
+    std::string start = Body();
+    switch (c.how) {
+      case kPasteHtml: {
+        Ref<IHTMLSelectionObject> sel;
+        doc->get_selection(&sel);
+        Ref<IDispatch> r;
+        sel->createRange(&r);
+        ASSERT_EQ(r.As<IHTMLTxtRange>(IID_IHTMLTxtRange)->pasteHTML(Bstr(c.html).b), S_OK) << c.body;
+        break;
+      }
+      case kClipboard:
+        ASSERT_TRUE(dom::PutOnClipboard(kr::GbkToUtf8(c.html), "?"));
+        ASSERT_EQ(Exec(IDM_PASTE), S_OK) << c.body;
+        break;
+      case kBackspace: ASSERT_TRUE(kr::web::EditFromKey(doc.get(), kr::web::KeyEdit::kBackspace)); break;
+      case kDelete: ASSERT_TRUE(kr::web::EditFromKey(doc.get(), kr::web::KeyEdit::kDelete)); break;
+      case kRemoveFormat: ASSERT_EQ(Exec(IDM_REMOVEFORMAT), S_OK); break;
+    }
+    EXPECT_EQ(Body(), c.after) << c.body << " + " << c.html;
+    EXPECT_EQ(Caret(), c.caret) << c.body << " + " << c.html;
+    if (c.how == kPasteHtml) continue;  // a script's paste is no step of the editor's
+    ASSERT_EQ(Exec(IDM_UNDO), S_OK);
+    EXPECT_EQ(Body(), start) << c.body;
+    ASSERT_EQ(Exec(IDM_REDO), S_OK);
+    EXPECT_EQ(Body(), c.after) << c.body;
+    // The page comes back from its text: the caret's place in it is the one the edit left.
+    EXPECT_EQ(Caret(), c.caret) << c.body << " redone";
+  }
 }
 
 // Links and pictures take the value's address, or ask for it when told to show their

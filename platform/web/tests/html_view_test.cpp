@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "kr/webpage.h"
 #include "mshtmcid.h"
 #include "mshtml.h"
+#include "olectl.h"
 
 namespace {
 
@@ -760,6 +762,38 @@ TEST_F(HtmlViewPage, TheScriptingDocumentEditsTheTreeTheViewLaysOut) {
   doc->Release();
 }
 
+// A page read in from a stream over the one shown, while it is edited, is what the window
+// paints next.
+TEST_F(HtmlViewPage, APageReadFromAStreamIsShownInPlaceOfTheOldOne) {
+  WriteFile(Home() + "old.htm", "<html><body style=\"margin:0\"><p>old</p></body></html>");
+  ASSERT_EQ(Go(Home() + "old.htm"), S_OK);
+  EXPECT_EQ(Pixel(10, 10), RGB(255, 255, 255));
+  IDispatch* d = nullptr;
+  ASSERT_EQ(wb->get_Document(&d), S_OK);
+  IPersistStreamInit* persist = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IPersistStreamInit, (void**)&persist), S_OK);
+  IHTMLDocument2* doc = nullptr;
+  ASSERT_EQ(d->QueryInterface(IID_IHTMLDocument2, (void**)&doc), S_OK);
+  d->Release();
+  BSTR on = kr::afx::BstrFromText("On");
+  doc->put_designMode(on);
+  SysFreeString(on);
+  doc->Release();
+  const char page[] =
+      "<html><body style=\"margin:0\"><div style=\"background:#000;height:50px\">new</div></body></html>";
+  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, sizeof page - 1);
+  std::memcpy(::GlobalLock(mem), page, sizeof page - 1);
+  ::GlobalUnlock(mem);
+  IStream* stream = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(mem, TRUE, &stream), S_OK);
+  ASSERT_EQ(persist->Load(stream), S_OK);
+  stream->Release();
+  persist->Release();
+  kr::test::PumpPending();
+  EXPECT_EQ(Pixel(10, 10), RGB(0, 0, 0));
+  EXPECT_NE(kr::web::ShownText(browser.m_hWnd).find("new"), std::string::npos);
+}
+
 // In design mode a click puts the caret in the text, and keys edit the tree the view
 // lays out: Chinese typed as GBK bytes, Enter splits the paragraph, Backspace joins it
 // again; a click on a rule chooses it whole and Delete takes it away.
@@ -1003,6 +1037,121 @@ TEST(HtmlEditInPlace, TextTypedIntoAWordLaysOutAsThePageLoadedAfresh) {
     }
     kr::web::PageRect x = tree->ElementsByTag("p")[0].Child(0).Box(), y = again->ElementsByTag("p")[0].Child(0).Box();
     EXPECT_EQ(x.right - x.left, y.right - y.left) << c.paste << ": the first text as wide";
+    funk->Release();
+    root->Release();
+    item->Release();
+    all->Release();
+    doc3->Release();
+    doc->Release();
+  }
+  ::DeleteDC(dc);
+}
+
+// Every box of two page trees, element by element and text by text, in the page's order.
+std::vector<std::vector<int>> AllBoxes(const kr::web::Node& n) {
+  std::vector<std::vector<int>> out;
+  kr::web::PageRect r = n.Box();
+  out.push_back({r.left, r.top, r.right, r.bottom});
+  for (int i = 0; i < n.ChildCount(); ++i)
+    for (auto& b : AllBoxes(n.Child(i))) out.push_back(b);
+  return out;
+}
+
+// Edits that are no text inside a word (a space, Enter, Backspace and Delete over a
+// block's edge, a line break, formatting, a table pasted into a paragraph) lay out again
+// only the blocks they changed, among their own ancestors' styles, and the page is then
+// laid out box for box as the same page loaded afresh; a page style that looks at
+// siblings, a picture or a change in the head make the page again whole.
+TEST(HtmlEditInPlace, ChangedBlocksLayOutAsThePageLoadedAfresh) {
+  using kr::web::KeyEdit;
+  const std::string plain =
+      "<html><head><title>t</title><style>div p { color: red } .big b { font-size: 18px }</style></head>"
+      "<body style=\"margin:0\"><h1>标题</h1><div class=big style=\"font-size:20px\"><p>ab cd<b>ef</b> gh</p>"
+      "<p>ij</p></div><ul><li>one</li><li>two</li></ul><table border=1><tr><td>c1 d</td><td>c2</td></tr></table>"
+      "<p>kl mn</p></body></html>";
+  const std::string sibling = "<html><head><style>p + p { margin-left: 30px }</style></head><body><p>ab</p><p>cd</p></body></html>";
+  const std::string picture = "<html><body><p>ab<img src=\"none.gif\" alt=\"图\"> cd</p></body></html>";
+  struct Case {
+    const std::string* page;
+    const char* tag;  // the edit's text is in the first text of the tag's n-th element
+    int nth, offset;
+    int edit;  // a KeyEdit, or -1 bold over the character at offset, -2 a table pasted
+    const char* text;
+    bool whole;  // the page is made again whole
+  } cases[] = {
+      {&plain, "p", 0, 2, (int)KeyEdit::kText, " ", false},
+      {&plain, "p", 0, 1, (int)KeyEdit::kText, "，", false},
+      {&plain, "p", 0, 2, (int)KeyEdit::kEnter, "", false},
+      {&plain, "p", 1, 0, (int)KeyEdit::kBackspace, "", false},
+      {&plain, "p", 0, 5, (int)KeyEdit::kLineBreak, "", false},
+      {&plain, "li", 0, 3, (int)KeyEdit::kDelete, "", false},
+      {&plain, "li", 1, 0, (int)KeyEdit::kEnter, "", false},
+      {&plain, "td", 0, 2, (int)KeyEdit::kText, " ", false},
+      {&plain, "h1", 0, 1, -1, "", false},
+      {&plain, "p", 2, 2, -2, "", false},
+      {&plain, "title", 0, 1, (int)KeyEdit::kText, " ", true},
+      {&sibling, "p", 0, 1, (int)KeyEdit::kEnter, "", true},
+      {&picture, "p", 0, 1, (int)KeyEdit::kText, " ", false},
+      {&picture, "p", 0, 2, (int)KeyEdit::kEnter, "", true},
+  };
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  for (const auto& c : cases) {
+    std::string what = std::string(c.tag) + " " + std::to_string(c.nth) + " edit " + std::to_string(c.edit);
+    std::unique_ptr<kr::web::Engine> edited{kr::web::NewHtmlView()}, fresh{kr::web::NewHtmlView()};
+    edited->Load(*c.page, "text/html; charset=gbk", "/t/a.htm");
+    edited->Layout(dc, 400);
+    IUnknown* unk = edited->DocumentObject();
+    IHTMLDocument2* doc = nullptr;
+    unk->QueryInterface(IID_IHTMLDocument2, (void**)&doc);
+    unk->Release();
+    kr::web::WebDocument* tree = kr::web::DocumentOf(doc);
+    BSTR on = kr::afx::BstrFromText("On");
+    doc->put_designMode(on);
+    SysFreeString(on);
+    kr::web::Node text = tree->ElementsByTag(c.tag)[(size_t)c.nth];
+    while (text && !text.IsText()) text = text.Child(0);
+    ASSERT_TRUE(text) << what;
+    int made = tree->PagesMade();
+    if (c.edit >= 0) {
+      tree->SetEditSelection(text, c.offset, text, c.offset);
+      ASSERT_TRUE(kr::web::EditFromKey(doc, (KeyEdit)c.edit, kr::GbkToUtf8(c.text))) << what;
+    } else if (c.edit == -1) {
+      tree->SetEditSelection(text, c.offset, text, c.offset + 1);
+      ASSERT_EQ(kr::web::ExecPageCommand(doc, IDM_BOLD), S_OK) << what;
+    } else {
+      tree->SetEditSelection(text, c.offset, text, c.offset);
+      ASSERT_TRUE(kr::web::dom::PutOnClipboard("<table><tr><td>t</td></tr></table>", "t"));
+      ASSERT_EQ(kr::web::ExecPageCommand(doc, IDM_PASTE), S_OK) << what;
+    }
+    edited->Layout(dc, 400);
+    EXPECT_EQ(tree->PagesMade(), made + (c.whole ? 1 : 0)) << what;
+    // The same page as its own text says, loaded into another view.
+    IHTMLDocument3* doc3 = nullptr;
+    doc->QueryInterface(IID_IHTMLDocument3, (void**)&doc3);
+    IHTMLElementCollection* all = nullptr;
+    BSTR tag = kr::afx::BstrFromText("HTML");
+    doc3->getElementsByTagName(tag, &all);
+    SysFreeString(tag);
+    VARIANT first, none;
+    VariantInit(&first);
+    VariantInit(&none);
+    first.vt = VT_I4;
+    IDispatch* item = nullptr;
+    all->item(first, none, &item);
+    IHTMLElement* root = nullptr;
+    item->QueryInterface(IID_IHTMLElement, (void**)&root);
+    BSTR out = nullptr;
+    root->get_outerHTML(&out);
+    std::string html(kr::afx::TextFromBstr(out));
+    SysFreeString(out);
+    fresh->Load(html, "text/html; charset=gbk", "/t/a.htm");
+    fresh->Layout(dc, 400);
+    IUnknown* funk = fresh->DocumentObject();
+    kr::web::WebDocument* again = kr::web::DocumentOf(funk);
+    EXPECT_EQ(edited->Text(), fresh->Text()) << what;
+    EXPECT_EQ(AllBoxes(tree->Root()), AllBoxes(again->Root())) << what << ": " << html;
+    // The words are the page's words: the selection and the caret find them.
+    EXPECT_EQ(kr::GbkToUtf8(tree->Root().Text()), kr::GbkToUtf8(again->Root().Text())) << what;
     funk->Release();
     root->Release();
     item->Release();

@@ -1,9 +1,12 @@
-// The information-publishing dialogs' WYSIWYG HTML editor: so far its document wrappers,
-// small values around counted references to the HTML document's objects, with text in
-// and out in the code page (characters above 126 as "&#xHHHH;" references on the way
-// out). The view itself comes with the editor's window.
+// The information-publishing dialogs' WYSIWYG HTML editor: an HTML edit view created in
+// place of a placeholder control, showing its page editable (design mode), read-only
+// (browse mode) or as HTML text in a source window, and telling a notify window of its
+// state. Its document is reached through wrappers, small values around counted
+// references to the HTML document's objects, with text in and out in the code page
+// (characters above 126 as "&#xHHHH;" references on the way out).
 #pragma once
 
+#include <afxhtml.h>
 #include <afxwin.h>
 #include <mshtml.h>
 
@@ -78,7 +81,9 @@ enum StyleProperty {
   spTextAlign,
 };
 
-class CHtmlEditor {
+class CHtmlEditor : public CHtmlEditView {
+  DECLARE_DYNCREATE(CHtmlEditor)
+
  public:
   class cMisc {};
 
@@ -303,6 +308,15 @@ class CHtmlEditor {
     // The editor's paragraph look on the P holding the element: margins 1, indent 20,
     // line height 1, no letter spacing, left aligned.
     bool FormatParagraph(cHtmlElement& element);
+    // The clean-up: the whole page brought back to what the editor edits (scripts,
+    // frames, objects and the like gone with their content, other unknown tags unwrapped,
+    // scripting, class and inline style attributes off, headings made bold paragraphs,
+    // paragraphs and tables given the editor's look), then the editor told (5003) and,
+    // when tags went, the user shown which.
+    void CheckUnsupportedTags();
+    // One element and what it holds; the tags it removes are added to `removed` (" <TAG>"
+    // each, once).
+    void CleanElement(cHtmlElement& element, CString& removed);
     IHTMLDocument2* Document2() const { return m_pDoc2.get(); }
 
    protected:
@@ -344,10 +358,95 @@ class CHtmlEditor {
   // Every picture's source its full address, unless the page is a new one.
   void MakeImageSourcesAbsolute();
 
-  // Runs after a load (the editor's load timer); none without a window.
-  void StartLoadTimer() {}
+  // The browser's editing window ("Internet Explorer_Server") while the editor holds it:
+  // no context menu in design mode, the lost focus and a paste told to the editor.
+  class CMsieWnd : public CWnd {
+   public:
+    ~CMsieWnd() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    CHtmlEditor* m_pOwner = nullptr;
+
+   protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  };
+
+  // The source view: a rich edit control of the newer library when it loads, else of the
+  // older one.
+  class CUniRichEdit : public CWnd, public cMisc {
+   public:
+    ~CUniRichEdit() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL Create(DWORD exStyle, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetText(const CString& text);
+    CString GetText() const;
+    HMODULE m_hRichEd32 = nullptr;
+    HMODULE m_hRichEd20 = nullptr;
+    CHtmlEditor* m_pOwner = nullptr;
+  };
+
+  CHtmlEditor();
+  ~CHtmlEditor() override;
+
+  // The editor in the placeholder's place, a child of `parent`; its state told to
+  // `notify`. FALSE when the source window, the font or the view cannot be made.
+  BOOL Create(CWnd* placeholder, CWnd* notify, CWnd* parent, BOOL bodyOnly, BOOL themeCompatible,
+              BOOL startInDesignMode);
+  // The source view or the HTML view, and in the HTML view design or browse mode.
+  void SetViewMode(BOOL sourceView, BOOL designMode);
+  // An empty page in place of the content.
+  void NewDocument();
+  void Copy();
+  void MoveEditor(int x, int y, int cx, int cy, UINT flags);
+  void ShowEditor(BOOL show);
+  // 2139 in the source view, else 2127 in design mode, else 2126.
+  UINT GetMode() const;
+  // A tool bar button's OLECMDF flags for an editing command.
+  DWORD GetCommandState(UINT command);
+  // A command of the page's group with a value (none, or a Boolean for the set-up
+  // switches); what the page answers.
+  HRESULT Exec(UINT command, VARIANT* in = nullptr, VARIANT* out = nullptr);
+  virtual BOOL IsReady();
+
+  // After a load or a paste: the clean-up runs, and the editor tells, once it is in.
+  void StartLoadTimer();
   cHtmlDocument& GetDocument() { return m_Document; }
+  // Tells the notify window of the editor's state: message 0x0363 with the code in
+  // wParam, posted when asked, else sent; nothing without a notify window.
+  void Notify(UINT code, bool post);
+  // The window that owns the editor's message boxes, or null.
+  CWnd* GetParentWnd() const { return m_pParent; }
+  UINT GetInstance() const { return m_nInstance; }
+  CUniRichEdit& GetSourceWindow() { return m_RichEdit; }
 
  protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  HRESULT OnUpdateUI() override;
+  void OnNavigateComplete2(LPCTSTR strURL) override;
+  void OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName, CByteArray& baPostedData,
+                         LPCTSTR lpszHeaders, BOOL* pbCancel) override;
+  // The editor sets its page's mode itself, at its first navigation.
+  void OnPageLoaded() override {}
+  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  BOOL m_bSourceView = FALSE;
+  BOOL m_bShowEditor = TRUE;
   cHtmlDocument m_Document;
+  CMsieWnd m_MsieWnd;
+  CUniRichEdit m_RichEdit;
+  CWnd* m_pNotifyWnd = nullptr;
+  CWnd* m_pPlaceholder = nullptr;
+  BOOL m_bBodyOnly = FALSE;
+  BOOL m_bLoaded = FALSE;
+  BOOL m_bCheckTags = FALSE;
+  BOOL m_bNavigated = FALSE;
+  BOOL m_bThemeCompatible = FALSE;
+  BOOL m_bUnicodeWnd = FALSE;
+  CWnd* m_pParent = nullptr;
+  BOOL m_bStartInDesignMode = TRUE;
+  UINT m_nInstance = 0;
+  // The editor's font, which both windows were given: it lives as long as they do.
+  CFont m_Font;
 };

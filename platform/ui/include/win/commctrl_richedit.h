@@ -47,6 +47,9 @@
 #define EM_GETZOOM (WM_USER + 224)
 #define EM_SETZOOM (WM_USER + 225)
 
+// A rich edit's own style: its scroll bars are disabled, not hidden, when not needed. The
+// bit is the plain edit's ES_NUMBER, which a rich edit does not have.
+#define ES_DISABLENOSCROLL 0x00002000
 #define ECO_AUTOWORDSELECTION 0x00000001
 #define ECO_AUTOVSCROLL 0x00000040
 #define ECO_AUTOHSCROLL 0x00000080

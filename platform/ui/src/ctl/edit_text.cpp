@@ -244,7 +244,7 @@ void TypeChar(HWND h, EditState* st, unsigned char c, WPARAM w, LPARAM l) {
   if (st->pendingLead) {
     char two[3] = {(char)st->pendingLead, (char)c, 0};
     st->pendingLead = 0;
-    if ((Style(h) & ES_NUMBER)) {
+    if (!st->rich && (Style(h) & ES_NUMBER)) {
       MessageBeep(0);
       return;
     }
@@ -255,7 +255,8 @@ void TypeChar(HWND h, EditState* st, unsigned char c, WPARAM w, LPARAM l) {
     st->pendingLead = c;
     return;
   }
-  if ((Style(h) & ES_NUMBER) && !(c >= '0' && c <= '9')) {
+  // The bit is ES_DISABLENOSCROLL in a rich edit: only the plain edit takes digits only.
+  if (!st->rich && (Style(h) & ES_NUMBER) && !(c >= '0' && c <= '9')) {
     MessageBeep(0);
     return;
   }

@@ -1002,10 +1002,21 @@ LRESULT CALLBACK BrowserProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (!link.empty() && link == pressed) b->FollowLink(link, target);
       }
       return 0;
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
+      // The menu comes from the WM_CONTEXTMENU the release makes, as on Windows, so a window
+      // that hooks this one can keep it from opening.
+      POINT pt{(short)LOWORD(lp), (short)HIWORD(lp)};
+      ::ClientToScreen(h, &pt);
+      ::SendMessageA(h, WM_CONTEXTMENU, (WPARAM)h, MAKELPARAM(pt.x, pt.y));
+      return 0;
+    }
+    case WM_CONTEXTMENU:
       if (b && b->host) {
         POINT pt{(short)LOWORD(lp), (short)HIWORD(lp)};
-        ::ClientToScreen(h, &pt);
+        if (lp == -1) {  // from the keyboard: at the window's corner
+          pt = POINT{0, 0};
+          ::ClientToScreen(h, &pt);
+        }
         b->host->ShowContextMenu(0, pt.x, pt.y);
       }
       return 0;

@@ -173,6 +173,10 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM
   return proc ? proc(hWnd, msg, wParam, lParam) : 0;
 }
 
+LRESULT CallWindowProcW(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcA(proc, hWnd, msg, wParam, lParam);
+}
+
 static std::string PropKey(LPCSTR s) {
   if (IS_INTRESOURCE(s)) return "#" + std::to_string((uintptr_t)s);
   std::string k = s;

@@ -83,12 +83,18 @@ class WebDocument {
   virtual PageSelection Selection() = 0;
   // How many times the page has been laid out since it was loaded.
   virtual int Layouts() const = 0;
+  // How many times the page was made whole from its tree (read and styled whole: the
+  // first time, and each change that could not be laid out again where it stood).
+  virtual int PagesMade() const = 0;
   // The editing selection (what the document's IHTMLSelectionObject answers for): from
   // one place to another, a caret where they meet. A place in a text is an offset in
   // UTF-16 units; in an element, a child index.
   virtual void SetEditSelection(const Node& start, int startOffset, const Node& end, int endOffset) = 0;
   // An element chosen whole (a picture, a rule): a control range.
   virtual void SelectElement(const Node& element) = 0;
+  // The editing selection's places as edits left them (empty nodes for none, or for a
+  // control range).
+  virtual void EditSelection(Node* start, int* startOffset, Node* end, int* endOffset) = 0;
 
  protected:
   Node MakeNode(void* node) { return Node(this, node); }

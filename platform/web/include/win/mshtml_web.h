@@ -41,6 +41,8 @@ extern "C" const IID IID_IHTMLStyleSheetRule;
 extern "C" const IID IID_IHTMLSelectionObject;
 extern "C" const IID IID_IHTMLTxtRange;
 extern "C" const IID IID_IHTMLControlRange;
+extern "C" const IID IID_IHTMLAttributeCollection;
+extern "C" const IID IID_IHTMLDOMAttribute;
 
 struct IHTMLDocument2 : IDispatch {
   // "On" or "Off" ("Inherit" reads as "Off").
@@ -74,6 +76,22 @@ struct IHTMLDOMNode : IDispatch {
   virtual HRESULT get_nextSibling(IHTMLDOMNode** p) = 0;
   // Moves newChild (from anywhere, or made by createElement) to the end of this one.
   virtual HRESULT appendChild(IHTMLDOMNode* newChild, IHTMLDOMNode** node) = 0;
+  // The element's attributes in the page's order, values as they stand (an
+  // IHTMLAttributeCollection; a text or the document has none: an empty one).
+  virtual HRESULT get_attributes(IDispatch** p) = 0;
+};
+
+// An attribute: its name (lower case) and its value (a VT_BSTR).
+struct IHTMLDOMAttribute : IDispatch {
+  virtual HRESULT get_nodeName(BSTR* p) = 0;
+  virtual HRESULT get_nodeValue(VARIANT* p) = 0;
+};
+
+// The attributes of an element as they were when asked for, in their order; an item by
+// its index (VT_I4) or its name.
+struct IHTMLAttributeCollection : IDispatch {
+  virtual HRESULT get_length(LONG* p) = 0;
+  virtual HRESULT item(VARIANT* name, IDispatch** pdisp) = 0;
 };
 
 struct IHTMLElement : IDispatch {

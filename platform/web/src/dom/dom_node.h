@@ -26,6 +26,14 @@ struct DomNode {
   litehtml::element* el = nullptr;         // an element's laid-out element
   std::vector<litehtml::element*> words;  // a text's laid-out words
   void* object = nullptr;                  // the node's scripting object while one lives
+  // What the node was when it was last laid out (set when it is bound to its laid-out
+  // element or words), so a change can be laid out where it is.
+  struct Laid {
+    bool bound = false;
+    std::string tag, value;
+    std::vector<std::pair<std::string, std::string>> attrs;
+    size_t children = 0;
+  } laid;
 };
 
 }  // namespace kr::web

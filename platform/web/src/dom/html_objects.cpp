@@ -48,6 +48,8 @@ KR_HTML_IID(IID_IHTMLStyleSheetRule, 19);
 KR_HTML_IID(IID_IHTMLSelectionObject, 20);
 KR_HTML_IID(IID_IHTMLTxtRange, 21);
 KR_HTML_IID(IID_IHTMLControlRange, 22);
+KR_HTML_IID(IID_IHTMLAttributeCollection, 23);
+KR_HTML_IID(IID_IHTMLDOMAttribute, 24);
 extern "C" const GUID CGID_MSHTML = {0xDE4BA900, 0x59CA, 0x11CF, {0x95, 0x92, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 
 namespace kr::web {
@@ -285,6 +287,7 @@ class NodeObject final : public IHTMLDOMNode,
     }
     return S_OK;
   }
+  HRESULT get_attributes(IDispatch** p) override;
   HRESULT get_previousSibling(IHTMLDOMNode** p) override { return Sibling(-1, p); }
   HRESULT get_nextSibling(IHTMLDOMNode** p) override { return Sibling(1, p); }
   HRESULT appendChild(IHTMLDOMNode* child, IHTMLDOMNode** node) override {
@@ -893,6 +896,54 @@ class Simple : public I {
   ULONG refs_ = 1;
 };
 
+class AttributeObject final : public Simple<IHTMLDOMAttribute> {
+ public:
+  AttributeObject(std::string name, std::string value)
+      : Simple(IID_IHTMLDOMAttribute), name_(std::move(name)), value_(std::move(value)) {}
+  HRESULT get_nodeName(BSTR* p) override { return Out(p, name_); }
+  HRESULT get_nodeValue(VARIANT* p) override { return OutVariant(p, value_); }
+
+ private:
+  std::string name_, value_;
+};
+
+class AttributesObject final : public Simple<IHTMLAttributeCollection> {
+ public:
+  explicit AttributesObject(std::vector<std::pair<std::string, std::string>> attrs)
+      : Simple(IID_IHTMLAttributeCollection), attrs_(std::move(attrs)) {}
+  HRESULT get_length(LONG* p) override {
+    if (!p) return E_POINTER;
+    *p = (LONG)attrs_.size();
+    return S_OK;
+  }
+  HRESULT item(VARIANT* name, IDispatch** p) override {
+    if (!name || !p) return E_POINTER;
+    *p = nullptr;
+    const std::pair<std::string, std::string>* a = nullptr;
+    if (name->vt == VT_I4 || name->vt == VT_I2) {
+      long i = name->vt == VT_I4 ? name->lVal : name->iVal;
+      if (i >= 0 && (size_t)i < attrs_.size()) a = &attrs_[(size_t)i];
+    } else if (name->vt == VT_BSTR) {
+      std::string key = Lower(Text(name->bstrVal));
+      for (const auto& x : attrs_)
+        if (x.first == key) a = &x;
+    }
+    if (!a) return E_INVALIDARG;
+    *p = static_cast<IHTMLDOMAttribute*>(new AttributeObject(a->first, a->second));
+    return S_OK;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> attrs_;
+};
+
+HRESULT NodeObject::get_attributes(IDispatch** p) {
+  if (!p) return E_POINTER;
+  *p = static_cast<IHTMLAttributeCollection*>(
+      new AttributesObject(n_->text ? std::vector<std::pair<std::string, std::string>>() : n_->attrs));
+  return S_OK;
+}
+
 // A STYLE or LINK element's object holds the element while one of these lives.
 class Held {
  public:
@@ -1049,6 +1100,7 @@ class TextRange final : public Simple<IHTMLTxtRange> {
     DomNode* context = at.node->text ? at.node->parent : at.node;
     if (!context) return E_FAIL;
     at = dom::InsertAt(at, dom::ParseFragment(Text(html), context->tag), tree_->Removed());
+    dom::Normalize(tree_->RootNode(), {&at}, tree_->Removed());
     a_ = b_ = at;
     tree_->chosen.clear();
     tree_->selStart = tree_->selEnd = at;
@@ -1472,6 +1524,11 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
     return p ? S_OK : E_POINTER;
   }
   HRESULT get_nextSibling(IHTMLDOMNode** p) override { return get_previousSibling(p); }
+  HRESULT get_attributes(IDispatch** p) override {
+    if (!p) return E_POINTER;
+    *p = static_cast<IHTMLAttributeCollection*>(new AttributesObject({}));
+    return S_OK;
+  }
   HRESULT appendChild(IHTMLDOMNode*, IHTMLDOMNode** node) override {
     if (node) *node = nullptr;
     return E_FAIL;
@@ -1504,6 +1561,8 @@ class DocumentObject final : public IHTMLDocument2, public IHTMLDocument3, publi
   // page told.
   void Done(Snapshot before, dom::Point a, dom::Point b, bool joinsLast, DomNode* textAlone = nullptr,
             const std::string* textBefore = nullptr) {
+    // Texts the edit left side by side become one, as the page's text reads back.
+    if (!textAlone) dom::Normalize(tree_->RootNode(), {&a, &b}, tree_->Removed());
     tree_->chosen.clear();
     tree_->selStart = a;
     tree_->selEnd = b;

@@ -242,4 +242,50 @@ Point InsertAt(Point p, Nodes nodes, Nodes* removed) {
   return Point{parent, std::min(at, (int)parent->children.size())};
 }
 
+void Normalize(DomNode* n, const std::vector<Point*>& places, Nodes* removed) {
+  if (n->text) return;
+  for (size_t i = 0; i < n->children.size();) {
+    DomNode* c = n->children[i].get();
+    if (!c->text) {
+      Normalize(c, places, removed);
+      ++i;
+      continue;
+    }
+    const int at = (int)i;
+    if (c->value.empty()) {
+      for (Point* p : places) {
+        if (p->node == c) *p = Point{n, at};
+        else if (p->node == n && p->offset > at) --p->offset;
+      }
+      removed->push_back(Detach(c));
+      continue;
+    }
+    if (i + 1 < n->children.size() && n->children[i + 1]->text) {
+      DomNode* d = n->children[i + 1].get();
+      int length = Utf16Length(c->value);
+      for (Point* p : places) {
+        if (p->node == d) *p = Point{c, length + p->offset};
+        else if (p->node == n && p->offset == at + 1) *p = Point{c, length};
+        else if (p->node == n && p->offset > at + 1) --p->offset;
+      }
+      c->value += d->value;
+      removed->push_back(Detach(d));
+      continue;  // c again, with what follows it now
+    }
+    ++i;
+  }
+  // A place between nodes beside a text goes into that text (the end of the one before,
+  // else the start of the one after): where a caret is drawn and typing goes on.
+  for (Point* p : places) {
+    if (p->node != n) continue;
+    int i = p->offset;
+    if (i > 0 && i <= (int)n->children.size() && n->children[(size_t)i - 1]->text) {
+      DomNode* t = n->children[(size_t)i - 1].get();
+      *p = Point{t, Utf16Length(t->value)};
+    } else if (i >= 0 && i < (int)n->children.size() && n->children[(size_t)i]->text) {
+      *p = Point{n->children[(size_t)i].get(), 0};
+    }
+  }
+}
+
 }  // namespace kr::web::dom

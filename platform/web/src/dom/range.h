@@ -40,5 +40,10 @@ std::unique_ptr<DomNode> Shallow(const DomNode& n);
 Point Delete(Point a, Point b, Nodes* removed);
 // Puts nodes at p (a text there is split); the place after them.
 Point InsertAt(Point p, Nodes nodes, Nodes* removed);
+// Texts side by side under n, at any depth, joined into one and empty texts taken out,
+// as the parser would read the tree's own text; the places given follow their
+// characters, and a place between nodes beside a text goes into it (the end of the
+// text before, else the start of the one after).
+void Normalize(DomNode* n, const std::vector<Point*>& places, Nodes* removed);
 
 }  // namespace kr::web::dom
