@@ -88,28 +88,31 @@ void Map1(double* out, const Col& a, size_t from, size_t n, F f) {
     double v = f(a.k);
     for (size_t i = from; i < n; ++i) out[i] = v;
   } else {
-    const double* pa = a.p;
-    for (size_t i = from; i < n; ++i) out[i] = f(pa[i]);
+    const double* __restrict pa = a.p;
+    double* __restrict po = out;
+    for (size_t i = from; i < n; ++i) po[i] = f(pa[i]);
   }
 }
 
 template <class F>
 void Map2(double* out, const Col& a, const Col& b, size_t from, size_t n, F f) {
+  // Restricted pointers let the element-wise loops run two bars to an instruction.
+  double* __restrict po = out;
   if (!a.scalar && !b.scalar) {
-    const double* pa = a.p;
-    const double* pb = b.p;
-    for (size_t i = from; i < n; ++i) out[i] = f(pa[i], pb[i]);
+    const double* __restrict pa = a.p;
+    const double* __restrict pb = b.p;
+    for (size_t i = from; i < n; ++i) po[i] = f(pa[i], pb[i]);
   } else if (a.scalar && !b.scalar) {
     const double ka = a.k;
-    const double* pb = b.p;
-    for (size_t i = from; i < n; ++i) out[i] = f(ka, pb[i]);
+    const double* __restrict pb = b.p;
+    for (size_t i = from; i < n; ++i) po[i] = f(ka, pb[i]);
   } else if (!a.scalar) {
-    const double* pa = a.p;
+    const double* __restrict pa = a.p;
     const double kb = b.k;
-    for (size_t i = from; i < n; ++i) out[i] = f(pa[i], kb);
+    for (size_t i = from; i < n; ++i) po[i] = f(pa[i], kb);
   } else {
     double v = f(a.k, b.k);
-    for (size_t i = from; i < n; ++i) out[i] = v;
+    for (size_t i = from; i < n; ++i) po[i] = v;
   }
 }
 
@@ -118,8 +121,23 @@ void Map3(double* out, const Col& a, const Col& b, const Col& c, size_t from, si
   for (size_t i = from; i < n; ++i) out[i] = f(a.at(i), b.at(i), c.at(i));
 }
 
+// Written as selects over values worked out in full, so that the loops over columns need no
+// branch per bar.
 inline double Cmp(double a, double b, bool r) {
-  return std::isnan(a) || std::isnan(b) ? NaN : (r ? 1.0 : 0.0);
+  const double v = r ? 1.0 : 0.0;
+  return a == a && b == b ? v : NaN;
+}
+inline double MaxOf(double a, double b) {
+  const double m = a > b ? a : b;
+  return a == a && b == b ? m : NaN;
+}
+inline double MinOf(double a, double b) {
+  const double m = a < b ? a : b;
+  return a == a && b == b ? m : NaN;
+}
+inline double Quot(double a, double b) {
+  const double d = b == 0 ? NaN : b;  // a division by no value has none, and never traps
+  return a / d;
 }
 
 double ElemValue(int code, double a, double b, double c) {
@@ -140,8 +158,8 @@ double ElemValue(int code, double a, double b, double c) {
     case opOr: return T(a) || T(b) ? 1.0 : 0.0;
     case opNot: return std::isnan(a) ? NaN : (a == 0 ? 1.0 : 0.0);
     case opAbs: return std::fabs(a);
-    case opMax: return std::isnan(a) || std::isnan(b) ? NaN : std::max(a, b);
-    case opMin: return std::isnan(a) || std::isnan(b) ? NaN : std::min(a, b);
+    case opMax: return MaxOf(a, b);
+    case opMin: return MinOf(a, b);
     case opSqrt: return a < 0 ? NaN : std::sqrt(a);
     case opLn: return a <= 0 ? NaN : std::log(a);
     case opLog: return a <= 0 ? NaN : std::log10(a);
@@ -553,12 +571,12 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opAdd: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a + b; }); break;
       case opSub: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a - b; }); break;
       case opMul: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a * b; }); break;
-      case opDiv: Map2(o, A(0), A(1), from, n, [](double a, double b) { return b == 0 ? NaN : a / b; }); break;
+      case opDiv: Map2(o, A(0), A(1), from, n, [](double a, double b) { return Quot(a, b); }); break;
       // The common element-wise operations get their own loops; the rest share one.
       case opNeg: Map1(o, A(0), from, n, [](double a) { return -a; }); break;
       case opAbs: Map1(o, A(0), from, n, [](double a) { return std::fabs(a); }); break;
-      case opMax: Map2(o, A(0), A(1), from, n, [](double a, double b) { return ElemValue(opMax, a, b, 0); }); break;
-      case opMin: Map2(o, A(0), A(1), from, n, [](double a, double b) { return ElemValue(opMin, a, b, 0); }); break;
+      case opMax: Map2(o, A(0), A(1), from, n, [](double a, double b) { return MaxOf(a, b); }); break;
+      case opMin: Map2(o, A(0), A(1), from, n, [](double a, double b) { return MinOf(a, b); }); break;
       case opGt: Map2(o, A(0), A(1), from, n, [](double a, double b) { return Cmp(a, b, a > b); }); break;
       case opLt: Map2(o, A(0), A(1), from, n, [](double a, double b) { return Cmp(a, b, a < b); }); break;
       case opAnd: Map2(o, A(0), A(1), from, n, [](double a, double b) { return T(a) && T(b) ? 1.0 : 0.0; }); break;
@@ -649,7 +667,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         const Col& nn = A(1);
         if (code == opRef && nn.scalar && !x.scalar && WindowOf(nn.k) >= 0) {
           const size_t k = static_cast<size_t>(WindowOf(nn.k));
-          for (size_t i = from; i < n; ++i) o[i] = i < k ? NaN : x.p[i - k];
+          const size_t mid = std::min(n, std::max(from, k));
+          std::fill(o + from, o + mid, NaN);
+          if (mid < n) std::memcpy(o + mid, x.p + (mid - k), (n - mid) * sizeof *o);
           break;
         }
         for (size_t i = from; i < n; ++i) {
