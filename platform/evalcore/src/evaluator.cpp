@@ -180,15 +180,14 @@ double ElemValue(int code, double a, double b, double c) {
 
 // The same with a window length per bar (and SUM(X,0), from the first bar): differences of
 // exact running totals, whatever the lengths.
-void VaryingMoments(Moment m, const double* px, const int64_t* units, const Wide* fixed, const Col& nn,
-                    size_t from, size_t n, double* o) {
+void VaryingMoments(Moment m, const double* px, const Col& nn, size_t from, size_t n, double* o) {
   thread_local std::vector<WindowAgg> pre;
   thread_local std::vector<FloatSum> cumulative;
   pre.assign(n + 1, WindowAgg{});
   cumulative.assign(n + 1, FloatSum{});
   for (size_t j = 0; j < n; ++j) {
     pre[j + 1] = pre[j];
-    pre[j + 1].Add(units[j], fixed[j], +1);
+    pre[j + 1].Add(UnitsOf(px[j]), FixedOf(px[j]), +1);
     cumulative[j + 1] = cumulative[j];
     if (!std::isnan(px[j])) cumulative[j + 1].Add(px[j]);
   }
@@ -290,15 +289,15 @@ double Stamp(const Bars& b, size_t i, bool withTime) {
 
 struct Evaluator::State {
   std::vector<Col> slots;
-  // A column's decimal units and fixed-point values (see UnitsOf, FixedOf).
+  // A column's decimal units (see DecimalUnits).
   struct Units {
     uint64_t pass = 0;
-    size_t lo = 0, fixedLo = 0;  // valid for bars [lo, n) and [fixedLo, n)
-    std::vector<int64_t> v;
-    std::vector<Wide> fixed;
+    size_t lo = 0;  // valid for bars [lo, n)
+    std::vector<double> v;
     std::vector<double> flat;  // a single value as a column
   };
   std::vector<Units> units;  // per slot
+  std::vector<RollingState> rolling;  // per operation: the plain window sums an update continues
   uint64_t pass = 0;
   std::vector<std::unique_ptr<Evaluator>> subs;  // per operation, for opFormula
 };
@@ -307,6 +306,7 @@ Evaluator::Evaluator(ProgramPtr program) : program_(std::move(program)), state_(
   if (program_) {
     state_->slots.resize(program_->slotCount_);
     state_->units.resize(program_->slotCount_);
+    state_->rolling.resize(program_->ops_.size());
     state_->subs.resize(program_->ops_.size());
     for (size_t i = 0; i < program_->ops_.size(); ++i)
       if (program_->ops_[i]->code == opFormula)
@@ -375,34 +375,25 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
   auto& S = state_->slots;
   const auto& ops = program_->ops_;
   const uint64_t pass = ++state_->pass;
-  // Decimal units and fixed-point values of a column, worked out once per pass for every
-  // window function that reads it.
+  // Decimal units of a column, worked out once per pass for every window function that reads it.
   auto unitsOf = [&](int slot, size_t lo) -> State::Units& {
     auto& u = state_->units[slot];
     if (u.pass != pass) {
       u.pass = pass;
-      u.lo = u.fixedLo = n;
+      u.lo = n;
     }
-    if (u.v.size() < n) {
-      u.v.resize(n);
-      u.fixed.resize(n);
-    }
+    if (u.v.size() < n) u.v.resize(n);
     const Col& c = S[slot];
     if (c.scalar) {
       u.flat.assign(n, c.k);
-      std::fill(u.v.begin() + static_cast<long>(lo), u.v.begin() + static_cast<long>(n), UnitsOf(c.k));
+      std::fill(u.v.begin() + static_cast<long>(lo), u.v.begin() + static_cast<long>(n), DecimalUnits(c.k));
     } else {
-      for (size_t j = lo; j < u.lo; ++j) u.v[j] = UnitsOf(c.p[j]);
+      const double* __restrict x = c.p;
+      double* __restrict v = u.v.data();
+      for (size_t j = lo; j < u.lo; ++j) v[j] = DecimalUnits(x[j]);
     }
     u.lo = std::min(u.lo, lo);
     return u;
-  };
-  auto fixedOf = [&](int slot, size_t lo) -> const Wide* {
-    auto& u = state_->units[slot];
-    const Col& c = S[slot];
-    for (size_t j = lo; j < u.fixedLo; ++j) u.fixed[j] = FixedOf(c.scalar ? c.k : c.p[j]);
-    u.fixedLo = std::min(u.fixedLo, lo);
-    return u.fixed.data();
   };
   // Two neighbouring recursive filters over columns run in one pass: their dependency
   // chains then overlap instead of following one another.
@@ -798,13 +789,15 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         const long N = nn.scalar ? WindowOf(nn.k) : -1;
         const double* px = x.scalar ? nullptr : x.p;
         if (nn.scalar && N >= 1) {
-          const size_t lo = from + 1 >= static_cast<size_t>(N) ? from + 1 - static_cast<size_t>(N) : 0;
-          auto& u = unitsOf(op.a[0], lo);
-          RollingMoments(m, px ? px : u.flat.data(), u.v.data(), [&](size_t at) { return fixedOf(op.a[0], at); },
-                         N, from, n, o);
+          auto unitsFrom = [&](size_t lo) { return unitsOf(op.a[0], lo).v.data(); };
+          if (!px) px = unitsOf(op.a[0], n).flat.data();
+          RollingMoments(m, px, unitsFrom, N, from, n, o, state_->rolling[oi]);
         } else if (!nn.scalar || (N == 0 && m == Moment::Sum)) {
-          auto& u = unitsOf(op.a[0], 0);
-          VaryingMoments(m, px ? px : u.flat.data(), u.v.data(), fixedOf(op.a[0], 0), nn, from, n, o);
+          if (!px) {
+            unitsOf(op.a[0], 0);
+            px = state_->units[op.a[0]].flat.data();
+          }
+          VaryingMoments(m, px, nn, from, n, o);
         } else {
           std::fill(o + from, o + n, NaN);
         }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,15 +16,16 @@ namespace kr::eval::sums {
 
 constexpr double NaN = kNoValue;
 
-// A window's sum, mean and variance are worked out from exact sums, rounded once at the end,
-// so that they depend only on the values in the window: never on where the series started or
-// how the window got there (an update gives the bits of a full run), and windows of equal
-// values give equal results.
+// A window's sum, mean and variance are exact where the window holds decimals and plain where
+// it does not:
 // - Quotes are decimals. A value that is the double nearest to a multiple of 1/10000 counts
-//   as a whole number of those units; windows of such values are exact in decimal, so that
-//   averages that are equal in cents compare equal whatever their window lengths.
-// - Other values are summed exactly as fixed-point numbers of 2^-64 below 2^40 in magnitude.
-// - A window holding a value outside both falls back on a compensated sum of its values.
+//   as a whole number of those units; a window of such values is summed exactly in units and
+//   rounded once, so that its result depends only on its values (equal windows give equal
+//   bits, averages that are equal in cents compare equal whatever their window lengths, a
+//   window of equal values deviates by exactly 0).
+// - A window holding anything else is summed as a plain rolling sum, as a hand loop would; the
+//   sum starts afresh at fixed bars (and after a window that was not summed so), so that an
+//   update that continues the rolling sum of the run before gives the bits of a full run.
 constexpr double kUnitsPerOne = 10000;
 constexpr int64_t kNoUnits = INT64_MIN;  // no value
 constexpr int64_t kNotDecimal = INT64_MIN + 1;
@@ -32,23 +35,21 @@ constexpr long kExactVarianceWindow = 1L << 17;
 using Wide = __int128;
 constexpr Wide kNotFixed = -(Wide(1) << 120);
 
-// x is the double nearest to r/10000 when |x - r/10000| < ulp(x)/2 (r/10000 is never halfway
-// between two doubles). x*10000 - r is worked out exactly, from x split into halves whose
-// products with 10000 are exact: a division would cost more than the rest of the window.
-inline int64_t UnitsOf(double x) {
+// The whole number of units that x is the double nearest to, as a double, or no value (x is
+// missing, too large, or no decimal of four places). A quotient is rounded correctly, so x is
+// the double nearest r/10000 exactly when r/10000 gives x back; and when it is, x*10000 lies
+// within 0.01 of r, so rounding the product finds r. No branch: a column converts two values
+// to an instruction.
+inline double DecimalUnits(double x) {
   const double u = x * kUnitsPerOne;
-  const double r = (u + 0x1.8p52) - 0x1.8p52;  // the nearest whole number
-  const double c = 134217729.0 * x, xh = c - (c - x), xl = x - xh;
-  const double d = (xh * kUnitsPerOne - r) + xl * kUnitsPerOne;
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  const uint64_t e = (bits >> 52) & 0x7FF;
-  const uint64_t ulpBits = (e > 52 ? e - 52 : 1) << 52;
-  double ulp;
-  std::memcpy(&ulp, &ulpBits, sizeof ulp);
-  const bool ok = std::fabs(u) < kUnitsLimit && std::fabs(d) < kUnitsPerOne / 2 * ulp;  // false for no value
-  const int64_t whole = static_cast<int64_t>(ok ? r : 0);
-  return ok ? whole : std::isnan(x) ? kNoUnits : kNotDecimal;
+  const double r = (u + 0x1.8p52) - 0x1.8p52;  // the nearest whole number, while |u| < 2^51
+  const double back = r / kUnitsPerOne;
+  return back == x && std::fabs(u) < kUnitsLimit ? r : NaN;
+}
+
+inline int64_t UnitsOf(double x) {
+  const double r = DecimalUnits(x);
+  return r == r ? static_cast<int64_t>(r) : std::isnan(x) ? kNoUnits : kNotDecimal;
 }
 
 // x * 2^64 as a whole number, when that is exact and |x| < 2^40.
@@ -178,123 +179,184 @@ inline double RecountedSum(const double* px, size_t lo, size_t hi) {
   return f.Value();
 }
 
-// MA, SUM and the variance family over one window length, rolled bar by bar over exact sums.
-// kUnits / kFixed: whether the bars in reach hold decimals / values that are not decimals,
-// so that a run over quotes keeps only whole numbers of units.
-// Acc: the sum of units (64 bits hold fewer than 2^17 of them).
-// kClean: no bar in reach is missing or outside both exact forms, so nothing needs counting.
-template <Moment M, bool kUnits, bool kFixed, class Acc, bool kClean>
-void RollingMomentsOf(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
-                      size_t n, double* o) {
+// Where a plain rolling sum of one operation stands after its run: the sum of the window
+// ending at bar `at`, for an update to continue from.
+struct RollingState {
+  size_t at = SIZE_MAX;
+  double sum = 0;
+};
+
+// MA, SUM and the variance family over one window length N, for bars [from, n) of px. units:
+// DecimalUnits of px. Windows of decimals are summed exactly in units (whole numbers held in
+// doubles: every sum stays below 2^53); other windows roll a plain sum, which starts afresh on
+// every bar that is a multiple of RestartEvery(N) and after a window that rolled none, so that
+// a plain window's sum depends only on the bars since such a start, and rounding drift and
+// the trace of a huge value that passed through stay bounded. A window holding a missing or
+// infinite value has no value.
+inline size_t RestartEvery(long N) { return std::max<size_t>(1024, 16 * static_cast<size_t>(N)); }
+
+// How many bars of [lo, n) hold no units below limit, and how many no finite value: two bars to an
+// instruction (vector types, as the loop's counters defeat the compiler's own vectoriser).
+inline std::pair<long, long> CountBadAndMissing(const double* px, const double* units, double limit, size_t lo,
+                                                size_t n) {
+  using V = double __attribute__((vector_size(16)));
+  using L = long long __attribute__((vector_size(16)));
+  L bad = {0, 0}, missing = {0, 0};
+  const V lim = {limit, limit}, dmax = {DBL_MAX, DBL_MAX};
+  const L absMask = {0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL};
+  size_t j = lo;
+  for (; j + 2 <= n; j += 2) {
+    V u, x;
+    std::memcpy(&u, units + j, sizeof u);
+    std::memcpy(&x, px + j, sizeof x);
+    const V a = reinterpret_cast<V>(reinterpret_cast<L>(u) & absMask);
+    bad += (a < lim) + 1;  // a true comparison is -1
+    missing += (reinterpret_cast<V>(reinterpret_cast<L>(x) & absMask) <= dmax) + 1;
+  }
+  long b = static_cast<long>(bad[0] + bad[1]), m = static_cast<long>(missing[0] + missing[1]);
+  for (; j < n; ++j) {
+    b += !(std::fabs(units[j]) < limit);
+    m += !(std::fabs(px[j]) <= DBL_MAX);
+  }
+  return {b, m};
+}
+
+// unitsFrom(lo) gives the units valid for bars [lo, n); the bars from one before the first
+// window in reach are asked for first.
+template <Moment M, class UnitsFrom>
+void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, size_t n, double* o,
+                    RollingState& state) {
   constexpr bool kSquares = M != Moment::Mean && M != Moment::Sum;
+  const size_t start = std::max(from, static_cast<size_t>(N - 1));
+  std::fill(o + from, o + std::min(start, n), NaN);
+  if (start >= n) return;
   const size_t w = static_cast<size_t>(N);
-  long missing = 0, other = 0, wild = 0;
-  Acc sum = 0;
-  Wide squares = 0, fsum = 0;
-  auto step = [&](size_t j, int sign) {
-    [[maybe_unused]] const int64_t u = units[j];
-    // A missing bar is counted whatever else the window holds: without decimals in reach it
-    // is also not fixed, and left uncounted it would add nothing to the sum, as if it were 0.
-    if constexpr (!kClean) missing += sign * (u == kNoUnits);
-    if constexpr (kUnits) {
-      const int64_t v = u <= kNotDecimal ? 0 : u;
-      if (sign > 0) sum += v; else sum -= v;
-      if constexpr (kSquares) {
-        if (sign > 0) squares += Wide(v) * v; else squares -= Wide(v) * v;
-      }
+  const size_t lo = start + 1 - w;
+  const double* units = unitsFrom(lo > 0 ? lo - 1 : 0);
+  // Units below `limit` keep every window sum of units, and every sum on the way from one window
+  // to the next (and, for the variance family, of their squares in 128 bits), exact.
+  const double limit =
+      kSquares && N >= kExactVarianceWindow ? 0 : std::min(kUnitsLimit, 0x1p53 / static_cast<double>(N + 1));
+  auto isBad = [&](size_t j) { return !(std::fabs(units[j]) < limit); };
+  // An update continues the plain sum of the window before `start` when that window rolled one.
+  const bool continues = from > 0 && state.at == start - 1;
+  if (from > 0 && !continues && start >= w) {
+    bool plainBefore = false, missingBefore = false;
+    for (size_t j = start - w; j < start; ++j) {
+      plainBefore |= isBad(j);
+      missingBefore |= !(std::fabs(px[j]) <= DBL_MAX);
     }
-    if constexpr (kFixed) {
-      const Wide f = fixed[j];
-      const bool bad = !kClean && f == kNotFixed;
-      if constexpr (kUnits) other += sign * (u == kNotDecimal);
-      if constexpr (!kClean) wild += sign * (bad && u != kNoUnits);
-      const Wide fv = bad ? 0 : f;
-      if (sign > 0) fsum += fv; else fsum -= fv;
+    if (plainBefore && !missingBefore) {  // not kept: worked out again from the first bar
+      RollingMoments<M>(px, unitsFrom, N, 0, n, o, state);
+      return;
+    }
+  }
+  const auto [bad, missing] = CountBadAndMissing(px, units, limit, lo, n);
+  const double den = M == Moment::Sum ? kUnitsPerOne : static_cast<double>(N) * kUnitsPerOne;
+  // A plain mean is its sum times 1/N, as a hand loop's would be within a rounding.
+  const double plainScale = M == Moment::Sum ? 1.0 : 1.0 / static_cast<double>(N);
+  const size_t restart = RestartEvery(N);
+  if (!kSquares && bad == 0) {
+    // Decimals throughout: the rolling sum of units, then the quotients two to an instruction.
+    double s = 0;
+    for (size_t j = lo; j <= start; ++j) s += units[j];
+    o[start] = s;
+    for (size_t i = start + 1; i < n; ++i) o[i] = s += units[i] - units[i - w];
+    for (size_t i = start; i < n; ++i) o[i] /= den;
+    if (n >= start + 2) state = {};  // else the window before keeps what it had
+    return;
+  }
+  if (!kSquares && missing == 0 && bad == static_cast<long>(n - lo)) {
+    // No decimal in reach: a plain rolling sum, afresh at the fixed bars.
+    double s = continues ? state.sum : 0;
+    for (size_t i = start; i < n;) {
+      if (i % restart == 0 || (i == start && !continues)) {
+        s = 0;
+        for (size_t j = i + 1 - w; j <= i; ++j) s += px[j];
+        o[i++] = s;
+      }
+      const size_t stop = std::min(n, (i / restart + (i % restart ? 1 : 0)) * restart);
+      for (; i < stop; ++i) o[i] = s += px[i] - px[i - w];
+    }
+    if (n >= start + 2) state = {n - 2, o[n - 2]};
+    for (size_t i = start; i < n; ++i) o[i] *= plainScale;
+    return;
+  }
+  // Decimal, plain and missing windows mixed, or the variance family.
+  long wBad = 0, wMissing = 0;
+  double us = 0;                     // units, decimal bars only
+  [[maybe_unused]] Wide squares = 0;  // of units, decimal bars only
+  auto unitsAt = [&](size_t j) { return std::fabs(units[j]) < limit ? units[j] : 0.0; };
+  auto step = [&](size_t j, int sign) {
+    const bool b = !(std::fabs(units[j]) < limit);
+    wBad += sign * b;
+    wMissing += sign * !(std::fabs(px[j]) <= DBL_MAX);
+    const double u = unitsAt(j);
+    us += sign > 0 ? u : -u;
+    if constexpr (kSquares) {
+      const auto v = static_cast<int64_t>(u);
+      if (sign > 0) squares += Wide(v) * v; else squares -= Wide(v) * v;
     }
   };
-  for (size_t j = start + 1 - w; j <= start; ++j) step(j, +1);
-  const int64_t den = static_cast<int64_t>(M == Moment::Sum ? kUnitsPerOne : N * kUnitsPerOne);
-  const double denF = static_cast<double>(den);
+  for (size_t j = lo; j <= start; ++j) step(j, +1);
+  // The plain sum of the window before, when it rolled one.
+  bool rolled = continues;
+  double s = rolled ? state.sum : 0;
+  size_t next = (start + restart - 1) / restart * restart;
+  if (n >= start + 2) state = {};
   for (size_t i = start;;) {
-    const size_t lo = i + 1 - w;
+    const size_t wlo = i + 1 - w;
     double r;
-    if (missing) {
+    if (wMissing) {
       r = NaN;
-    } else if (kUnits && !other) {
+      rolled = false;
+    } else if (!wBad) {
+      rolled = false;
       if constexpr (kSquares) {
         WindowAgg agg;
         agg.len = N;
-        agg.sum = sum;
+        agg.sum = static_cast<int64_t>(us);
         agg.squares = squares;
-        r = FinishWindow(M, px, lo, agg, [] { return 0.0; });
-      } else if (sum > -Acc(int64_t(1) << 53) && sum < Acc(int64_t(1) << 53)) [[likely]] {
-        r = static_cast<double>(static_cast<int64_t>(sum)) / denF;
+        r = FinishWindow(M, px, wlo, agg, [] { return 0.0; });
       } else {
-        r = Quotient(sum, den);
+        r = us / den;
       }
     } else {
-      const double s = wild ? RecountedSum(px, lo, i) : FixedToDouble(fsum);
-      if constexpr (M == Moment::Sum) r = s;
-      else if constexpr (M == Moment::Mean) r = s / N;
-      else {
+      if (!rolled || i == next) {
+        s = 0;
+        for (size_t j = wlo; j <= i; ++j) s += px[j];
+      } else {
+        s += px[i] - px[i - w];
+      }
+      rolled = true;
+      if (i + 2 == n) state = {i, s};
+      if constexpr (kSquares) {
         WindowAgg agg;
         agg.len = N;
         agg.other = 1;
-        r = FinishWindow(M, px, lo, agg, [s] { return s; });
+        r = FinishWindow(M, px, wlo, agg, [s] { return s; });
+      } else {
+        r = s * plainScale;
       }
     }
     o[i] = r;
+    next += i == next ? restart : 0;
     if (++i >= n) break;
     step(i, +1);
     step(i - w, -1);
   }
 }
 
-template <Moment M, bool kClean>
-void RollingMomentsFor(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
-                       size_t n, double* o, bool decimals, bool others) {
-  if (others && !decimals) {
-    RollingMomentsOf<M, false, true, Wide, kClean>(px, units, fixed, N, start, n, o);
-  } else if (N < (1L << 17)) {
-    if (others) RollingMomentsOf<M, true, true, int64_t, kClean>(px, units, fixed, N, start, n, o);
-    else RollingMomentsOf<M, true, false, int64_t, kClean>(px, units, fixed, N, start, n, o);
-  } else {
-    if (others) RollingMomentsOf<M, true, true, Wide, kClean>(px, units, fixed, N, start, n, o);
-    else RollingMomentsOf<M, true, false, Wide, kClean>(px, units, fixed, N, start, n, o);
-  }
-}
-
-template <Moment M>
-void RollingMomentsFor(const double* px, const int64_t* units, const Wide* fixed, long N, size_t start,
-                       size_t n, double* o, bool decimals, bool others, bool clean) {
-  if (clean) RollingMomentsFor<M, true>(px, units, fixed, N, start, n, o, decimals, others);
-  else RollingMomentsFor<M, false>(px, units, fixed, N, start, n, o, decimals, others);
-}
-
-// fixedOf gives the fixed-point values, worked out only when some bar in reach needs them.
-template <class FixedOf>
-void RollingMoments(Moment m, const double* px, const int64_t* units, FixedOf fixedOf, long N,
-                    size_t from, size_t n, double* o) {
-  const size_t start = std::max(from, static_cast<size_t>(N - 1));
-  std::fill(o + from, o + std::min(start, n), NaN);
-  if (start >= n) return;
-  const size_t lo = start + 1 - static_cast<size_t>(N);
-  bool decimals = false, others = false, missing = false;
-  for (size_t j = lo; j < n; ++j) {
-    decimals |= units[j] > kNotDecimal;
-    others |= units[j] == kNotDecimal;
-    missing |= units[j] == kNoUnits;
-  }
-  const Wide* fixed = others ? fixedOf(lo) : nullptr;
-  bool clean = !missing;
-  for (size_t j = lo; clean && others && j < n; ++j) clean = fixed[j] != kNotFixed;
+template <class UnitsFrom>
+void RollingMoments(Moment m, const double* px, UnitsFrom units, long N, size_t from, size_t n, double* o,
+                    RollingState& state) {
   switch (m) {
-    case Moment::Mean: RollingMomentsFor<Moment::Mean>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
-    case Moment::Sum: RollingMomentsFor<Moment::Sum>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
-    case Moment::Var: RollingMomentsFor<Moment::Var>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
-    case Moment::Varp: RollingMomentsFor<Moment::Varp>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
-    case Moment::Std: RollingMomentsFor<Moment::Std>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
-    case Moment::Stdp: RollingMomentsFor<Moment::Stdp>(px, units, fixed, N, start, n, o, decimals, others, clean); break;
+    case Moment::Mean: RollingMoments<Moment::Mean>(px, units, N, from, n, o, state); break;
+    case Moment::Sum: RollingMoments<Moment::Sum>(px, units, N, from, n, o, state); break;
+    case Moment::Var: RollingMoments<Moment::Var>(px, units, N, from, n, o, state); break;
+    case Moment::Varp: RollingMoments<Moment::Varp>(px, units, N, from, n, o, state); break;
+    case Moment::Std: RollingMoments<Moment::Std>(px, units, N, from, n, o, state); break;
+    case Moment::Stdp: RollingMoments<Moment::Stdp>(px, units, N, from, n, o, state); break;
   }
 }
 

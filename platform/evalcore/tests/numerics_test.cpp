@@ -98,8 +98,9 @@ TEST(ExactWindows, FlatPricesAfterAnyHistory) {
       }
     }
   }
-  // The same window after different histories gives the same bits, decimals or not.
-  auto same = MustCompile("A:MA(C,7);B:MA(C/3,7);D:STD(C/7,7);E:SUM(C*1.1,7);");
+  // The same window of decimals after different histories gives the same bits (a window of
+  // values that are no decimals is a plain rolling sum, which depends on the bars before).
+  auto same = MustCompile("A:MA(C,7);B:STD(C,7);S:SUM(C,7);V:VARP(C,7);");
   const std::vector<double> window = {12.34, 1.2345, 99.99, 0.07, 5000.5, 12.34, 7.77};
   Bars twice = CentBars(23, 21, 400);
   for (double c : window) Append(twice, c);
