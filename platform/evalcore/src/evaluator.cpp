@@ -294,6 +294,7 @@ struct Evaluator::State {
     uint64_t pass = 0;
     size_t lo = 0;  // valid for bars [lo, n)
     std::vector<double> v;
+    UnitCounts counts;  // over [lo, n)
     std::vector<double> flat;  // a single value as a column
   };
   std::vector<Units> units;  // per slot
@@ -381,18 +382,20 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     if (u.pass != pass) {
       u.pass = pass;
       u.lo = n;
+      u.counts = {};
     }
     if (u.v.size() < n) u.v.resize(n);
     const Col& c = S[slot];
     if (c.scalar) {
       u.flat.assign(n, c.k);
-      std::fill(u.v.begin() + static_cast<long>(lo), u.v.begin() + static_cast<long>(n), DecimalUnits(c.k));
-    } else {
-      const double* __restrict x = c.p;
-      double* __restrict v = u.v.data();
-      for (size_t j = lo; j < u.lo; ++j) v[j] = DecimalUnits(x[j]);
+      u.lo = n;  // a single value's column is filled afresh for each reader
     }
-    u.lo = std::min(u.lo, lo);
+    if (lo < u.lo) {
+      const UnitCounts more = DecimalUnitsOf(c.scalar ? u.flat.data() : c.p, lo, u.lo, u.v.data());
+      u.counts.none += more.none;
+      u.counts.nonFinite += more.nonFinite;
+      u.lo = lo;
+    }
     return u;
   };
   // Two neighbouring recursive filters over columns run in one pass: their dependency
@@ -789,7 +792,10 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         const long N = nn.scalar ? WindowOf(nn.k) : -1;
         const double* px = x.scalar ? nullptr : x.p;
         if (nn.scalar && N >= 1) {
-          auto unitsFrom = [&](size_t lo) { return unitsOf(op.a[0], lo).v.data(); };
+          auto unitsFrom = [&](size_t lo) {
+            const State::Units& u = unitsOf(op.a[0], lo);
+            return UnitsView{u.v.data(), u.lo, u.counts};
+          };
           if (!px) px = unitsOf(op.a[0], n).flat.data();
           RollingMoments(m, px, unitsFrom, N, from, n, o, state_->rolling[oi]);
         } else if (!nn.scalar || (N == 0 && m == Moment::Sum)) {

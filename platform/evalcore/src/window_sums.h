@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "internal.h"
 
@@ -44,7 +47,7 @@ inline double DecimalUnits(double x) {
   const double u = x * kUnitsPerOne;
   const double r = (u + 0x1.8p52) - 0x1.8p52;  // the nearest whole number, while |u| < 2^51
   const double back = r / kUnitsPerOne;
-  return back == x && std::fabs(u) < kUnitsLimit ? r : NaN;
+  return back == x && std::fabs(r) < kUnitsLimit ? r : NaN;
 }
 
 inline int64_t UnitsOf(double x) {
@@ -195,25 +198,74 @@ struct RollingState {
 // infinite value has no value.
 inline size_t RestartEvery(long N) { return std::max<size_t>(1024, 16 * static_cast<size_t>(N)); }
 
+// The units of a column's bars [lo, hi) (DecimalUnits) into v, counting the bars without
+// units and those without a finite value; two bars to an instruction where the machine has
+// them.
+struct UnitCounts {
+  long none = 0, nonFinite = 0;
+};
+inline UnitCounts DecimalUnitsOf(const double* x, size_t lo, size_t hi, double* v) {
+  UnitCounts c;
+  size_t j = lo;
+#ifdef __SSE2__
+  const __m128d scale = _mm_set1_pd(kUnitsPerOne), magic = _mm_set1_pd(0x1.8p52);
+  const __m128d limit = _mm_set1_pd(kUnitsLimit), dmax = _mm_set1_pd(DBL_MAX), none = _mm_set1_pd(NaN);
+  const __m128d abs = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+  const __m128i one = _mm_set1_epi64x(1);
+  __m128i noUnits = _mm_setzero_si128(), nonFinite = _mm_setzero_si128();
+  for (; j + 2 <= hi; j += 2) {
+    const __m128d a = _mm_loadu_pd(x + j);
+    const __m128d r = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(a, scale), magic), magic);
+    const __m128d ok = _mm_and_pd(_mm_cmpeq_pd(_mm_div_pd(r, scale), a), _mm_cmplt_pd(_mm_and_pd(r, abs), limit));
+    _mm_storeu_pd(v + j, _mm_or_pd(_mm_and_pd(ok, r), _mm_andnot_pd(ok, none)));
+    noUnits = _mm_add_epi64(noUnits, _mm_andnot_si128(_mm_castpd_si128(ok), one));
+    const __m128d finite = _mm_cmple_pd(_mm_and_pd(a, abs), dmax);
+    nonFinite = _mm_add_epi64(nonFinite, _mm_andnot_si128(_mm_castpd_si128(finite), one));
+  }
+  alignas(16) long long n1[2], n2[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(n1), noUnits);
+  _mm_store_si128(reinterpret_cast<__m128i*>(n2), nonFinite);
+  c.none = static_cast<long>(n1[0] + n1[1]);
+  c.nonFinite = static_cast<long>(n2[0] + n2[1]);
+#endif
+  for (; j < hi; ++j) {
+    v[j] = DecimalUnits(x[j]);
+    c.none += v[j] != v[j];
+    c.nonFinite += !(std::fabs(x[j]) <= DBL_MAX);
+  }
+  return c;
+}
+
+// A column's units as a window kernel reads them: valid for bars [lo, n), with the counts of
+// UnitCounts over those bars.
+struct UnitsView {
+  const double* v;
+  size_t lo;
+  UnitCounts counts;
+};
+
 // How many bars of [lo, n) hold no units below limit, and how many no finite value: two bars to an
-// instruction (vector types, as the loop's counters defeat the compiler's own vectoriser).
+// instruction (written out, as the loop's counters defeat the compiler's own vectoriser).
 inline std::pair<long, long> CountBadAndMissing(const double* px, const double* units, double limit, size_t lo,
                                                 size_t n) {
-  using V = double __attribute__((vector_size(16)));
-  using L = long long __attribute__((vector_size(16)));
-  L bad = {0, 0}, missing = {0, 0};
-  const V lim = {limit, limit}, dmax = {DBL_MAX, DBL_MAX};
-  const L absMask = {0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL};
+  long b = 0, m = 0;
   size_t j = lo;
+#ifdef __SSE2__
+  const __m128d lim = _mm_set1_pd(limit), dmax = _mm_set1_pd(DBL_MAX);
+  const __m128d abs = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+  const __m128i one = _mm_set1_epi64x(1);
+  __m128i bad = _mm_setzero_si128(), missing = _mm_setzero_si128();
   for (; j + 2 <= n; j += 2) {
-    V u, x;
-    std::memcpy(&u, units + j, sizeof u);
-    std::memcpy(&x, px + j, sizeof x);
-    const V a = reinterpret_cast<V>(reinterpret_cast<L>(u) & absMask);
-    bad += (a < lim) + 1;  // a true comparison is -1
-    missing += (reinterpret_cast<V>(reinterpret_cast<L>(x) & absMask) <= dmax) + 1;
+    const __m128d u = _mm_loadu_pd(units + j), x = _mm_loadu_pd(px + j);
+    bad = _mm_add_epi64(bad, _mm_andnot_si128(_mm_castpd_si128(_mm_cmplt_pd(_mm_and_pd(u, abs), lim)), one));
+    missing = _mm_add_epi64(missing, _mm_andnot_si128(_mm_castpd_si128(_mm_cmple_pd(_mm_and_pd(x, abs), dmax)), one));
   }
-  long b = static_cast<long>(bad[0] + bad[1]), m = static_cast<long>(missing[0] + missing[1]);
+  alignas(16) long long n1[2], n2[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(n1), bad);
+  _mm_store_si128(reinterpret_cast<__m128i*>(n2), missing);
+  b = static_cast<long>(n1[0] + n1[1]);
+  m = static_cast<long>(n2[0] + n2[1]);
+#endif
   for (; j < n; ++j) {
     b += !(std::fabs(units[j]) < limit);
     m += !(std::fabs(px[j]) <= DBL_MAX);
@@ -221,7 +273,7 @@ inline std::pair<long, long> CountBadAndMissing(const double* px, const double* 
   return {b, m};
 }
 
-// unitsFrom(lo) gives the units valid for bars [lo, n); the bars from one before the first
+// unitsFrom(lo) gives the UnitsView of bars from lo on; the bars from one before the first
 // window in reach are asked for first.
 template <Moment M, class UnitsFrom>
 void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, size_t n, double* o,
@@ -232,7 +284,8 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
   if (start >= n) return;
   const size_t w = static_cast<size_t>(N);
   const size_t lo = start + 1 - w;
-  const double* units = unitsFrom(lo > 0 ? lo - 1 : 0);
+  const UnitsView view = unitsFrom(lo > 0 ? lo - 1 : 0);
+  const double* units = view.v;
   // Units below `limit` keep every window sum of units, and every sum on the way from one window
   // to the next (and, for the variance family, of their squares in 128 bits), exact.
   const double limit =
@@ -251,7 +304,10 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
       return;
     }
   }
-  const auto [bad, missing] = CountBadAndMissing(px, units, limit, lo, n);
+  // A full run's windows all start in the bars the units were counted over.
+  const auto [bad, missing] = view.lo == lo && limit == kUnitsLimit
+                                  ? std::pair<long, long>(view.counts.none, view.counts.nonFinite)
+                                  : CountBadAndMissing(px, units, limit, lo, n);
   const double den = M == Moment::Sum ? kUnitsPerOne : static_cast<double>(N) * kUnitsPerOne;
   // A plain mean is its sum times 1/N, as a hand loop's would be within a rounding.
   const double plainScale = M == Moment::Sum ? 1.0 : 1.0 / static_cast<double>(N);
