@@ -323,19 +323,30 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
     return;
   }
   if (!kSquares && missing == 0 && bad == static_cast<long>(n - lo)) {
-    // No decimal in reach: a plain rolling sum, afresh at the fixed bars.
+    // No decimal in reach: a plain rolling sum, afresh at the fixed bars; the sum of the window
+    // before the last is kept for an update.
     double s = continues ? state.sum : 0;
-    for (size_t i = start; i < n;) {
-      if (i % restart == 0 || (i == start && !continues)) {
-        s = 0;
-        for (size_t j = i + 1 - w; j <= i; ++j) s += px[j];
-        o[i++] = s;
+    auto roll = [&](size_t i, size_t end) {
+      while (i < end) {
+        if (i % restart == 0 || (i == start && !continues)) {
+          s = 0;
+          for (size_t j = i + 1 - w; j <= i; ++j) s += px[j];
+          o[i++] = s * plainScale;
+        }
+        const size_t stop = std::min(end, (i / restart + (i % restart ? 1 : 0)) * restart);
+        for (; i < stop; ++i) {
+          s += px[i] - px[i - w];
+          o[i] = s * plainScale;
+        }
       }
-      const size_t stop = std::min(n, (i / restart + (i % restart ? 1 : 0)) * restart);
-      for (; i < stop; ++i) o[i] = s += px[i] - px[i - w];
+    };
+    if (n >= start + 2) {
+      roll(start, n - 1);
+      state = {n - 2, s};
+      roll(n - 1, n);
+    } else {
+      roll(start, n);
     }
-    if (n >= start + 2) state = {n - 2, o[n - 2]};
-    for (size_t i = start; i < n; ++i) o[i] *= plainScale;
     return;
   }
   // Decimal, plain and missing windows mixed, or the variance family.
