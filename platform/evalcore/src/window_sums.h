@@ -273,6 +273,41 @@ inline std::pair<long, long> CountBadAndMissing(const double* px, const double* 
   return {b, m};
 }
 
+// The variance family of a window of N values w that holds something other than decimals,
+// about its plain mean: two passes, the second in four running sums (two bars to an
+// instruction where the machine has them). Equal values deviate by nothing, though their
+// mean may be an ulp off them.
+template <Moment M>
+double PlainDeviation(const double* w, long N, double mean) {
+  constexpr bool kSample = M == Moment::Var || M == Moment::Std;
+  constexpr bool kRoot = M == Moment::Std || M == Moment::Stdp;
+  if (kSample && N < 2) return NaN;
+  long j = 0;
+  double sq;
+#ifdef __SSE2__
+  const __m128d m = _mm_set1_pd(mean);
+  __m128d q0 = _mm_setzero_pd(), q1 = _mm_setzero_pd();
+  for (; j + 4 <= N; j += 4) {
+    const __m128d d0 = _mm_sub_pd(_mm_loadu_pd(w + j), m), d1 = _mm_sub_pd(_mm_loadu_pd(w + j + 2), m);
+    q0 = _mm_add_pd(q0, _mm_mul_pd(d0, d0));
+    q1 = _mm_add_pd(q1, _mm_mul_pd(d1, d1));
+  }
+  alignas(16) double a[2], b[2];
+  _mm_store_pd(a, q0);
+  _mm_store_pd(b, q1);
+  double q[4] = {a[0], a[1], b[0], b[1]};
+#else
+  double q[4] = {0, 0, 0, 0};
+  for (; j + 4 <= N; j += 4)
+    for (int k = 0; k < 4; ++k) q[k] += (w[j + k] - mean) * (w[j + k] - mean);
+#endif
+  for (; j < N; ++j) q[0] += (w[j] - mean) * (w[j] - mean);
+  sq = (q[0] + q[1]) + (q[2] + q[3]);
+  if (sq <= N * 0x1p-90 * mean * mean && std::all_of(w, w + N, [&](double y) { return y == w[0]; })) return 0.0;
+  const double v = sq * (1.0 / static_cast<double>(kSample ? N - 1 : N));
+  return kRoot ? std::sqrt(v) : v;
+}
+
 // unitsFrom(lo) gives the UnitsView of bars from lo on; the bars from one before the first
 // window in reach are asked for first.
 template <Moment M, class UnitsFrom>
@@ -310,8 +345,13 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
                                   : CountBadAndMissing(px, units, limit, lo, n);
   const double den = M == Moment::Sum ? kUnitsPerOne : static_cast<double>(N) * kUnitsPerOne;
   // A plain mean is its sum times 1/N, as a hand loop's would be within a rounding.
-  const double plainScale = M == Moment::Sum ? 1.0 : 1.0 / static_cast<double>(N);
+  [[maybe_unused]] const double plainScale = M == Moment::Sum ? 1.0 : 1.0 / static_cast<double>(N);
   const size_t restart = RestartEvery(N);
+  // The value of a plain window ending at bar i from its rolling sum.
+  auto plainValue = [&](size_t i, double sum) {
+    if constexpr (kSquares) return PlainDeviation<M>(px + (i + 1 - w), N, sum * plainScale);
+    else return sum * plainScale;
+  };
   if (!kSquares && bad == 0) {
     // Decimals throughout: the rolling sum of units, then the quotients two to an instruction.
     double s = 0;
@@ -322,23 +362,26 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
     if (n >= start + 2) state = {};  // else the window before keeps what it had
     return;
   }
-  if (!kSquares && missing == 0 && bad == static_cast<long>(n - lo)) {
+  if (missing == 0 && bad == static_cast<long>(n - lo)) {
     // No decimal in reach: a plain rolling sum, afresh at the fixed bars; the sum of the window
     // before the last is kept for an update.
     double s = continues ? state.sum : 0;
     auto roll = [&](size_t i, size_t end) {
+      double acc = s;  // a local, so that the stores to o never make it go through memory
       while (i < end) {
         if (i % restart == 0 || (i == start && !continues)) {
-          s = 0;
-          for (size_t j = i + 1 - w; j <= i; ++j) s += px[j];
-          o[i++] = s * plainScale;
+          acc = 0;
+          for (size_t j = i + 1 - w; j <= i; ++j) acc += px[j];
+          o[i] = plainValue(i, acc);
+          ++i;
         }
         const size_t stop = std::min(end, (i / restart + (i % restart ? 1 : 0)) * restart);
         for (; i < stop; ++i) {
-          s += px[i] - px[i - w];
-          o[i] = s * plainScale;
+          acc += px[i] - px[i - w];
+          o[i] = plainValue(i, acc);
         }
       }
+      s = acc;
     };
     if (n >= start + 2) {
       roll(start, n - 1);
@@ -397,14 +440,7 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
       }
       rolled = true;
       if (i + 2 == n) state = {i, s};
-      if constexpr (kSquares) {
-        WindowAgg agg;
-        agg.len = N;
-        agg.other = 1;
-        r = FinishWindow(M, px, wlo, agg, [s] { return s; });
-      } else {
-        r = s * plainScale;
-      }
+      r = plainValue(i, s);
     }
     o[i] = r;
     next += i == next ? restart : 0;
