@@ -264,6 +264,50 @@ double WindowStat(Stat s, const Col& x, size_t i, long N) {
   }
 }
 
+// Recursive filters y = a*x + b*y' with fixed weights, run side by side (see Exec). A filter
+// starts from its input where the value before has none; a missing input stays missing.
+struct FilterGroup {
+  static constexpr size_t kMax = 6;
+  size_t count = 0;
+  double a[kMax], b[kMax];
+  const double* x[kMax];
+  double* o[kMax];
+};
+
+template <size_t G>
+void RunFiltersOf(const FilterGroup& g, size_t from, size_t n) {
+  double a[G], b[G], p[G];
+  const double* x[G];
+  double* o[G];
+  for (size_t m = 0; m < G; ++m) {
+    a[m] = g.a[m];
+    b[m] = g.b[m];
+    x[m] = g.x[m];
+    o[m] = g.o[m];
+    p[m] = from > 0 ? o[m][from - 1] : NaN;
+  }
+  for (size_t i = from; i < n; ++i) {
+    for (size_t m = 0; m < G; ++m) {  // in order: a filter may read the one before it
+      const double v = x[m][i];
+      double y = a[m] * v + b[m] * p[m];
+      // Only a missing previous value needs the seed; testing the result keeps the check
+      // off the recursion's dependency chain.
+      if (std::isnan(y) && std::isnan(p[m])) [[unlikely]] y = v;
+      o[m][i] = p[m] = y;
+    }
+  }
+}
+
+void RunFilters(const FilterGroup& g, size_t from, size_t n) {
+  switch (g.count) {
+    case 2: RunFiltersOf<2>(g, from, n); break;
+    case 3: RunFiltersOf<3>(g, from, n); break;
+    case 4: RunFiltersOf<4>(g, from, n); break;
+    case 5: RunFiltersOf<5>(g, from, n); break;
+    default: RunFiltersOf<6>(g, from, n); break;
+  }
+}
+
 struct Interval {
   size_t first = 0, last = 0;  // [first, last)
 };
@@ -299,6 +343,7 @@ struct Evaluator::State {
   };
   std::vector<Units> units;  // per slot
   std::vector<RollingState> rolling;  // per operation: the plain window sums an update continues
+  std::vector<uint64_t> donePass;      // per operation: the pass that has worked it out early
   uint64_t pass = 0;
   std::vector<std::unique_ptr<Evaluator>> subs;  // per operation, for opFormula
 };
@@ -398,8 +443,11 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     }
     return u;
   };
-  // Two neighbouring recursive filters over columns run in one pass: their dependency
-  // chains then overlap instead of following one another.
+  // Recursive filters with fixed weights over columns whose inputs are ready run in one pass,
+  // up to kGroup of them: their dependency chains then overlap instead of following one
+  // another (RSI's six, KDJ's K and the D over it, MACD's two averages). A filter may take a
+  // filter of the group before it as its input; each keeps its own operations, so the values
+  // are those of one pass each.
   auto filterWeights = [&](const Program::Op& op, double& a, double& b) {
     if ((op.code != opEma && op.code != opSma) || op.scalar || S[op.a[0]].scalar) return false;
     if (!S[op.a[1]].scalar || (op.code == opSma && !S[op.a[2]].scalar)) return false;
@@ -411,37 +459,50 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     b = (op.code == opSma ? N - M : N - 1) / den;
     return true;
   };
+  constexpr size_t kGroup = 6, kLookAhead = 24;
+  auto& done = state_->donePass;
+  done.resize(ops.size());
   for (size_t oi = 0; oi < ops.size(); ++oi) {
+    if (done[oi] == pass) continue;  // worked out with a group of filters before
     const Program::Op& op = *ops[oi];
     Col& out = S[oi];
-    double a1, b1, a2, b2;
     auto independent = [&](const Program::Op& next) {
       for (int j = 0; j < next.argc; ++j)
         if (next.a[j] == static_cast<int>(oi)) return false;
       return true;
     };
-    if (oi + 1 < ops.size() && filterWeights(op, a1, b1) && independent(*ops[oi + 1]) &&
-        filterWeights(*ops[oi + 1], a2, b2)) {
-      Col& out2 = S[oi + 1];
-      for (Col* c : {&out, &out2}) {
-        c->scalar = false;
-        c->own.resize(n);
-        c->p = c->own.data();
+    FilterGroup g;
+    if (filterWeights(op, g.a[0], g.b[0])) {
+      size_t members[kGroup] = {oi};
+      g.count = 1;
+      auto start = [&](size_t k) {
+        Col& c = S[k];
+        c.scalar = false;
+        c.own.resize(n);
+        c.p = c.own.data();
+      };
+      start(oi);
+      for (size_t k = oi + 1; k < ops.size() && k <= oi + kLookAhead && g.count < kGroup; ++k) {
+        const Program::Op& next = *ops[k];
+        if (done[k] == pass || (next.code != opEma && next.code != opSma)) continue;
+        bool ready = true;  // inputs worked out before oi, or the input is a member
+        for (int j = 0; j < next.argc; ++j) {
+          const auto in = static_cast<size_t>(next.a[j]);
+          ready &= in < oi || (j == 0 && std::find(members, members + g.count, in) != members + g.count);
+        }
+        if (!ready || !filterWeights(next, g.a[g.count], g.b[g.count])) continue;
+        members[g.count++] = k;
+        start(k);
       }
-      const double* x1 = S[op.a[0]].p;
-      const double* x2 = S[ops[oi + 1]->a[0]].p;
-      double* o1 = out.own.data();
-      double* o2 = out2.own.data();
-      double p1 = from > 0 ? o1[from - 1] : NaN, p2 = from > 0 ? o2[from - 1] : NaN;
-      for (size_t i = from; i < n; ++i) {
-        double y1 = a1 * x1[i] + b1 * p1, y2 = a2 * x2[i] + b2 * p2;
-        if (std::isnan(y1) && std::isnan(p1)) [[unlikely]] y1 = x1[i];
-        if (std::isnan(y2) && std::isnan(p2)) [[unlikely]] y2 = x2[i];
-        o1[i] = p1 = y1;
-        o2[i] = p2 = y2;
+      if (g.count > 1) {
+        for (size_t m = 0; m < g.count; ++m) {
+          g.x[m] = S[ops[members[m]]->a[0]].p;
+          g.o[m] = S[members[m]].own.data();
+          done[members[m]] = pass;
+        }
+        RunFilters(g, from, n);
+        continue;
       }
-      ++oi;
-      continue;
     }
     // HHV and LLV over the same window length (the range of a bar) share one window pass.
     auto extremeWindow = [&](const Program::Op& o, long& N) {
