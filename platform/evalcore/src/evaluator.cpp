@@ -339,6 +339,8 @@ struct Evaluator::State {
     size_t lo = 0;  // valid for bars [lo, n)
     std::vector<double> v;
     UnitCounts counts;  // over [lo, n)
+    std::vector<double> totals;  // UnitTotals from lo, when totalsPass is this pass
+    uint64_t totalsPass = 0;
     std::vector<double> flat;  // a single value as a column
   };
   std::vector<Units> units;  // per slot
@@ -439,7 +441,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       const UnitCounts more = DecimalUnitsOf(c.scalar ? u.flat.data() : c.p, lo, u.lo, u.v.data());
       u.counts.none += more.none;
       u.counts.nonFinite += more.nonFinite;
+      u.counts.maxAbs = std::max(u.counts.maxAbs, more.maxAbs);
       u.lo = lo;
+      u.totalsPass = 0;
     }
     return u;
   };
@@ -853,9 +857,19 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         const long N = nn.scalar ? WindowOf(nn.k) : -1;
         const double* px = x.scalar ? nullptr : x.p;
         if (nn.scalar && N >= 1) {
-          auto unitsFrom = [&](size_t lo) {
-            const State::Units& u = unitsOf(op.a[0], lo);
-            return UnitsView{u.v.data(), u.lo, u.counts};
+          auto unitsFrom = [&](size_t lo, bool wantTotals) {
+            State::Units& u = unitsOf(op.a[0], lo);
+            UnitsView view{u.v.data(), u.lo, u.counts};
+            // Worth it for a full run over decimals, where every window of the column reads them.
+            if (wantTotals && u.lo == 0 && u.counts.none == 0 && u.counts.maxAbs * static_cast<double>(n) < 0x1p53) {
+              if (u.totalsPass != pass) {
+                if (u.totals.size() < n) u.totals.resize(n);
+                UnitTotals(u.v.data(), 0, n, u.totals.data());
+                u.totalsPass = pass;
+              }
+              view.totals = u.totals.data();
+            }
+            return view;
           };
           if (!px) px = unitsOf(op.a[0], n).flat.data();
           RollingMoments(m, px, unitsFrom, N, from, n, o, state_->rolling[oi]);

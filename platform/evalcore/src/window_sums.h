@@ -203,6 +203,7 @@ inline size_t RestartEvery(long N) { return std::max<size_t>(1024, 16 * static_c
 // them.
 struct UnitCounts {
   long none = 0, nonFinite = 0;
+  double maxAbs = 0;  // the largest magnitude of units
 };
 inline UnitCounts DecimalUnitsOf(const double* x, size_t lo, size_t hi, double* v) {
   UnitCounts c;
@@ -213,11 +214,13 @@ inline UnitCounts DecimalUnitsOf(const double* x, size_t lo, size_t hi, double* 
   const __m128d abs = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
   const __m128i one = _mm_set1_epi64x(1);
   __m128i noUnits = _mm_setzero_si128(), nonFinite = _mm_setzero_si128();
+  __m128d maxAbs = _mm_setzero_pd();
   for (; j + 2 <= hi; j += 2) {
     const __m128d a = _mm_loadu_pd(x + j);
     const __m128d r = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(a, scale), magic), magic);
     const __m128d ok = _mm_and_pd(_mm_cmpeq_pd(_mm_div_pd(r, scale), a), _mm_cmplt_pd(_mm_and_pd(r, abs), limit));
     _mm_storeu_pd(v + j, _mm_or_pd(_mm_and_pd(ok, r), _mm_andnot_pd(ok, none)));
+    maxAbs = _mm_max_pd(maxAbs, _mm_and_pd(ok, _mm_and_pd(r, abs)));
     noUnits = _mm_add_epi64(noUnits, _mm_andnot_si128(_mm_castpd_si128(ok), one));
     const __m128d finite = _mm_cmple_pd(_mm_and_pd(a, abs), dmax);
     nonFinite = _mm_add_epi64(nonFinite, _mm_andnot_si128(_mm_castpd_si128(finite), one));
@@ -227,21 +230,36 @@ inline UnitCounts DecimalUnitsOf(const double* x, size_t lo, size_t hi, double* 
   _mm_store_si128(reinterpret_cast<__m128i*>(n2), nonFinite);
   c.none = static_cast<long>(n1[0] + n1[1]);
   c.nonFinite = static_cast<long>(n2[0] + n2[1]);
+  alignas(16) double m2[2];
+  _mm_store_pd(m2, maxAbs);
+  c.maxAbs = std::max(m2[0], m2[1]);
 #endif
   for (; j < hi; ++j) {
     v[j] = DecimalUnits(x[j]);
     c.none += v[j] != v[j];
     c.nonFinite += !(std::fabs(x[j]) <= DBL_MAX);
+    if (v[j] == v[j]) c.maxAbs = std::max(c.maxAbs, std::fabs(v[j]));
   }
   return c;
 }
 
+// Running totals of units over [lo, hi), a bar without units counting 0; exact while
+// maxAbs * (hi - lo) < 2^53, so that a difference of two is the exact sum of the bars between.
+inline void UnitTotals(const double* v, size_t lo, size_t hi, double* total) {
+  double acc = 0;
+  for (size_t j = lo; j < hi; ++j) {
+    const double u = v[j] == v[j] ? v[j] : 0.0;
+    total[j] = acc += u;
+  }
+}
+
 // A column's units as a window kernel reads them: valid for bars [lo, n), with the counts of
-// UnitCounts over those bars.
+// UnitCounts over those bars and, when asked for and exact, their running totals from lo.
 struct UnitsView {
   const double* v;
   size_t lo;
   UnitCounts counts;
+  const double* totals = nullptr;
 };
 
 // How many bars of [lo, n) hold no units below limit, and how many no finite value: two bars to an
@@ -308,8 +326,8 @@ double PlainDeviation(const double* w, long N, double mean) {
   return kRoot ? std::sqrt(v) : v;
 }
 
-// unitsFrom(lo) gives the UnitsView of bars from lo on; the bars from one before the first
-// window in reach are asked for first.
+// unitsFrom(lo, totals) gives the UnitsView of bars from lo on (with running totals when
+// asked); the bars from one before the first window in reach are asked for first.
 template <Moment M, class UnitsFrom>
 void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, size_t n, double* o,
                     RollingState& state) {
@@ -319,7 +337,7 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
   if (start >= n) return;
   const size_t w = static_cast<size_t>(N);
   const size_t lo = start + 1 - w;
-  const UnitsView view = unitsFrom(lo > 0 ? lo - 1 : 0);
+  const UnitsView view = unitsFrom(lo > 0 ? lo - 1 : 0, !kSquares);
   const double* units = view.v;
   // Units below `limit` keep every window sum of units, and every sum on the way from one window
   // to the next (and, for the variance family, of their squares in 128 bits), exact.
@@ -352,6 +370,16 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
     if constexpr (kSquares) return PlainDeviation<M>(px + (i + 1 - w), N, sum * plainScale);
     else return sum * plainScale;
   };
+  if (!kSquares && bad == 0 && view.totals && view.lo == lo) {
+    // Decimals throughout, and the column's running totals exact: each window's sum is a
+    // difference of two, and the quotients go two to an instruction.
+    const double* __restrict t = view.totals;
+    double* __restrict out = o;
+    out[start] = t[start] / den;  // lo is the totals' first bar
+    for (size_t i = start + 1; i < n; ++i) out[i] = (t[i] - t[i - w]) / den;
+    if (n >= start + 2) state = {};
+    return;
+  }
   if (!kSquares && bad == 0) {
     // Decimals throughout: the rolling sum of units, then the quotients two to an instruction.
     double s = 0;
