@@ -192,10 +192,19 @@ struct RollingState {
 // MA, SUM and the variance family over one window length N, for bars [from, n) of px. units:
 // DecimalUnits of px. Windows of decimals are summed exactly in units (whole numbers held in
 // doubles: every sum stays below 2^53); other windows roll a plain sum, which starts afresh on
-// every bar that is a multiple of RestartEvery(N) and after a window that rolled none, so that
-// a plain window's sum depends only on the bars since such a start, and rounding drift and
-// the trace of a huge value that passed through stay bounded. A window holding a missing or
-// infinite value has no value.
+// every bar that is a multiple of RestartEvery(N), after a window that rolled none and when a
+// value leaving outweighs the sum (Outweighs), so that a plain window's sum depends only on
+// the bars since such a start, rounding drift stays bounded and a huge value that passed
+// through leaves no trace. A window holding a missing or infinite value has no value.
+// A value leaving the window that outweighs the sum left by 2^12 takes the sum's precision
+// with it: the sum starts afresh.
+inline bool Outweighs(double out, double sum) { return std::fabs(out) > 0x1p12 * std::fabs(sum); }
+inline double FreshSum(const double* px, size_t lo, size_t hi) {
+  double s = 0;
+  for (size_t j = lo; j <= hi; ++j) s += px[j];
+  return s;
+}
+
 inline size_t RestartEvery(long N) { return std::max<size_t>(1024, 16 * static_cast<size_t>(N)); }
 
 // The units of a column's bars [lo, hi) (DecimalUnits) into v, counting the bars without
@@ -398,14 +407,14 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
       double acc = s;  // a local, so that the stores to o never make it go through memory
       while (i < end) {
         if (i % restart == 0 || (i == start && !continues)) {
-          acc = 0;
-          for (size_t j = i + 1 - w; j <= i; ++j) acc += px[j];
+          acc = FreshSum(px, i + 1 - w, i);
           o[i] = plainValue(i, acc);
           ++i;
         }
         const size_t stop = std::min(end, (i / restart + (i % restart ? 1 : 0)) * restart);
         for (; i < stop; ++i) {
           acc += px[i] - px[i - w];
+          if (Outweighs(px[i - w], acc)) [[unlikely]] acc = FreshSum(px, i + 1 - w, i);
           o[i] = plainValue(i, acc);
         }
       }
@@ -461,10 +470,10 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
       }
     } else {
       if (!rolled || i == next) {
-        s = 0;
-        for (size_t j = wlo; j <= i; ++j) s += px[j];
+        s = FreshSum(px, wlo, i);
       } else {
         s += px[i] - px[i - w];
+        if (Outweighs(px[i - w], s)) s = FreshSum(px, wlo, i);
       }
       rolled = true;
       if (i + 2 == n) state = {i, s};
