@@ -439,9 +439,7 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     }
     if (lo < u.lo) {
       const UnitCounts more = DecimalUnitsOf(c.scalar ? u.flat.data() : c.p, lo, u.lo, u.v.data());
-      u.counts.none += more.none;
-      u.counts.nonFinite += more.nonFinite;
-      u.counts.maxAbs = std::max(u.counts.maxAbs, more.maxAbs);
+      u.counts.Merge(more);
       u.lo = lo;
       u.totalsPass = 0;
     }

@@ -212,8 +212,17 @@ inline size_t RestartEvery(long N) { return std::max<size_t>(1024, 16 * static_c
 // them.
 struct UnitCounts {
   long none = 0, nonFinite = 0;
-  double maxAbs = 0;  // the largest magnitude of units
+  double maxAbs = 0;                    // the largest magnitude of units
+  double least = HUGE_VAL, most = -HUGE_VAL;  // of the values
+  void Merge(const UnitCounts& o) {
+    none += o.none;
+    nonFinite += o.nonFinite;
+    maxAbs = std::max(maxAbs, o.maxAbs);
+    least = std::min(least, o.least);
+    most = std::max(most, o.most);
+  }
 };
+
 inline UnitCounts DecimalUnitsOf(const double* x, size_t lo, size_t hi, double* v) {
   UnitCounts c;
   size_t j = lo;
@@ -224,15 +233,28 @@ inline UnitCounts DecimalUnitsOf(const double* x, size_t lo, size_t hi, double* 
   const __m128i one = _mm_set1_epi64x(1);
   __m128i noUnits = _mm_setzero_si128(), nonFinite = _mm_setzero_si128();
   __m128d maxAbs = _mm_setzero_pd();
+  __m128d least = _mm_set1_pd(HUGE_VAL), most = _mm_set1_pd(-HUGE_VAL);
+  const __m128d within = _mm_set1_pd(0x1p-6);
   for (; j + 2 <= hi; j += 2) {
     const __m128d a = _mm_loadu_pd(x + j);
-    const __m128d r = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(a, scale), magic), magic);
+    const __m128d u = _mm_mul_pd(a, scale);
+    const __m128d r = _mm_sub_pd(_mm_add_pd(u, magic), magic);
+    least = _mm_min_pd(a, least);  // a missing value leaves them as they were
+    most = _mm_max_pd(a, most);
+    const __m128d finite = _mm_cmple_pd(_mm_and_pd(a, abs), dmax);
+    nonFinite = _mm_add_epi64(nonFinite, _mm_andnot_si128(_mm_castpd_si128(finite), one));
+    // A decimal's product lies within 0.01 of its units: values far from them skip the
+    // division, which is most of the cost.
+    const __m128d nearUnits = _mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(u, r), abs), within);
+    if (!_mm_movemask_pd(nearUnits)) {
+      _mm_storeu_pd(v + j, none);
+      noUnits = _mm_add_epi64(noUnits, _mm_set1_epi64x(1));
+      continue;
+    }
     const __m128d ok = _mm_and_pd(_mm_cmpeq_pd(_mm_div_pd(r, scale), a), _mm_cmplt_pd(_mm_and_pd(r, abs), limit));
     _mm_storeu_pd(v + j, _mm_or_pd(_mm_and_pd(ok, r), _mm_andnot_pd(ok, none)));
     maxAbs = _mm_max_pd(maxAbs, _mm_and_pd(ok, _mm_and_pd(r, abs)));
     noUnits = _mm_add_epi64(noUnits, _mm_andnot_si128(_mm_castpd_si128(ok), one));
-    const __m128d finite = _mm_cmple_pd(_mm_and_pd(a, abs), dmax);
-    nonFinite = _mm_add_epi64(nonFinite, _mm_andnot_si128(_mm_castpd_si128(finite), one));
   }
   alignas(16) long long n1[2], n2[2];
   _mm_store_si128(reinterpret_cast<__m128i*>(n1), noUnits);
@@ -242,12 +264,20 @@ inline UnitCounts DecimalUnitsOf(const double* x, size_t lo, size_t hi, double* 
   alignas(16) double m2[2];
   _mm_store_pd(m2, maxAbs);
   c.maxAbs = std::max(m2[0], m2[1]);
+  _mm_store_pd(m2, least);
+  c.least = std::min(m2[0], m2[1]);
+  _mm_store_pd(m2, most);
+  c.most = std::max(m2[0], m2[1]);
 #endif
   for (; j < hi; ++j) {
     v[j] = DecimalUnits(x[j]);
     c.none += v[j] != v[j];
     c.nonFinite += !(std::fabs(x[j]) <= DBL_MAX);
     if (v[j] == v[j]) c.maxAbs = std::max(c.maxAbs, std::fabs(v[j]));
+    if (x[j] == x[j]) {
+      c.least = std::min(c.least, x[j]);
+      c.most = std::max(c.most, x[j]);
+    }
   }
   return c;
 }
@@ -400,6 +430,11 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
     return;
   }
   if (missing == 0 && bad == static_cast<long>(n - lo)) {
+    // Values of one sign within a factor of 2^11 * N of each other: every window sum is at
+    // least N times the smallest, so no value leaving outweighs it and the check can go.
+    const double least = view.counts.least, most = view.counts.most;
+    const double minAbs = least > 0 ? least : most < 0 ? -most : 0, maxAbs = least > 0 ? most : -least;
+    const bool mayOutweigh = !(view.lo == lo && minAbs > 0 && maxAbs <= 0x1p11 * static_cast<double>(N) * minAbs);
     // No decimal in reach: a plain rolling sum, afresh at the fixed bars; the sum of the window
     // before the last is kept for an update.
     double s = continues ? state.sum : 0;
@@ -412,6 +447,12 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
           ++i;
         }
         const size_t stop = std::min(end, (i / restart + (i % restart ? 1 : 0)) * restart);
+        if (!mayOutweigh) {
+          for (; i < stop; ++i) {
+            acc += px[i] - px[i - w];
+            o[i] = plainValue(i, acc);
+          }
+        }
         for (; i < stop; ++i) {
           acc += px[i] - px[i - w];
           if (Outweighs(px[i - w], acc)) [[unlikely]] acc = FreshSum(px, i + 1 - w, i);
