@@ -235,6 +235,7 @@ inline UnitCounts DecimalUnitsOf(const double* x, size_t lo, size_t hi, double* 
   __m128d maxAbs = _mm_setzero_pd();
   __m128d least = _mm_set1_pd(HUGE_VAL), most = _mm_set1_pd(-HUGE_VAL);
   const __m128d within = _mm_set1_pd(0x1p-6);
+  bool decimals = true;
   for (; j + 2 <= hi; j += 2) {
     const __m128d a = _mm_loadu_pd(x + j);
     const __m128d u = _mm_mul_pd(a, scale);
@@ -243,15 +244,18 @@ inline UnitCounts DecimalUnitsOf(const double* x, size_t lo, size_t hi, double* 
     most = _mm_max_pd(a, most);
     const __m128d finite = _mm_cmple_pd(_mm_and_pd(a, abs), dmax);
     nonFinite = _mm_add_epi64(nonFinite, _mm_andnot_si128(_mm_castpd_si128(finite), one));
-    // A decimal's product lies within 0.01 of its units: values far from them skip the
-    // division, which is most of the cost.
-    const __m128d nearUnits = _mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(u, r), abs), within);
-    if (!_mm_movemask_pd(nearUnits)) {
-      _mm_storeu_pd(v + j, none);
-      noUnits = _mm_add_epi64(noUnits, _mm_set1_epi64x(1));
-      continue;
+    // A decimal's product lies within 0.01 of its units: after bars that were no decimals,
+    // values far from them skip the division, which is most of the cost.
+    if (!decimals) {
+      const __m128d nearUnits = _mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(u, r), abs), within);
+      if (!_mm_movemask_pd(nearUnits)) {
+        _mm_storeu_pd(v + j, none);
+        noUnits = _mm_add_epi64(noUnits, _mm_set1_epi64x(1));
+        continue;
+      }
     }
     const __m128d ok = _mm_and_pd(_mm_cmpeq_pd(_mm_div_pd(r, scale), a), _mm_cmplt_pd(_mm_and_pd(r, abs), limit));
+    decimals = _mm_movemask_pd(ok) != 0;
     _mm_storeu_pd(v + j, _mm_or_pd(_mm_and_pd(ok, r), _mm_andnot_pd(ok, none)));
     maxAbs = _mm_max_pd(maxAbs, _mm_and_pd(ok, _mm_and_pd(r, abs)));
     noUnits = _mm_add_epi64(noUnits, _mm_andnot_si128(_mm_castpd_si128(ok), one));
@@ -409,6 +413,41 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
     if constexpr (kSquares) return PlainDeviation<M>(px + (i + 1 - w), N, sum * plainScale);
     else return sum * plainScale;
   };
+  if constexpr (kSquares) {
+    // Decimals throughout, small enough that the sums of units and of their squares, and
+    // N * squares - sum^2, fit in 64 bits (prices below some thousands, over the usual windows):
+    // the exact numerators of FinishWindow, then the quotients and roots two to an instruction.
+    constexpr bool kSample = M == Moment::Var || M == Moment::Std;
+    const double nn = static_cast<double>(N);
+    if (bad == 0 && view.lo == lo && N < kExactVarianceWindow && !(kSample && N < 2) &&
+        view.counts.maxAbs * view.counts.maxAbs * nn * nn < 0x1p62) {
+      int64_t us = 0, uq = 0;
+      for (size_t j = lo; j <= start; ++j) {
+        const auto u = static_cast<int64_t>(units[j]);
+        us += u;
+        uq += u * u;
+      }
+      bool fits = true;
+      for (size_t i = start;;) {
+        const int64_t num = N * uq - us * us;
+        fits &= num < (int64_t(1) << 53);
+        o[i] = static_cast<double>(num);
+        if (++i >= n) break;
+        const auto in = static_cast<int64_t>(units[i]), out = static_cast<int64_t>(units[i - w]);
+        us += in - out;
+        uq += in * in - out * out;
+      }
+      if (fits) {  // else a numerator too large for a double: the general path below
+        const double den = nn * (kSample ? nn - 1 : nn) * 100000000.0;
+        for (size_t i = start; i < n; ++i) {
+          const double v = o[i] / den;
+          o[i] = M == Moment::Std || M == Moment::Stdp ? std::sqrt(v) : v;
+        }
+        if (n >= start + 2) state = {};
+        return;
+      }
+    }
+  }
   if (!kSquares && bad == 0 && view.totals && view.lo == lo) {
     // Decimals throughout, and the column's running totals exact: each window's sum is a
     // difference of two, and the quotients go two to an instruction.
