@@ -1,5 +1,6 @@
-// Exact window sums: sums, means and variances of a window worked out from exact sums and
-// rounded once, for the evaluator's MA, SUM and variance kernels (its only includer).
+// Window sums for the evaluator's MA, SUM and variance kernels (its only includer): exact in
+// decimal units where a window holds decimals, plain rolling sums where it does not, and the
+// exact fixed-point sums of the windows whose length changes per bar.
 #pragma once
 
 #include <algorithm>
@@ -26,9 +27,9 @@ constexpr double NaN = kNoValue;
 //   rounded once, so that its result depends only on its values (equal windows give equal
 //   bits, averages that are equal in cents compare equal whatever their window lengths, a
 //   window of equal values deviates by exactly 0).
-// - A window holding anything else is summed as a plain rolling sum, as a hand loop would; the
-//   sum starts afresh at fixed bars (and after a window that was not summed so), so that an
-//   update that continues the rolling sum of the run before gives the bits of a full run.
+// - A window of fixed length holding anything else is a plain rolling sum, as a hand loop's;
+//   the sum starts afresh at bars its values decide (see RollingMoments), so that an update
+//   that continues the rolling sum of the run before gives the bits of a full run.
 constexpr double kUnitsPerOne = 10000;
 constexpr int64_t kNoUnits = INT64_MIN;  // no value
 constexpr int64_t kNotDecimal = INT64_MIN + 1;
@@ -189,13 +190,6 @@ struct RollingState {
   double sum = 0;
 };
 
-// MA, SUM and the variance family over one window length N, for bars [from, n) of px. units:
-// DecimalUnits of px. Windows of decimals are summed exactly in units (whole numbers held in
-// doubles: every sum stays below 2^53); other windows roll a plain sum, which starts afresh on
-// every bar that is a multiple of RestartEvery(N), after a window that rolled none and when a
-// value leaving outweighs the sum (Outweighs), so that a plain window's sum depends only on
-// the bars since such a start, rounding drift stays bounded and a huge value that passed
-// through leaves no trace. A window holding a missing or infinite value has no value.
 // A value leaving the window that outweighs the sum left by 2^12 takes the sum's precision
 // with it: the sum starts afresh.
 inline bool Outweighs(double out, double sum) { return std::fabs(out) > 0x1p12 * std::fabs(sum); }
@@ -207,13 +201,11 @@ inline double FreshSum(const double* px, size_t lo, size_t hi) {
 
 inline size_t RestartEvery(long N) { return std::max<size_t>(1024, 16 * static_cast<size_t>(N)); }
 
-// The units of a column's bars [lo, hi) (DecimalUnits) into v, counting the bars without
-// units and those without a finite value; two bars to an instruction where the machine has
-// them.
+// What DecimalUnitsOf finds over a column's bars.
 struct UnitCounts {
-  long none = 0, nonFinite = 0;
-  double maxAbs = 0;                    // the largest magnitude of units
-  double least = HUGE_VAL, most = -HUGE_VAL;  // of the values
+  long none = 0, nonFinite = 0;  // bars without units; bars without a finite value
+  double maxAbs = 0;             // the largest magnitude of units
+  double least = HUGE_VAL, most = -HUGE_VAL;  // the smallest and largest value
   void Merge(const UnitCounts& o) {
     none += o.none;
     nonFinite += o.nonFinite;
@@ -223,6 +215,8 @@ struct UnitCounts {
   }
 };
 
+// The units of a column's bars [lo, hi) (DecimalUnits) into v, with their UnitCounts; two
+// bars to an instruction where the machine has them.
 inline UnitCounts DecimalUnitsOf(const double* x, size_t lo, size_t hi, double* v) {
   UnitCounts c;
   size_t j = lo;
@@ -369,8 +363,15 @@ double PlainDeviation(const double* w, long N, double mean) {
   return kRoot ? std::sqrt(v) : v;
 }
 
-// unitsFrom(lo, totals) gives the UnitsView of bars from lo on (with running totals when
-// asked); the bars from one before the first window in reach are asked for first.
+// MA, SUM and the variance family over one window length N, for bars [from, n) of px, with
+// units from unitsFrom(lo, totals): the UnitsView of bars from lo on (with running totals when
+// asked; the bars from one before the first window in reach are asked for). Windows of
+// decimals are summed exactly in units (whole numbers held in doubles: every sum stays below
+// 2^53); other windows roll a plain sum, which starts afresh on every bar that is a multiple
+// of RestartEvery(N), after a window that rolled none and when a value leaving outweighs the
+// sum (Outweighs), so that a plain window's sum depends only on the bars since such a start,
+// rounding drift stays bounded and a huge value that passed through leaves no trace. A
+// window holding a missing or infinite value has no value.
 template <Moment M, class UnitsFrom>
 void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, size_t n, double* o,
                     RollingState& state) {
