@@ -328,14 +328,24 @@ inline std::pair<long, long> CountBadAndMissing(const double* px, const double* 
   return {b, m};
 }
 
-// The variance family of a window of N values w that holds something other than decimals,
+// o[i] = sqrt(o[i]) over [lo, hi), two to an instruction where the machine has them (the
+// compiler keeps std::sqrt scalar for errno's sake).
+inline void RootsOf(double* o, size_t lo, size_t hi) {
+  size_t i = lo;
+#ifdef __SSE2__
+  for (; i + 2 <= hi; i += 2) _mm_storeu_pd(o + i, _mm_sqrt_pd(_mm_loadu_pd(o + i)));
+#endif
+  for (; i < hi; ++i) o[i] = std::sqrt(o[i]);
+}
+
+// The variance of a window of N values w that holds something other than decimals,
 // about its plain mean: two passes, the second in four running sums (two bars to an
 // instruction where the machine has them). Equal values deviate by nothing, though their
 // mean may be an ulp off them.
+// The variance; the deviations take its root.
 template <Moment M>
-double PlainDeviation(const double* w, long N, double mean) {
+double PlainVariance(const double* w, long N, double mean) {
   constexpr bool kSample = M == Moment::Var || M == Moment::Std;
-  constexpr bool kRoot = M == Moment::Std || M == Moment::Stdp;
   if (kSample && N < 2) return NaN;
   long j = 0;
   double sq;
@@ -359,8 +369,7 @@ double PlainDeviation(const double* w, long N, double mean) {
   for (; j < N; ++j) q[0] += (w[j] - mean) * (w[j] - mean);
   sq = (q[0] + q[1]) + (q[2] + q[3]);
   if (sq <= N * 0x1p-90 * mean * mean && std::all_of(w, w + N, [&](double y) { return y == w[0]; })) return 0.0;
-  const double v = sq * (1.0 / static_cast<double>(kSample ? N - 1 : N));
-  return kRoot ? std::sqrt(v) : v;
+  return sq * (1.0 / static_cast<double>(kSample ? N - 1 : N));
 }
 
 // MA, SUM and the variance family over one window length N, for bars [from, n) of px, with
@@ -409,11 +418,14 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
   // A plain mean is its sum times 1/N, as a hand loop's would be within a rounding.
   [[maybe_unused]] const double plainScale = M == Moment::Sum ? 1.0 : 1.0 / static_cast<double>(N);
   const size_t restart = RestartEvery(N);
-  // The value of a plain window ending at bar i from its rolling sum.
-  auto plainValue = [&](size_t i, double sum) {
-    if constexpr (kSquares) return PlainDeviation<M>(px + (i + 1 - w), N, sum * plainScale);
+  // The value of a plain window ending at bar i from its rolling sum (plainVar: before the
+  // root a deviation takes).
+  constexpr bool kRoot = M == Moment::Std || M == Moment::Stdp;
+  auto plainVar = [&](size_t i, double sum) {
+    if constexpr (kSquares) return PlainVariance<M>(px + (i + 1 - w), N, sum * plainScale);
     else return sum * plainScale;
   };
+  auto plainValue = [&](size_t i, double sum) { return kRoot ? std::sqrt(plainVar(i, sum)) : plainVar(i, sum); };
   if constexpr (kSquares) {
     // Decimals throughout, small enough that the sums of units and of their squares, and
     // N * squares - sum^2, fit in 64 bits (prices below some thousands, over the usual windows):
@@ -440,10 +452,9 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
       }
       if (fits) {  // else a numerator too large for a double: the general path below
         const double den = nn * (kSample ? nn - 1 : nn) * 100000000.0;
-        for (size_t i = start; i < n; ++i) {
-          const double v = o[i] / den;
-          o[i] = M == Moment::Std || M == Moment::Stdp ? std::sqrt(v) : v;
-        }
+        double* __restrict out = o;
+        for (size_t i = start; i < n; ++i) out[i] /= den;
+        if constexpr (M == Moment::Std || M == Moment::Stdp) RootsOf(o, start, n);
         if (n >= start + 2) state = {};
         return;
       }
@@ -483,20 +494,20 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
       while (i < end) {
         if (i % restart == 0 || (i == start && !continues)) {
           acc = FreshSum(px, i + 1 - w, i);
-          o[i] = plainValue(i, acc);
+          o[i] = plainVar(i, acc);
           ++i;
         }
         const size_t stop = std::min(end, (i / restart + (i % restart ? 1 : 0)) * restart);
         if (!mayOutweigh) {
           for (; i < stop; ++i) {
             acc += px[i] - px[i - w];
-            o[i] = plainValue(i, acc);
+            o[i] = plainVar(i, acc);
           }
         }
         for (; i < stop; ++i) {
           acc += px[i] - px[i - w];
           if (Outweighs(px[i - w], acc)) [[unlikely]] acc = FreshSum(px, i + 1 - w, i);
-          o[i] = plainValue(i, acc);
+          o[i] = plainVar(i, acc);
         }
       }
       s = acc;
@@ -508,6 +519,7 @@ void RollingMoments(const double* px, UnitsFrom unitsFrom, long N, size_t from, 
     } else {
       roll(start, n);
     }
+    if constexpr (kRoot) RootsOf(o, start, n);
     return;
   }
   // Decimal, plain and missing windows mixed, or the variance family.
