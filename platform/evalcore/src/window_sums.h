@@ -338,13 +338,17 @@ inline void RootsOf(double* o, size_t lo, size_t hi) {
   for (; i < hi; ++i) o[i] = std::sqrt(o[i]);
 }
 
+[[gnu::noinline]] inline bool AllEqual(const double* w, long N) {
+  return std::all_of(w, w + N, [&](double y) { return y == w[0]; });
+}
+
 // The variance of a window of N values w that holds something other than decimals,
 // about its plain mean: two passes, the second in four running sums (two bars to an
 // instruction where the machine has them). Equal values deviate by nothing, though their
 // mean may be an ulp off them.
 // The variance; the deviations take its root.
 template <Moment M>
-double PlainVariance(const double* w, long N, double mean) {
+[[gnu::always_inline]] inline double PlainVariance(const double* w, long N, double mean) {
   constexpr bool kSample = M == Moment::Var || M == Moment::Std;
   if (kSample && N < 2) return NaN;
   long j = 0;
@@ -368,7 +372,7 @@ double PlainVariance(const double* w, long N, double mean) {
 #endif
   for (; j < N; ++j) q[0] += (w[j] - mean) * (w[j] - mean);
   sq = (q[0] + q[1]) + (q[2] + q[3]);
-  if (sq <= N * 0x1p-90 * mean * mean && std::all_of(w, w + N, [&](double y) { return y == w[0]; })) return 0.0;
+  if (sq <= N * 0x1p-90 * mean * mean && AllEqual(w, N)) [[unlikely]] return 0.0;
   return sq * (1.0 / static_cast<double>(kSample ? N - 1 : N));
 }
 
