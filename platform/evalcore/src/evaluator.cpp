@@ -436,6 +436,7 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     if (c.scalar) {
       u.flat.assign(n, c.k);
       u.lo = n;  // a single value's column is filled afresh for each reader
+      u.counts = {};
     }
     if (lo < u.lo) {
       const UnitCounts more = DecimalUnitsOf(c.scalar ? u.flat.data() : c.p, lo, u.lo, u.v.data());

@@ -229,6 +229,13 @@ TEST(ExactWindows, DecimalWindowsAreExactDecimalSums) {
       EXPECT_EQ(ma.back(), std::round(c.sum * 10000) / (N * 10000.0));
     }
   }
+  // A single value as the column, read by two windows.
+  Bars six = SixBars();
+  auto both = EvaluateSource("A:SUM(0.1,3);B:MA(0.1,2);C:SUM(0.1,3);", six);
+  ASSERT_EQ(both.outputs.size(), 3u);
+  EXPECT_TRUE(SameSeries({N, N, 0.3, 0.3, 0.3, 0.3}, both.outputs[0]));
+  EXPECT_TRUE(SameSeries({N, 0.1, 0.1, 0.1, 0.1, 0.1}, both.outputs[1]));
+  EXPECT_TRUE(SameSeries({N, N, 0.3, 0.3, 0.3, 0.3}, both.outputs[2]));
   // 1.23456 has five places: the window is summed as it stands, left to right.
   Bars b;
   for (double v : {0.1, 1.23456, 0.2}) Append(b, v);
