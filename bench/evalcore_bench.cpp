@@ -1,6 +1,8 @@
 // Standard indicators through the formula engine beside hand-written loops computing the
 // same values, over 5,000 instruments of 2,000 bars. The instruments cycle through a pool of
-// distinct series so the working set stays modest; every evaluation is a full one.
+// distinct series so the working set stays modest; every evaluation is a full one. The
+// prices are doubles that are no decimals (the engine's plain sums) and, in a second table,
+// cent prices (its exact sums in decimal units).
 #include <benchmark/benchmark.h>
 #include <evalcore/store.h>
 
@@ -18,31 +20,36 @@ constexpr int kInstruments = 5000;
 constexpr int kBars = 2000;
 constexpr int kPool = 50;
 
-const std::vector<Bars>& Pool() {
-  static const std::vector<Bars> pool = [] {
-    std::vector<Bars> v(kPool);
-    uint32_t s = 12345;
-    auto rnd = [&s] {
-      s = s * 1664525u + 1013904223u;
-      return (s >> 8) / 16777216.0;
-    };
-    for (auto& b : v) {
-      b.Resize(kBars);
-      double p = 10 + rnd() * 50;
-      for (int i = 0; i < kBars; ++i) {
-        double o = p * (1 + (rnd() - 0.5) * 0.02), c = o * (1 + (rnd() - 0.5) * 0.06);
-        b.open[i] = o;
-        b.close[i] = c;
-        b.high[i] = std::max(o, c) * (1 + rnd() * 0.02);
-        b.low[i] = std::min(o, c) * (1 - rnd() * 0.02);
-        b.vol[i] = 1000 + rnd() * 9000;
-        b.date[i] = 20000101 + i;
-        p = c;
-      }
+std::vector<Bars> MakePool(bool cents) {
+  std::vector<Bars> v(kPool);
+  uint32_t s = 12345;
+  auto rnd = [&s] {
+    s = s * 1664525u + 1013904223u;
+    return (s >> 8) / 16777216.0;
+  };
+  auto price = [cents](double x) { return cents ? std::round(x * 100) / 100 : x; };
+  for (auto& b : v) {
+    b.Resize(kBars);
+    double p = 10 + rnd() * 50;
+    for (int i = 0; i < kBars; ++i) {
+      double o = p * (1 + (rnd() - 0.5) * 0.02), c = o * (1 + (rnd() - 0.5) * 0.06);
+      b.open[i] = price(o);
+      b.close[i] = price(c);
+      b.high[i] = price(std::max(o, c) * (1 + rnd() * 0.02));
+      b.low[i] = price(std::min(o, c) * (1 - rnd() * 0.02));
+      b.vol[i] = cents ? std::round(1000 + rnd() * 9000) : 1000 + rnd() * 9000;
+      b.date[i] = 20000101 + i;
+      p = c;
     }
-    return v;
-  }();
-  return pool;
+  }
+  return v;
+}
+
+bool gCents = false;  // which pool the runs read
+
+const std::vector<Bars>& Pool() {
+  static const std::vector<Bars> plain = MakePool(false), cents = MakePool(true);
+  return gCents ? cents : plain;
 }
 
 // ---- hand-written loops -------------------------------------------------------------
@@ -202,13 +209,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\n%-6s %12s %12s %8s   (%d instruments x %d bars, best of 3)\n", "", "engine s", "loop s",
-              "ratio", kInstruments, kBars);
-  for (const auto& ind : kIndicators) {
-    auto p = Program(ind.name);
-    double e = Seconds([&] { benchmark::DoNotOptimize(RunEngine(p)); });
-    double l = Seconds([&] { benchmark::DoNotOptimize(RunLoop(ind.loop)); });
-    std::printf("%-6s %12.4f %12.4f %8.2f\n", ind.name, e, l, e / l);
+  for (bool cents : {false, true}) {
+    gCents = cents;
+    std::printf("\n%-6s %12s %12s %8s   (%d instruments x %d bars, best of 3, %s)\n", "", "engine s", "loop s",
+                "ratio", kInstruments, kBars, cents ? "cent prices" : "prices that are no decimals");
+    for (const auto& ind : kIndicators) {
+      auto p = Program(ind.name);
+      double e = Seconds([&] { benchmark::DoNotOptimize(RunEngine(p)); });
+      double l = Seconds([&] { benchmark::DoNotOptimize(RunLoop(ind.loop)); });
+      std::printf("%-6s %12.4f %12.4f %8.2f\n", ind.name, e, l, e / l);
+    }
   }
   return 0;
 }

@@ -88,28 +88,31 @@ void Map1(double* out, const Col& a, size_t from, size_t n, F f) {
     double v = f(a.k);
     for (size_t i = from; i < n; ++i) out[i] = v;
   } else {
-    const double* pa = a.p;
-    for (size_t i = from; i < n; ++i) out[i] = f(pa[i]);
+    const double* __restrict pa = a.p;
+    double* __restrict po = out;
+    for (size_t i = from; i < n; ++i) po[i] = f(pa[i]);
   }
 }
 
 template <class F>
 void Map2(double* out, const Col& a, const Col& b, size_t from, size_t n, F f) {
+  // Restricted pointers let the element-wise loops run two bars to an instruction.
+  double* __restrict po = out;
   if (!a.scalar && !b.scalar) {
-    const double* pa = a.p;
-    const double* pb = b.p;
-    for (size_t i = from; i < n; ++i) out[i] = f(pa[i], pb[i]);
+    const double* __restrict pa = a.p;
+    const double* __restrict pb = b.p;
+    for (size_t i = from; i < n; ++i) po[i] = f(pa[i], pb[i]);
   } else if (a.scalar && !b.scalar) {
     const double ka = a.k;
-    const double* pb = b.p;
-    for (size_t i = from; i < n; ++i) out[i] = f(ka, pb[i]);
+    const double* __restrict pb = b.p;
+    for (size_t i = from; i < n; ++i) po[i] = f(ka, pb[i]);
   } else if (!a.scalar) {
-    const double* pa = a.p;
+    const double* __restrict pa = a.p;
     const double kb = b.k;
-    for (size_t i = from; i < n; ++i) out[i] = f(pa[i], kb);
+    for (size_t i = from; i < n; ++i) po[i] = f(pa[i], kb);
   } else {
     double v = f(a.k, b.k);
-    for (size_t i = from; i < n; ++i) out[i] = v;
+    for (size_t i = from; i < n; ++i) po[i] = v;
   }
 }
 
@@ -118,8 +121,23 @@ void Map3(double* out, const Col& a, const Col& b, const Col& c, size_t from, si
   for (size_t i = from; i < n; ++i) out[i] = f(a.at(i), b.at(i), c.at(i));
 }
 
+// Written as selects over values worked out in full, so that the loops over columns need no
+// branch per bar.
 inline double Cmp(double a, double b, bool r) {
-  return std::isnan(a) || std::isnan(b) ? NaN : (r ? 1.0 : 0.0);
+  const double v = r ? 1.0 : 0.0;
+  return a == a && b == b ? v : NaN;
+}
+inline double MaxOf(double a, double b) {
+  const double m = a > b ? a : b;
+  return a == a && b == b ? m : NaN;
+}
+inline double MinOf(double a, double b) {
+  const double m = a < b ? a : b;
+  return a == a && b == b ? m : NaN;
+}
+inline double Quot(double a, double b) {
+  const double d = b == 0 ? NaN : b;  // a division by no value has none, and never traps
+  return a / d;
 }
 
 double ElemValue(int code, double a, double b, double c) {
@@ -140,8 +158,8 @@ double ElemValue(int code, double a, double b, double c) {
     case opOr: return T(a) || T(b) ? 1.0 : 0.0;
     case opNot: return std::isnan(a) ? NaN : (a == 0 ? 1.0 : 0.0);
     case opAbs: return std::fabs(a);
-    case opMax: return std::isnan(a) || std::isnan(b) ? NaN : std::max(a, b);
-    case opMin: return std::isnan(a) || std::isnan(b) ? NaN : std::min(a, b);
+    case opMax: return MaxOf(a, b);
+    case opMin: return MinOf(a, b);
     case opSqrt: return a < 0 ? NaN : std::sqrt(a);
     case opLn: return a <= 0 ? NaN : std::log(a);
     case opLog: return a <= 0 ? NaN : std::log10(a);
@@ -162,15 +180,14 @@ double ElemValue(int code, double a, double b, double c) {
 
 // The same with a window length per bar (and SUM(X,0), from the first bar): differences of
 // exact running totals, whatever the lengths.
-void VaryingMoments(Moment m, const double* px, const int64_t* units, const Wide* fixed, const Col& nn,
-                    size_t from, size_t n, double* o) {
+void VaryingMoments(Moment m, const double* px, const Col& nn, size_t from, size_t n, double* o) {
   thread_local std::vector<WindowAgg> pre;
   thread_local std::vector<FloatSum> cumulative;
   pre.assign(n + 1, WindowAgg{});
   cumulative.assign(n + 1, FloatSum{});
   for (size_t j = 0; j < n; ++j) {
     pre[j + 1] = pre[j];
-    pre[j + 1].Add(units[j], fixed[j], +1);
+    pre[j + 1].Add(UnitsOf(px[j]), FixedOf(px[j]), +1);
     cumulative[j + 1] = cumulative[j];
     if (!std::isnan(px[j])) cumulative[j + 1].Add(px[j]);
   }
@@ -247,6 +264,50 @@ double WindowStat(Stat s, const Col& x, size_t i, long N) {
   }
 }
 
+// Recursive filters y = a*x + b*y' with fixed weights, run side by side (see Exec). A filter
+// starts from its input where the value before has none; a missing input stays missing.
+struct FilterGroup {
+  static constexpr size_t kMax = 6;
+  size_t count = 0;
+  double a[kMax], b[kMax];
+  const double* x[kMax];
+  double* o[kMax];
+};
+
+template <size_t G>
+void RunFiltersOf(const FilterGroup& g, size_t from, size_t n) {
+  double a[G], b[G], p[G];
+  const double* x[G];
+  double* o[G];
+  for (size_t m = 0; m < G; ++m) {
+    a[m] = g.a[m];
+    b[m] = g.b[m];
+    x[m] = g.x[m];
+    o[m] = g.o[m];
+    p[m] = from > 0 ? o[m][from - 1] : NaN;
+  }
+  for (size_t i = from; i < n; ++i) {
+    for (size_t m = 0; m < G; ++m) {  // in order: a filter may read the one before it
+      const double v = x[m][i];
+      double y = a[m] * v + b[m] * p[m];
+      // Only a missing previous value needs the seed; testing the result keeps the check
+      // off the recursion's dependency chain.
+      if (std::isnan(y) && std::isnan(p[m])) [[unlikely]] y = v;
+      o[m][i] = p[m] = y;
+    }
+  }
+}
+
+void RunFilters(const FilterGroup& g, size_t from, size_t n) {
+  switch (g.count) {
+    case 2: RunFiltersOf<2>(g, from, n); break;
+    case 3: RunFiltersOf<3>(g, from, n); break;
+    case 4: RunFiltersOf<4>(g, from, n); break;
+    case 5: RunFiltersOf<5>(g, from, n); break;
+    default: RunFiltersOf<6>(g, from, n); break;
+  }
+}
+
 struct Interval {
   size_t first = 0, last = 0;  // [first, last)
 };
@@ -272,15 +333,19 @@ double Stamp(const Bars& b, size_t i, bool withTime) {
 
 struct Evaluator::State {
   std::vector<Col> slots;
-  // A column's decimal units and fixed-point values (see UnitsOf, FixedOf).
+  // A column's decimal units (see DecimalUnits).
   struct Units {
     uint64_t pass = 0;
-    size_t lo = 0, fixedLo = 0;  // valid for bars [lo, n) and [fixedLo, n)
-    std::vector<int64_t> v;
-    std::vector<Wide> fixed;
+    size_t lo = 0;  // valid for bars [lo, n)
+    std::vector<double> v;
+    UnitCounts counts;  // over [lo, n)
+    std::vector<double> totals;  // UnitTotals from lo, when totalsPass is this pass
+    uint64_t totalsPass = 0;
     std::vector<double> flat;  // a single value as a column
   };
   std::vector<Units> units;  // per slot
+  std::vector<RollingState> rolling;  // per operation: the plain window sums an update continues
+  std::vector<uint64_t> donePass;      // per operation: the pass that has worked it out early
   uint64_t pass = 0;
   std::vector<std::unique_ptr<Evaluator>> subs;  // per operation, for opFormula
 };
@@ -289,6 +354,7 @@ Evaluator::Evaluator(ProgramPtr program) : program_(std::move(program)), state_(
   if (program_) {
     state_->slots.resize(program_->slotCount_);
     state_->units.resize(program_->slotCount_);
+    state_->rolling.resize(program_->ops_.size());
     state_->subs.resize(program_->ops_.size());
     for (size_t i = 0; i < program_->ops_.size(); ++i)
       if (program_->ops_[i]->code == opFormula)
@@ -357,37 +423,34 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
   auto& S = state_->slots;
   const auto& ops = program_->ops_;
   const uint64_t pass = ++state_->pass;
-  // Decimal units and fixed-point values of a column, worked out once per pass for every
-  // window function that reads it.
+  // Decimal units of a column, worked out once per pass for every window function that reads it.
   auto unitsOf = [&](int slot, size_t lo) -> State::Units& {
     auto& u = state_->units[slot];
     if (u.pass != pass) {
       u.pass = pass;
-      u.lo = u.fixedLo = n;
+      u.lo = n;
+      u.counts = {};
     }
-    if (u.v.size() < n) {
-      u.v.resize(n);
-      u.fixed.resize(n);
-    }
+    if (u.v.size() < n) u.v.resize(n);
     const Col& c = S[slot];
     if (c.scalar) {
       u.flat.assign(n, c.k);
-      std::fill(u.v.begin() + static_cast<long>(lo), u.v.begin() + static_cast<long>(n), UnitsOf(c.k));
-    } else {
-      for (size_t j = lo; j < u.lo; ++j) u.v[j] = UnitsOf(c.p[j]);
+      u.lo = n;  // a single value's column is filled afresh for each reader
+      u.counts = {};
     }
-    u.lo = std::min(u.lo, lo);
+    if (lo < u.lo) {
+      const UnitCounts more = DecimalUnitsOf(c.scalar ? u.flat.data() : c.p, lo, u.lo, u.v.data());
+      u.counts.Merge(more);
+      u.lo = lo;
+      u.totalsPass = 0;
+    }
     return u;
   };
-  auto fixedOf = [&](int slot, size_t lo) -> const Wide* {
-    auto& u = state_->units[slot];
-    const Col& c = S[slot];
-    for (size_t j = lo; j < u.fixedLo; ++j) u.fixed[j] = FixedOf(c.scalar ? c.k : c.p[j]);
-    u.fixedLo = std::min(u.fixedLo, lo);
-    return u.fixed.data();
-  };
-  // Two neighbouring recursive filters over columns run in one pass: their dependency
-  // chains then overlap instead of following one another.
+  // Recursive filters with fixed weights over columns whose inputs are ready run in one pass,
+  // up to kGroup of them: their dependency chains then overlap instead of following one
+  // another (RSI's six, KDJ's K and the D over it, MACD's two averages). A filter may take a
+  // filter of the group before it as its input; each keeps its own operations, so the values
+  // are those of one pass each.
   auto filterWeights = [&](const Program::Op& op, double& a, double& b) {
     if ((op.code != opEma && op.code != opSma) || op.scalar || S[op.a[0]].scalar) return false;
     if (!S[op.a[1]].scalar || (op.code == opSma && !S[op.a[2]].scalar)) return false;
@@ -399,37 +462,50 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     b = (op.code == opSma ? N - M : N - 1) / den;
     return true;
   };
+  constexpr size_t kGroup = 6, kLookAhead = 24;
+  auto& done = state_->donePass;
+  done.resize(ops.size());
   for (size_t oi = 0; oi < ops.size(); ++oi) {
+    if (done[oi] == pass) continue;  // worked out with a group of filters before
     const Program::Op& op = *ops[oi];
     Col& out = S[oi];
-    double a1, b1, a2, b2;
     auto independent = [&](const Program::Op& next) {
       for (int j = 0; j < next.argc; ++j)
         if (next.a[j] == static_cast<int>(oi)) return false;
       return true;
     };
-    if (oi + 1 < ops.size() && filterWeights(op, a1, b1) && independent(*ops[oi + 1]) &&
-        filterWeights(*ops[oi + 1], a2, b2)) {
-      Col& out2 = S[oi + 1];
-      for (Col* c : {&out, &out2}) {
-        c->scalar = false;
-        c->own.resize(n);
-        c->p = c->own.data();
+    FilterGroup g;
+    if (filterWeights(op, g.a[0], g.b[0])) {
+      size_t members[kGroup] = {oi};
+      g.count = 1;
+      auto start = [&](size_t k) {
+        Col& c = S[k];
+        c.scalar = false;
+        c.own.resize(n);
+        c.p = c.own.data();
+      };
+      start(oi);
+      for (size_t k = oi + 1; k < ops.size() && k <= oi + kLookAhead && g.count < kGroup; ++k) {
+        const Program::Op& next = *ops[k];
+        if (done[k] == pass || (next.code != opEma && next.code != opSma)) continue;
+        bool ready = true;  // inputs worked out before oi, or the input is a member
+        for (int j = 0; j < next.argc; ++j) {
+          const auto in = static_cast<size_t>(next.a[j]);
+          ready &= in < oi || (j == 0 && std::find(members, members + g.count, in) != members + g.count);
+        }
+        if (!ready || !filterWeights(next, g.a[g.count], g.b[g.count])) continue;
+        members[g.count++] = k;
+        start(k);
       }
-      const double* x1 = S[op.a[0]].p;
-      const double* x2 = S[ops[oi + 1]->a[0]].p;
-      double* o1 = out.own.data();
-      double* o2 = out2.own.data();
-      double p1 = from > 0 ? o1[from - 1] : NaN, p2 = from > 0 ? o2[from - 1] : NaN;
-      for (size_t i = from; i < n; ++i) {
-        double y1 = a1 * x1[i] + b1 * p1, y2 = a2 * x2[i] + b2 * p2;
-        if (std::isnan(y1) && std::isnan(p1)) [[unlikely]] y1 = x1[i];
-        if (std::isnan(y2) && std::isnan(p2)) [[unlikely]] y2 = x2[i];
-        o1[i] = p1 = y1;
-        o2[i] = p2 = y2;
+      if (g.count > 1) {
+        for (size_t m = 0; m < g.count; ++m) {
+          g.x[m] = S[ops[members[m]]->a[0]].p;
+          g.o[m] = S[members[m]].own.data();
+          done[members[m]] = pass;
+        }
+        RunFilters(g, from, n);
+        continue;
       }
-      ++oi;
-      continue;
     }
     // HHV and LLV over the same window length (the range of a bar) share one window pass.
     auto extremeWindow = [&](const Program::Op& o, long& N) {
@@ -553,12 +629,12 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opAdd: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a + b; }); break;
       case opSub: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a - b; }); break;
       case opMul: Map2(o, A(0), A(1), from, n, [](double a, double b) { return a * b; }); break;
-      case opDiv: Map2(o, A(0), A(1), from, n, [](double a, double b) { return b == 0 ? NaN : a / b; }); break;
+      case opDiv: Map2(o, A(0), A(1), from, n, [](double a, double b) { return Quot(a, b); }); break;
       // The common element-wise operations get their own loops; the rest share one.
       case opNeg: Map1(o, A(0), from, n, [](double a) { return -a; }); break;
       case opAbs: Map1(o, A(0), from, n, [](double a) { return std::fabs(a); }); break;
-      case opMax: Map2(o, A(0), A(1), from, n, [](double a, double b) { return ElemValue(opMax, a, b, 0); }); break;
-      case opMin: Map2(o, A(0), A(1), from, n, [](double a, double b) { return ElemValue(opMin, a, b, 0); }); break;
+      case opMax: Map2(o, A(0), A(1), from, n, [](double a, double b) { return MaxOf(a, b); }); break;
+      case opMin: Map2(o, A(0), A(1), from, n, [](double a, double b) { return MinOf(a, b); }); break;
       case opGt: Map2(o, A(0), A(1), from, n, [](double a, double b) { return Cmp(a, b, a > b); }); break;
       case opLt: Map2(o, A(0), A(1), from, n, [](double a, double b) { return Cmp(a, b, a < b); }); break;
       case opAnd: Map2(o, A(0), A(1), from, n, [](double a, double b) { return T(a) && T(b) ? 1.0 : 0.0; }); break;
@@ -649,7 +725,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         const Col& nn = A(1);
         if (code == opRef && nn.scalar && !x.scalar && WindowOf(nn.k) >= 0) {
           const size_t k = static_cast<size_t>(WindowOf(nn.k));
-          for (size_t i = from; i < n; ++i) o[i] = i < k ? NaN : x.p[i - k];
+          const size_t mid = std::min(n, std::max(from, k));
+          std::fill(o + from, o + mid, NaN);
+          if (mid < n) std::memcpy(o + mid, x.p + (mid - k), (n - mid) * sizeof *o);
           break;
         }
         for (size_t i = from; i < n; ++i) {
@@ -778,13 +856,28 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         const long N = nn.scalar ? WindowOf(nn.k) : -1;
         const double* px = x.scalar ? nullptr : x.p;
         if (nn.scalar && N >= 1) {
-          const size_t lo = from + 1 >= static_cast<size_t>(N) ? from + 1 - static_cast<size_t>(N) : 0;
-          auto& u = unitsOf(op.a[0], lo);
-          RollingMoments(m, px ? px : u.flat.data(), u.v.data(), [&](size_t at) { return fixedOf(op.a[0], at); },
-                         N, from, n, o);
+          auto unitsFrom = [&](size_t lo, bool wantTotals) {
+            State::Units& u = unitsOf(op.a[0], lo);
+            UnitsView view{u.v.data(), u.lo, u.counts};
+            // Worth it for a full run over decimals, where every window of the column reads them.
+            if (wantTotals && u.lo == 0 && u.counts.none == 0 && u.counts.maxAbs * static_cast<double>(n) < 0x1p53) {
+              if (u.totalsPass != pass) {
+                if (u.totals.size() < n) u.totals.resize(n);
+                UnitTotals(u.v.data(), 0, n, u.totals.data());
+                u.totalsPass = pass;
+              }
+              view.totals = u.totals.data();
+            }
+            return view;
+          };
+          if (!px) px = unitsOf(op.a[0], n).flat.data();
+          RollingMoments(m, px, unitsFrom, N, from, n, o, state_->rolling[oi]);
         } else if (!nn.scalar || (N == 0 && m == Moment::Sum)) {
-          auto& u = unitsOf(op.a[0], 0);
-          VaryingMoments(m, px ? px : u.flat.data(), u.v.data(), fixedOf(op.a[0], 0), nn, from, n, o);
+          if (!px) {
+            unitsOf(op.a[0], 0);
+            px = state_->units[op.a[0]].flat.data();
+          }
+          VaryingMoments(m, px, nn, from, n, o);
         } else {
           std::fill(o + from, o + n, NaN);
         }

@@ -98,8 +98,9 @@ TEST(ExactWindows, FlatPricesAfterAnyHistory) {
       }
     }
   }
-  // The same window after different histories gives the same bits, decimals or not.
-  auto same = MustCompile("A:MA(C,7);B:MA(C/3,7);D:STD(C/7,7);E:SUM(C*1.1,7);");
+  // The same window of decimals after different histories gives the same bits (a window of
+  // values that are no decimals is a plain rolling sum, which depends on the bars before).
+  auto same = MustCompile("A:MA(C,7);B:STD(C,7);S:SUM(C,7);V:VARP(C,7);");
   const std::vector<double> window = {12.34, 1.2345, 99.99, 0.07, 5000.5, 12.34, 7.77};
   Bars twice = CentBars(23, 21, 400);
   for (double c : window) Append(twice, c);
@@ -164,7 +165,8 @@ TEST(ExactWindows, UpdatesGiveTheBitsOfFullRuns) {
       "(C-MA(C,20))/STD(C,20)", "MA(C/3,7)", "SUM(C*1.1,5)", "STD(C/7,10)", "MA(EMA(C,12)-EMA(C,26),9)",
       "MA(C,BARSLAST(C>O)+1)", "STD(C,BARSLAST(C<O)+2)", "SUM(C/3,BARSLAST(C>O)+1)",
       "EMA(C,BARSLAST(C>O)+2)", "SMA(C,BARSLAST(C>O)+2,1)", "WMA(C,BARSLAST(C>O)+1)",
-      "CROSS(MA(C,5),MA(C,10))",
+      "CROSS(MA(C,5),MA(C,10))", "SMA(SMA(C,3,1),3,1)",
+      "SMA(MAX(C-REF(C,1),0),6,1)/SMA(ABS(C-REF(C,1)),6,1)+EMA(C,5)-EMA(C,9)",
   };
   Bars cents = CentBars(260, 5);
   Bars other = cents;
@@ -198,6 +200,144 @@ TEST(ExactWindows, UpdatesGiveTheBitsOfFullRuns) {
                                                  << " after updates, " << want[i] << " in a full run";
       }
     }
+  }
+}
+
+// Windows of decimals are the exact decimal sums rounded once (where a plain sum of the
+// doubles is off), at every offset of the column; a window holding a value that is no decimal
+// is the plain sum of its values.
+TEST(ExactWindows, DecimalWindowsAreExactDecimalSums) {
+  struct {
+    std::vector<double> window;
+    double sum;  // of the decimals, the double nearest
+  } cases[] = {
+      {{0.1, 0.2, 0.3}, 0.6},
+      {{1.2345, 2.0001, -0.0346}, 3.2},
+      {{0.07, 0.07, 0.07, 0.07, 0.07, 0.07, 0.07}, 0.49},
+      {{9999.99, 0.01, -10000}, 0},
+  };
+  for (const auto& c : cases) {
+    const long N = static_cast<long>(c.window.size());
+    for (size_t lead : {0, 1, 2, 5}) {  // where the window falls among the bars
+      SCOPED_TRACE(testing::Message() << c.sum << " after " << lead);
+      Bars b;
+      for (size_t i = 0; i < lead; ++i) Append(b, 3.21);
+      for (double v : c.window) Append(b, v);
+      const std::string n = std::to_string(N);
+      auto sum = First("A:SUM(C," + n + ");", b), ma = First("A:MA(C," + n + ");", b);
+      EXPECT_EQ(sum.back(), c.sum);
+      EXPECT_EQ(ma.back(), std::round(c.sum * 10000) / (N * 10000.0));
+    }
+  }
+  // A single value as the column, read by two windows.
+  Bars six = SixBars();
+  auto both = EvaluateSource("A:SUM(0.1,3);B:MA(0.1,2);C:SUM(0.1,3);", six);
+  ASSERT_EQ(both.outputs.size(), 3u);
+  EXPECT_TRUE(SameSeries({N, N, 0.3, 0.3, 0.3, 0.3}, both.outputs[0]));
+  EXPECT_TRUE(SameSeries({N, 0.1, 0.1, 0.1, 0.1, 0.1}, both.outputs[1]));
+  EXPECT_TRUE(SameSeries({N, N, 0.3, 0.3, 0.3, 0.3}, both.outputs[2]));
+  // 1.23456 has five places: the window is summed as it stands, left to right.
+  Bars b;
+  for (double v : {0.1, 1.23456, 0.2}) Append(b, v);
+  EXPECT_EQ(First("A:SUM(C,3);", b).back(), (0.1 + 1.23456) + 0.2);
+}
+
+// A series of cents with stretches of values that are no decimals, missing bars and a huge
+// value passing through, updated bar by bar across the plain sum's fresh start at bar 1024:
+// every update gives the bits of a full run, windows of decimals are their exact decimal
+// means wherever they stand, and a plain mean keeps no trace of the huge value once it left.
+TEST(ExactWindows, MixedSeriesUpdatedAcrossAFreshStart) {
+  Bars base = CentBars(1100, 17);
+  std::vector<long> cents(base.Size());
+  for (size_t i = 0; i < base.Size(); ++i) {
+    cents[i] = std::lround(base.close[i] * 100);
+    if ((i / 40) % 4 == 1) base.close[i] = cents[i] / 300.0;    // no decimals
+    if (i % 97 == 50) base.close[i] = NAN;                      // missing
+    if (i == 1004) base.close[i] = 1e15 / 3;                    // huge, and no decimal
+  }
+  const char* formulas[] = {"MA(C,5)", "SUM(C,20)", "MA(C,200)", "STD(C,10)", "VARP(C,3)", "STDP(C,150)",
+                            "SUM(C,1)"};
+  for (const char* f : formulas) {
+    SCOPED_TRACE(f);
+    auto p = MustCompile(std::string("A:") + f + ";");
+    Bars live = Prefix(base, 1000);
+    Evaluator inc(p);
+    inc.Run(live);
+    for (int step = 0; step < 150; ++step) {
+      if (step % 3 == 2) {
+        live = Prefix(base, live.Size() + 1);
+      } else {  // the last bar ticks: a decimal, a value that is none, or no value
+        const size_t l = live.Size() - 1;
+        live.close[l] = step % 5 == 0 ? 12.34 : step % 5 == 1 ? 12.34 / 7 : step % 5 == 3 ? NAN : base.close[l];
+      }
+      inc.Update(live);
+      Evaluator full(p);
+      full.Run(live);
+      auto want = Column(full, 0), got = Column(inc, 0);
+      ASSERT_EQ(want.size(), got.size());
+      for (size_t i = 0; i < want.size(); ++i)
+        ASSERT_TRUE(SameBits(want[i], got[i])) << "step " << step << " bar " << i << ": " << got[i]
+                                               << " after updates, " << want[i] << " in a full run";
+    }
+  }
+  auto ma = First("A:MA(C,5);", base);
+  size_t decimalWindows = 0;
+  for (size_t i = 4; i < base.Size(); ++i) {
+    bool decimal = true;
+    long sum = 0;
+    for (size_t j = i - 4; j <= i; ++j) {
+      decimal &= (j / 40) % 4 != 1 && j % 97 != 50 && j != 1004;
+      sum += cents[j];
+    }
+    if (!decimal) continue;
+    ++decimalWindows;
+    ASSERT_EQ(ma[i], static_cast<double>(sum * 100) / 50000.0) << i;
+  }
+  EXPECT_GT(decimalWindows, 500u);
+  // Plain windows after the huge value left them: a plain sum of their values again.
+  for (size_t i = 1009; i < 1040; ++i) {
+    double s = 0;
+    for (size_t j = i - 4; j <= i; ++j) s += base.close[j];
+    if (!std::isnan(s)) EXPECT_NEAR(ma[i], s / 5, 1e-12) << i;
+  }
+}
+
+// Recursive filters run side by side (RSI's six, KDJ's K and the D over it) give the values
+// each filter gives run alone: y = a*x + b*y' from the first value, bar by bar.
+TEST(Filters, FiltersSideBySideGiveTheValuesOfEachAlone) {
+  const Bars b = CentBars(300, 23);
+  FormulaLibrary lib;
+  for (const auto& rec : SystemFormulas()) lib.Add(rec);
+  auto filter = [](const std::vector<double>& x, double a, double w) {
+    std::vector<double> y(x.size());
+    double prev = NAN;
+    for (size_t i = 0; i < x.size(); ++i) {
+      double v = a * x[i] + w * prev;
+      if (std::isnan(v) && std::isnan(prev)) v = x[i];
+      y[i] = prev = v;
+    }
+    return y;
+  };
+  std::vector<double> up(b.Size(), NAN), all(b.Size(), NAN);
+  for (size_t i = 1; i < b.Size(); ++i) {
+    up[i] = std::max(b.close[i] - b.close[i - 1], 0.0);
+    all[i] = std::fabs(b.close[i] - b.close[i - 1]);
+  }
+  Evaluator rsi(lib.Get("RSI").program);
+  rsi.Run(b);
+  const double ns[] = {6, 12, 24};
+  for (size_t k = 0; k < 3; ++k) {
+    const auto u = filter(up, 1 / ns[k], (ns[k] - 1) / ns[k]), a = filter(all, 1 / ns[k], (ns[k] - 1) / ns[k]);
+    for (size_t i = 1; i < b.Size(); ++i)
+      ASSERT_TRUE(SameBits(rsi.Output(k)[i], u[i] / (a[i] == 0 ? NAN : a[i]) * 100)) << "RSI" << k + 1 << " bar " << i;
+  }
+  Evaluator kdj(lib.Get("KDJ").program);
+  kdj.Run(b);
+  const auto rsv = First("A:(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;", b);
+  const auto k = filter(rsv, 1.0 / 3, 2.0 / 3), d = filter(k, 1.0 / 3, 2.0 / 3);
+  for (size_t i = 0; i < b.Size(); ++i) {
+    ASSERT_TRUE(SameBits(kdj.Output(0)[i], k[i])) << "K bar " << i;
+    ASSERT_TRUE(SameBits(kdj.Output(1)[i], d[i])) << "D bar " << i;
   }
 }
 
