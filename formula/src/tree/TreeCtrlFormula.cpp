@@ -103,6 +103,29 @@ HTREEITEM CTreeCtrlFormula::InsertNodeItem(LPCTSTR text, int image, int selected
   return item;
 }
 
+void CTreeCtrlFormula::InsertNodeItems(std::vector<NodeInsert>& batch) {
+  if (batch.empty()) return;
+  std::vector<TVINSERTSTRUCTA> items(batch.size());
+  for (size_t k = 0; k < batch.size(); ++k) {
+    NodeInsert& one = batch[k];
+    TVINSERTSTRUCTA& ins = items[k];
+    ins.hParent = one.parent ? one.parent : TVI_ROOT;
+    ins.hInsertAfter = TVI_SORT;
+    ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | (one.state ? TVIF_STATE : 0);
+    ins.item.pszText = one.text.data();
+    ins.item.iImage = ins.item.iSelectedImage = one.image;
+    ins.item.state = ins.item.stateMask = one.state;
+    ins.item.lParam = reinterpret_cast<LPARAM>(one.node);
+  }
+  std::vector<HTREEITEM> inserted(batch.size(), nullptr);
+  TVKRINSERT request{items.data(), inserted.data(), static_cast<UINT>(items.size())};
+  SendMessage(TVM_KR_INSERTITEMS, 0, reinterpret_cast<LPARAM>(&request));
+  for (size_t k = 0; k < batch.size(); ++k) {
+    batch[k].inserted = inserted[k];
+    batch[k].node->m_hItem = inserted[k];  // a node without an item is still freed with the others
+  }
+}
+
 void CTreeCtrlFormula::ResetNodes() {
   for (INT_PTR i = 0; i < m_arNodes.GetSize(); ++i) delete m_arNodes[i];
   m_arNodes.RemoveAll();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,6 +63,38 @@ TEST(BasekitCompress, GarbageTruncatedAndNullInputsAreErrors) {
   olen = out.size();
   EXPECT_EQ(basekit::uncompress(nullptr, &olen, packed.data(), plen), basekit::kArgError);
   EXPECT_EQ(basekit::uncompress(out.data(), nullptr, packed.data(), plen), basekit::kArgError);
+}
+
+TEST(BasekitCompress, AKeptDeflaterGivesCompressTwosBytesUseAfterUse) {
+  basekit::Deflater deflater(1);
+  std::mt19937 rng(11);
+  std::vector<unsigned char> text(70000), noise(4096);
+  for (size_t i = 0; i < text.size(); ++i) text[i] = "2003年行情 MA(C,5);"[i % 20];
+  for (auto& b : noise) b = (unsigned char)rng();
+  struct Case {
+    const char* what;
+    const std::vector<unsigned char>* src;
+    unsigned long room;  // at dest
+  } cases[] = {{"text", &text, basekit::compressBound(text.size())},
+               {"noise into its own size", &noise, noise.size()},
+               {"text again, after a failure", &text, basekit::compressBound(text.size())},
+               {"text into too little room", &text, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> want(c.room + 16, 0xAB), got(c.room + 16, 0xAB);
+    unsigned long wantLen = c.room, gotLen = c.room;
+    const int wantRc = basekit::compress2(want.data(), &wantLen, c.src->data(), c.src->size(), 1);
+    ASSERT_EQ(deflater.Compress(got.data(), &gotLen, c.src->data(), c.src->size()), wantRc);
+    if (wantRc != basekit::kOk) {
+      EXPECT_EQ(wantRc, basekit::kBufError);
+      for (size_t i = c.room; i < got.size(); ++i) ASSERT_EQ(got[i], 0xAB) << i;
+      continue;
+    }
+    ASSERT_EQ(gotLen, wantLen);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + (long)gotLen, want.begin()));
+  }
+  unsigned long len = 8;
+  EXPECT_EQ(deflater.Compress(nullptr, &len, text.data(), text.size()), basekit::kArgError);
 }
 
 TEST(BasekitMd5, KnownVectors) {

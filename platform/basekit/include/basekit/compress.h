@@ -23,4 +23,22 @@ int compress2(unsigned char* dest, unsigned long* destLen, const unsigned char* 
 unsigned long compressBound(unsigned long sourceLen);
 int uncompress(unsigned char* dest, unsigned long* destLen, const unsigned char* source, unsigned long sourceLen);
 
+// compress2 at one level, for a caller that packs often (a formula page on every save): the
+// same bytes and results, but the deflater's tables are made once and reset for each use
+// instead of being allocated and cleared every time. Not shared between threads.
+class Deflater {
+ public:
+  explicit Deflater(int level);
+  ~Deflater();
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  int Compress(unsigned char* dest, unsigned long* destLen, const unsigned char* source, unsigned long sourceLen);
+
+ private:
+  struct State;
+  State* state_ = nullptr;  // made on the first use
+  int level_;
+};
+
 }  // namespace basekit
