@@ -42,6 +42,55 @@ CString CTreeCtrlFormula::DefaultGroupFilePath() const {
 
 // ---- saving ------------------------------------------------------------------------------
 
+namespace {
+// A page's formulas lie all over the heap (each node, value, formula, text and parameter a
+// block of its own), and a save that finds the heap gone cold (its file's sync puts the
+// thread to sleep, and others run meanwhile) waited on memory for each of them in turn.
+// Asked for a stage at a time over the whole page first — the nodes, their values, the
+// formulas, then the texts and parameters the blocks are written from — the waits of one
+// stage overlap, and the writing pass finds the formulas at hand.
+void PrefetchFormulas(const std::vector<TVKRITEM>& items) {
+  std::vector<const CTreeGroup*> nodes;
+  nodes.reserve(items.size());
+  for (const TVKRITEM& it : items)
+    if (it.lParam) {
+      nodes.push_back(reinterpret_cast<const CTreeGroup*>(it.lParam));
+      __builtin_prefetch(nodes.back());
+    }
+  std::vector<CValue*> values;
+  values.reserve(nodes.size());
+  for (const CTreeGroup* node : nodes)
+    if (node->m_cType == CTreeGroup::kFormula)
+      if (CValue* value = node->GetValue()) {
+        values.push_back(value);
+        __builtin_prefetch(value);
+      }
+  std::vector<CExpression*> formulas;
+  formulas.reserve(values.size());
+  for (CValue* value : values) {
+    __builtin_prefetch(static_cast<LPCTSTR>(value->GetName()));
+    if (CExpression* exp = value->GetExp()) {
+      formulas.push_back(exp);
+      const auto* at = reinterpret_cast<const char*>(exp);
+      for (size_t line = 0; line < sizeof(CExpression) && line < 256; line += 64) __builtin_prefetch(at + line);
+    }
+  }
+  for (CExpression* exp : formulas) {
+    for (const CString* text : {&exp->GetName(), &exp->GetDescribe(), &exp->GetSource()})
+      __builtin_prefetch(static_cast<LPCTSTR>(*text));
+    __builtin_prefetch(exp->GetParamVar()->m_ayValues.GetData());
+  }
+  for (CExpression* exp : formulas) {
+    const auto& params = exp->GetParamVar()->m_ayValues;
+    for (INT_PTR i = 0; i < params.GetSize(); ++i) __builtin_prefetch(params[i]);
+  }
+  for (CExpression* exp : formulas) {
+    const auto& params = exp->GetParamVar()->m_ayValues;
+    for (INT_PTR i = 0; i < params.GetSize(); ++i) __builtin_prefetch(static_cast<LPCTSTR>(params[i]->GetName()));
+  }
+}
+}  // namespace
+
 void CTreeCtrlFormula::SaveTree(CArchive& ar, int& count) {
   if (ar.IsLoading()) return;
   const bool images = SendMessage(TVM_GETIMAGELIST, TVSIL_NORMAL, 0) != 0;
@@ -50,6 +99,7 @@ void CTreeCtrlFormula::SaveTree(CArchive& ar, int& count) {
   std::vector<TVKRITEM> items(static_cast<size_t>(GetCount()));
   TVKRITEMS into{items.data(), static_cast<UINT>(items.size())};
   items.resize(std::min(items.size(), static_cast<size_t>(SendMessage(TVM_KR_GETITEMS, 0, reinterpret_cast<LPARAM>(&into)))));
+  PrefetchFormulas(items);
   const auto ticked = [](const TVKRITEM& it) { return (it.state & TVIS_STATEIMAGEMASK) >> 12 > 1; };
   // The latest item of each depth: an item's parent is the one a depth above it.
   std::vector<const TVKRITEM*> path;

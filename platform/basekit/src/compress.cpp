@@ -1,5 +1,6 @@
 #include "basekit/compress.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <climits>
@@ -34,14 +35,13 @@ int uncompress(unsigned char* dest, unsigned long* destLen, const unsigned char*
 }
 
 struct Deflater::State {
-  z_stream stream{};
-  bool ready = false;
+  libdeflate_compressor* compressor = nullptr;
 };
 
 Deflater::Deflater(int level) : level_(level) {}
 
 Deflater::~Deflater() {
-  if (state_ && state_->ready) deflateEnd(&state_->stream);
+  if (state_ && state_->compressor) libdeflate_free_compressor(state_->compressor);
   delete state_;
 }
 
@@ -49,26 +49,13 @@ int Deflater::Compress(unsigned char* dest, unsigned long* destLen, const unsign
                        unsigned long sourceLen) {
   if (!dest || !destLen || (!source && sourceLen) || !Fits(*destLen) || !Fits(sourceLen)) return kArgError;
   if (!state_) state_ = new State;
-  z_stream& s = state_->stream;
-  if (!state_->ready) {
-    // compress2's stream: its level, zlib's default window, memory and strategy.
-    const int rc = deflateInit(&s, level_);
-    if (rc != Z_OK) return rc;
-    state_->ready = true;
-  } else if (deflateReset(&s) != Z_OK) {
-    return kMemError;
-  }
-  s.next_in = const_cast<unsigned char*>(source);
-  s.avail_in = static_cast<uInt>(sourceLen);
-  s.next_out = dest;
-  s.avail_out = static_cast<uInt>(*destLen);
-  const int rc = deflate(&s, Z_FINISH);
-  if (rc == Z_STREAM_END) {
-    *destLen = s.total_out;
-    return kOk;
-  }
-  // Out of room (compress2's Z_BUF_ERROR), or a stream error.
-  return rc == Z_OK || rc == Z_BUF_ERROR ? kBufError : rc;
+  if (!state_->compressor) state_->compressor = libdeflate_alloc_compressor(level_);
+  if (!state_->compressor) return kMemError;  // also a level outside 0 to 12
+  // It writes nothing past the room it is given, and answers 0 when the stream does not fit.
+  const size_t n = libdeflate_zlib_compress(state_->compressor, source, sourceLen, dest, *destLen);
+  if (n == 0) return kBufError;
+  *destLen = static_cast<unsigned long>(n);
+  return kOk;
 }
 
 }  // namespace basekit

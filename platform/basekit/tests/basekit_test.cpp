@@ -65,7 +65,7 @@ TEST(BasekitCompress, GarbageTruncatedAndNullInputsAreErrors) {
   EXPECT_EQ(basekit::uncompress(out.data(), nullptr, packed.data(), plen), basekit::kArgError);
 }
 
-TEST(BasekitCompress, AKeptDeflaterGivesCompressTwosBytesUseAfterUse) {
+TEST(BasekitCompress, AKeptDeflaterPacksWhatUncompressReadsUseAfterUse) {
   basekit::Deflater deflater(1);
   std::mt19937 rng(11);
   std::vector<unsigned char> text(70000), noise(4096);
@@ -75,26 +75,34 @@ TEST(BasekitCompress, AKeptDeflaterGivesCompressTwosBytesUseAfterUse) {
     const char* what;
     const std::vector<unsigned char>* src;
     unsigned long room;  // at dest
-  } cases[] = {{"text", &text, basekit::compressBound(text.size())},
-               {"noise into its own size", &noise, noise.size()},
-               {"text again, after a failure", &text, basekit::compressBound(text.size())},
-               {"text into too little room", &text, 100}};
+    int rc;
+  } cases[] = {{"text", &text, basekit::compressBound(text.size()), basekit::kOk},
+               {"noise into its own size", &noise, noise.size(), basekit::kBufError},
+               {"text again, after a failure", &text, basekit::compressBound(text.size()), basekit::kOk},
+               {"text into too little room", &text, 100, basekit::kBufError},
+               {"nothing", &noise, basekit::compressBound(0), basekit::kOk}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<unsigned char> want(c.room + 16, 0xAB), got(c.room + 16, 0xAB);
-    unsigned long wantLen = c.room, gotLen = c.room;
-    const int wantRc = basekit::compress2(want.data(), &wantLen, c.src->data(), c.src->size(), 1);
-    ASSERT_EQ(deflater.Compress(got.data(), &gotLen, c.src->data(), c.src->size()), wantRc);
-    if (wantRc != basekit::kOk) {
-      EXPECT_EQ(wantRc, basekit::kBufError);
-      for (size_t i = c.room; i < got.size(); ++i) ASSERT_EQ(got[i], 0xAB) << i;
-      continue;
-    }
-    ASSERT_EQ(gotLen, wantLen);
-    EXPECT_TRUE(std::equal(got.begin(), got.begin() + (long)gotLen, want.begin()));
+    const size_t n = std::string(c.what) == "nothing" ? 0 : c.src->size();
+    std::vector<unsigned char> packed(c.room + 16, 0xAB);
+    unsigned long len = c.room;
+    ASSERT_EQ(deflater.Compress(packed.data(), &len, c.src->data(), n), c.rc);
+    for (size_t i = c.room; i < packed.size(); ++i) ASSERT_EQ(packed[i], 0xAB) << i;
+    if (c.rc != basekit::kOk) continue;
+    ASSERT_LE(len, c.room);
+    std::vector<unsigned char> back(n + 1);
+    unsigned long backLen = back.size();
+    ASSERT_EQ(basekit::uncompress(back.data(), &backLen, packed.data(), len), basekit::kOk);
+    ASSERT_EQ(backLen, n);
+    EXPECT_TRUE(std::equal(back.begin(), back.begin() + (long)n, c.src->begin()));
+    if (n == text.size()) EXPECT_LT(len, n / 10);
   }
   unsigned long len = 8;
   EXPECT_EQ(deflater.Compress(nullptr, &len, text.data(), text.size()), basekit::kArgError);
+  basekit::Deflater unknownLevel(13);
+  len = 64;
+  std::vector<unsigned char> out(64);
+  EXPECT_EQ(unknownLevel.Compress(out.data(), &len, text.data(), 10), basekit::kMemError);
 }
 
 TEST(BasekitMd5, KnownVectors) {

@@ -23,9 +23,11 @@ int compress2(unsigned char* dest, unsigned long* destLen, const unsigned char* 
 unsigned long compressBound(unsigned long sourceLen);
 int uncompress(unsigned char* dest, unsigned long* destLen, const unsigned char* source, unsigned long sourceLen);
 
-// compress2 at one level, for a caller that packs often (a formula page on every save): the
-// same bytes and results, but the deflater's tables are made once and reset for each use
-// instead of being allocated and cleared every time. Not shared between threads.
+// compress2's contract at one level (1 fastest to 12 smallest), for a caller that packs
+// whole buffers often (a formula page on every save): a zlib stream that uncompress (any
+// inflate) reads, made by a whole-buffer deflater that takes about half of zlib's time at
+// the fastest level and packs a little smaller, so its bytes are not zlib's own. Its tables
+// are made once, on the first use. Not shared between threads.
 class Deflater {
  public:
   explicit Deflater(int level);
