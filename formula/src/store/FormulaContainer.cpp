@@ -116,7 +116,9 @@ bool UnpackFormulaData(const FormulaContainerHeader& header, std::vector<unsigne
   if (header.m_nUnpacked > kMaxUnpackedLength) return false;
   std::vector<unsigned char> archive(static_cast<size_t>(header.m_nUnpacked));
   unsigned long size = static_cast<unsigned long>(header.m_nUnpacked);
-  if (basekit::uncompress(archive.data(), &size, header.m_body.data(), static_cast<unsigned long>(header.m_nPacked)) !=
+  // The thread keeps its inflater: every page a manager opens is unpacked.
+  thread_local basekit::Inflater inflater;
+  if (inflater.Uncompress(archive.data(), &size, header.m_body.data(), static_cast<unsigned long>(header.m_nPacked)) !=
           basekit::kOk ||
       size != static_cast<unsigned long>(header.m_nUnpacked))
     return false;

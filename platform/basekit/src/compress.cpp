@@ -58,4 +58,29 @@ int Deflater::Compress(unsigned char* dest, unsigned long* destLen, const unsign
   return kOk;
 }
 
+struct Inflater::State {
+  libdeflate_decompressor* decompressor = nullptr;
+};
+
+Inflater::~Inflater() {
+  if (state_ && state_->decompressor) libdeflate_free_decompressor(state_->decompressor);
+  delete state_;
+}
+
+int Inflater::Uncompress(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
+                         unsigned long sourceLen) {
+  if (!dest || !destLen || (!source && sourceLen) || !Fits(*destLen) || !Fits(sourceLen)) return kArgError;
+  if (!state_) state_ = new State;
+  if (!state_->decompressor) state_->decompressor = libdeflate_alloc_decompressor();
+  if (!state_->decompressor) return kMemError;
+  size_t got = 0;
+  switch (libdeflate_zlib_decompress(state_->decompressor, source, sourceLen, dest, *destLen, &got)) {
+    case LIBDEFLATE_SUCCESS:
+      *destLen = static_cast<unsigned long>(got);
+      return kOk;
+    case LIBDEFLATE_INSUFFICIENT_SPACE: return kBufError;
+    default: return kDataError;
+  }
+}
+
 }  // namespace basekit

@@ -105,6 +105,46 @@ TEST(BasekitCompress, AKeptDeflaterPacksWhatUncompressReadsUseAfterUse) {
   EXPECT_EQ(unknownLevel.Compress(out.data(), &len, text.data(), 10), basekit::kMemError);
 }
 
+// The kept inflater reads what zlib and the deflater pack, and fails as uncompress does.
+TEST(BasekitCompress, AKeptInflaterReadsEveryDeflatersStreamAndRefusesDamage) {
+  std::vector<unsigned char> text(50000);
+  for (size_t i = 0; i < text.size(); ++i) text[i] = "600000 浦发银行 MA(C,5);"[i % 24];
+  std::vector<unsigned char> fromZlib(basekit::compressBound(text.size())), fromDeflater(fromZlib.size());
+  unsigned long zlibLen = fromZlib.size(), deflaterLen = fromDeflater.size();
+  ASSERT_EQ(basekit::compress2(fromZlib.data(), &zlibLen, text.data(), text.size(), 6), basekit::kOk);
+  basekit::Deflater deflater(1);
+  ASSERT_EQ(deflater.Compress(fromDeflater.data(), &deflaterLen, text.data(), text.size()), basekit::kOk);
+  fromZlib.resize(zlibLen);
+  fromDeflater.resize(deflaterLen);
+  std::vector<unsigned char> flipped = fromZlib;
+  flipped[flipped.size() / 2] ^= 0x5A;
+  std::vector<unsigned char> cut(fromZlib.begin(), fromZlib.begin() + (long)(fromZlib.size() / 2));
+  basekit::Inflater inflater;
+  struct Case {
+    const char* what;
+    const std::vector<unsigned char>* packed;
+    unsigned long room;
+    int rc;
+  } cases[] = {{"zlib's", &fromZlib, (unsigned long)text.size(), basekit::kOk},
+               {"the deflater's", &fromDeflater, (unsigned long)text.size() + 100, basekit::kOk},
+               {"into too little room", &fromZlib, 2000, basekit::kBufError},
+               {"a flipped byte", &flipped, (unsigned long)text.size(), basekit::kDataError},
+               {"cut in half", &cut, (unsigned long)text.size(), basekit::kDataError},
+               {"zlib's again", &fromZlib, (unsigned long)text.size(), basekit::kOk}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> out(c.room + 16, 0xCD);
+    unsigned long len = c.room;
+    ASSERT_EQ(inflater.Uncompress(out.data(), &len, c.packed->data(), c.packed->size()), c.rc);
+    for (size_t i = c.room; i < out.size(); ++i) ASSERT_EQ(out[i], 0xCD) << i;
+    if (c.rc != basekit::kOk) continue;
+    ASSERT_EQ(len, text.size());
+    EXPECT_TRUE(std::equal(text.begin(), text.end(), out.begin()));
+  }
+  unsigned long len = 8;
+  EXPECT_EQ(inflater.Uncompress(nullptr, &len, fromZlib.data(), fromZlib.size()), basekit::kArgError);
+}
+
 TEST(BasekitMd5, KnownVectors) {
   struct Case {
     std::string in;

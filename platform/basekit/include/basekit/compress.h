@@ -43,4 +43,23 @@ class Deflater {
   int level_;
 };
 
+// uncompress's contract for a whole zlib stream, for a caller that unpacks often (a formula
+// page on every load): libdeflate's whole-buffer inflater, about three times as fast as
+// zlib's, kept from one use to the next. A stream that fails its check or ends early is
+// kDataError; one that does not fit at dest is kBufError, and nothing is written past
+// destLen. Not shared between threads.
+class Inflater {
+ public:
+  Inflater() = default;
+  ~Inflater();
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  int Uncompress(unsigned char* dest, unsigned long* destLen, const unsigned char* source, unsigned long sourceLen);
+
+ private:
+  struct State;
+  State* state_ = nullptr;
+};
+
 }  // namespace basekit
