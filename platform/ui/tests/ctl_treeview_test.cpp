@@ -233,6 +233,26 @@ TEST_F(TreeTest, BatchInsertsAndTheWalkMatchTheItemByItemRequests) {
   EXPECT_EQ(items[0].depth, 0);
   EXPECT_EQ(items[1].depth, 1);
   EXPECT_EQ(SendMessageA(tree_, TVM_KR_GETITEMS, (WPARAM)(ULONG_PTR)0x7777, (LPARAM)&two), 0);
+  // The children alone, with their texts as far as the buffer holds them (a callback text
+  // is never there).
+  TVINSERTSTRUCTA asked{};
+  asked.hParent = many;
+  asked.hInsertAfter = TVI_LAST;
+  asked.item.mask = TVIF_TEXT;
+  asked.item.pszText = LPSTR_TEXTCALLBACKA;
+  SendMessageA(tree_, TVM_INSERTITEMA, 0, (LPARAM)&asked);
+  char texts[12];
+  TVKRITEMS children{items.data(), (UINT)items.size(), TVKRI_CHILDREN, texts, sizeof texts};
+  ASSERT_EQ(SendMessageA(tree_, TVM_KR_GETITEMS, (WPARAM)many, (LPARAM)&children), 7);
+  std::string shown;
+  for (int k = 0; k < 7; ++k) {
+    const TVKRITEM& it = items[(size_t)k];
+    EXPECT_EQ(it.depth, 0);
+    shown += it.textOffset < 0 ? std::string("-") : std::string(texts + it.textOffset);
+    shown += ",";
+  }
+  // "A a c m b z" take two bytes each; the callback item has none.
+  EXPECT_EQ(shown, "A,a,c,m,b,z,-,");
 }
 
 TEST_F(TreeTest, SelectionReportsOldAndNewItems) {

@@ -3,6 +3,7 @@
 // editing, check boxes and drag starts. Its messages are in treeview_proc.cpp.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -238,15 +239,16 @@ HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins, bool checkBo
   return id;
 }
 
-UINT Descendants(TreeState* st, HTREEITEM from, TVKRITEM* out, UINT capacity) {
-  UINT count = 0;
+UINT Descendants(TreeState* st, HTREEITEM from, const TVKRITEMS& into) {
+  UINT count = 0, textUsed = 0;
+  const bool childrenOnly = (into.flags & TVKRI_CHILDREN) != 0;
   auto walk = [&](auto& self, HTREEITEM parent, int depth) -> void {
     const auto at = st->nodes.find(parent);
     if (at == st->nodes.end()) return;
     for (HTREEITEM c : at->second.children) {
       const TvNode& n = st->nodes.find(c)->second;
-      if (out && count < capacity) {
-        TVKRITEM& it = out[count];
+      if (into.items && count < into.capacity) {
+        TVKRITEM& it = into.items[count];
         it.hItem = c;
         it.hParent = n.parent;
         it.lParam = n.param;
@@ -255,9 +257,17 @@ UINT Descendants(TreeState* st, HTREEITEM from, TVKRITEM* out, UINT capacity) {
         it.iSelectedImage = n.selImage;
         it.depth = depth;
         it.cChildren = n.children.empty() ? (n.cChildren ? 1 : 0) : 1;
+        it.textOffset = -1;
+        // Stored texts only: asking the parent for a callback text mid-walk could change
+        // the tree under it.
+        if (into.texts && !n.callbackText && n.text.size() < into.textCapacity - std::min(textUsed, into.textCapacity)) {
+          it.textOffset = (int)textUsed;
+          std::memcpy(into.texts + textUsed, n.text.c_str(), n.text.size() + 1);
+          textUsed += (UINT)n.text.size() + 1;
+        }
       }
       ++count;
-      if (!n.children.empty()) self(self, c, depth + 1);
+      if (!childrenOnly && !n.children.empty()) self(self, c, depth + 1);
     }
   };
   walk(walk, Norm(from), 0);

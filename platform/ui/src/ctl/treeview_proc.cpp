@@ -371,10 +371,9 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return batch ? (LRESULT)Tree_InsertItems(h, st, batch->items, batch->inserted, batch->count) : 0;
     }
     case TVM_KR_GETITEMS: {
-      const auto* into = (const TVKRITEMS*)l;
       HTREEITEM from = Norm((HTREEITEM)w);
       if (from && !Valid(st, from)) return 0;
-      return (LRESULT)Descendants(st, from, into ? into->items : nullptr, into ? into->capacity : 0);
+      return (LRESULT)Descendants(st, from, l ? *(const TVKRITEMS*)l : TVKRITEMS{});
     }
     case TVM_DELETEITEM: return Tree_DeleteItem(h, st, (HTREEITEM)l);
     case TVM_EXPAND: return Expand(h, st, (HTREEITEM)l, (UINT)w, TVC_UNKNOWN);
