@@ -369,9 +369,13 @@ HTREEITEM CTreeCtrlFormula::InsertFormulaNode(const CString& rootName, int type,
 CTreeCtrlFormula::NodeInsert CTreeCtrlFormula::FormulaInsert(CValue* value, HTREEITEM container, int flags) {
   NodeInsert one;
   CExpression* exp = value->GetExp();
-  const CString name = exp ? exp->GetName() : value->GetName();
-  const CString text = RecordText(exp, name, "  ");
-  one.text.assign(text, static_cast<size_t>(text.GetLength()));
+  // RecordText's label, put together in place: a load labels every formula of the page.
+  const CString& name = exp ? exp->GetName() : value->GetName();
+  one.text.assign(name, static_cast<size_t>(name.GetLength()));
+  if (exp && !exp->GetDescribe().IsEmpty()) {
+    one.text += "  ";
+    one.text.append(exp->GetDescribe(), static_cast<size_t>(exp->GetDescribe().GetLength()));
+  }
   one.image = exp ? exp->GetImgIndex() : 1;
   one.parent = container;
   bool bold = exp && exp->IsStyle(kFrequentStyle);
