@@ -170,7 +170,9 @@ bool WriteFormulaArchiveFile(const CString& path, const std::vector<unsigned cha
   if (archive.empty()) return true;
   std::string native;
   if (!kr::ResolvePath(path, &native)) return false;
-  std::string bytes;
+  // The thread keeps the file's room from one save to the next (fresh pages of memory for
+  // a page's file cost a fault each).
+  thread_local std::string bytes;
   FileBytesInto(archive, bytes);
   return kr::WriteFileAtomically(native, bytes);
 }

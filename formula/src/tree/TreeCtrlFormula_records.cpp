@@ -149,12 +149,27 @@ void CTreeCtrlFormula::SaveTree(CArchive& ar, int& count) {
   record.m_pValue = nullptr;
 }
 
+namespace {
+// An archive's bytes straight into a byte vector: a memory file grew a block of its own,
+// which was then copied out.
+class ByteVectorFile : public CFile {
+ public:
+  explicit ByteVectorFile(std::vector<unsigned char>& bytes) : m_bytes(bytes) {}
+  void Write(const void* data, UINT count) override {
+    const auto* p = static_cast<const unsigned char*>(data);
+    m_bytes.insert(m_bytes.end(), p, p + count);
+  }
+  void Flush() override {}
+  ULONGLONG GetLength() const override { return m_bytes.size(); }
+
+ private:
+  std::vector<unsigned char>& m_bytes;
+};
+}  // namespace
+
 BOOL CTreeCtrlFormula::SaveArchive(std::vector<unsigned char>& bytes) {
   bytes.clear();
-  // Grown in big steps: a page of a thousand formulas is about 170 kB, which a kilobyte at
-  // a time took a hundred and seventy reallocations to hold.
-  constexpr UINT kArchiveGrowth = 64 * 1024;
-  CMemFile file(kArchiveGrowth);
+  ByteVectorFile file(bytes);
   int count = 0;
   try {
     CArchive ar(&file, CArchive::store, kArchiveBuffer);
@@ -164,12 +179,9 @@ BOOL CTreeCtrlFormula::SaveArchive(std::vector<unsigned char>& bytes) {
     ar.Close();
   } catch (CException* e) {
     e->Delete();
+    bytes.clear();
     return FALSE;
   }
-  const auto length = static_cast<size_t>(file.GetLength());
-  BYTE* data = file.Detach();
-  if (data && length > 0) bytes.assign(data, data + length);
-  free(data);
   // The head's first field is the count, known only now.
   if (bytes.size() >= sizeof(int32_t)) {
     const auto n = static_cast<uint32_t>(count);
@@ -188,7 +200,9 @@ BOOL CTreeCtrlFormula::LoadSaveGroupFile(BOOL load, CString path, CDlgFormulaMan
     return LoadArchive(archive, manager, flags);
   }
   if (m_nKind == kKindHostTree || !GetSafeHwnd() || GetCount() == 0) return FALSE;
-  std::vector<unsigned char> archive;
+  // The thread keeps its archive's room from one save to the next: a page of a thousand
+  // formulas is about 170 kB, and fresh pages of memory for it each time cost a fault each.
+  thread_local std::vector<unsigned char> archive;
   if (!SaveArchive(archive)) return FALSE;
   return WriteFormulaArchiveFile(path, archive) ? TRUE : FALSE;
 }
