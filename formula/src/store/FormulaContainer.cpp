@@ -61,13 +61,13 @@ namespace {
 // Packs length bytes into out, which has room for length: false when they do not shrink
 // into it (what does not shrink stays plain). The fastest deflate level: a page is saved
 // every time the manager closes, and any inflate reads every level alike, so files written
-// at other levels still load. The thread keeps its deflater, so a save does not make and
-// clear its tables each time.
+// at other levels still load. The thread's kept deflater packs it, so a save does not make
+// and clear its tables each time.
 bool Pack(const unsigned char* archive, size_t length, unsigned char* out, unsigned long& size) {
   constexpr int kFastestLevel = 1;
-  thread_local basekit::Deflater deflater(kFastestLevel);
   size = static_cast<unsigned long>(length);
-  return deflater.Compress(out, &size, archive, static_cast<unsigned long>(length)) == basekit::kOk;
+  return basekit::CompressWithThreadDeflater(out, &size, archive, static_cast<unsigned long>(length),
+                                             kFastestLevel) == basekit::kOk;
 }
 
 // The file's bytes into out (a byte vector or a string): the header with the archive packed
@@ -116,10 +116,9 @@ bool UnpackFormulaData(const FormulaContainerHeader& header, std::vector<unsigne
   if (header.m_nUnpacked > kMaxUnpackedLength) return false;
   std::vector<unsigned char> archive(static_cast<size_t>(header.m_nUnpacked));
   unsigned long size = static_cast<unsigned long>(header.m_nUnpacked);
-  // The thread keeps its inflater: every page a manager opens is unpacked.
-  thread_local basekit::Inflater inflater;
-  if (inflater.Uncompress(archive.data(), &size, header.m_body.data(), static_cast<unsigned long>(header.m_nPacked)) !=
-          basekit::kOk ||
+  // The thread's kept inflater: every page a manager opens is unpacked.
+  if (basekit::UncompressWithThreadInflater(archive.data(), &size, header.m_body.data(),
+                                            static_cast<unsigned long>(header.m_nPacked)) != basekit::kOk ||
       size != static_cast<unsigned long>(header.m_nUnpacked))
     return false;
   out.swap(archive);
@@ -170,9 +169,7 @@ bool WriteFormulaArchiveFile(const CString& path, const std::vector<unsigned cha
   if (archive.empty()) return true;
   std::string native;
   if (!kr::ResolvePath(path, &native)) return false;
-  // The thread keeps the file's room from one save to the next (fresh pages of memory for
-  // a page's file cost a fault each).
-  thread_local std::string bytes;
+  std::string bytes;
   FileBytesInto(archive, bytes);
   return kr::WriteFileAtomically(native, bytes);
 }

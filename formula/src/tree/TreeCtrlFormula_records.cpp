@@ -200,9 +200,7 @@ BOOL CTreeCtrlFormula::LoadSaveGroupFile(BOOL load, CString path, CDlgFormulaMan
     return LoadArchive(archive, manager, flags);
   }
   if (m_nKind == kKindHostTree || !GetSafeHwnd() || GetCount() == 0) return FALSE;
-  // The thread keeps its archive's room from one save to the next: a page of a thousand
-  // formulas is about 170 kB, and fresh pages of memory for it each time cost a fault each.
-  thread_local std::vector<unsigned char> archive;
+  std::vector<unsigned char> archive;
   if (!SaveArchive(archive)) return FALSE;
   return WriteFormulaArchiveFile(path, archive) ? TRUE : FALSE;
 }

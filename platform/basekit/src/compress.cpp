@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <memory>
 
 namespace basekit {
 namespace {
@@ -81,6 +82,21 @@ int Inflater::Uncompress(unsigned char* dest, unsigned long* destLen, const unsi
     case LIBDEFLATE_INSUFFICIENT_SPACE: return kBufError;
     default: return kDataError;
   }
+}
+
+int CompressWithThreadDeflater(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
+                               unsigned long sourceLen, int level) {
+  constexpr int kLevels = 13;
+  if (level < 0 || level >= kLevels) return kMemError;  // as a deflater of that level answers
+  thread_local std::unique_ptr<Deflater> kept[kLevels];
+  if (!kept[level]) kept[level] = std::make_unique<Deflater>(level);
+  return kept[level]->Compress(dest, destLen, source, sourceLen);
+}
+
+int UncompressWithThreadInflater(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
+                                 unsigned long sourceLen) {
+  thread_local Inflater kept;
+  return kept.Uncompress(dest, destLen, source, sourceLen);
 }
 
 }  // namespace basekit

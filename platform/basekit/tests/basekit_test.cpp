@@ -103,6 +103,22 @@ TEST(BasekitCompress, AKeptDeflaterPacksWhatUncompressReadsUseAfterUse) {
   len = 64;
   std::vector<unsigned char> out(64);
   EXPECT_EQ(unknownLevel.Compress(out.data(), &len, text.data(), 10), basekit::kMemError);
+  EXPECT_EQ(basekit::CompressWithThreadDeflater(out.data(), &len, text.data(), 10, 13), basekit::kMemError);
+
+  // The thread's kept pair: the same stream as a deflater of that level, read back whole.
+  std::vector<unsigned char> mine(basekit::compressBound(text.size())), kept(mine.size());
+  unsigned long mineLen = mine.size(), keptLen = kept.size();
+  ASSERT_EQ(deflater.Compress(mine.data(), &mineLen, text.data(), text.size()), basekit::kOk);
+  for (int use = 0; use < 2; ++use) {
+    keptLen = kept.size();
+    ASSERT_EQ(basekit::CompressWithThreadDeflater(kept.data(), &keptLen, text.data(), text.size(), 1), basekit::kOk);
+    ASSERT_EQ(keptLen, mineLen);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.begin() + (long)keptLen, mine.begin()));
+    std::vector<unsigned char> back(text.size());
+    unsigned long backLen = back.size();
+    ASSERT_EQ(basekit::UncompressWithThreadInflater(back.data(), &backLen, kept.data(), keptLen), basekit::kOk);
+    EXPECT_EQ(back, text);
+  }
 }
 
 // The kept inflater reads what zlib and the deflater pack, and fails as uncompress does.

@@ -43,6 +43,14 @@ class Deflater {
   int level_;
 };
 
+// Deflater::Compress and Inflater::Uncompress through the ones the calling thread keeps (one
+// deflater a level, made on first use). For code in a library that is loaded and freed by
+// name: objects it kept per thread itself would keep it from being unloaded.
+int CompressWithThreadDeflater(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
+                               unsigned long sourceLen, int level);
+int UncompressWithThreadInflater(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
+                                 unsigned long sourceLen);
+
 // uncompress's contract for a whole zlib stream, for a caller that unpacks often (a formula
 // page on every load): libdeflate's whole-buffer inflater, about three times as fast as
 // zlib's, kept from one use to the next. A stream that fails its check or ends early is
