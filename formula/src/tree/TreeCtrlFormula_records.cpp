@@ -46,14 +46,14 @@ namespace {
 // A page's formulas lie all over the heap (each node, value, formula, text and parameter a
 // block of its own), and a save that finds the heap gone cold (its file's sync puts the
 // thread to sleep, and others run meanwhile) waited on memory for each of them in turn.
-// Asked for a stage at a time over the whole page first — the nodes, their values, the
-// formulas, then the texts and parameters the blocks are written from — the waits of one
-// stage overlap, and the writing pass finds the formulas at hand.
-void PrefetchFormulas(const std::vector<TVKRITEM>& items) {
+// Asked for a stage at a time over a stretch of items ahead of the writing — the nodes,
+// their values, the formulas, then the texts and parameters the blocks are written from —
+// the waits of one stage overlap, and the writing finds the formulas at hand.
+void PrefetchFormulas(const TVKRITEM* begin, const TVKRITEM* end) {
   std::vector<const CTreeGroup*> nodes;
-  nodes.reserve(items.size());
-  for (const TVKRITEM& it : items)
-    if (it.lParam) {
+  nodes.reserve(static_cast<size_t>(end - begin));
+  for (const TVKRITEM* p = begin; p < end; ++p)
+    if (const TVKRITEM& it = *p; it.lParam) {
       nodes.push_back(reinterpret_cast<const CTreeGroup*>(it.lParam));
       __builtin_prefetch(nodes.back());
     }
@@ -99,12 +99,19 @@ void CTreeCtrlFormula::SaveTree(CArchive& ar, int& count) {
   std::vector<TVKRITEM> items(static_cast<size_t>(GetCount()));
   TVKRITEMS into{items.data(), static_cast<UINT>(items.size())};
   items.resize(std::min(items.size(), static_cast<size_t>(SendMessage(TVM_KR_GETITEMS, 0, reinterpret_cast<LPARAM>(&into)))));
-  PrefetchFormulas(items);
+  // A stretch the memory can be asked for at once (a whole page at a time asked for more
+  // than it answers together).
+  constexpr size_t kAhead = 64;
+  const auto prefetchFrom = [&](size_t k) {
+    if (k < items.size()) PrefetchFormulas(items.data() + k, items.data() + std::min(items.size(), k + kAhead));
+  };
+  prefetchFrom(0);
   const auto ticked = [](const TVKRITEM& it) { return (it.state & TVIS_STATEIMAGEMASK) >> 12 > 1; };
   // The latest item of each depth: an item's parent is the one a depth above it.
   std::vector<const TVKRITEM*> path;
   CTreeItemRecord record;
   for (const TVKRITEM& it : items) {
+    if (const auto k = static_cast<size_t>(&it - items.data()); k % kAhead == 0) prefetchFrom(k + kAhead);
     const auto depth = static_cast<size_t>(it.depth);
     if (path.size() <= depth) path.resize(depth + 1);
     path[depth] = &it;
