@@ -53,7 +53,7 @@ void PrefetchFormulas(const TVKRITEM* begin, const TVKRITEM* end) {
   std::vector<const CTreeGroup*> nodes;
   nodes.reserve(static_cast<size_t>(end - begin));
   for (const TVKRITEM* p = begin; p < end; ++p)
-    if (const TVKRITEM& it = *p; it.lParam) {
+    if (const TVKRITEM& it = *p; it.lParam && it.depth > 0) {  // a root's data is not read
       nodes.push_back(reinterpret_cast<const CTreeGroup*>(it.lParam));
       __builtin_prefetch(nodes.back());
     }
