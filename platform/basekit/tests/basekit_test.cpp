@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "basekit/compress.h"
@@ -119,6 +120,69 @@ TEST(BasekitCompress, AKeptDeflaterPacksWhatUncompressReadsUseAfterUse) {
     ASSERT_EQ(basekit::UncompressWithThreadInflater(back.data(), &backLen, kept.data(), keptLen), basekit::kOk);
     EXPECT_EQ(back, text);
   }
+}
+
+// Files packed by the kept deflaters are read and compared by other tools and by older
+// builds, so their bytes must be zlib's own at the level asked, whatever level the thread's
+// stream packed at before, and also when the room is exactly what the stream needs.
+TEST(BasekitCompress, KeptDeflatersWriteZlibsOwnBytesAtEveryLevel) {
+  std::mt19937 rng(5);
+  std::vector<unsigned char> sample(90000);
+  for (size_t i = 0; i < sample.size(); ++i)
+    sample[i] = i % 9000 < 7000 ? "000001 平安银行 A:MA(C,N);B:EMA(C,N*2);"[i % 40] : (unsigned char)rng();
+  for (const int level : {1, 6, 9, 0, 1, 2}) {
+    SCOPED_TRACE(level);
+    std::vector<unsigned char> zlib(basekit::compressBound(sample.size()));
+    unsigned long zlibLen = zlib.size();
+    ASSERT_EQ(basekit::compress2(zlib.data(), &zlibLen, sample.data(), sample.size(), level), basekit::kOk);
+    zlib.resize(zlibLen);
+    basekit::Deflater deflater(level);
+    for (const unsigned long room : {basekit::compressBound(sample.size()), zlibLen}) {
+      std::vector<unsigned char> mine(room), thread(room);
+      unsigned long mineLen = room, threadLen = room;
+      ASSERT_EQ(deflater.Compress(mine.data(), &mineLen, sample.data(), sample.size()), basekit::kOk);
+      ASSERT_EQ(basekit::CompressWithThreadDeflater(thread.data(), &threadLen, sample.data(), sample.size(), level),
+                basekit::kOk);
+      mine.resize(mineLen);
+      thread.resize(threadLen);
+      EXPECT_EQ(mine, zlib) << "room " << room;
+      EXPECT_EQ(thread, zlib) << "room " << room;
+    }
+    std::vector<unsigned char> shortRoom(zlibLen + 8, 0xAB);
+    unsigned long shortLen = zlibLen - 1;
+    EXPECT_EQ(basekit::CompressWithThreadDeflater(shortRoom.data(), &shortLen, sample.data(), sample.size(), level),
+              basekit::kBufError);
+    for (size_t i = zlibLen - 1; i < shortRoom.size(); ++i) ASSERT_EQ(shortRoom[i], 0xAB) << i;
+  }
+}
+
+// Each thread packs and unpacks through streams of its own, ended when it ends.
+TEST(BasekitCompress, ThreadsKeepStreamsOfTheirOwn) {
+  std::vector<unsigned char> text(40000);
+  for (size_t i = 0; i < text.size(); ++i) text[i] = "600000 浦发银行 MA(C,5);"[i % 24];
+  std::vector<unsigned char> zlib(basekit::compressBound(text.size()));
+  unsigned long zlibLen = zlib.size();
+  ASSERT_EQ(basekit::compress2(zlib.data(), &zlibLen, text.data(), text.size(), 1), basekit::kOk);
+  zlib.resize(zlibLen);
+  constexpr int kThreads = 4;
+  bool same[kThreads] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      bool ok = true;
+      for (int use = 0; use < 20 && ok; ++use) {
+        std::vector<unsigned char> packed(zlib.size() + 64), back(text.size());
+        unsigned long packedLen = packed.size(), backLen = back.size();
+        ok = basekit::CompressWithThreadDeflater(packed.data(), &packedLen, text.data(), text.size(),
+                                                 use % 2 ? 1 : 9) == basekit::kOk &&
+             basekit::UncompressWithThreadInflater(back.data(), &backLen, packed.data(), packedLen) ==
+                 basekit::kOk &&
+             back == text && (use % 2 == 0 || (packedLen == zlibLen && std::equal(zlib.begin(), zlib.end(), packed.begin())));
+      }
+      same[t] = ok;
+    });
+  for (auto& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(same[t]) << t;
 }
 
 // The kept inflater reads what zlib and the deflater pack, and fails as uncompress does.

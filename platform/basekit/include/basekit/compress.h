@@ -23,11 +23,12 @@ int compress2(unsigned char* dest, unsigned long* destLen, const unsigned char* 
 unsigned long compressBound(unsigned long sourceLen);
 int uncompress(unsigned char* dest, unsigned long* destLen, const unsigned char* source, unsigned long sourceLen);
 
-// compress2's contract at one level (1 fastest to 12 smallest), for a caller that packs
-// whole buffers often (a formula page on every save): a zlib stream that uncompress (any
-// inflate) reads, made by a whole-buffer deflater that takes about half of zlib's time at
-// the fastest level and packs a little smaller, so its bytes are not zlib's own. Its tables
-// are made once, on the first use. Not shared between threads.
+// compress2's contract at one level (0 stored to 9 smallest; any other answers kMemError),
+// for a caller that packs whole buffers often (a formula page on every save): zlib's own
+// stream, byte for byte what compress2 at that level writes, from one deflate stream that is
+// set up on the first use and only reset after it, instead of allocating and clearing
+// zlib's window and tables on every call. Nothing is written past destLen; a stream that
+// does not fit is kBufError. Not shared between threads.
 class Deflater {
  public:
   explicit Deflater(int level);
@@ -43,19 +44,20 @@ class Deflater {
   int level_;
 };
 
-// Deflater::Compress and Inflater::Uncompress through the ones the calling thread keeps (one
-// deflater a level, made on first use). For code in a library that is loaded and freed by
-// name: objects it kept per thread itself would keep it from being unloaded.
+// Deflater::Compress and Inflater::Uncompress through the streams the calling thread keeps
+// (one deflate stream, re-levelled when a call asks for another level, and one inflate
+// stream; each set up on first use and freed when the thread ends). For code in a library
+// that is loaded and freed by name: objects it kept per thread itself would keep it from
+// being unloaded.
 int CompressWithThreadDeflater(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
                                unsigned long sourceLen, int level);
 int UncompressWithThreadInflater(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
                                  unsigned long sourceLen);
 
 // uncompress's contract for a whole zlib stream, for a caller that unpacks often (a formula
-// page on every load): libdeflate's whole-buffer inflater, about three times as fast as
-// zlib's, kept from one use to the next. A stream that fails its check or ends early is
-// kDataError; one that does not fit at dest is kBufError, and nothing is written past
-// destLen. Not shared between threads.
+// page on every load): one inflate stream set up on the first use and only reset after it.
+// A stream that fails its check or ends early is kDataError; one that does not fit at dest
+// is kBufError, and nothing is written past destLen. Not shared between threads.
 class Inflater {
  public:
   Inflater() = default;
