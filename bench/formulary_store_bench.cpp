@@ -18,6 +18,7 @@
 
 #include "KqFilePath.h"
 #include "ratio_reporter.h"
+#include "store/FormulaContainer.h"
 #include "tree/TreeCtrlFormula.h"
 
 namespace {
@@ -95,6 +96,43 @@ void BM_LoadGroupFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGroupFile)->Unit(benchmark::kMillisecond);
 
+// The parts of a save and a load that the format and the platform fix, each alone: packing
+// the page's archive (deflate), the atomic write of the packed file (with its sync), and
+// reading and unpacking it.
+std::vector<unsigned char> PageArchive() {
+  Scene scene;
+  std::vector<unsigned char> archive;
+  GroupedPage(scene)->SaveArchive(archive);
+  return archive;
+}
+
+void BM_PackPageArchive(benchmark::State& state) {
+  const auto archive = PageArchive();
+  for (auto _ : state) benchmark::DoNotOptimize(formulary::ContainerFileBytes(archive));
+  state.counters["archive_bytes"] = static_cast<double>(archive.size());
+  state.counters["file_bytes"] = static_cast<double>(formulary::ContainerFileBytes(archive).size());
+}
+BENCHMARK(BM_PackPageArchive)->Unit(benchmark::kMillisecond);
+
+void BM_WritePackedPage(benchmark::State& state) {
+  const auto bytes = formulary::ContainerFileBytes(PageArchive());
+  const std::string data(bytes.begin(), bytes.end());
+  std::string path;
+  kr::ResolvePath(CKqFilePath::GetPath(4) + "packed.exp", &path);
+  for (auto _ : state) benchmark::DoNotOptimize(kr::WriteFileAtomically(path, data));
+}
+BENCHMARK(BM_WritePackedPage)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPackedPage(benchmark::State& state) {
+  const CString path = CKqFilePath::GetPath(4) + "unpacked.exp";
+  formulary::WriteFormulaArchiveFile(path, PageArchive());
+  for (auto _ : state) {
+    std::vector<unsigned char> archive;
+    benchmark::DoNotOptimize(formulary::ReadFormulaArchiveFile(path, archive));
+  }
+}
+BENCHMARK(BM_ReadPackedPage)->Unit(benchmark::kMillisecond);
+
 std::string StorePath() {
   std::string native;
   kr::ResolvePath(CKqFilePath::GetPath(4) + "bench.krfs", &native);
@@ -124,11 +162,26 @@ int main(int argc, char** argv) {
   char root[] = "/tmp/formulary_bench.XXXXXX";
   if (mkdtemp(root) == nullptr) return 1;
   setenv("KR_HOME", root, 1);
+  // Both sides of each ratio take turns, five shorter runs each, and their medians are
+  // compared: a busy moment of a shared machine then weighs on both. Flags given to the run
+  // come after these and win.
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+  static char shorter[] = "--benchmark_min_time=0.2";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, {repetitions, interleaved, shorter});
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   krbench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("a page of 1,000 formulas saved", "BM_SaveGroupFile", "BM_SaveStoreFile", 3);
   reporter.PrintRatio("a page of 1,000 formulas loaded", "BM_LoadGroupFile", "BM_LoadStoreFile", 3);
+  reporter.PrintInfo("  of the save's baseline, packing the page alone", "BM_PackPageArchive", "BM_SaveStoreFile");
+  reporter.PrintInfo("  of the save's baseline, the packed file's atomic write alone", "BM_WritePackedPage",
+                     "BM_SaveStoreFile");
+  reporter.PrintInfo("  of the load's baseline, reading and unpacking the file alone", "BM_ReadPackedPage",
+                     "BM_LoadStoreFile");
   benchmark::Shutdown();
   std::error_code ec;
   std::filesystem::remove_all(root, ec);

@@ -4,6 +4,8 @@
 #include <basekit/compress.h>
 #include <kr/paths.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -55,16 +57,49 @@ BOOL IsFormulaContainer(const char* bytes, size_t length) {
   return length >= kCurrentPrefix && std::memcmp(bytes, kContainerMagic, kCurrentPrefix) == 0;
 }
 
+namespace {
+// Packs length bytes into out, which has room for length: false when they do not shrink
+// into it (what does not shrink stays plain). The fastest deflate level: a page is saved
+// every time the manager closes, and any inflate reads every level alike, so files written
+// at other levels still load. The thread's kept deflater packs it, so a save does not make
+// and clear its tables each time.
+bool Pack(const unsigned char* archive, size_t length, unsigned char* out, unsigned long& size) {
+  constexpr int kFastestLevel = 1;
+  size = static_cast<unsigned long>(length);
+  return basekit::CompressWithThreadDeflater(out, &size, archive, static_cast<unsigned long>(length),
+                                             kFastestLevel) == basekit::kOk;
+}
+
+// The file's bytes into out (a byte vector or a string): the header with the archive packed
+// straight behind it, or the plain archive when it does not shrink.
+template <class Bytes>
+void FileBytesInto(const std::vector<unsigned char>& archive, Bytes& out) {
+  out.clear();
+  if (archive.empty() || archive.size() > static_cast<size_t>(INT32_MAX)) {
+    out.assign(archive.begin(), archive.end());
+    return;
+  }
+  out.resize(kContainerHeaderSize + archive.size());
+  auto* file = reinterpret_cast<unsigned char*>(out.data());
+  unsigned long size = 0;
+  if (!Pack(archive.data(), archive.size(), file + kContainerHeaderSize, size)) {
+    out.assign(archive.begin(), archive.end());
+    return;
+  }
+  FormulaContainerHeader header;
+  std::memcpy(header.m_szMagic, kContainerMagic, kMagicLength);
+  header.m_nUnpacked = static_cast<int32_t>(archive.size());
+  header.m_nPacked = static_cast<int32_t>(size);
+  header.WriteTo(file);
+  out.resize(kContainerHeaderSize + size);
+}
+}  // namespace
+
 FormulaContainerHeader* PackFormulaData(const void* archive, int length) {
   if (!archive || length <= 0) return nullptr;
-  // Room for no more than the archive itself: what does not shrink stays plain.
   std::vector<unsigned char> packed(static_cast<size_t>(length));
-  unsigned long size = static_cast<unsigned long>(length);
-  // The fastest deflate level: a page is saved every time the manager closes, and any
-  // inflate reads every level alike, so files written at other levels still load.
-  constexpr int kFastestLevel = 1;
-  if (basekit::compress2(packed.data(), &size, static_cast<const unsigned char*>(archive),
-                         static_cast<unsigned long>(length), kFastestLevel) != basekit::kOk)
+  unsigned long size = 0;
+  if (!Pack(static_cast<const unsigned char*>(archive), static_cast<size_t>(length), packed.data(), size))
     return nullptr;
   auto* header = new FormulaContainerHeader;
   std::memcpy(header->m_szMagic, kContainerMagic, kMagicLength);
@@ -81,8 +116,9 @@ bool UnpackFormulaData(const FormulaContainerHeader& header, std::vector<unsigne
   if (header.m_nUnpacked > kMaxUnpackedLength) return false;
   std::vector<unsigned char> archive(static_cast<size_t>(header.m_nUnpacked));
   unsigned long size = static_cast<unsigned long>(header.m_nUnpacked);
-  if (basekit::uncompress(archive.data(), &size, header.m_body.data(), static_cast<unsigned long>(header.m_nPacked)) !=
-          basekit::kOk ||
+  // The thread's kept inflater: every page a manager opens is unpacked.
+  if (basekit::UncompressWithThreadInflater(archive.data(), &size, header.m_body.data(),
+                                            static_cast<unsigned long>(header.m_nPacked)) != basekit::kOk ||
       size != static_cast<unsigned long>(header.m_nUnpacked))
     return false;
   out.swap(archive);
@@ -124,12 +160,8 @@ bool ReadFormulaArchiveFile(const CString& path, std::vector<unsigned char>& arc
 }
 
 std::vector<unsigned char> ContainerFileBytes(const std::vector<unsigned char>& archive) {
-  std::unique_ptr<FormulaContainerHeader> header(
-      archive.empty() ? nullptr : PackFormulaData(archive.data(), static_cast<int>(archive.size())));
-  if (!header) return archive;
-  std::vector<unsigned char> bytes(kContainerHeaderSize);
-  header->WriteTo(bytes.data());
-  bytes.insert(bytes.end(), header->m_body.begin(), header->m_body.end());
+  std::vector<unsigned char> bytes;
+  FileBytesInto(archive, bytes);
   return bytes;
 }
 
@@ -137,8 +169,9 @@ bool WriteFormulaArchiveFile(const CString& path, const std::vector<unsigned cha
   if (archive.empty()) return true;
   std::string native;
   if (!kr::ResolvePath(path, &native)) return false;
-  const std::vector<unsigned char> bytes = ContainerFileBytes(archive);
-  return kr::WriteFileAtomically(native, std::string(bytes.begin(), bytes.end()));
+  std::string bytes;
+  FileBytesInto(archive, bytes);
+  return kr::WriteFileAtomically(native, bytes);
 }
 
 }  // namespace formulary

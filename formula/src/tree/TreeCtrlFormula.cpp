@@ -5,6 +5,7 @@
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "app/ModuleState.h"
@@ -101,6 +102,29 @@ HTREEITEM CTreeCtrlFormula::InsertNodeItem(LPCTSTR text, int image, int selected
                                          parent ? parent : TVI_ROOT, after);
   node->m_hItem = item;  // a node without an item is still freed with the others
   return item;
+}
+
+void CTreeCtrlFormula::InsertNodeItems(std::vector<NodeInsert>& batch) {
+  if (batch.empty()) return;
+  std::vector<TVINSERTSTRUCTA> items(batch.size());
+  for (size_t k = 0; k < batch.size(); ++k) {
+    NodeInsert& one = batch[k];
+    TVINSERTSTRUCTA& ins = items[k];
+    ins.hParent = one.parent ? one.parent : TVI_ROOT;
+    ins.hInsertAfter = TVI_SORT;
+    ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | (one.state ? TVIF_STATE : 0);
+    ins.item.pszText = one.text.data();
+    ins.item.iImage = ins.item.iSelectedImage = one.image;
+    ins.item.state = ins.item.stateMask = one.state;
+    ins.item.lParam = reinterpret_cast<LPARAM>(one.node);
+  }
+  std::vector<HTREEITEM> inserted(batch.size(), nullptr);
+  TVKRINSERT request{items.data(), inserted.data(), static_cast<UINT>(items.size())};
+  SendMessage(TVM_KR_INSERTITEMS, 0, reinterpret_cast<LPARAM>(&request));
+  for (size_t k = 0; k < batch.size(); ++k) {
+    batch[k].inserted = inserted[k];
+    batch[k].node->m_hItem = inserted[k];  // a node without an item is still freed with the others
+  }
 }
 
 void CTreeCtrlFormula::ResetNodes() {
@@ -231,12 +255,29 @@ HTREEITEM CTreeCtrlFormula::FindRootItem(const CString& name) const {
 HTREEITEM CTreeCtrlFormula::FindRecycleBin() const { return FindRootItem(g_strRecycleBin); }
 
 HTREEITEM CTreeCtrlFormula::FindGroupItem(const CString& name, HTREEITEM root) const {
+  // The children with their texts and nodes in two requests (how many, then them): a page's
+  // load looks for each group it reads among its root's children, and asking each child for
+  // its text and node was a message or two each.
+  std::vector<TVKRITEM> items;
+  std::vector<char> texts;
   auto under = [&](HTREEITEM r) -> HTREEITEM {
-    // The text first: asking for the node of every child cost a message each.
-    for (HTREEITEM c = GetChildItem(r); c; c = GetNextSiblingItem(c)) {
-      if (GetItemText(c).CompareNoCase(name) != 0) continue;
-      CTreeGroup* node = GetNode(c);
-      if (node && node->m_cType == CTreeGroup::kGroup) return c;
+    TVKRITEMS ask{};
+    ask.flags = TVKRI_CHILDREN;
+    const auto n = static_cast<UINT>(::SendMessage(m_hWnd, TVM_KR_GETITEMS, reinterpret_cast<WPARAM>(r),
+                                                   reinterpret_cast<LPARAM>(&ask)));
+    items.resize(n);
+    texts.resize(static_cast<size_t>(n) * 32 + 256);
+    ask = TVKRITEMS{items.data(), n, TVKRI_CHILDREN, texts.data(), static_cast<UINT>(texts.size())};
+    items.resize(std::min<size_t>(n, static_cast<size_t>(::SendMessage(m_hWnd, TVM_KR_GETITEMS,
+                                                                      reinterpret_cast<WPARAM>(r),
+                                                                      reinterpret_cast<LPARAM>(&ask)))));
+    for (const TVKRITEM& it : items) {
+      // A text that did not fit the buffer (or that the tree asks its parent for) is asked alone.
+      const bool same = it.textOffset >= 0 ? name.CompareNoCase(texts.data() + it.textOffset) == 0
+                                           : GetItemText(it.hItem).CompareNoCase(name) == 0;
+      if (!same) continue;
+      auto* node = reinterpret_cast<CTreeGroup*>(it.lParam);
+      if (node && node->m_cType == CTreeGroup::kGroup) return it.hItem;
     }
     return nullptr;
   };

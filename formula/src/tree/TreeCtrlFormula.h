@@ -7,6 +7,7 @@
 #include <afxcmn.h>
 #include <afxtempl.h>
 
+#include <string>
 #include <vector>
 
 #include "tree/TreeGroup.h"
@@ -119,8 +120,8 @@ class CTreeCtrlFormula : public CTreeCtrl {
   CTreeDropTarget* GetDropTarget() const { return m_pDropTarget; }
 
   // ---- records and group files ---------------------------------------------------------
+  // Every root, group and formula in the tree's order (a formula's record carries its value).
   virtual void SaveTree(CArchive& ar, int& count);
-  void SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecord& record, int& count);
   // Load or save a group file; an empty path is Setting\<category>.exp.
   BOOL LoadSaveGroupFile(BOOL load, CString path, CDlgFormulaMan* manager, int flags);
   BOOL SaveGroupFile(int = 0, int = 0);
@@ -167,6 +168,20 @@ class CTreeCtrlFormula : public CTreeCtrl {
   // An item inserted with its node record already attached (one tree message, not two).
   HTREEITEM InsertNodeItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after, BYTE type,
                            INT_PTR payload);
+  // A formula's sorted item under a container, as InsertFormulaNode makes it: its label,
+  // picture and boldness worked out when it is asked for, its item made by InsertNodeItems,
+  // which inserts many in one tree request (a page's file lists a group's formulas one after
+  // the other).
+  struct NodeInsert {
+    std::string text;
+    int image = 0;
+    UINT state = 0;
+    HTREEITEM parent = nullptr;
+    CTreeGroup* node = nullptr;
+    HTREEITEM inserted = nullptr;  // after InsertNodeItems; null when the insert failed
+  };
+  NodeInsert FormulaInsert(CValue* value, HTREEITEM container, int flags);
+  void InsertNodeItems(std::vector<NodeInsert>& batch);
   // Frees the node records of item and everything below it (the items are about to go).
   void ForgetNodes(HTREEITEM item);
   void DeleteWithNodes(HTREEITEM item);

@@ -42,40 +42,95 @@ CString CTreeCtrlFormula::DefaultGroupFilePath() const {
 
 // ---- saving ------------------------------------------------------------------------------
 
+namespace {
+// A page's formulas lie all over the heap (each node, value, formula, text and parameter a
+// block of its own), and a save that finds the heap gone cold (its file's sync puts the
+// thread to sleep, and others run meanwhile) waited on memory for each of them in turn.
+// Asked for a stage at a time over a stretch of items ahead of the writing — the nodes,
+// their values, the formulas, then the texts and parameters the blocks are written from —
+// the waits of one stage overlap, and the writing finds the formulas at hand.
+void PrefetchFormulas(const TVKRITEM* begin, const TVKRITEM* end) {
+  std::vector<const CTreeGroup*> nodes;
+  nodes.reserve(static_cast<size_t>(end - begin));
+  for (const TVKRITEM* p = begin; p < end; ++p)
+    if (const TVKRITEM& it = *p; it.lParam && it.depth > 0) {  // a root's data is not read
+      nodes.push_back(reinterpret_cast<const CTreeGroup*>(it.lParam));
+      __builtin_prefetch(nodes.back());
+    }
+  std::vector<CValue*> values;
+  values.reserve(nodes.size());
+  for (const CTreeGroup* node : nodes)
+    if (node->m_cType == CTreeGroup::kFormula)
+      if (CValue* value = node->GetValue()) {
+        values.push_back(value);
+        __builtin_prefetch(value);
+      }
+  std::vector<CExpression*> formulas;
+  formulas.reserve(values.size());
+  for (CValue* value : values) {
+    __builtin_prefetch(static_cast<LPCTSTR>(value->GetName()));
+    if (CExpression* exp = value->GetExp()) {
+      formulas.push_back(exp);
+      const auto* at = reinterpret_cast<const char*>(exp);
+      for (size_t line = 0; line < sizeof(CExpression) && line < 256; line += 64) __builtin_prefetch(at + line);
+    }
+  }
+  for (CExpression* exp : formulas) {
+    for (const CString* text : {&exp->GetName(), &exp->GetDescribe(), &exp->GetSource()})
+      __builtin_prefetch(static_cast<LPCTSTR>(*text));
+    __builtin_prefetch(exp->GetParamVar()->m_ayValues.GetData());
+  }
+  for (CExpression* exp : formulas) {
+    const auto& params = exp->GetParamVar()->m_ayValues;
+    for (INT_PTR i = 0; i < params.GetSize(); ++i) __builtin_prefetch(params[i]);
+  }
+  for (CExpression* exp : formulas) {
+    const auto& params = exp->GetParamVar()->m_ayValues;
+    for (INT_PTR i = 0; i < params.GetSize(); ++i) __builtin_prefetch(static_cast<LPCTSTR>(params[i]->GetName()));
+  }
+}
+}  // namespace
+
 void CTreeCtrlFormula::SaveTree(CArchive& ar, int& count) {
   if (ar.IsLoading()) return;
   const bool images = SendMessage(TVM_GETIMAGELIST, TVSIL_NORMAL, 0) != 0;
-  for (HTREEITEM root = GetRootItem(); root; root = GetNextSiblingItem(root)) {
-    CTreeItemRecord record;
-    record.m_strName = GetItemText(root);
-    record.m_cType = static_cast<BYTE>(GetCategoryType(record.m_strName));
-    record.m_cKind = CTreeGroup::kRoot;
-    if (images) GetItemImage(root, record.m_nImage, record.m_nSelectedImage);
-    if (m_nKind != kKindChecks || GetItemCheck(root) || HasTickedItem(root)) {
-      record.Serialize(ar);
-      ++count;
+  // The whole tree in one request: asking for each item's node and next sibling was two
+  // tree messages a formula.
+  std::vector<TVKRITEM> items(static_cast<size_t>(GetCount()));
+  TVKRITEMS into{items.data(), static_cast<UINT>(items.size())};
+  items.resize(std::min(items.size(), static_cast<size_t>(SendMessage(TVM_KR_GETITEMS, 0, reinterpret_cast<LPARAM>(&into)))));
+  // A stretch the memory can be asked for at once (a whole page at a time asked for more
+  // than it answers together).
+  constexpr size_t kAhead = 64;
+  const auto prefetchFrom = [&](size_t k) {
+    if (k < items.size()) PrefetchFormulas(items.data() + k, items.data() + std::min(items.size(), k + kAhead));
+  };
+  prefetchFrom(0);
+  const auto ticked = [](const TVKRITEM& it) { return (it.state & TVIS_STATEIMAGEMASK) >> 12 > 1; };
+  // The latest item of each depth: an item's parent is the one a depth above it.
+  std::vector<const TVKRITEM*> path;
+  CTreeItemRecord record;
+  for (const TVKRITEM& it : items) {
+    if (const auto k = static_cast<size_t>(&it - items.data()); k % kAhead == 0) prefetchFrom(k + kAhead);
+    const auto depth = static_cast<size_t>(it.depth);
+    if (path.size() <= depth) path.resize(depth + 1);
+    path[depth] = &it;
+    if (depth == 0) {
+      record = CTreeItemRecord();
+      record.m_strName = GetItemText(it.hItem);
+      record.m_cType = static_cast<BYTE>(GetCategoryType(record.m_strName));
+      record.m_cKind = CTreeGroup::kRoot;
+      if (images) {
+        record.m_nImage = it.iImage;
+        record.m_nSelectedImage = it.iSelectedImage;
+      }
+      if (m_nKind != kKindChecks || ticked(it) || HasTickedItem(it.hItem)) {
+        record.Serialize(ar);
+        ++count;
+      }
+      continue;
     }
-    SaveChildren(ar, root, record, count);
-  }
-}
-
-void CTreeCtrlFormula::SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecord& record, int& count) {
-  HTREEITEM first = GetChildItem(item);
-  if (!first) {
-    record.m_pValue = nullptr;
-    return;
-  }
-  // Children are written with their parent's pictures.
-  int image = 0, selectedImage = 0;
-  GetItemImage(item, image, selectedImage);
-  for (HTREEITEM c = first; c; c = GetNextSiblingItem(c)) {
-    record.m_cKind = CTreeGroup::kGroup;
-    // The node record and whether the item has children, in one request: a formula has
-    // none, and asking the tree for children it lacks would be another message per item.
-    TVITEM tv{};
-    tv.mask = TVIF_PARAM | TVIF_CHILDREN;
-    tv.hItem = c;
-    CTreeGroup* node = GetItem(&tv) ? reinterpret_cast<CTreeGroup*>(tv.lParam) : nullptr;
+    auto* node = reinterpret_cast<CTreeGroup*>(it.lParam);
     CExpression* exp = node ? node->GetExp() : nullptr;
     const bool formula = node && node->m_cType == CTreeGroup::kFormula && exp;
     if (formula) {
@@ -86,23 +141,42 @@ void CTreeCtrlFormula::SaveChildren(CArchive& ar, HTREEITEM item, CTreeItemRecor
       RetypeFormula(exp, record.m_cType);
     } else {
       record.m_pValue = nullptr;
-      record.m_strName = GetItemText(c);
+      record.m_cKind = CTreeGroup::kGroup;
+      record.m_strName = GetItemText(it.hItem);
     }
-    record.m_nImage = image;
-    record.m_nSelectedImage = selectedImage;
-    const bool written = m_nKind != kKindChecks || (formula ? GetItemCheck(c) != 0 : HasTickedItem(c) != 0);
+    // Children are written with their parent's pictures.
+    record.m_nImage = path[depth - 1]->iImage;
+    record.m_nSelectedImage = path[depth - 1]->iSelectedImage;
+    const bool written = m_nKind != kKindChecks || (formula ? ticked(it) : HasTickedItem(it.hItem) != 0);
     if (written) {
       record.Serialize(ar);
       ++count;
     }
-    if (tv.cChildren) SaveChildren(ar, c, record, count);
   }
   record.m_pValue = nullptr;
 }
 
+namespace {
+// An archive's bytes straight into a byte vector: a memory file grew a block of its own,
+// which was then copied out.
+class ByteVectorFile : public CFile {
+ public:
+  explicit ByteVectorFile(std::vector<unsigned char>& bytes) : m_bytes(bytes) {}
+  void Write(const void* data, UINT count) override {
+    const auto* p = static_cast<const unsigned char*>(data);
+    m_bytes.insert(m_bytes.end(), p, p + count);
+  }
+  void Flush() override {}
+  ULONGLONG GetLength() const override { return m_bytes.size(); }
+
+ private:
+  std::vector<unsigned char>& m_bytes;
+};
+}  // namespace
+
 BOOL CTreeCtrlFormula::SaveArchive(std::vector<unsigned char>& bytes) {
   bytes.clear();
-  CMemFile file;
+  ByteVectorFile file(bytes);
   int count = 0;
   try {
     CArchive ar(&file, CArchive::store, kArchiveBuffer);
@@ -112,12 +186,9 @@ BOOL CTreeCtrlFormula::SaveArchive(std::vector<unsigned char>& bytes) {
     ar.Close();
   } catch (CException* e) {
     e->Delete();
+    bytes.clear();
     return FALSE;
   }
-  const auto length = static_cast<size_t>(file.GetLength());
-  BYTE* data = file.Detach();
-  if (data && length > 0) bytes.assign(data, data + length);
-  free(data);
   // The head's first field is the count, known only now.
   if (bytes.size() >= sizeof(int32_t)) {
     const auto n = static_cast<uint32_t>(count);
@@ -147,12 +218,20 @@ BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlg
   if (bytes.empty()) return FALSE;
   std::vector<unsigned char> copy(bytes);
   CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+  CTreeCtrlFormula* target = this;
+  // A group's formulas go into the tree together, before the next root or group (whose
+  // sorted place depends on what its parent holds), before the host hears of one of them,
+  // and before a damaged record ends the read.
+  std::vector<NodeInsert> pending;
+  const auto insertPending = [&] {
+    target->InsertNodeItems(pending);
+    pending.clear();
+  };
   try {
     CArchive ar(&file, CArchive::load, kArchiveBuffer);
     KqFormulaFileHead head;
     head.Serialize(ar);
     if (!head.IsValid()) return FALSE;
-    CTreeCtrlFormula* target = this;
     if (manager) {
       target = manager->FindPageByName(CString(head.m_szName));
       if (!target) return FALSE;
@@ -177,26 +256,41 @@ BOOL CTreeCtrlFormula::LoadArchive(const std::vector<unsigned char>& bytes, CDlg
       CExpValue* value = hasFormula ? target->MergeFileFormula(valueStyle, formula) : nullptr;
       record.m_pValue = value;  // a root or group that carries one inserts it below itself
       if (record.m_cKind == CTreeGroup::kRoot) {
+        insertPending();
         root = group = target->InsertRecordWithValue(nullptr, record, kCopyFromPage, 0);
         continue;
       }
       if (record.m_cKind == CTreeGroup::kGroup) {
+        insertPending();
         group = target->InsertRecordWithValue(root, record, kCopyFromPage, 0);
         continue;
       }
       if (!value) continue;
-      if (target->InsertFormulaNode(CString(), record.m_cType, CString(), value, group,
-                                    target->m_nKind == kKindChecks ? kBoldFromStoreFlag : 0)) {
-        // The host keeps the value it is told of in its list of frequently used formulas: it
-        // hears of the value the store keeps once the file's one is merged (the file's own
-        // is never made when the store already holds the formula).
-        CExpression* kept = value->GetExp();
-        if (kept && kept->IsStyle(kFrequentStyle) && target->m_nKind != kKindChecks) NotifyFormulaEvent(value, 0, "+");
+      const int insertFlags = target->m_nKind == kKindChecks ? kBoldFromStoreFlag : 0;
+      // The host keeps the value it is told of in its list of frequently used formulas: it
+      // hears of the value the store keeps once the file's one is merged (the file's own is
+      // never made when the store already holds the formula), once its item is there.
+      CExpression* kept = value->GetExp();
+      const bool told = kept && kept->IsStyle(kFrequentStyle) && target->m_nKind != kKindChecks;
+      HTREEITEM shown = nullptr;
+      if (!group) {
+        // Before any root: the tree's own root takes it, found as InsertFormulaNode finds it.
+        insertPending();
+        shown = target->InsertFormulaNode(CString(), record.m_cType, CString(), value, nullptr, insertFlags);
+      } else {
+        pending.push_back(target->FormulaInsert(value, group, insertFlags));
+        if (!told) continue;
+        target->InsertNodeItems(pending);
+        shown = pending.back().inserted;
+        pending.clear();
       }
+      if (shown && told) NotifyFormulaEvent(value, 0, "+");
     }
+    insertPending();
   } catch (CException* e) {
     // A damaged record ends the read; what was read before it stays.
     e->Delete();
+    insertPending();
     return FALSE;
   }
   return TRUE;
@@ -285,21 +379,34 @@ HTREEITEM CTreeCtrlFormula::InsertFormulaNode(const CString& rootName, int type,
   }
   if (!container) return nullptr;
   if (!value) return container;
+  std::vector<NodeInsert> one{FormulaInsert(value, container, flags)};
+  InsertNodeItems(one);
+  (void)type;
+  return one.front().inserted;
+}
+
+CTreeCtrlFormula::NodeInsert CTreeCtrlFormula::FormulaInsert(CValue* value, HTREEITEM container, int flags) {
+  NodeInsert one;
   CExpression* exp = value->GetExp();
-  const CString name = exp ? exp->GetName() : value->GetName();
-  const int image = exp ? exp->GetImgIndex() : 1;
-  HTREEITEM item = InsertNodeItem(RecordText(exp, name, "  "), image, image, container, TVI_SORT,
-                                  CTreeGroup::kFormula, reinterpret_cast<INT_PTR>(value));
+  // RecordText's label, put together in place: a load labels every formula of the page.
+  const CString& name = exp ? exp->GetName() : value->GetName();
+  one.text.assign(name, static_cast<size_t>(name.GetLength()));
+  if (exp && !exp->GetDescribe().IsEmpty()) {
+    one.text += "  ";
+    one.text.append(exp->GetDescribe(), static_cast<size_t>(exp->GetDescribe().GetLength()));
+  }
+  one.image = exp ? exp->GetImgIndex() : 1;
+  one.parent = container;
   bool bold = exp && exp->IsStyle(kFrequentStyle);
-  if (exp && ((flags & kBoldFromStoreFlag) || m_nKind == kKindChecks)) {
+  if (exp && !bold && ((flags & kBoldFromStoreFlag) || m_nKind == kKindChecks)) {
     CValue* known = nullptr;
     if (CExpression::m_pExternExpression &&
         CExpression::m_pExternExpression->Lookup(exp->GetName(), exp->GetExpressType() & 0xFF, known))
       bold = true;
   }
-  if (bold) SetItemState(item, TVIS_BOLD, TVIS_BOLD);
-  (void)type;
-  return item;
+  if (bold) one.state = TVIS_BOLD;
+  one.node = NewNode(CTreeGroup::kFormula, nullptr, reinterpret_cast<INT_PTR>(value));
+  return one;
 }
 
 HTREEITEM CTreeCtrlFormula::InsertRecord(HTREEITEM parent, CTreeItemRecord& record, int flags, int style) {

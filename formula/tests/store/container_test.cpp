@@ -45,10 +45,11 @@ std::string ContainerBytes(const char* magic, int32_t packed, int32_t unpacked, 
   return AsString(bytes);
 }
 
-std::vector<unsigned char> Packed(const std::vector<unsigned char>& archive) {
+// zlib's stream of the archive at a level (-1, zlib's default).
+std::vector<unsigned char> Packed(const std::vector<unsigned char>& archive, int level = -1) {
   std::vector<unsigned char> out(basekit::compressBound(archive.size()));
   unsigned long size = out.size();
-  EXPECT_EQ(basekit::compress(out.data(), &size, archive.data(), archive.size()), basekit::kOk);
+  EXPECT_EQ(basekit::compress2(out.data(), &size, archive.data(), archive.size(), level), basekit::kOk);
   out.resize(size);
   return out;
 }
@@ -77,6 +78,8 @@ TEST(FormulaContainer, WritesPackedOrPlainAndReadsBothBack) {
     if (c.packed) {
       EXPECT_EQ(file.compare(0, 29, std::string(kContainerMagic, 29)), 0);  // the text and its NUL
       EXPECT_LT(file.size(), c.archive.size());
+      // The body is zlib's own level-1 stream, as page files have always held.
+      EXPECT_EQ(file.substr(kContainerHeaderSize), AsString(Packed(c.archive, 1)));
     } else {
       EXPECT_EQ(file, AsString(c.archive));
     }

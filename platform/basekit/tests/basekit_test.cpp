@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "basekit/compress.h"
@@ -62,6 +64,165 @@ TEST(BasekitCompress, GarbageTruncatedAndNullInputsAreErrors) {
   olen = out.size();
   EXPECT_EQ(basekit::uncompress(nullptr, &olen, packed.data(), plen), basekit::kArgError);
   EXPECT_EQ(basekit::uncompress(out.data(), nullptr, packed.data(), plen), basekit::kArgError);
+}
+
+TEST(BasekitCompress, AKeptDeflaterPacksWhatUncompressReadsUseAfterUse) {
+  basekit::Deflater deflater(1);
+  std::mt19937 rng(11);
+  std::vector<unsigned char> text(70000), noise(4096);
+  for (size_t i = 0; i < text.size(); ++i) text[i] = "2003年行情 MA(C,5);"[i % 20];
+  for (auto& b : noise) b = (unsigned char)rng();
+  struct Case {
+    const char* what;
+    const std::vector<unsigned char>* src;
+    unsigned long room;  // at dest
+    int rc;
+  } cases[] = {{"text", &text, basekit::compressBound(text.size()), basekit::kOk},
+               {"noise into its own size", &noise, noise.size(), basekit::kBufError},
+               {"text again, after a failure", &text, basekit::compressBound(text.size()), basekit::kOk},
+               {"text into too little room", &text, 100, basekit::kBufError},
+               {"nothing", &noise, basekit::compressBound(0), basekit::kOk}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t n = std::string(c.what) == "nothing" ? 0 : c.src->size();
+    std::vector<unsigned char> packed(c.room + 16, 0xAB);
+    unsigned long len = c.room;
+    ASSERT_EQ(deflater.Compress(packed.data(), &len, c.src->data(), n), c.rc);
+    for (size_t i = c.room; i < packed.size(); ++i) ASSERT_EQ(packed[i], 0xAB) << i;
+    if (c.rc != basekit::kOk) continue;
+    ASSERT_LE(len, c.room);
+    std::vector<unsigned char> back(n + 1);
+    unsigned long backLen = back.size();
+    ASSERT_EQ(basekit::uncompress(back.data(), &backLen, packed.data(), len), basekit::kOk);
+    ASSERT_EQ(backLen, n);
+    EXPECT_TRUE(std::equal(back.begin(), back.begin() + (long)n, c.src->begin()));
+    if (n == text.size()) EXPECT_LT(len, n / 10);
+  }
+  unsigned long len = 8;
+  EXPECT_EQ(deflater.Compress(nullptr, &len, text.data(), text.size()), basekit::kArgError);
+  basekit::Deflater unknownLevel(13);
+  len = 64;
+  std::vector<unsigned char> out(64);
+  EXPECT_EQ(unknownLevel.Compress(out.data(), &len, text.data(), 10), basekit::kMemError);
+  EXPECT_EQ(basekit::CompressWithThreadDeflater(out.data(), &len, text.data(), 10, 13), basekit::kMemError);
+
+  // The thread's kept pair: the same stream as a deflater of that level, read back whole.
+  std::vector<unsigned char> mine(basekit::compressBound(text.size())), kept(mine.size());
+  unsigned long mineLen = mine.size(), keptLen = kept.size();
+  ASSERT_EQ(deflater.Compress(mine.data(), &mineLen, text.data(), text.size()), basekit::kOk);
+  for (int use = 0; use < 2; ++use) {
+    keptLen = kept.size();
+    ASSERT_EQ(basekit::CompressWithThreadDeflater(kept.data(), &keptLen, text.data(), text.size(), 1), basekit::kOk);
+    ASSERT_EQ(keptLen, mineLen);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.begin() + (long)keptLen, mine.begin()));
+    std::vector<unsigned char> back(text.size());
+    unsigned long backLen = back.size();
+    ASSERT_EQ(basekit::UncompressWithThreadInflater(back.data(), &backLen, kept.data(), keptLen), basekit::kOk);
+    EXPECT_EQ(back, text);
+  }
+}
+
+// Files packed by the kept deflaters are read and compared by other tools and by older
+// builds, so their bytes must be zlib's own at the level asked, whatever level the thread's
+// stream packed at before, and also when the room is exactly what the stream needs.
+TEST(BasekitCompress, KeptDeflatersWriteZlibsOwnBytesAtEveryLevel) {
+  std::mt19937 rng(5);
+  std::vector<unsigned char> sample(90000);
+  for (size_t i = 0; i < sample.size(); ++i)
+    sample[i] = i % 9000 < 7000 ? "000001 平安银行 A:MA(C,N);B:EMA(C,N*2);"[i % 40] : (unsigned char)rng();
+  for (const int level : {1, 6, 9, 0, 1, 2}) {
+    SCOPED_TRACE(level);
+    std::vector<unsigned char> zlib(basekit::compressBound(sample.size()));
+    unsigned long zlibLen = zlib.size();
+    ASSERT_EQ(basekit::compress2(zlib.data(), &zlibLen, sample.data(), sample.size(), level), basekit::kOk);
+    zlib.resize(zlibLen);
+    basekit::Deflater deflater(level);
+    for (const unsigned long room : {basekit::compressBound(sample.size()), zlibLen}) {
+      std::vector<unsigned char> mine(room), thread(room);
+      unsigned long mineLen = room, threadLen = room;
+      ASSERT_EQ(deflater.Compress(mine.data(), &mineLen, sample.data(), sample.size()), basekit::kOk);
+      ASSERT_EQ(basekit::CompressWithThreadDeflater(thread.data(), &threadLen, sample.data(), sample.size(), level),
+                basekit::kOk);
+      mine.resize(mineLen);
+      thread.resize(threadLen);
+      EXPECT_EQ(mine, zlib) << "room " << room;
+      EXPECT_EQ(thread, zlib) << "room " << room;
+    }
+    std::vector<unsigned char> shortRoom(zlibLen + 8, 0xAB);
+    unsigned long shortLen = zlibLen - 1;
+    EXPECT_EQ(basekit::CompressWithThreadDeflater(shortRoom.data(), &shortLen, sample.data(), sample.size(), level),
+              basekit::kBufError);
+    for (size_t i = zlibLen - 1; i < shortRoom.size(); ++i) ASSERT_EQ(shortRoom[i], 0xAB) << i;
+  }
+}
+
+// Each thread packs and unpacks through streams of its own, ended when it ends.
+TEST(BasekitCompress, ThreadsKeepStreamsOfTheirOwn) {
+  std::vector<unsigned char> text(40000);
+  for (size_t i = 0; i < text.size(); ++i) text[i] = "600000 浦发银行 MA(C,5);"[i % 24];
+  std::vector<unsigned char> zlib(basekit::compressBound(text.size()));
+  unsigned long zlibLen = zlib.size();
+  ASSERT_EQ(basekit::compress2(zlib.data(), &zlibLen, text.data(), text.size(), 1), basekit::kOk);
+  zlib.resize(zlibLen);
+  constexpr int kThreads = 4;
+  bool same[kThreads] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      bool ok = true;
+      for (int use = 0; use < 20 && ok; ++use) {
+        std::vector<unsigned char> packed(zlib.size() + 64), back(text.size());
+        unsigned long packedLen = packed.size(), backLen = back.size();
+        ok = basekit::CompressWithThreadDeflater(packed.data(), &packedLen, text.data(), text.size(),
+                                                 use % 2 ? 1 : 9) == basekit::kOk &&
+             basekit::UncompressWithThreadInflater(back.data(), &backLen, packed.data(), packedLen) ==
+                 basekit::kOk &&
+             back == text && (use % 2 == 0 || (packedLen == zlibLen && std::equal(zlib.begin(), zlib.end(), packed.begin())));
+      }
+      same[t] = ok;
+    });
+  for (auto& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(same[t]) << t;
+}
+
+// The kept inflater reads what zlib and the deflater pack, and fails as uncompress does.
+TEST(BasekitCompress, AKeptInflaterReadsEveryDeflatersStreamAndRefusesDamage) {
+  std::vector<unsigned char> text(50000);
+  for (size_t i = 0; i < text.size(); ++i) text[i] = "600000 浦发银行 MA(C,5);"[i % 24];
+  std::vector<unsigned char> fromZlib(basekit::compressBound(text.size())), fromDeflater(fromZlib.size());
+  unsigned long zlibLen = fromZlib.size(), deflaterLen = fromDeflater.size();
+  ASSERT_EQ(basekit::compress2(fromZlib.data(), &zlibLen, text.data(), text.size(), 6), basekit::kOk);
+  basekit::Deflater deflater(1);
+  ASSERT_EQ(deflater.Compress(fromDeflater.data(), &deflaterLen, text.data(), text.size()), basekit::kOk);
+  fromZlib.resize(zlibLen);
+  fromDeflater.resize(deflaterLen);
+  std::vector<unsigned char> flipped = fromZlib;
+  flipped[flipped.size() / 2] ^= 0x5A;
+  std::vector<unsigned char> cut(fromZlib.begin(), fromZlib.begin() + (long)(fromZlib.size() / 2));
+  basekit::Inflater inflater;
+  struct Case {
+    const char* what;
+    const std::vector<unsigned char>* packed;
+    unsigned long room;
+    int rc;
+  } cases[] = {{"zlib's", &fromZlib, (unsigned long)text.size(), basekit::kOk},
+               {"the deflater's", &fromDeflater, (unsigned long)text.size() + 100, basekit::kOk},
+               {"into too little room", &fromZlib, 2000, basekit::kBufError},
+               {"a flipped byte", &flipped, (unsigned long)text.size(), basekit::kDataError},
+               {"cut in half", &cut, (unsigned long)text.size(), basekit::kDataError},
+               {"zlib's again", &fromZlib, (unsigned long)text.size(), basekit::kOk}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> out(c.room + 16, 0xCD);
+    unsigned long len = c.room;
+    ASSERT_EQ(inflater.Uncompress(out.data(), &len, c.packed->data(), c.packed->size()), c.rc);
+    for (size_t i = c.room; i < out.size(); ++i) ASSERT_EQ(out[i], 0xCD) << i;
+    if (c.rc != basekit::kOk) continue;
+    ASSERT_EQ(len, text.size());
+    EXPECT_TRUE(std::equal(text.begin(), text.end(), out.begin()));
+  }
+  unsigned long len = 8;
+  EXPECT_EQ(inflater.Uncompress(nullptr, &len, fromZlib.data(), fromZlib.size()), basekit::kArgError);
 }
 
 TEST(BasekitMd5, KnownVectors) {

@@ -357,17 +357,29 @@ BOOL CExpression::IsSameRecord(const FormulaFields& r) const {
 void CExpression::Serialize(CArchive& ar) {
   // One formula travels as a one-record store block (README.md), length first.
   if (ar.IsStoring()) {
-    // The block ToRecord and WriteStore would give, written from the fields themselves.
-    const CString wholeName = GetWholeName();
-    std::vector<ParamFields> params;
-    params.reserve(static_cast<size_t>(m_params.m_ayValues.GetSize()));
+    // The block ToRecord and WriteStore would give, written from the fields themselves into
+    // the thread's buffers (a page of formulas writes one block each; Serialize does not
+    // call itself).
+    thread_local std::string wholeName;
+    thread_local std::vector<ParamFields> params;
+    thread_local std::vector<uint8_t> bytes;
+    // GetWholeName's text, put together without making a string of it.
+    if (m_strDescribe.IsEmpty() || m_strDescribe.Find(m_strName) == 0) {
+      const CString& whole = m_strDescribe.IsEmpty() ? m_strName : m_strDescribe;
+      wholeName.assign(whole, static_cast<size_t>(whole.GetLength()));
+    } else {
+      wholeName.assign(m_strName, static_cast<size_t>(m_strName.GetLength()));
+      wholeName += ' ';
+      wholeName.append(m_strDescribe, static_cast<size_t>(m_strDescribe.GetLength()));
+    }
+    params.clear();
     for (INT_PTR i = 0; i < m_params.m_ayValues.GetSize(); ++i) {
       auto* p = static_cast<CNumericValue*>(m_params.m_ayValues[i]);
       params.push_back(ParamFields{View(p->GetName()), p->m_dMin, p->m_dMax, p->m_dValue, p->m_dTestStep});
     }
     FormulaFields f;
     f.name = View(m_strName);
-    f.wholeName = View(wholeName);
+    f.wholeName = wholeName;
     f.type = m_cType;
     f.style = m_dwStyle;
     f.description = View(m_strDescribe);
@@ -378,7 +390,6 @@ void CExpression::Serialize(CArchive& ar) {
     f.defaultPeriod = m_dwDefaultPeriod;
     f.params = params;
     f.source = View(m_strSource);
-    std::vector<uint8_t> bytes;
     WriteStoreRecord(f, bytes);
     ar << static_cast<unsigned>(bytes.size());
     ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));

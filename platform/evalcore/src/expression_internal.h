@@ -15,6 +15,9 @@ std::string ToStd(const CString& s);
 // Keys of formulas in the store: the name, then a tab and the type (so that an indicator and
 // a condition of one name can live side by side).
 CString TypedKey(const CString& name, int type);
+// The same key (the plain upper-cased name for type 0) written into key, for a look-up
+// that should not make a string each time: key.c_str() is the answer.
+const char* TypedKeyInto(std::string& key, const CString& name, int type);
 
 BOOL ContainsNoCase(const CString& text, const CString& keyword);
 

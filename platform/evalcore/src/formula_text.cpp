@@ -40,6 +40,28 @@ CString TypedKey(const CString& name, int type) {
   return k;
 }
 
+const char* TypedKeyInto(std::string& key, const CString& name, int type) {
+  const char* p = name;
+  const char* end = p + name.GetLength();
+  key.assign(p, end);
+  // Upper-cased as CString::MakeUpper does: single-byte letters only, GBK pairs left alone.
+  for (size_t at = 0; p + at < end;) {
+    const size_t n = kr::GbkCharLen(p + at, end);
+    if (n == 1 && key[at] >= 'a' && key[at] <= 'z') key[at] = static_cast<char>(key[at] - 'a' + 'A');
+    at += n;
+  }
+  if (type) {
+    char digits[16];
+    int n = 0;
+    unsigned v = type < 0 ? 0u - static_cast<unsigned>(type) : static_cast<unsigned>(type);
+    do digits[n++] = static_cast<char>('0' + v % 10); while (v /= 10);
+    if (type < 0) digits[n++] = '-';
+    key += '\t';
+    while (n) key += digits[--n];
+  }
+  return key.c_str();
+}
+
 BOOL ContainsNoCase(const CString& text, const CString& keyword) {
   return Upper(text).Find(Upper(keyword)) >= 0;
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 using namespace kr::eval;
@@ -131,9 +132,13 @@ BOOL CMapVariabile::Lookup(const CString& name, CValue*& value) const {
 
 BOOL CMapVariabile::Lookup(const CString& name, int type, CValue*& value) const {
   if (type == 0) return Lookup(name, value);
-  if (CTypedPtrMap::Lookup(TypedKey(name, type), value)) return TRUE;
+  // The keys are put together in the thread's buffer: a page's load looks up every formula
+  // it reads, and making the key strings was much of each look-up.
+  thread_local std::string key;
+  if (CTypedPtrMap::Lookup(TypedKeyInto(key, name, type), value)) return TRUE;
   CValue* v = nullptr;  // a plain key whose formula has that type
-  if (CTypedPtrMap::Lookup(Upper(name), v) && v && v->GetExp() && v->GetExp()->GetExpressType() == type) {
+  if (CTypedPtrMap::Lookup(TypedKeyInto(key, name, 0), v) && v && v->GetExp() &&
+      v->GetExp()->GetExpressType() == type) {
     value = v;
     return TRUE;
   }

@@ -168,6 +168,93 @@ TEST_F(TreeTest, SiblingStepsFollowInsertsDeletesAndSorts) {
   EXPECT_EQ(Next(c, TVGN_PREVIOUS), nullptr);
 }
 
+// The platform's whole-tree requests: many inserts land where one-by-one inserts would, and
+// one walk reports every item below one in display order with what TVM_GETITEM would give.
+TEST_F(TreeTest, BatchInsertsAndTheWalkMatchTheItemByItemRequests) {
+  auto labels = [&](HTREEITEM parent) {
+    std::string out;
+    for (HTREEITEM c = Next(parent, TVGN_CHILD); c; c = Next(c, TVGN_NEXT)) out += Label(c) + ",";
+    return out;
+  };
+  HTREEITEM one = Add(TVI_ROOT, "one"), many = Add(TVI_ROOT, "many");
+  for (HTREEITEM p : {one, many}) Add(p, "m");
+  // Sorted inserts among sorted siblings, one at the end that leaves them unsorted, then
+  // sorted inserts that must walk; an unknown parent fails alone.
+  struct Ins {
+    const char* text;
+    HTREEITEM after;
+    bool badParent;
+  } script[] = {{"c", TVI_SORT, false}, {"A", TVI_SORT, false}, {"b", TVI_LAST, false},
+                {"x", TVI_SORT, true},  {"a", TVI_SORT, false}, {"z", TVI_SORT, false}};
+  std::vector<TVINSERTSTRUCTA> batch;
+  for (const Ins& i : script) {
+    TVINSERTSTRUCTA ins{};
+    ins.hParent = i.badParent ? (HTREEITEM)(ULONG_PTR)0x7777 : many;
+    ins.hInsertAfter = i.after;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_STATE;
+    ins.item.pszText = (LPSTR)i.text;
+    ins.item.lParam = (LPARAM)i.text[0];
+    ins.item.iImage = 3;
+    ins.item.state = ins.item.stateMask = TVIS_BOLD;
+    batch.push_back(ins);
+    if (!i.badParent) Add(one, i.text, i.after);
+  }
+  std::vector<HTREEITEM> inserted(batch.size());
+  TVKRINSERT request{batch.data(), inserted.data(), (UINT)batch.size()};
+  ValidateRect(tree_, nullptr);
+  EXPECT_EQ(SendMessageA(tree_, TVM_KR_INSERTITEMS, 0, (LPARAM)&request), 5);
+  EXPECT_TRUE(GetUpdateRect(tree_, nullptr, FALSE));
+  EXPECT_EQ(inserted[3], nullptr);
+  EXPECT_EQ(labels(many), labels(one));
+  EXPECT_EQ(labels(many), "A,a,c,m,b,z,");
+
+  Add(inserted[0], "under c");
+  std::vector<TVKRITEM> items(16);
+  TVKRITEMS into{items.data(), (UINT)items.size()};
+  ASSERT_EQ(SendMessageA(tree_, TVM_KR_GETITEMS, (WPARAM)many, (LPARAM)&into), 7);
+  std::string walked;
+  for (int k = 0; k < 7; ++k) {
+    const TVKRITEM& it = items[(size_t)k];
+    walked += Label(it.hItem) + ":" + std::to_string(it.depth) + (it.cChildren ? "+" : "") + ",";
+    EXPECT_EQ(it.hParent, Next(it.hItem, TVGN_PARENT));
+    TVITEMA want{};
+    want.mask = TVIF_PARAM | TVIF_IMAGE | TVIF_STATE;
+    want.hItem = it.hItem;
+    SendMessageA(tree_, TVM_GETITEMA, 0, (LPARAM)&want);
+    EXPECT_EQ(it.lParam, want.lParam);
+    EXPECT_EQ(it.iImage, want.iImage);
+    EXPECT_EQ(it.state & 0xFFFF, want.state);
+  }
+  EXPECT_EQ(walked, "A:0,a:0,c:0+,under c:1,m:0,b:0,z:0,");
+  // The whole tree, into too little room: the count of all, the first ones filled.
+  TVKRITEMS two{items.data(), 2};
+  EXPECT_EQ(SendMessageA(tree_, TVM_KR_GETITEMS, 0, (LPARAM)&two), 15);
+  EXPECT_EQ(items[0].hItem, one);
+  EXPECT_EQ(items[0].depth, 0);
+  EXPECT_EQ(items[1].depth, 1);
+  EXPECT_EQ(SendMessageA(tree_, TVM_KR_GETITEMS, (WPARAM)(ULONG_PTR)0x7777, (LPARAM)&two), 0);
+  // The children alone, with their texts as far as the buffer holds them (a callback text
+  // is never there).
+  TVINSERTSTRUCTA asked{};
+  asked.hParent = many;
+  asked.hInsertAfter = TVI_LAST;
+  asked.item.mask = TVIF_TEXT;
+  asked.item.pszText = LPSTR_TEXTCALLBACKA;
+  SendMessageA(tree_, TVM_INSERTITEMA, 0, (LPARAM)&asked);
+  char texts[12];
+  TVKRITEMS children{items.data(), (UINT)items.size(), TVKRI_CHILDREN, texts, sizeof texts};
+  ASSERT_EQ(SendMessageA(tree_, TVM_KR_GETITEMS, (WPARAM)many, (LPARAM)&children), 7);
+  std::string shown;
+  for (int k = 0; k < 7; ++k) {
+    const TVKRITEM& it = items[(size_t)k];
+    EXPECT_EQ(it.depth, 0);
+    shown += it.textOffset < 0 ? std::string("-") : std::string(texts + it.textOffset);
+    shown += ",";
+  }
+  // "A a c m b z" take two bytes each; the callback item has none.
+  EXPECT_EQ(shown, "A,a,c,m,b,z,-,");
+}
+
 TEST_F(TreeTest, SelectionReportsOldAndNewItems) {
   HTREEITEM a = Add(TVI_ROOT, "a");
   HTREEITEM a1 = Add(a, "a1");

@@ -23,4 +23,53 @@ int compress2(unsigned char* dest, unsigned long* destLen, const unsigned char* 
 unsigned long compressBound(unsigned long sourceLen);
 int uncompress(unsigned char* dest, unsigned long* destLen, const unsigned char* source, unsigned long sourceLen);
 
+// compress2's contract at one level (0 stored to 9 smallest; any other answers kMemError),
+// for a caller that packs whole buffers often (a formula page on every save): zlib's own
+// stream, byte for byte what compress2 at that level writes, from one deflate stream that is
+// set up on the first use and only reset after it, instead of allocating and clearing
+// zlib's window and tables on every call. Nothing is written past destLen; a stream that
+// does not fit is kBufError. Not shared between threads.
+class Deflater {
+ public:
+  explicit Deflater(int level);
+  ~Deflater();
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  int Compress(unsigned char* dest, unsigned long* destLen, const unsigned char* source, unsigned long sourceLen);
+
+ private:
+  struct State;
+  State* state_ = nullptr;  // made on the first use
+  int level_;
+};
+
+// Deflater::Compress and Inflater::Uncompress through the streams the calling thread keeps
+// (one deflate stream, re-levelled when a call asks for another level, and one inflate
+// stream; each set up on first use and freed when the thread ends). For code in a library
+// that is loaded and freed by name: objects it kept per thread itself would keep it from
+// being unloaded.
+int CompressWithThreadDeflater(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
+                               unsigned long sourceLen, int level);
+int UncompressWithThreadInflater(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
+                                 unsigned long sourceLen);
+
+// uncompress's contract for a whole zlib stream, for a caller that unpacks often (a formula
+// page on every load): one inflate stream set up on the first use and only reset after it.
+// A stream that fails its check or ends early is kDataError; one that does not fit at dest
+// is kBufError, and nothing is written past destLen. Not shared between threads.
+class Inflater {
+ public:
+  Inflater() = default;
+  ~Inflater();
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  int Uncompress(unsigned char* dest, unsigned long* destLen, const unsigned char* source, unsigned long sourceLen);
+
+ private:
+  struct State;
+  State* state_ = nullptr;
+};
+
 }  // namespace basekit

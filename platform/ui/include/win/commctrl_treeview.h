@@ -189,6 +189,50 @@ typedef struct tagTVINSERTSTRUCTA {
   };
 } TVINSERTSTRUCTA, *LPTVINSERTSTRUCTA, TVINSERTSTRUCT, *LPTVINSERTSTRUCT, TV_INSERTSTRUCT;
 
+// The platform's own tree-view requests, for trees of thousands of items that a program
+// walks or fills whole (one request instead of one or two per item; no Windows tree view
+// answers them, so code that must also run there keeps the item-by-item requests).
+//
+// TVM_KR_GETITEMS: wParam, the item whose descendants are wanted (TVI_ROOT or null: the
+// whole tree); lParam, a TVKRITEMS. The descendants in display order (an item, then its
+// children, each collapsed or not), or with TVKRI_CHILDREN its children alone, as many as
+// fit; returns how many there are in all. With a text buffer, each item's text is copied
+// into it (0-terminated, one after the other) as far as it holds; an item whose text the
+// parent gives (LPSTR_TEXTCALLBACK) has none there.
+#define TVM_KR_GETITEMS (TV_FIRST + 0xF0)
+// TVM_KR_INSERTITEMS: lParam, a TVKRINSERT. Each structure is inserted in turn exactly as
+// TVM_INSERTITEM would insert it (so sorted inserts land where they would one by one); the
+// window is invalidated once. Returns how many were inserted.
+#define TVM_KR_INSERTITEMS (TV_FIRST + 0xF1)
+
+typedef struct tagTVKRITEM {
+  HTREEITEM hItem;
+  HTREEITEM hParent;  // null for a root
+  LPARAM lParam;
+  UINT state;
+  int iImage;
+  int iSelectedImage;
+  int depth;        // 0 for the asked item's children
+  int cChildren;    // as TVM_GETITEM's TVIF_CHILDREN answers
+  int textOffset;   // into TVKRITEMS::texts; -1 when it has none there
+} TVKRITEM;
+
+#define TVKRI_CHILDREN 0x0001
+
+typedef struct tagTVKRITEMS {
+  TVKRITEM* items;
+  UINT capacity;
+  UINT flags;
+  char* texts;  // optional
+  UINT textCapacity;
+} TVKRITEMS;
+
+typedef struct tagTVKRINSERT {
+  const TVINSERTSTRUCTA* items;
+  HTREEITEM* inserted;  // optional: each item's handle, null where its insert failed
+  UINT count;
+} TVKRINSERT;
+
 typedef struct tagTVHITTESTINFO {
   POINT pt;
   UINT flags;

@@ -3,6 +3,7 @@
 // editing, check boxes and drag starts. Its messages are in treeview_proc.cpp.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -187,7 +188,7 @@ void DeleteTree(HWND h, TreeState* st, HTREEITEM i) {
   st->nodes.erase(i);
 }
 
-HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins) {
+HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins, bool checkBoxes) {
   HTREEITEM parent = Norm(ins.hParent);
   if (parent && !Valid(st, parent)) return nullptr;
   HTREEITEM id = (HTREEITEM)(st->nextId++);
@@ -203,7 +204,7 @@ HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins) {
   if (it.mask & TVIF_PARAM) n.param = it.lParam;
   if (it.mask & TVIF_STATE) n.state = it.state & it.stateMask & ~TVIS_SELECTED;
   if (it.mask & TVIF_CHILDREN) n.cChildren = it.cChildren;
-  if (Checks(h) && !StateImage(n.state)) n.state |= INDEXTOSTATEIMAGEMASK(1);
+  if (checkBoxes && !StateImage(n.state)) n.state |= INDEXTOSTATEIMAGEMASK(1);
   TvNode& owner = st->nodes[parent];
   auto& sib = owner.children;
   auto textOf = [&](HTREEITEM c) -> const char* { return st->nodes[c].text.c_str(); };
@@ -235,8 +236,42 @@ HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins) {
   sib.insert(sib.begin() + (long)pos, id);
   n.at = pos;
   st->nodes.emplace(id, std::move(n));
-  InvalidateRect(h, nullptr, TRUE);
   return id;
+}
+
+UINT Descendants(TreeState* st, HTREEITEM from, const TVKRITEMS& into) {
+  UINT count = 0, textUsed = 0;
+  const bool childrenOnly = (into.flags & TVKRI_CHILDREN) != 0;
+  auto walk = [&](auto& self, HTREEITEM parent, int depth) -> void {
+    const auto at = st->nodes.find(parent);
+    if (at == st->nodes.end()) return;
+    for (HTREEITEM c : at->second.children) {
+      const TvNode& n = st->nodes.find(c)->second;
+      if (into.items && count < into.capacity) {
+        TVKRITEM& it = into.items[count];
+        it.hItem = c;
+        it.hParent = n.parent;
+        it.lParam = n.param;
+        it.state = n.state;
+        it.iImage = n.image;
+        it.iSelectedImage = n.selImage;
+        it.depth = depth;
+        it.cChildren = n.children.empty() ? (n.cChildren ? 1 : 0) : 1;
+        it.textOffset = -1;
+        // Stored texts only: asking the parent for a callback text mid-walk could change
+        // the tree under it.
+        if (into.texts && !n.callbackText && n.text.size() < into.textCapacity - std::min(textUsed, into.textCapacity)) {
+          it.textOffset = (int)textUsed;
+          std::memcpy(into.texts + textUsed, n.text.c_str(), n.text.size() + 1);
+          textUsed += (UINT)n.text.size() + 1;
+        }
+      }
+      ++count;
+      if (!childrenOnly && !n.children.empty()) self(self, c, depth + 1);
+    }
+  };
+  walk(walk, Norm(from), 0);
+  return count;
 }
 
 size_t SiblingIndex(TreeState* st, HTREEITEM i) {

@@ -81,7 +81,11 @@ bool Expand(HWND h, TreeState* st, HTREEITEM i, UINT code, UINT action);
 void EnsureVisible(HWND h, TreeState* st, HTREEITEM i);
 bool Select(HWND h, TreeState* st, HTREEITEM i, UINT action);
 void DeleteTree(HWND h, TreeState* st, HTREEITEM i);
-HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins);
+// The caller invalidates the window (once for many inserts) and tells whether it has
+// TVS_CHECKBOXES (asked once for many).
+HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins, bool checkBoxes);
+// from's descendants (or children) as TVM_KR_GETITEMS gives them; returns how many there are.
+UINT Descendants(TreeState* st, HTREEITEM from, const TVKRITEMS& into);
 // An item's stored text changed: its siblings may no longer be in order.
 inline void TextChanged(TreeState* st, HTREEITEM i) {
   if (Valid(st, i)) st->nodes[st->nodes[i].parent].unsorted = true;

@@ -336,6 +336,20 @@ LRESULT Tree_OnSize(HWND h, TreeState* st) {
 
 POINT At(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
 
+// Many inserts, the window invalidated once when any went in; how many did.
+UINT Tree_InsertItems(HWND h, TreeState* st, const TVINSERTSTRUCTA* items, HTREEITEM* inserted, UINT count) {
+  if (!items) return 0;
+  UINT done = 0;
+  const bool checkBoxes = Checks(h);
+  for (UINT k = 0; k < count; ++k) {
+    HTREEITEM item = Insert(h, st, items[k], checkBoxes);
+    if (inserted) inserted[k] = item;
+    if (item) ++done;
+  }
+  if (done) InvalidateRect(h, nullptr, TRUE);
+  return done;
+}
+
 }  // namespace
 }  // namespace kr::ui::ctl::tree
 
@@ -347,7 +361,20 @@ LRESULT CALLBACK TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (!st) return DefWindowProcA(h, m, w, l);
   if (!st->nodes.count(Root())) st->nodes[Root()] = TvNode{};
   switch (m) {
-    case TVM_INSERTITEMA: return l ? (LRESULT)Insert(h, st, *(TVINSERTSTRUCTA*)l) : 0;
+    case TVM_INSERTITEMA: {
+      HTREEITEM item = l ? Insert(h, st, *(const TVINSERTSTRUCTA*)l, Checks(h)) : nullptr;
+      if (item) InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)item;
+    }
+    case TVM_KR_INSERTITEMS: {
+      const auto* batch = (const TVKRINSERT*)l;
+      return batch ? (LRESULT)Tree_InsertItems(h, st, batch->items, batch->inserted, batch->count) : 0;
+    }
+    case TVM_KR_GETITEMS: {
+      HTREEITEM from = Norm((HTREEITEM)w);
+      if (from && !Valid(st, from)) return 0;
+      return (LRESULT)Descendants(st, from, l ? *(const TVKRITEMS*)l : TVKRITEMS{});
+    }
     case TVM_DELETEITEM: return Tree_DeleteItem(h, st, (HTREEITEM)l);
     case TVM_EXPAND: return Expand(h, st, (HTREEITEM)l, (UINT)w, TVC_UNKNOWN);
     case TVM_GETNEXTITEM: return (LRESULT)Next(st, (HTREEITEM)l, (UINT)w);
