@@ -40,6 +40,19 @@ void CKqDiskFile::Write(const void* buffer, uint32_t count) {
   m_changed = true;
 }
 
+void CKqDiskFile::ReplaceContent(std::string&& content) {
+  m_data = std::move(content);
+  m_pos = m_data.size();
+  m_changed = true;
+}
+
+std::string CKqDiskFile::TakeContent() {
+  std::string out = std::move(m_data);
+  m_data.clear();
+  m_pos = 0;
+  return out;
+}
+
 bool CKqDiskFile::Close() {
   if (m_closed) return m_stored;
   m_closed = true;

@@ -25,6 +25,13 @@ class CKqDiskFile {
   // Bytes copied from the position on; fewer at the end.
   uint32_t Read(void* buffer, uint32_t count);
   void Write(const void* buffer, uint32_t count);
+  // The whole content as it stands, and the whole content replaced (the position goes to
+  // its end): for callers that rebuild a file rather than patch it, without a copy.
+  const std::string& Content() const { return m_data; }
+  void ReplaceContent(std::string&& content);
+  // The content moved out (the file then reads as empty until ReplaceContent), for a caller
+  // that rebuilds it in place.
+  std::string TakeContent();
   // Stores a changed content; false when that failed (the file on disk is then as it was).
   // A second Close does nothing and answers the first one's result.
   bool Close();

@@ -1,6 +1,7 @@
 #include "data/download/DayDataMerge.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,49 +46,59 @@ MergeResult MergeDayData(const char* path, const StockDay* piece, size_t count, 
     if (error) *error = "the piece's keys are not ascending";
     return MergeResult::kRefused;
   }
-  std::vector<StockDay> fresh(piece, piece + count);
-  for (StockDay& b : fresh) {
-    // Flags and mark ids belong to a page's run; the file keeps the trading data only.
-    b.m_nMark = 0;
-    b.m_nReserved = 0;
-    b.m_nMarkId = 0;
-  }
+  const char* pieceBytes = reinterpret_cast<const char*>(piece);
+  const size_t pieceLength = count * sizeof(StockDay);
   std::unique_ptr<CKqDiskFile> file(CKqDisk::GetFile(path, 1));
-  std::vector<StockDay> result;
+  std::string result;
+  size_t pieceAt = 0;
   if (!file) {
     file.reset(CKqDisk::GetFile(path, 0));
     if (!file) {
       if (error) *error = std::string("cannot create ") + path;
       return MergeResult::kNoFile;
     }
-    result = std::move(fresh);
+    result.assign(pieceBytes, pieceLength);
   } else {
-    const uint64_t length = file->GetLength();
-    std::vector<StockDay> old;
-    bool damaged = length % sizeof(StockDay) != 0;
-    if (!damaged && length > 0) {
-      old.resize((size_t)(length / sizeof(StockDay)));
-      file->Seek(0, CKqDiskFile::begin);
-      damaged = file->Read(old.data(), (uint32_t)length) != length || !StrictlyAscending(old.data(), old.size());
-    }
+    const std::string& old = file->Content();
+    // The file is read whole into memory by the disk object, aligned as any heap block.
+    const auto* oldBars = reinterpret_cast<const StockDay*>(old.data());
+    const size_t oldCount = old.size() / sizeof(StockDay);
+    const bool damaged = old.size() % sizeof(StockDay) != 0 || !StrictlyAscending(oldBars, oldCount);
     if (damaged) {
       // Kept for whoever wants to look at it; the piece starts a clean file.
-      std::string bad;
-      file->Seek(0, CKqDiskFile::begin);
-      bad.resize((size_t)length);
-      if (length > 0) file->Read(bad.data(), (uint32_t)length);
-      if (!kr::WriteFileAtomically(file->NativePath() + ".bad", bad)) {
+      if (!kr::WriteFileAtomically(file->NativePath() + ".bad", old)) {
         if (error) *error = "cannot keep the damaged file";
         return MergeResult::kNoFile;
       }
-      result = std::move(fresh);
-    } else if (!MergeBarRuns(old.data(), old.size(), fresh.data(), fresh.size(), result)) {
-      return MergeResult::kRefused;
+      result.assign(pieceBytes, pieceLength);
+    } else {
+      const uint32_t first = Key(piece[0]), last = Key(piece[count - 1]);
+      const StockDay* oldEnd = oldBars + oldCount;
+      const StockDay* below =
+          std::lower_bound(oldBars, oldEnd, first, [](const StockDay& b, uint32_t k) { return Key(b) < k; });
+      const StockDay* above =
+          std::upper_bound(oldBars, oldEnd, last, [](uint32_t k, const StockDay& b) { return k < Key(b); });
+      const size_t head = (size_t)(below - oldBars) * sizeof(StockDay);
+      const size_t tailAt = (size_t)(above - oldBars) * sizeof(StockDay);
+      const size_t tail = old.size() - tailAt;
+      // Rebuilt in the old content's own buffer: the tail moved to follow the piece, the
+      // piece copied over the bars it replaces.
+      result = file->TakeContent();
+      const size_t total = head + pieceLength + tail;
+      if (total > result.size()) result.resize(total);
+      std::memmove(&result[head + pieceLength], result.data() + tailAt, tail);
+      std::memcpy(&result[head], pieceBytes, pieceLength);
+      result.resize(total);
+      pieceAt = head;
     }
   }
-  file->SetLength(0);
-  file->Seek(0, CKqDiskFile::begin);
-  file->Write(result.data(), (uint32_t)(result.size() * sizeof(StockDay)));
+  // Flags and mark ids belong to a page's run; the file keeps the trading data only.
+  static_assert(sizeof(StockDay) - offsetof(StockDay, m_nMark) == sizeof(uint64_t));
+  char* bytes = result.data();
+  const uint64_t zero = 0;
+  for (size_t at = pieceAt + offsetof(StockDay, m_nMark); at < pieceAt + pieceLength; at += sizeof(StockDay))
+    std::memcpy(bytes + at, &zero, sizeof zero);
+  file->ReplaceContent(std::move(result));
   if (!file->Close()) {
     if (error) *error = std::string("cannot store ") + path;
     return MergeResult::kNoFile;

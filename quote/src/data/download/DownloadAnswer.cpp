@@ -61,39 +61,6 @@ bool LeadingNumber(const std::string& text, int64_t& value) {
   return true;
 }
 
-constexpr unsigned char kFText = 1, kFHcrc = 2, kFExtra = 4, kFName = 8, kFComment = 16;
-
-// The length of a gzip member's header, 0 when it is cut or not one this reads.
-size_t GzipHeaderLength(const unsigned char* p, size_t n, std::string* error) {
-  if (n < 10) {
-    Fail(error, "gzip header cut");
-    return 0;
-  }
-  if (p[2] != 8 || (p[3] & 0xE0) != 0) {
-    Fail(error, "gzip member not deflate or with reserved flags");
-    return 0;
-  }
-  const unsigned char flags = p[3];
-  size_t at = 10;
-  if (flags & kFExtra) {
-    if (at + 2 > n) return Fail(error, "gzip header cut"), 0;
-    const size_t xlen = p[at] | (size_t)p[at + 1] << 8;
-    at += 2 + xlen;
-  }
-  for (unsigned char f : {kFName, kFComment}) {
-    if (!(flags & f)) continue;
-    while (at < n && p[at] != 0) ++at;
-    ++at;
-  }
-  if (flags & kFHcrc) at += 2;
-  (void)kFText;
-  if (at > n) {
-    Fail(error, "gzip header cut");
-    return 0;
-  }
-  return at;
-}
-
 }  // namespace
 
 bool ParseAnswerHeader(const std::string& rawHeaders, AnswerHeader& out, std::string* error) {
@@ -138,56 +105,56 @@ bool UnpackAnswerBody(const unsigned char* body, size_t size, uint64_t limit, st
     out.assign(reinterpret_cast<const char*>(body), size);
     return true;
   }
-  out.reserve((size_t)std::min<uint64_t>(limit, kMaxAnswerBytes));
+  // Deflate packs at most 1032 bytes into one, so this much room is bounded by what arrived,
+  // never by what the header claims.
+  out.resize((size_t)std::min<uint64_t>(limit, (uint64_t)size * 1032 + 1024));
+  size_t filled = 0;
   size_t at = 0;
   while (at < size) {
     if (size - at < 2 || body[at] != 0x1F || body[at + 1] != 0x8B) {
+      out.resize(filled);
       return Fail(error, "bytes after the last gzip member"), false;
     }
-    const size_t head = GzipHeaderLength(body + at, size - at, error);
-    if (head == 0) return false;
-    at += head;
+    // zlib reads the member's header (method 8 only, no reserved flags; the extra field,
+    // name, comment and header CRC skipped) and checks its CRC-32 and length at the end.
     z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) return Fail(error, "inflate not ready"), false;
-    const size_t memberStart = out.size();
-    unsigned char chunk[16384];
+    if (inflateInit2(&z, 16 + 15) != Z_OK) return out.resize(filled), Fail(error, "inflate not ready"), false;
+    const size_t memberStart = filled;
     int rc = Z_OK;
     z.next_in = const_cast<unsigned char*>(body + at);
     z.avail_in = (uInt)std::min<size_t>(size - at, 1u << 30);
     while (rc != Z_STREAM_END) {
-      z.next_out = chunk;
-      z.avail_out = sizeof chunk;
+      if (filled == out.size()) {
+        if (out.size() >= limit) {
+          // Full at the limit: one byte more would pass it.
+          unsigned char probe;
+          z.next_out = &probe;
+          z.avail_out = 1;
+          rc = inflate(&z, Z_NO_FLUSH);
+          if (rc == Z_STREAM_END && z.avail_out == 1) break;
+          inflateEnd(&z);
+          out.resize(memberStart);
+          return Fail(error, z.avail_out == 0 ? "unpacked body past original-length" : "gzip member damaged"), false;
+        }
+        const size_t grow = std::max<size_t>(out.size(), 65536);
+        out.resize((size_t)std::min<uint64_t>(limit, (uint64_t)out.size() + grow));
+      }
+      z.next_out = reinterpret_cast<Bytef*>(&out[filled]);
+      z.avail_out = (uInt)std::min<size_t>(out.size() - filled, 1u << 30);
+      const size_t before = z.avail_out;
       rc = inflate(&z, Z_NO_FLUSH);
+      filled += before - z.avail_out;
       if (rc != Z_OK && rc != Z_STREAM_END) {
+        const bool cut = rc == Z_BUF_ERROR;
         inflateEnd(&z);
         out.resize(memberStart);
-        return Fail(error, rc == Z_BUF_ERROR ? "gzip member cut" : "gzip member damaged"), false;
+        return Fail(error, cut ? "gzip member cut" : "gzip member damaged or not deflate"), false;
       }
-      const size_t got = sizeof chunk - z.avail_out;
-      if (out.size() + got > limit) {
-        inflateEnd(&z);
-        out.resize(memberStart);
-        return Fail(error, "unpacked body past original-length"), false;
-      }
-      out.append(reinterpret_cast<const char*>(chunk), got);
     }
     at += (size_t)(z.next_in - (body + at));
     inflateEnd(&z);
-    if (size - at < 8) {
-      out.resize(memberStart);
-      return Fail(error, "gzip trailer cut"), false;
-    }
-    const uint32_t crc = body[at] | (uint32_t)body[at + 1] << 8 | (uint32_t)body[at + 2] << 16 | (uint32_t)body[at + 3] << 24;
-    const uint32_t isize =
-        body[at + 4] | (uint32_t)body[at + 5] << 8 | (uint32_t)body[at + 6] << 16 | (uint32_t)body[at + 7] << 24;
-    at += 8;
-    const size_t produced = out.size() - memberStart;
-    const uint32_t actual = (uint32_t)crc32(0L, reinterpret_cast<const Bytef*>(out.data() + memberStart), (uInt)produced);
-    if (crc != actual || isize != (uint32_t)produced) {
-      out.resize(memberStart);
-      return Fail(error, "gzip member CRC mismatch"), false;
-    }
   }
+  out.resize(filled);
   return true;
 }
 

@@ -164,10 +164,9 @@ int StoreAnswer(DataDownloadTask& task, const std::vector<CodeInfo>& asked, cons
     const CodeInfo key = asked[(size_t)(at - codes.begin())];
     const CString path = CKqDisk::GetDayOfPath(&key, task.period, 2, task.folder.c_str());
     if (path.IsEmpty()) continue;
-    std::vector<StockDay> bars(count);
-    std::memcpy(bars.data(), bytes, piece.length);
     std::string error;
-    const MergeResult r = MergeDayData(path, bars.data(), count, &error);
+    // Pieces start on whole bars of the unpacked body, a heap block: aligned for the records.
+    const MergeResult r = MergeDayData(path, reinterpret_cast<const StockDay*>(bytes), count, &error);
     if (r == MergeResult::kMerged) {
       ++written;
       task.Note("written " + std::string(path.GetString()));
