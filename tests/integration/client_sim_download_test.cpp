@@ -1,0 +1,260 @@
+// The data download on the local quote simulator: the real client frame logged in, the
+// download dialog opened as command 30018 opens it (on a thread of its own), Shanghai's day
+// bars fetched over the simulator's download service (port 5000 of an address of the test's
+// own) into the bar files, a rerun that changes nothing, one-minute bars, and the K-line
+// page of 600000 drawn from the downloaded file once the quote session is closed.
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "AnalisysObjData.h"
+#include "CutTechAnalysis.h"
+#include "datavault/KqDisk.h"
+#include "data/download/DataDownload.h"
+#include "data/download/DataDownloadThread.h"
+#include "data/download/download_res.h"
+#include "kr/uiscript.h"
+#include "kr_test_support.h"
+#include "net/CommSend.h"
+#include "server/Responder.h"
+#include "client_sim_fixture.h"
+#include "sim_client.h"
+
+namespace {
+
+using kr::test::PumpUntil;
+
+// An address of 127.0.0.0/8 of this process's own, so port 5000 on it is the test's.
+std::string OwnAddress() {
+  const unsigned pid = (unsigned)getpid();
+  return "127." + std::to_string(1 + pid % 250) + "." + std::to_string((pid / 250) % 250) + "." +
+         std::to_string(2 + (pid / 62500) % 250);
+}
+
+qsim::Settings DownloadSettings(const std::string& address) {
+  qsim::Settings s = qsim::testing::TestSettings();
+  s.address = address;
+  s.httpPort = 5000;
+  s.stocks = 12;
+  return s;
+}
+
+std::string FileBytes(const CString& winPath) {
+  std::string native;
+  kr::ResolvePath(winPath, &native);
+  std::ifstream in(native, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Text(HWND dlg, int id) {
+  char buf[1024] = {};
+  ::GetDlgItemTextA(dlg, id, buf, sizeof buf);
+  return buf;
+}
+
+// The dialog's tree: its root's children by text, ticked or not.
+HTREEITEM Child(HWND tree, const char* text) {
+  HTREEITEM root = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+  for (HTREEITEM c = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)root); c;
+       c = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)c)) {
+    char buf[64] = {};
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = c;
+    item.pszText = buf;
+    item.cchTextMax = sizeof buf;
+    ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&item);
+    if (std::strcmp(buf, text) == 0) return c;
+  }
+  return nullptr;
+}
+
+void Tick(HWND tree, HTREEITEM item, bool on) {
+  TVITEMA t{};
+  t.mask = TVIF_STATE;
+  t.hItem = item;
+  t.stateMask = TVIS_STATEIMAGEMASK;
+  t.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
+  ::SendMessageA(tree, TVM_SETITEMA, 0, (LPARAM)&t);
+}
+
+void Press(HWND dlg, int id) { ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(dlg, id)); }
+
+void SetBox(HWND dlg, int id, bool on) {
+  ::SendDlgItemMessageA(dlg, id, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  Press(dlg, id);
+}
+
+void ChooseKind(HWND dlg, int index) {
+  ::SendDlgItemMessageA(dlg, IDC_DL_KIND, CB_SETCURSEL, index, 0);
+  ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DL_KIND, CBN_SELCHANGE), (LPARAM)::GetDlgItem(dlg, IDC_DL_KIND));
+}
+
+void SetDate(HWND dlg, int id, int ymd) {
+  SYSTEMTIME st{};
+  st.wYear = (WORD)(ymd / 10000);
+  st.wMonth = (WORD)(ymd / 100 % 100);
+  st.wDay = (WORD)(ymd % 100);
+  ::SendDlgItemMessageA(dlg, id, DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&st);
+}
+
+// The frame's answers are not looked at here.
+class QuietWatcher : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+class DownloadOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
+ protected:
+  DownloadOnSimulator()
+      : ClientFixture("DownloadOnSimulator", clientsim::kShownPage, DownloadSettings(OwnAddress())),
+        address(OwnAddress()),
+        mirror(DownloadSettings(address), qsim::testing::kTestDay) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ClientFixture::SetUp());
+    ASSERT_EQ(sim.server().HttpPort(), 5000) << "the download service listens on " << address << ":5000\n" << sim.Dump();
+    clientsim::WriteSimSettings(sim.port(), address.c_str());
+    std::error_code ec;
+    std::string data;
+    kr::ResolvePath(CKqFilePath::GetPath(21), &data);
+    for (const auto& e : std::filesystem::directory_iterator(data, ec))
+      if (e.path().extension() == ".day" || e.path().extension() == ".1mn") std::filesystem::remove(e.path(), ec);
+  }
+  void TearDown() override {
+    if (HWND d = Dialog()) ::SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    PumpUntil([] { return CDataDownload::OpenCount() == 0; }, 10000);
+    ClientFixture::TearDown();
+  }
+  static HWND Dialog() { return ::FindWindowA(nullptr, "下载数据"); }
+
+  // Starts with the dialog's start button and waits for the worker's end on the dialog.
+  void RunDownload(HWND dlg) {
+    Press(dlg, IDC_DL_START);
+    ASSERT_TRUE(PumpUntil([&] { return Text(dlg, IDC_DL_STATUS).rfind("数据下载完成", 0) == 0; }, 60000))
+        << Text(dlg, IDC_DL_STATUS) << "\n" << sim.Dump();
+  }
+
+  // The simulator's bars of a Shanghai stock from day from on, as its 0x0414 answers carry them.
+  std::string SimBars(const StockUserInfo* s, int unit, uint32_t from) {
+    const int i = mirror.Find(0x1101, s->m_stockCode.GetCode().GetString());
+    if (i < 0) return "";
+    const qsim::Bytes all = qsim::Responder::BarRecords(mirror, (size_t)i, unit);
+    std::string out;
+    for (size_t k = 0; k + 40 <= all.size(); k += 40) {
+      uint32_t key;
+      std::memcpy(&key, all.data() + k, 4);
+      const uint32_t day = unit == 16 ? key : (1990 + key / 100000000) * 10000 + key / 10000 % 10000;
+      if (day >= from) out.append(reinterpret_cast<const char*>(all.data()) + k, 40);
+    }
+    return out;
+  }
+
+  std::vector<const StockUserInfo*> ShanghaiStocks() {
+    std::vector<const StockUserInfo*> out;
+    CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(0x1100);
+    for (int i = 0; m && i < m->GetStockCount(); ++i)
+      if (m->GetAt(i)->m_stockCode.m_marketType == 0x1101) out.push_back(m->GetAt(i));
+    return out;
+  }
+
+  std::string address;
+  qsim::Market mirror;
+};
+
+TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheKLinePageShowsThemWithoutTheServer) {
+  LogIn();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
+  const std::vector<const StockUserInfo*> stocks = ShanghaiStocks();
+  ASSERT_GE(stocks.size(), 5u);
+  // Every instrument of the exchange is asked for, its index among them.
+  const int shanghaiEntries = CKqBourseInfo::GetMarketByID(0x1100)->GetStockCount();
+
+  // Command 30018, as the main menu gives it.
+  kr::UiScript::ClearLog();
+  StartDataDownloadThread(0);
+  ASSERT_TRUE(PumpUntil([] { return Dialog() != nullptr; }, 10000));
+  HWND dlg = Dialog();
+  EXPECT_NE(::GetWindowThreadProcessId(dlg, nullptr), ::GetCurrentThreadId()) << "on a thread of its own";
+  EXPECT_EQ(CDataDownload::OpenCount(), 1);
+  HWND tree = ::GetDlgItem(dlg, IDC_DL_TREE);
+  ASSERT_NE(Child(tree, "上证数据"), nullptr);
+  ASSERT_NE(Child(tree, "深证数据"), nullptr);
+  EXPECT_EQ(Text(dlg, IDC_DL_KIND), "日线");
+
+  // 上证数据, 日线, 全部补充: every Shanghai entry, five a request.
+  Tick(tree, Child(tree, "上证数据"), true);
+  SetBox(dlg, IDC_DL_ALL, true);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_DL_FROM))) << "全部补充 disables the dates";
+  const int from = 20200101, to = qsim::testing::kTestDay;
+  SetDate(dlg, IDC_DL_FROM, from);
+  SetDate(dlg, IDC_DL_TO, to);
+  clientsim::CaptureAsIs(dlg, "download_dialog.png");
+  ASSERT_NO_FATAL_FAILURE(RunDownload(dlg));
+  clientsim::CaptureAsIs(dlg, "download_dialog_done.png");
+  EXPECT_EQ(sim.Count("download: GET /datadl?S=20200101&E=20240603&C="), (int)(shanghaiEntries + 4) / 5)
+      << "five codes a request\n" << sim.Dump();
+  EXPECT_EQ(sim.Count("&P=SZ"), 0) << "only Shanghai was ticked";
+  EXPECT_NE(sim.Dump().find("&T=3&P=SH&A=0&L=3"), std::string::npos);
+  std::vector<std::string> firstRun;
+  for (const StockUserInfo* s : stocks) {
+    const CString path = CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, nullptr);
+    firstRun.push_back(FileBytes(path));
+    EXPECT_EQ(firstRun.back(), SimBars(s, 16, 0)) << s->m_stockCode.GetCode().GetString() << ": the whole history";
+  }
+
+  // The last week again: nothing changes.
+  SetBox(dlg, IDC_DL_ALL, false);
+  SetDate(dlg, IDC_DL_FROM, 20240527);
+  ASSERT_NO_FATAL_FAILURE(RunDownload(dlg));
+  for (size_t k = 0; k < stocks.size(); ++k)
+    EXPECT_EQ(FileBytes(CKqDisk::GetDayOfPath(&stocks[k]->m_stockCode, 16, 0, nullptr)), firstRun[k]) << k;
+
+  // 1分钟数据 fills the one-minute files.
+  ChooseKind(dlg, 0);
+  ASSERT_EQ(Text(dlg, IDC_DL_KIND), "1分钟数据");
+  SetDate(dlg, IDC_DL_FROM, 20240520);
+  ASSERT_NO_FATAL_FAILURE(RunDownload(dlg));
+  for (const StockUserInfo* s : stocks) {
+    const std::string bars = FileBytes(CKqDisk::GetDayOfPath(&s->m_stockCode, 192, 0, nullptr));
+    EXPECT_EQ(bars, SimBars(s, 192, 20240520)) << s->m_stockCode.GetCode().GetString();
+    EXPECT_GT(bars.size(), 0u);
+  }
+  // The dialog's end box came on its own thread; Cancel closes the dialog after its worker.
+  Press(dlg, IDCANCEL);
+  ASSERT_TRUE(PumpUntil([] { return CDataDownload::OpenCount() == 0 && Dialog() == nullptr; }, 10000));
+  EXPECT_TRUE(::IsWindow(main->GetSafeHwnd())) << "the flag is clear: the main window stays";
+
+  // Without the server: 600000's K-line page reads the downloaded file.
+  DisconnectAllConnections();
+  const StockUserInfo* stock = clientsim::ShanghaiStock();
+  ASSERT_NE(stock, nullptr);
+  clientsim::LoadChartSettings();
+  const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
+  DuiLib::CPaintManagerUI::SetResourcePath((bin + "/Images/").c_str());
+  DuiLib::CPaintManagerUI::SetResourceZip("NewRes.res");
+  CViewCutPage* page = NewPageView();
+  ASSERT_NE(page, nullptr);
+  page->ShowKLinePage(stock);
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
+  ASSERT_NE(kline, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 0; }));
+  const std::string file = FileBytes(CKqDisk::GetDayOfPath(&stock->m_stockCode, 16, 0, nullptr));
+  AnalisysObjData* data = kline->GetMainData();
+  ASSERT_GE(file.size(), 40u);
+  StockDay last;
+  std::memcpy(&last, file.data() + file.size() - 40, 40);
+  EXPECT_LE(data->GetDayCount(), (int)(file.size() / 40));
+  EXPECT_EQ(data->GetDay()[data->GetDayCount() - 1].m_lDate, last.m_lDate);
+  EXPECT_EQ(data->GetDay()[data->GetDayCount() - 1].m_lClosePrice, last.m_lClosePrice) << "the last close";
+  Capture("download_kline_offline.png");
+}
+
+}  // namespace
