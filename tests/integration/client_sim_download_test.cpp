@@ -108,8 +108,16 @@ void SetDate(HWND dlg, int id, int ymd) {
 
 // The frame's answers are not looked at here.
 class QuietWatcher : public clientsim::NotifyWindow {
+ public:
+  int bars = 0;
  protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
+  void OnAnswer(const CNI_ReceiveData& rec) override {
+    if (rec.m_nEvent == kCommData && rec.m_pData && rec.m_nReceived >= 2) {
+      uint16_t type;
+      std::memcpy(&type, rec.m_pData, 2);
+      if (type == 0x0414 || type == 0x0413) ++bars;
+    }
+  }
 };
 
 class DownloadOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
@@ -245,7 +253,8 @@ TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheKLinePageShowsThem
   page->ShowKLinePage(stock);
   auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
   ASSERT_NE(kline, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 0; }))
+      << "bar answers seen " << watcher.bars << ", local mode " << GetLocalMode();
   const std::string file = FileBytes(CKqDisk::GetDayOfPath(&stock->m_stockCode, 16, 0, nullptr));
   AnalisysObjData* data = kline->GetMainData();
   ASSERT_GE(file.size(), 40u);
