@@ -192,6 +192,8 @@ TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheKLinePageShowsThem
   HWND dlg = Dialog();
   EXPECT_NE(::GetWindowThreadProcessId(dlg, nullptr), ::GetCurrentThreadId()) << "on a thread of its own";
   EXPECT_EQ(CDataDownload::OpenCount(), 1);
+  // The dialog logs in on a connection of its own.
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("login of demo accepted") >= 2; }, 10000)) << sim.Dump();
   HWND tree = ::GetDlgItem(dlg, IDC_DL_TREE);
   ASSERT_NE(Child(tree, "上证数据"), nullptr);
   ASSERT_NE(Child(tree, "深证数据"), nullptr);

@@ -15,6 +15,12 @@
 #include "SysbenchMessages.h"
 #include "data/download/DataDownloadTask.h"
 #include "data/download/DataDownloadThread.h"
+#include "data/download/DayDataMerge.h"
+#include "data/download/DownloadServerAnswer.h"
+#include "datavault/KqDisk.h"
+#include "datavault/KqDiskFile.h"
+#include "dialogs/notice/NoticeThread.h"
+#include "net/CommDispatch.h"
 #include "data/download/download_res.h"
 #include "frame/KqChildFrame.h"
 
@@ -118,8 +124,142 @@ BOOL CDataDownload::OnInitDialog() {
   CKqTools::CreatPath(m_strRealtimeFolder);
   FillDefaultTree();
   EnableControls();
-  if (m_strServer.IsEmpty()) SetStatus("没有连接服务器，请重新连接!");
+  // The dialog's own connection, on this thread: its state, the server's list and notices.
+  m_comm = std::make_unique<CCommDataManager>();
+  m_comm->InitAllComm(GetSafeHwnd(), g_nNotifyMessage, 1, 0, 1, 1, 1, 1, 1, nullptr);
+  GetDefaultServerParam(&m_param);
+  Connect();
   return TRUE;
+}
+
+void CDataDownload::Connect() {
+  if (!m_comm) return;
+  AutoConnectServer(m_comm.get(), GetCurMainSrvType(), 0, 0, m_param.m_szServerAddr[0] ? &m_param : nullptr, 4096);
+}
+
+void CDataDownload::SendListRequest() {
+  CCommunicationDllConnect* conn = m_comm ? m_comm->GetCommByID((short)GetCurMainSrvType()) : nullptr;
+  if (!conn) return;
+  std::vector<unsigned char> request = dl::MakeDownloadListRequest((uint32_t)(UINT_PTR)GetSafeHwnd());
+  conn->DqtSendData(request.data(), (int)request.size());
+}
+
+void CDataDownload::OnCommEvent(const CNI_General* record) {
+  switch (record->m_nEvent) {
+    case 1: SetStatus("正在尝试连接..."); break;
+    case 2: {
+      const auto* text = reinterpret_cast<const CNI_TextEvent*>(record);
+      const char* reason = record->m_nSize >= sizeof(CNI_TextEvent) ? static_cast<const char*>(text->m_pText) : nullptr;
+      SetStatus(reason && *reason ? CString("服务器无权访问，原因：") + reason
+                                  : CString("不能够连接到服务器,请确认地址、端口是否正确！"));
+      break;
+    }
+    case 4:
+      if (m_hRoot) break;
+      SetStatus("请求可下载数据列表...");
+      SendListRequest();
+      break;
+    case 32: {
+      auto* received = const_cast<CNI_ReceiveData*>(reinterpret_cast<const CNI_ReceiveData*>(record));
+      if (record->m_nSize < sizeof(CNI_ReceiveData) || received->m_lKind != 4 || !received->m_pData) break;
+      int allocated = 0;
+      const BYTE* packet = UncompressPacket(received->m_pData, &received, &allocated);
+      if (packet) HandleServerAnswer(packet, received->m_nReceived);
+      if (allocated) delete[] packet;
+      break;
+    }
+    case 256: SetStatus("正在连接..."); break;
+    case 512: {
+      // The library waits on this thread: one of its own messages is handled meanwhile (the
+      // main thread's idle work is not this thread's to run).
+      MSG msg;
+      if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void CDataDownload::WriteWholeBars(const CodeInfo& code, int period, const unsigned char* data, size_t length,
+                                   bool merge) {
+  const CString path = CKqDisk::GetDayOfPath(&code, period, 2, "");
+  if (path.IsEmpty() || length == 0) return;
+  if (merge) {
+    dl::MergeDayData(path, reinterpret_cast<const StockDay*>(data), length / sizeof(StockDay));
+  } else if (CKqDiskFile* file = CKqDisk::GetFile(path, 0)) {
+    file->Write(data, (uint32_t)length);
+    file->Close();
+    delete file;
+  }
+  SetStatus(path);
+  SetDlgItemText(IDC_DL_CODE, code.GetCode());
+}
+
+void CDataDownload::HandleServerAnswer(const unsigned char* data, size_t size) {
+  dl::ServerAnswer a;
+  if (!dl::ReadServerAnswer(data, size, a)) return;
+  auto known = [](const CodeInfo& code) {
+    CodeInfo key = code;
+    return CStockManager::GetStockUserInfo(&key, 0) != nullptr;
+  };
+  switch (a.kind) {
+    case dl::ServerAnswer::kNotice: {
+      CRect r;
+      GetWindowRect(&r);
+      ShowNoticeWindow(a.text.c_str(), 0, 360, 200);
+      break;
+    }
+    case dl::ServerAnswer::kList: {
+      m_hRoot = m_tree.InsertItem("所有品种", TVI_ROOT, TVI_LAST);
+      for (const dl::DownloadSet& set : a.sets) {
+        auto entry = std::make_unique<Entry>();
+        entry->set = set.id;
+        HTREEITEM item = m_tree.InsertItem(set.name.c_str(), m_hRoot);
+        m_tree.SetItemData(item, (DWORD_PTR)entry.get());
+        m_entries.push_back(std::move(entry));
+      }
+      m_tree.Expand(m_hRoot, TVE_EXPAND);
+      SetStatus("");
+      break;
+    }
+    case dl::ServerAnswer::kBars:
+    case dl::ServerAnswer::kMergeBars:
+      m_progress.SetPos(++m_nAnswerSteps);
+      // The server names the instrument: only one the tables know gets a file.
+      if (known(a.code)) WriteWholeBars(a.code, a.period, a.data, a.length, a.kind == dl::ServerAnswer::kMergeBars);
+      break;
+    case dl::ServerAnswer::kDelete:
+      m_progress.SetPos(++m_nAnswerSteps);
+      if (known(a.code)) SetStatus(CString("正在删除： ") + a.code.GetCode());
+      break;
+    case dl::ServerAnswer::kFile: {
+      m_progress.SetPos(0);
+      if (a.length == 0) break;
+      const CString path = m_strRealtimeFolder + a.fileName.c_str();
+      if (CKqDiskFile* file = CKqDisk::GetFile(path, 0)) {
+        file->Write(a.data, (uint32_t)a.length);
+        if (file->Close()) m_received.push_back(a.fileName.c_str());
+        delete file;
+        SetStatus(path);
+      }
+      break;
+    }
+    case dl::ServerAnswer::kEnd:
+      if (IsDlgButtonChecked(IDC_DL_AUTO_CLOSE) == BST_CHECKED) {
+        OnCancel();
+        return;
+      }
+      SetDlgItemText(IDC_DL_START, "&B开始");
+      SetStatus("顺利完成");
+      SetDlgItemText(IDC_DL_CODE, "");
+      m_progress.SetPos(0);
+      EnableControls();
+      break;
+    default: break;
+  }
 }
 
 void CDataDownload::FillDefaultTree() {
@@ -145,10 +285,16 @@ void CDataDownload::OnAllChanged() { EnableControls(); }
 
 bool CDataDownload::StartDownload() {
   if (IsRunning()) return false;
-  if (m_strServer.IsEmpty()) {
+  CCommunicationDllConnect* conn = m_comm ? m_comm->GetCommByID((short)GetCurMainSrvType()) : nullptr;
+  if (!conn) {
+    SetStatus("没有连接服务器，请关闭重新打开!");
+    return false;
+  }
+  if (!conn->DqtIsConnect()) {
     SetStatus("没有连接服务器，请重新连接!");
     return false;
   }
+  if (conn->m_sParam.m_szServerAddr[0]) m_strServer = conn->m_sParam.m_szServerAddr;
   m_progress.SetPos(0);
   const int sel = m_kind.GetCurSel();
   const int kind = sel >= 0 ? (int)m_kind.GetItemData(sel) : 0;
@@ -249,20 +395,22 @@ void CDataDownload::OnWorkerEnded() {
 }
 
 void CDataDownload::OnCommSettings() {
-  UsedHQCommDllParam param{};
-  if (GetDefaultServerParam(&param) && param.m_szServerAddr[0]) m_strServer = param.m_szServerAddr;
-  SetStatus(m_strServer.IsEmpty() ? CString("没有连接服务器，请重新连接!") : "");
+  if (m_comm) m_comm->DisConnect(-1);
+  GetDefaultServerParam(&m_param);
 }
 
 void CDataDownload::OnReconnect() {
   if (IsRunning()) return;
-  FillDefaultTree();
-  OnCommSettings();
+  m_tree.DeleteAllItems();
+  m_hRoot = nullptr;
+  m_entries.clear();
+  if (m_comm) m_comm->DisConnect(-1);
   CString title;
-  title.Format("从 %s:%i 下载", m_strServer.GetString(), 5000);
+  title.Format("从 %s:%i 下载", m_param.m_szServerAddr, (int)m_param.m_nPort);
   SetWindowText(title);
-  SetDlgItemText(IDC_DL_START, "&B开始");
+  Connect();
   EnableControls();
+  SetDlgItemText(IDC_DL_START, "&B开始");
 }
 
 void CDataDownload::OnAddInstrument() {
@@ -322,6 +470,11 @@ LRESULT CDataDownload::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (JW_USER_DRAGDATA != 0 && message == JW_USER_DRAGDATA) return OnDragData(wParam, lParam);
+  if (g_nNotifyMessage != 0 && message == g_nNotifyMessage) {
+    if (m_comm) m_comm->OnCommNotify(nullptr, (UINT)wParam, lParam);
+    if (wParam == 0 && lParam) OnCommEvent(reinterpret_cast<const CNI_General*>(lParam));
+    return 0;
+  }
   return CZetBaseDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -334,6 +487,10 @@ void CDataDownload::OnCancel() {
     if (left == 0 && CloseMainFlag() && main && ::IsWindow(main)) ::PostMessageA(main, WM_CLOSE, 0, 0);
   }
   m_entries.clear();
+  if (m_comm) {
+    m_comm->DisConnect(-1);
+    m_comm.reset();
+  }
   DestroyWindow();
 }
 

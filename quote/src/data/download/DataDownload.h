@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommDataManager.h"
 #include "MarketRecords.h"
 
 namespace kr::quote::download {
@@ -44,6 +45,12 @@ class CDataDownload : public CZetBaseDialog {
   // does); false when there is no root, the instrument is unknown or already there.
   bool AddInstrument(const CodeInfo& code);
   const CString& ServerAddress() const { return m_strServer; }
+  // The dialog's own connection to the quote server, on this dialog's thread.
+  CCommDataManager* Comm() const { return m_comm.get(); }
+  // Handles one answer of the quote connection (its head first), as a complete data event
+  // hands it over.
+  void HandleServerAnswer(const unsigned char* data, size_t size);
+  const std::vector<CString>& ReceivedFiles() const { return m_received; }
   HTREEITEM Root() const { return m_hRoot; }
 
   // The process-wide state shared by all download dialogs.
@@ -76,6 +83,10 @@ class CDataDownload : public CZetBaseDialog {
 
  private:
   void FillDefaultTree();
+  void Connect();
+  void OnCommEvent(const CNI_General* record);
+  void SendListRequest();
+  void WriteWholeBars(const CodeInfo& code, int period, const unsigned char* data, size_t length, bool merge);
   void EnableControls();
   void StopWorker();
   void SetStatus(const CString& text) { SetDlgItemText(1011, text); }
@@ -92,4 +103,8 @@ class CDataDownload : public CZetBaseDialog {
   int m_nPeriod = 16;
   CString m_strRealtimeFolder;
   bool m_bCounted = false;
+  std::unique_ptr<CCommDataManager> m_comm;
+  UsedHQCommDllParam m_param{};
+  int m_nAnswerSteps = 0;  // answers of sub-kinds 1, 8 and 16 since the dialog opened
+  std::vector<CString> m_received;
 };
