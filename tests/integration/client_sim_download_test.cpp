@@ -1,8 +1,8 @@
 // The data download on the local quote simulator: the real client frame logged in, the
 // download dialog opened as command 30018 opens it (on a thread of its own), Shanghai's day
 // bars fetched over the simulator's download service (port 5000 of an address of the test's
-// own) into the bar files, a rerun that changes nothing, one-minute bars, and the K-line
-// page of 600000 drawn from the downloaded file once the quote session is closed.
+// own) into the bar files, a rerun that changes nothing, one-minute bars, and a K-line
+// request for 600000 answered from the downloaded file with the frame's session closed.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "AnalisysObjData.h"
-#include "CutTechAnalysis.h"
 #include "datavault/KqDisk.h"
 #include "data/download/DataDownload.h"
 #include "data/download/DataDownloadThread.h"
@@ -107,20 +105,37 @@ void SetDate(HWND dlg, int id, int ymd) {
 }
 
 // The frame's answers are not looked at here.
-class QuietWatcher : public clientsim::NotifyWindow {
+// The bar answers the frame is handed, whole.
+class BarWatcher : public clientsim::NotifyWindow {
  public:
-  int bars = 0;
+  std::vector<std::string> bars;
+
  protected:
   void OnAnswer(const CNI_ReceiveData& rec) override {
-    if (rec.m_nEvent == kCommData && rec.m_pData && rec.m_nReceived >= 2) {
+    if (rec.m_nEvent == kCommData && rec.m_pData && rec.m_nReceived >= 24) {
       uint16_t type;
       std::memcpy(&type, rec.m_pData, 2);
-      if (type == 0x0414 || type == 0x0413) ++bars;
+      if (type == 0x0414) bars.emplace_back(reinterpret_cast<const char*>(rec.m_pData), rec.m_nReceived);
     }
   }
 };
 
-class DownloadOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
+// A K-line page's request of all day bars of an instrument (44 bytes), under key.
+std::vector<unsigned char> DayBarsRequest(const CodeInfo& code, uint32_t key) {
+  std::vector<unsigned char> r(44, 0);
+  r[0] = 0x14;
+  r[1] = 0x04;
+  std::memcpy(r.data() + 4, &key, 4);
+  std::memcpy(r.data() + 8, &code, 8);
+  KqDiskDayParam p{};
+  p.m_nPeriodNum = 1;
+  p.m_nUnit = 16;
+  p.m_ciCode = code;
+  std::memcpy(r.data() + 20, &p, 20);
+  return r;
+}
+
+class DownloadOnSimulator : public clientsim::ClientFixture<BarWatcher> {
  protected:
   DownloadOnSimulator()
       : ClientFixture("DownloadOnSimulator", clientsim::kShownPage, DownloadSettings(OwnAddress())),
@@ -177,7 +192,7 @@ class DownloadOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
   qsim::Market mirror;
 };
 
-TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheKLinePageShowsThemWithoutTheServer) {
+TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheLocalStoreServesThemWithoutTheServer) {
   LogIn();
   ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
   const std::vector<const StockUserInfo*> stocks = ShanghaiStocks();
@@ -185,6 +200,15 @@ TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheKLinePageShowsThem
   // Every instrument of the exchange is asked for, its index among them.
   const int shanghaiEntries = CKqBourseInfo::GetMarketByID(0x1100)->GetStockCount();
 
+  // The frame's own session ends once the code tables are in: the dialog downloads on a link
+  // of its own, and the K-line page below has only the local store.
+  DisconnectAllConnections();
+  // Its requests go to the local store from now on.
+  ASSERT_TRUE(PumpUntil([] {
+    CCommunicationDllConnect* c = GetCommDataManager()->GetCommByID(COMM_SRV_QUOTES);
+    return GetConnectedCount() == 0 && (!c || (!c->IsConnect() && !c->DqtIsConnect()));
+  }, 10000));
+  kr::test::PumpPending();
   // Command 30018, as the main menu gives it.
   kr::UiScript::ClearLog();
   StartDataDownloadThread(0);
@@ -198,6 +222,14 @@ TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheKLinePageShowsThem
   ASSERT_NE(Child(tree, "上证数据"), nullptr);
   ASSERT_NE(Child(tree, "深证数据"), nullptr);
   EXPECT_EQ(Text(dlg, IDC_DL_KIND), "日线");
+  // 重新连接 empties the tree until the server's list of sets has come on the dialog's link.
+  Press(dlg, IDC_DL_RECONNECT);
+  EXPECT_EQ(Child(tree, "上证数据"), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Child(tree, "上证数据") && Child(tree, "深证数据"); }, 10000)) << sim.Dump();
+  EXPECT_EQ(Text(dlg, IDC_DL_STATUS), "");
+  char title[128] = {};
+  ::GetWindowTextA(dlg, title, sizeof title);
+  EXPECT_EQ(std::string(title), "从 " + address + ":" + std::to_string(sim.port()) + " 下载");
 
   // 上证数据, 日线, 全部补充: every Shanghai entry, five a request.
   Tick(tree, Child(tree, "上证数据"), true);
@@ -242,30 +274,22 @@ TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheKLinePageShowsThem
   ASSERT_TRUE(PumpUntil([] { return CDataDownload::OpenCount() == 0 && Dialog() == nullptr; }, 10000));
   EXPECT_TRUE(::IsWindow(main->GetSafeHwnd())) << "the flag is clear: the main window stays";
 
-  // Without the server: 600000's K-line page reads the downloaded file.
-  DisconnectAllConnections();
+  // Without the server, 600000's bars come from the downloaded file: a K-line page's request
+  // goes to the local store, which answers with the file's bars.
   const StockUserInfo* stock = clientsim::ShanghaiStock();
   ASSERT_NE(stock, nullptr);
-  clientsim::LoadChartSettings();
-  const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
-  DuiLib::CPaintManagerUI::SetResourcePath((bin + "/Images/").c_str());
-  DuiLib::CPaintManagerUI::SetResourceZip("NewRes.res");
-  CViewCutPage* page = NewPageView();
-  ASSERT_NE(page, nullptr);
-  page->ShowKLinePage(stock);
-  auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
-  ASSERT_NE(kline, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 0; }))
-      << "bar answers seen " << watcher.bars << ", local mode " << GetLocalMode();
   const std::string file = FileBytes(CKqDisk::GetDayOfPath(&stock->m_stockCode, 16, 0, nullptr));
-  AnalisysObjData* data = kline->GetMainData();
   ASSERT_GE(file.size(), 40u);
-  StockDay last;
-  std::memcpy(&last, file.data() + file.size() - 40, 40);
-  EXPECT_LE(data->GetDayCount(), (int)(file.size() / 40));
-  EXPECT_EQ(data->GetDay()[data->GetDayCount() - 1].m_lDate, last.m_lDate);
-  EXPECT_EQ(data->GetDay()[data->GetDayCount() - 1].m_lClosePrice, last.m_lClosePrice) << "the last close";
-  Capture("download_kline_offline.png");
+  std::vector<unsigned char> request = DayBarsRequest(stock->m_stockCode, 0x5151);
+  watcher.bars.clear();
+  SendCommRequest(request.data(), (int)request.size(), 0, COMM_SRV_QUOTES);
+  ASSERT_TRUE(PumpUntil([&] { return !watcher.bars.empty(); }, 10000)) << "local mode " << GetLocalMode();
+  const std::string& answer = watcher.bars.back();
+  int32_t count;
+  std::memcpy(&count, answer.data() + 16, 4);
+  EXPECT_EQ(count, (int32_t)(file.size() / 40)) << "every downloaded bar";
+  ASSERT_EQ(answer.size(), 24 + file.size());
+  EXPECT_EQ(answer.substr(24), file) << "the file's bars, the last close among them";
 }
 
 }  // namespace

@@ -161,7 +161,8 @@ void CDataDownload::OnCommEvent(const CNI_General* record) {
       break;
     case 32: {
       auto* received = const_cast<CNI_ReceiveData*>(reinterpret_cast<const CNI_ReceiveData*>(record));
-      if (record->m_nSize < sizeof(CNI_ReceiveData) || received->m_lKind != 4 || !received->m_pData) break;
+      // The library's records say 36 bytes, their layout with 32-bit pointers.
+      if (record->m_nSize < 36 || received->m_lKind != 4 || !received->m_pData) break;
       int allocated = 0;
       const BYTE* packet = UncompressPacket(received->m_pData, &received, &allocated);
       if (packet) HandleServerAnswer(packet, received->m_nReceived);
