@@ -269,8 +269,20 @@ TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheLocalStoreServesTh
     EXPECT_EQ(bars, SimBars(s, 192, 20240520)) << s->m_stockCode.GetCode().GetString();
     EXPECT_GT(bars.size(), 0u);
   }
-  // The dialog's end box came on its own thread; Cancel closes the dialog after its worker.
+  // Cancel in the middle of a download of both markets: the dialog goes once its worker has
+  // stopped, and every file stays a whole bar file.
+  Tick(tree, Child(tree, "深证数据"), true);
+  SetBox(dlg, IDC_DL_ALL, true);
+  Press(dlg, IDC_DL_START);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_DL_START))) << "running";
   Press(dlg, IDCANCEL);
+  EXPECT_FALSE(::IsWindow(dlg)) << "Cancel returns after the worker, the dialog gone";
+  for (const StockUserInfo* s : stocks) {
+    CArray<StockDay, StockDay&> bars;
+    bool damaged = false;
+    CKqDisk::ReadBarFile(CKqDisk::GetDayOfPath(&s->m_stockCode, 192, 0, nullptr), bars, &damaged);
+    EXPECT_FALSE(damaged) << s->m_stockCode.GetCode().GetString();
+  }
   ASSERT_TRUE(PumpUntil([] { return CDataDownload::OpenCount() == 0 && Dialog() == nullptr; }, 10000));
   EXPECT_TRUE(::IsWindow(main->GetSafeHwnd())) << "the flag is clear: the main window stays";
 

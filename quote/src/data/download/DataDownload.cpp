@@ -89,7 +89,8 @@ CDataDownload::~CDataDownload() {
   if (m_bCounted) --g_openCount;
 }
 
-BOOL CDataDownload::CreateDialogWindow(CWnd* pParent) {
+BOOL CDataDownload::CreateDialogWindow(CWnd* pParent, bool ownThread) {
+  m_bOwnThread = ownThread;
   // Template 309 is the client's own; a library loaded before may have one of that number.
   HINSTANCE own = ::GetModuleHandleA(nullptr);
   HRSRC found = ::FindResourceA(own, MAKEINTRESOURCE(IDD_DATA_DOWNLOAD), RT_DIALOG);
@@ -497,7 +498,7 @@ void CDataDownload::OnCancel() {
 
 void CDataDownload::PostNcDestroy() {
   CZetBaseDialog::PostNcDestroy();
-  // The dialog is its thread's only window: the thread ends with it.
-  ::PostQuitMessage(0);
+  // On its own thread the dialog is the only window: the thread ends with it.
+  if (m_bOwnThread) ::PostQuitMessage(0);
   delete this;
 }

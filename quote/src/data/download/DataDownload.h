@@ -27,8 +27,9 @@ class CDataDownload : public CZetBaseDialog {
   explicit CDataDownload(const CString& server, CWnd* pParent = nullptr);
   ~CDataDownload() override;
 
-  // Makes the modeless dialog from template 309 of the program.
-  BOOL CreateDialogWindow(CWnd* pParent);
+  // Makes the modeless dialog from template 309 of the program; ownThread: the dialog is the
+  // main window of a thread of its own, which ends when the dialog goes.
+  BOOL CreateDialogWindow(CWnd* pParent, bool ownThread = false);
 
   // What a tree child selects: the instrument it carries, or none for a set.
   struct Entry {
@@ -103,6 +104,7 @@ class CDataDownload : public CZetBaseDialog {
   int m_nPeriod = 16;
   CString m_strRealtimeFolder;
   bool m_bCounted = false;
+  bool m_bOwnThread = false;
   std::unique_ptr<CCommDataManager> m_comm;
   UsedHQCommDllParam m_param{};
   int m_nAnswerSteps = 0;  // answers of sub-kinds 1, 8 and 16 since the dialog opened

@@ -13,7 +13,7 @@ CDataDownloadThread::CDataDownloadThread() { m_bAutoDelete = TRUE; }
 
 BOOL CDataDownloadThread::InitInstance() {
   auto* dialog = new CDataDownload(m_strServer);
-  if (!dialog->CreateDialogWindow(nullptr)) {
+  if (!dialog->CreateDialogWindow(nullptr, true)) {
     delete dialog;
     return FALSE;
   }
