@@ -1,8 +1,9 @@
 // The data download on the local quote simulator: the real client frame logged in, the
 // download dialog opened as command 30018 opens it (on a thread of its own), Shanghai's day
 // bars fetched over the simulator's download service (port 5000 of an address of the test's
-// own) into the bar files, a rerun that changes nothing, one-minute bars, and a K-line
-// request for 600000 answered from the downloaded file with the frame's session closed.
+// own) into the bar files, a rerun that changes nothing, one-minute bars, a K-line request
+// for 600000 answered from the downloaded file with the frame's session closed, and the
+// K-line page of 600000 showing those bars.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -20,6 +21,9 @@
 #include "data/download/DataDownloadThread.h"
 #include "data/download/download_res.h"
 #include "kr/uiscript.h"
+#include "AnalisysObjData.h"
+#include "CutTechAnalysis.h"
+#include "pages/cutpage/ViewCutPage.h"
 #include "kr_test_support.h"
 #include "net/CommSend.h"
 #include "server/Responder.h"
@@ -222,10 +226,13 @@ TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheLocalStoreServesTh
   ASSERT_NE(Child(tree, "上证数据"), nullptr);
   ASSERT_NE(Child(tree, "深证数据"), nullptr);
   EXPECT_EQ(Text(dlg, IDC_DL_KIND), "日线");
-  // 重新连接 empties the tree until the server's list of sets has come on the dialog's link.
+  // 重新连接 logs in again, and the tree is filled from the server's list of sets on the
+  // dialog's link (it may already be in when the button's message returns: the dialog's
+  // connect pumps its thread's messages).
   Press(dlg, IDC_DL_RECONNECT);
-  EXPECT_EQ(Child(tree, "上证数据"), nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return Child(tree, "上证数据") && Child(tree, "深证数据"); }, 10000)) << sim.Dump();
+  ASSERT_TRUE(PumpUntil([&] {
+    return sim.Count("login of demo accepted") >= 3 && Child(tree, "上证数据") && Child(tree, "深证数据");
+  }, 10000)) << sim.Dump();
   EXPECT_EQ(Text(dlg, IDC_DL_STATUS), "");
   char title[128] = {};
   ::GetWindowTextA(dlg, title, sizeof title);
@@ -302,6 +309,40 @@ TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheLocalStoreServesTh
   EXPECT_EQ(count, (int32_t)(file.size() / 40)) << "every downloaded bar";
   ASSERT_EQ(answer.size(), 24 + file.size());
   EXPECT_EQ(answer.substr(24), file) << "the file's bars, the last close among them";
+
+  // The K-line page of 600000, opened without the server, draws those bars.
+  ASSERT_NO_FATAL_FAILURE(clientsim::LoadChartSettings());
+  CViewCutPage* page = NewPageView();
+  ASSERT_NE(page, nullptr);
+  watcher.bars.clear();
+  page->ShowKLinePage(stock);
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
+  ASSERT_NE(kline, nullptr);
+  ASSERT_NE(kline->GetMainData(), nullptr);
+  // Opened without a server, the page does not always send its bar request by itself (the
+  // frame's composite then carries only push sign-ups); the chart is asked once, as the bar
+  // editor's "全部删除" asks it.
+  kr::test::PumpPending();
+  kline->RequestData();
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; }, 10000))
+      << "bar answers seen: " << watcher.bars.size() << ", local mode " << GetLocalMode() << ", connected "
+      << GetConnectedCount() << ", send enabled " << IsSendDataEnabled() << "\n" << sim.Dump();
+  AnalisysObjData* data = kline->GetMainData();
+  const int shown = data->GetDayCount();
+  const int inFile = (int)(file.size() / 40);
+  ASSERT_LE(shown, inFile) << "bar answers seen: " << watcher.bars.size();
+  EXPECT_GE(shown, 100) << "the page's request reaches back over the window's width";
+  // The page takes the file's newest bars, as many as it asks for; a bar from the disk
+  // carries the mark 0x0800.
+  for (int i = 0; i < shown; ++i) {
+    StockDay want;
+    std::memcpy(&want, file.data() + (size_t)(inFile - shown + i) * 40, 40);
+    StockDay got = data->GetDay()[i];
+    EXPECT_EQ(got.m_lDate, want.m_lDate) << i << " of " << shown;
+    EXPECT_EQ(got.m_lClosePrice, want.m_lClosePrice) << i;
+    EXPECT_EQ(got.m_lTotal, want.m_lTotal) << i;
+  }
+  Capture("download_kline_page.png");
 }
 
 }  // namespace
