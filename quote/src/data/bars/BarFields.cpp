@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "kr/paths.h"
 
 namespace kr::quote::bars {
 
@@ -153,13 +157,42 @@ BarFileContent ReadBarFileContent(const std::string& bytes) {
   BarFileContent out;
   if (bytes.empty()) return out;
   if (bytes.size() % sizeof(StockDay) != 0) {
-    out.kind = BarFileKind::kBadLength;
+    out.kind = BarFileKind::kBad;
     return out;
   }
+  std::vector<StockDay> bars(bytes.size() / sizeof(StockDay));
+  std::memcpy(bars.data(), bytes.data(), bytes.size());
+  for (size_t i = 0; i < bars.size(); ++i) {
+    bars[i].m_nMarkId = 0;  // a mark id belongs to one run's pool
+    if (i > 0 && (uint32_t)bars[i].m_lDate <= (uint32_t)bars[i - 1].m_lDate) {
+      out.kind = BarFileKind::kBad;
+      return out;
+    }
+  }
   out.kind = BarFileKind::kBars;
-  out.bars.resize(bytes.size() / sizeof(StockDay));
-  std::memcpy(out.bars.data(), bytes.data(), bytes.size());
+  out.bars = std::move(bars);
   return out;
+}
+
+BarFileContent LoadBarFileAt(const std::string& nativePath) {
+  std::ifstream in(nativePath, std::ios::binary);
+  if (!in) return BarFileContent{BarFileKind::kMissing, {}};
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return BarFileContent{BarFileKind::kMissing, {}};
+  return ReadBarFileContent(bytes);
+}
+
+bool SaveBarFileAt(const std::string& nativePath, const std::vector<StockDay>& bars) {
+  for (size_t i = 1; i < bars.size(); ++i)
+    if ((uint32_t)bars[i].m_lDate <= (uint32_t)bars[i - 1].m_lDate) return false;
+  std::vector<StockDay> out = bars;
+  for (StockDay& b : out) {
+    b.m_nMark = 0;
+    b.m_nReserved = 0;
+    b.m_nMarkId = 0;
+  }
+  return kr::WriteFileAtomically(nativePath,
+                                 std::string(reinterpret_cast<const char*>(out.data()), out.size() * sizeof(StockDay)));
 }
 
 }  // namespace kr::quote::bars

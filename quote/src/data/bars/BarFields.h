@@ -50,13 +50,21 @@ std::optional<std::vector<StockDay>> EditBars(const std::vector<StockDay>& bars,
 // 0x4500 unchanged). None for other markets or codes that do not fit.
 std::optional<CodeInfo> NormalizeFuturesCode(const CodeInfo& key);
 
-// A bar file loaded into the editor: empty (nothing to load, no message), a length that is
-// not whole 40-byte bars ("无效的文件格式！", nothing loaded), or its bars.
-enum class BarFileKind { kEmpty, kBadLength, kBars };
+// A bar file loaded into the editor: missing ("文件不存在！"), empty (nothing to load, no
+// message), not a bar file ("无效的文件格式！": a length that is not whole 40-byte bars, or
+// keys not strictly ascending; nothing loaded, the file untouched), or its bars with their
+// mark ids cleared.
+enum class BarFileKind { kMissing, kEmpty, kBad, kBars };
 struct BarFileContent {
   BarFileKind kind = BarFileKind::kEmpty;
   std::vector<StockDay> bars;
 };
 BarFileContent ReadBarFileContent(const std::string& bytes);
+BarFileContent LoadBarFileAt(const std::string& nativePath);
+
+// Writes bars as a bar file through the atomic write, each bar's flags and mark id zero.
+// Refused (false, the old file whole) when the keys are not strictly ascending or the write
+// fails.
+bool SaveBarFileAt(const std::string& nativePath, const std::vector<StockDay>& bars);
 
 }  // namespace kr::quote::bars

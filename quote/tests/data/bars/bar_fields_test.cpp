@@ -2,7 +2,10 @@
 // edits at a bar that keep the keys in order, and the futures codes of one contract file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -117,20 +120,55 @@ TEST(BarFields, FuturesCodesPerSubMarket) {
   }
 }
 
-TEST(BarFields, BarFilesOfWholeBarsOnlyAreLoaded) {
+TEST(BarFields, BarFilesOfWholeOrderedBarsOnlyAreLoaded) {
   static_assert(sizeof(StockDay) == 40);
   std::vector<StockDay> ten;
   for (uint32_t i = 0; i < 10; ++i) ten.push_back(Bar(20240101 + i, (int32_t)i));
+  ten[4].m_nMarkId = 77;
   const std::string whole(reinterpret_cast<const char*>(ten.data()), 400);
   const BarFileContent loaded = ReadBarFileContent(whole);
   ASSERT_EQ(loaded.kind, BarFileKind::kBars);
   ASSERT_EQ(loaded.bars.size(), 10u);
   EXPECT_EQ(Keys(loaded.bars), Keys(ten));
   EXPECT_EQ(loaded.bars[9].m_lClosePrice, 9);
+  EXPECT_EQ(loaded.bars[4].m_nMarkId, 0) << "a mark id means nothing on disk";
   EXPECT_EQ(ReadBarFileContent("").kind, BarFileKind::kEmpty) << "0 bytes: nothing, no message";
   const BarFileContent odd = ReadBarFileContent(whole + "x");
-  EXPECT_EQ(odd.kind, BarFileKind::kBadLength) << "401 bytes";
+  EXPECT_EQ(odd.kind, BarFileKind::kBad) << "401 bytes";
   EXPECT_TRUE(odd.bars.empty());
+  std::vector<StockDay> swapped = ten;
+  std::swap(swapped[2], swapped[3]);
+  EXPECT_EQ(ReadBarFileContent(std::string(reinterpret_cast<const char*>(swapped.data()), 400)).kind,
+            BarFileKind::kBad)
+      << "keys out of order";
+}
+
+TEST(BarFields, SavesAreAtomicWithFlagsAndMarkIdsZeroAndLoadBack) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bar_fields_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "600000.day").string();
+  EXPECT_EQ(LoadBarFileAt(path).kind, BarFileKind::kMissing);
+  std::vector<StockDay> bars;
+  for (uint32_t i = 0; i < 10; ++i) bars.push_back(Bar(20240101 + i, 100 + (int32_t)i));
+  bars[3].m_nMark = 0x0800;
+  bars[3].m_nMarkId = 5;
+  ASSERT_TRUE(SaveBarFileAt(path, bars));
+  EXPECT_EQ(std::filesystem::file_size(path), 400u);
+  const BarFileContent back = LoadBarFileAt(path);
+  ASSERT_EQ(back.kind, BarFileKind::kBars);
+  EXPECT_EQ(Keys(back.bars), Keys(bars));
+  EXPECT_EQ(back.bars[3].m_nMark, 0) << "flags are not saved";
+  EXPECT_EQ(back.bars[9].m_lClosePrice, 109);
+  // An unordered array is refused and the file stays as it was.
+  std::vector<StockDay> unordered = bars;
+  std::swap(unordered[0], unordered[1]);
+  EXPECT_FALSE(SaveBarFileAt(path, unordered));
+  EXPECT_EQ(Keys(LoadBarFileAt(path).bars), Keys(bars));
+  ASSERT_TRUE(SaveBarFileAt(path, {}));
+  EXPECT_EQ(LoadBarFileAt(path).kind, BarFileKind::kEmpty);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
