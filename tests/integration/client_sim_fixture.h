@@ -87,14 +87,15 @@ class LoggingSimulator {
   bool m_ok = false;
 };
 
-// The communication settings of a client whose only quote site is the simulator at port.
-inline void WriteSimSettings(int port) {
+// The communication settings of a client whose only quote site is the simulator at port
+// (on address, a loopback one).
+inline void WriteSimSettings(int port, const char* address = "127.0.0.1") {
   const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
   ::DeleteFileA(file);
   CKqConfigBase cfg;
   DqtConnectParam p{};
   strcpy(p.m_szServerName, kEntry);
-  strcpy(p.m_szServerAddr, "127.0.0.1");
+  strcpy(p.m_szServerAddr, address);
   strcpy(p.m_szUserName, "demo");
   strcpy(p.m_szPassword, "demo");
   p.m_nPort = (WORD)port;

@@ -1,5 +1,6 @@
 #include "kr/civil_days.h"
 #include "datavault/KqDisk.h"
+#include "datavault/KqDiskFile.h"
 
 #include <kr/paths.h>
 
@@ -117,6 +118,28 @@ CString CKqDisk::GetDayOfPath(const CodeInfo* code, int period, int mode, const 
   CString file;
   file.Format("%04X%s.%s", (unsigned)(uint16_t)code->m_marketType, name.GetString(), ext);
   return dir + file;
+}
+
+CKqDiskFile* CKqDisk::GetFile(const char* path, int mode) {
+  if (path == nullptr || *path == '\0' || (mode != 0 && mode != 1)) return nullptr;
+  const std::string file = NativePath(path);
+  std::error_code ec;
+  if (mode == 0) {
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return nullptr;
+    if (std::filesystem::is_directory(file, ec)) return nullptr;
+    return new CKqDiskFile(file, std::string(), true);
+  }
+  // A market data file is read whole; one past this size is none the programs wrote.
+  constexpr uintmax_t kLimit = 1u << 30;
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec || size > kLimit) return nullptr;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  std::string content((size_t)size, '\0');
+  if (size > 0 && !in.read(content.data(), (std::streamsize)size)) return nullptr;
+  return new CKqDiskFile(file, std::move(content), false);
 }
 
 bool CKqDisk::ReadBarFile(const CString& path, CArray<StockDay, StockDay&>& bars, bool* damaged) {

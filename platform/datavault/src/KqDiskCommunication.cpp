@@ -183,8 +183,34 @@ int CKqDiskCommunication::StoreAnswer(const KqDiskStoreAnswer& w) {
 int CKqDiskCommunication::AnswerRequest(const KqDiskAskRequest& w) {
   const auto* request = static_cast<const unsigned char*>(DqtIdToAddress(w.m_dwRequest));
   if (request == nullptr || w.m_lLength < 2) return 0;
-  if (TypeOf(request) != 0x0414) return 0;  // other requests are not answered from disk
-  if (w.m_lLength < (uint32_t)kDayRequestLength) {
+  if (TypeOf(request) != kAskComposite) return AnswerOne(request, w.m_lLength, w.m_lLocalMode);
+  // A composite: u16 member count at 16, u16 lengths from 18, the members after them; each
+  // member is answered on its own, none read past the request's end.
+  if (w.m_lLength < 18) return 0;
+  uint16_t members;
+  std::memcpy(&members, request + 16, 2);
+  size_t at = 18 + 2 * (size_t)members;
+  if (at > w.m_lLength) {
+    LogDrop("composite request whose lengths run past its end: dropped");
+    return 0;
+  }
+  int taken = 0;
+  for (size_t k = 0; k < members; ++k) {
+    uint16_t len;
+    std::memcpy(&len, request + 18 + 2 * k, 2);
+    if (len > w.m_lLength - at) {
+      LogDrop("composite request whose members run past its end: rest dropped");
+      break;
+    }
+    if (len >= 2 && TypeOf(request + at) != kAskComposite) taken |= AnswerOne(request + at, len, w.m_lLocalMode);
+    at += len;
+  }
+  return taken;
+}
+
+int CKqDiskCommunication::AnswerOne(const unsigned char* request, uint32_t length, int32_t localMode) {
+  if (length < 2 || TypeOf(request) != 0x0414) return 0;  // other requests are not answered from disk
+  if (length < (uint32_t)kDayRequestLength) {
     LogDrop("bar request shorter than 44 bytes: dropped");
     return 0;
   }
@@ -195,7 +221,7 @@ int CKqDiskCommunication::AnswerRequest(const KqDiskAskRequest& w) {
   std::memcpy(&asked.param, request + 20, 20);
   Asked().push_back(asked);
   if (Asked().size() > kAskedKept) Asked().pop_front();
-  if (w.m_lLocalMode == 0) return 1;  // the user switched local reading off
+  if (localMode == 0) return 1;  // the user switched local reading off
   const KqDayDataRet* ret = m_pDisk->GetDayData(request, nullptr, 0, 0);
   if (ret == nullptr || ret->m_nSize <= 0) return 1;
   std::vector<unsigned char> answer((size_t)kBarsOffset + (size_t)ret->m_nSize * sizeof(StockDay));

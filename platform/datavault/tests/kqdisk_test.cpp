@@ -5,12 +5,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <kr/paths.h>
 
 #include "datavault/KqDisk.h"
+#include "datavault/KqDiskFile.h"
 
 namespace {
 
@@ -87,6 +90,53 @@ TEST_F(KqDiskTest, OnePathPerInstrumentAndPeriod) {
   EXPECT_EQ(Native(CKqDisk::GetDayOfPath(&m_code, 16, 0, "/tmp/x")), Native(CKqDisk::GetDayOfPath(&m_code, 16, 0, "/tmp/x/")));
   EXPECT_TRUE(CKqDisk::GetDayOfPath(&m_code, 17, 0, nullptr).IsEmpty());
   EXPECT_TRUE(CKqDisk::GetDayOfPath(nullptr, 16, 0, nullptr).IsEmpty());
+}
+
+// The file object of GetFile: mode 0 creates (its folder too), mode 1 opens what exists;
+// nothing reaches the disk before Close, and a Close stopped before its rename leaves the
+// old content whole.
+TEST_F(KqDiskTest, GetFileCreatesOpensAndStoresOnlyOnClose) {
+  const CString path = CKqDisk::GetDayOfPath(&m_code, 16, 2, "");
+  const std::string file = DayFile();
+  EXPECT_EQ(CKqDisk::GetFile(path, 1), nullptr) << "no file to open";
+  EXPECT_EQ(CKqDisk::GetFile(path, 3), nullptr);
+  EXPECT_EQ(CKqDisk::GetFile("", 0), nullptr);
+
+  std::unique_ptr<CKqDiskFile> made(CKqDisk::GetFile(path, 0));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetLength(), 0u);
+  made->Write("abcdef", 6);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "nothing before Close";
+  ASSERT_TRUE(made->Close());
+  EXPECT_EQ(std::filesystem::file_size(file), 6u);
+
+  std::unique_ptr<CKqDiskFile> open(CKqDisk::GetFile(path, 1));
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->GetLength(), 6u);
+  char got[8] = {};
+  EXPECT_EQ(open->Seek(2, CKqDiskFile::begin), 2u);
+  EXPECT_EQ(open->Read(got, 8), 4u);
+  EXPECT_STREQ(got, "cdef");
+  open->Seek(-1, CKqDiskFile::end);
+  open->Write("XY", 2);
+  open->SetLength(3);
+  kr::SetBeforeRenameHook([](const std::string&, const std::string&) { return false; });
+  EXPECT_FALSE(open->Close()) << "the stopped save is reported";
+  kr::SetBeforeRenameHook(nullptr);
+  kr::RemoveStaleTemporaryFiles(std::filesystem::path(file).parent_path().string(), false);
+  std::ifstream in(file, std::ios::binary);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "abcdef") << "the old content stands";
+
+  std::unique_ptr<CKqDiskFile> again(CKqDisk::GetFile(path, 1));
+  ASSERT_NE(again, nullptr);
+  again->Seek(-1, CKqDiskFile::end);
+  again->Write("XY", 2);
+  again->SetLength(3);
+  ASSERT_TRUE(again->Close());
+  std::ifstream in2(file, std::ios::binary);
+  std::string stored((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(stored, "abc");
 }
 
 TEST_F(KqDiskTest, WriteMergesByKeyAndTheNewBarWins) {

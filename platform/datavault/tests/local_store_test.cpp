@@ -188,6 +188,42 @@ TEST_F(LocalStore, BarAnswersAreKeptAndLaterRequestsAnsweredFromThem) {
   EXPECT_EQ(got[1].m_lDate, 20261216);
 }
 
+// A page asks its bars inside a composite request (u16 count at 16, u16 lengths from 18, the
+// members after them): each bar member is answered on its own; lengths past the request's
+// end are never read.
+TEST_F(LocalStore, BarMembersOfACompositeAreAnsweredOneByOne) {
+  const CodeInfo ci = Code("T80001");
+  auto seed = DayRequest(ci, 70, 0);
+  ASSERT_EQ(Ask(seed, 0), 1);
+  ASSERT_EQ(Keep(DayAnswer(seed, {Bar(20261214, 100), Bar(20261215, 110)})), 1);
+  auto bars1 = DayRequest(ci, 71, 0), bars2 = DayRequest(ci, 72, 0, 1);
+  std::vector<unsigned char> quote(28, 0);
+  quote[0] = 0x01;
+  quote[1] = 0x02;
+  auto composite = [](const std::vector<std::vector<unsigned char>>& members, uint16_t extra) {
+    std::vector<unsigned char> c(18 + 2 * members.size(), 0);
+    c[0] = 0xFE;
+    c[1] = 0x8F;
+    const uint16_t n = (uint16_t)members.size();
+    std::memcpy(c.data() + 16, &n, 2);
+    for (size_t k = 0; k < members.size(); ++k) {
+      uint16_t len = (uint16_t)(members[k].size() + (k + 1 == members.size() ? extra : 0));
+      std::memcpy(c.data() + 18 + 2 * k, &len, 2);
+    }
+    for (const auto& m : members) c.insert(c.end(), m.begin(), m.end());
+    return c;
+  };
+  g_seen.clear();
+  EXPECT_EQ(Ask(composite({quote, bars1, bars2}, 0)), 1);
+  ASSERT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(std::memcmp(g_seen[0].data.data(), bars1.data(), 16), 0);
+  EXPECT_EQ(std::memcmp(g_seen[1].data.data(), bars2.data(), 16), 0);
+  g_seen.clear();
+  // The last member's length runs past the end: that member is dropped, the others stand.
+  EXPECT_EQ(Ask(composite({bars1, bars2}, 100)), 1);
+  EXPECT_EQ(g_seen.size(), 1u);
+}
+
 TEST_F(LocalStore, WrappersTheStoreRefuses) {
   const CodeInfo ci = Code("T80002");
   auto request = DayRequest(ci, 5, 0);

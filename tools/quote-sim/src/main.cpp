@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   std::cout << "listening on " << settings.address << ":" << server.Port() << std::endl;
+  if (server.HttpPort() > 0)
+    std::cout << "data download on " << settings.address << ":" << server.HttpPort() << std::endl;
   if (authListens) {
     std::cout << "authentication on " << settings.address << ":" << auth.Port() << std::endl;
     auth.Start();

@@ -70,7 +70,7 @@ struct Program {
 };
 
 // Every listener on a port of its own, so that no other simulator on the machine meets it.
-const char kManual[] = "[Market]\nClock=manual\nStocks=10\nYears=1\n[Auth]\nPort=0\n[Web]\nPort=0\n";
+const char kManual[] = "[Market]\nClock=manual\nStocks=10\nYears=1\n[Auth]\nPort=0\n[Web]\nPort=0\n[Http]\nPort=0\n";
 
 TEST(Program, ListensServesLogsAndEndsOnSignals) {
   for (int sig : {SIGTERM, SIGINT}) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CKqBourseInfo;
+class CKqDiskFile;
 
 #pragma pack(push, 1)
 // The 20-byte request parameters a K-line page keeps and copies into its requests, as the
@@ -68,6 +69,12 @@ class CKqDisk {
   // The bar file of an instrument and period code (16 day, 48 five-minute, 192 one-minute
   // bars); an empty folder means the data folder. Empty for a null code or another period.
   static CString GetDayOfPath(const CodeInfo* code, int period, int mode, const char* folder);
+
+  // A market data file by its path (as GetDayOfPath gives it): mode 0 creates it empty (its
+  // folder too), mode 1 opens an existing one for reading and writing. Null when it cannot
+  // be opened (or another mode). The content is stored when the file is closed; the caller
+  // closes and deletes it (datavault/KqDiskFile.h).
+  static CKqDiskFile* GetFile(const char* path, int mode);
 
   // The newest bars asked for (param->m_nCount, all when 0) before the begin position, of
   // the unit and instrument of param (a KqDiskDayParam). request is the 44-byte request

@@ -83,6 +83,7 @@ class CKqDiskCommunication {
  private:
   int StoreAnswer(const KqDiskStoreAnswer& w);
   int AnswerRequest(const KqDiskAskRequest& w);
+  int AnswerOne(const unsigned char* request, uint32_t length, int32_t localMode);
 
   CKqDisk* m_pDisk = nullptr;
   CKqDisk** m_ppSlot = nullptr;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "data/download/DataDownloadThread.h"
 #include "frame/KqChildFrame.h"
 #include "frame/commands/RouterSupport.h"
 #include "frame/host/ShellWindowHooks.h"
@@ -101,9 +102,8 @@ bool RouteConnection(const Context& c) {
     }
     case 30019: RunShellDialog(ShellDialog::DataManager, args); return true;
     case 30013: RunShellDialog(ShellDialog::DayTip, args); return true;
-    // The data download thread and the download library's own tool window come with the data
-    // tools; until then these do nothing.
-    case 30018:
+    case 30018: StartDataDownloadThread(0); return true;
+    // The download library's own tool window comes with the data tools; until then nothing.
     case 30048: return true;
     default: return false;
   }

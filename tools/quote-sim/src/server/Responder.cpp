@@ -1,4 +1,5 @@
 #include "server/Responder.h"
+#include "server/DownloadAnswers.h"
 #include "info/NewsPushes.h"
 #include "server/StatusAnswers.h"
 
@@ -395,6 +396,16 @@ Bytes Responder::Status(const Reader& r) const {
   return w.take();
 }
 
+Bytes Responder::BarRecords(const Market& market, size_t i, int unit) {
+  std::vector<Bar> bars;
+  if (unit == 192) bars = market.MinuteBars(i);
+  else if (unit == 48) bars = FiveMinuteBars(market.MinuteBars(i));
+  else if (unit == 16) bars = market.DayBars(i);
+  Writer w(bars.size() * 40);
+  for (size_t k = 0; k < bars.size(); ++k) WriteBar(w, 40 * k, market.Instruments()[i], bars[k]);
+  return w.take();
+}
+
 Bytes Responder::Bars(const Reader& r) const {
   Writer w = Answer(r, 24);
   int i = Lookup(r, 32);
@@ -786,6 +797,12 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0305: out.push_back(TickChart(m_market, *this, r)); return;
     case 0x0413:
     case 0x0414: out.push_back(Bars(r)); return;
+    case 0x0403: {
+      Bytes b = DownloadListAnswer(r);
+      if (!b.empty()) out.push_back(std::move(b));
+      else m_log("download request of sub-kind " + std::to_string(r.size() >= 22 ? r.u16(20) : -1) + " not answered");
+      return;
+    }
     case 0x0501:
     case 0x0502:
     case 0x0503:

@@ -48,6 +48,10 @@ class Responder {
   // The news file and the bulletins when a new version of either is due.
   void NewsPushes(ClientState& client, std::vector<Bytes>& out) const;
 
+  // The 40-byte bar records of an instrument as 0x0414 answers carry them: unit 192 one-minute,
+  // 48 five-minute, 16 day bars; empty for another unit.
+  static Bytes BarRecords(const Market& market, size_t instrument, int unit);
+
   // Single records, exposed for the tests.
   Bytes CodeTable(const Reader& request, bool push) const;
   size_t WriteQuote(Writer& w, size_t at, size_t instrument) const;

@@ -19,6 +19,7 @@
 #include "server/Login.h"
 #include "server/CommentaryPushes.h"
 #include "server/Responder.h"
+#include "server/DownloadAnswers.h"
 #include "wire/Frame.h"
 
 namespace qsim {
@@ -71,6 +72,15 @@ struct Server::Client {
   ClientState state;
 };
 
+// One connection of the download service: the request read whole, one response, closed.
+struct Server::HttpClient {
+  int fd = -1;
+  std::string in, out;
+  size_t sent = 0;
+  bool answered = false;
+  bool dead = false;
+};
+
 Server::Server(const Settings& settings, Market& market, Log log)
     : m_settings(settings), m_market(market), m_log(std::move(log)) {
   if (pipe(m_wake) == 0) {
@@ -85,36 +95,62 @@ Server::~Server() {
     close(c->fd);
     delete c;
   }
+  for (HttpClient* c : m_httpClients) {
+    close(c->fd);
+    delete c;
+  }
   if (m_listen >= 0) close(m_listen);
+  if (m_httpListen >= 0) close(m_httpListen);
   if (m_wake[0] >= 0) close(m_wake[0]), close(m_wake[1]);
 }
 
-bool Server::Listen(std::string& error) {
+namespace {
+// A non-blocking listening socket on address:port; -1 with a message when that fails.
+int OpenListener(const std::string& address, int portNumber, int& bound, std::string& error) {
   addrinfo hints{}, *found = nullptr;
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  const std::string port = std::to_string(m_settings.port);
-  const std::string host = m_settings.address == "localhost" ? "127.0.0.1" : m_settings.address;
+  const std::string port = std::to_string(portNumber);
+  const std::string host = address == "localhost" ? "127.0.0.1" : address;
   if (int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
-    error = "address " + m_settings.address + ": " + gai_strerror(rc);
-    return false;
+    error = "address " + address + ": " + gai_strerror(rc);
+    return -1;
   }
-  m_listen = socket(found->ai_family, SOCK_STREAM, 0);
+  int fd = socket(found->ai_family, SOCK_STREAM, 0);
   int one = 1;
-  setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (m_listen < 0 || bind(m_listen, found->ai_addr, found->ai_addrlen) != 0 || listen(m_listen, 64) != 0) {
-    error = "cannot listen on " + m_settings.address + ":" + port + ": " + strerror(errno);
+  if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (fd < 0 || bind(fd, found->ai_addr, found->ai_addrlen) != 0 || listen(fd, 64) != 0) {
+    error = "cannot listen on " + address + ":" + port + ": " + strerror(errno);
+    if (fd >= 0) close(fd);
     freeaddrinfo(found);
-    return false;
+    return -1;
   }
   freeaddrinfo(found);
-  sockaddr_storage bound{};
-  socklen_t len = sizeof bound;
-  getsockname(m_listen, (sockaddr*)&bound, &len);
-  m_port = ntohs(bound.ss_family == AF_INET6 ? ((sockaddr_in6*)&bound)->sin6_port : ((sockaddr_in*)&bound)->sin_port);
-  NonBlocking(m_listen);
+  sockaddr_storage at{};
+  socklen_t len = sizeof at;
+  getsockname(fd, (sockaddr*)&at, &len);
+  bound = ntohs(at.ss_family == AF_INET6 ? ((sockaddr_in6*)&at)->sin6_port : ((sockaddr_in*)&at)->sin_port);
+  NonBlocking(fd);
+  return fd;
+}
+
+// An HTTP request of the download service is a line and a few headers; one far longer is none.
+constexpr size_t kMaxHttpRequest = 16384;
+}  // namespace
+
+bool Server::Listen(std::string& error) {
+  m_listen = OpenListener(m_settings.address, m_settings.port, m_port, error);
+  if (m_listen < 0) return false;
+  std::string httpError;
+  if (m_settings.httpPort >= 0 && !ListenHttp(httpError)) m_log(httpError + "; no data download service");
   return true;
+}
+
+bool Server::ListenHttp(std::string& error) {
+  m_httpListen = OpenListener(m_settings.address, m_settings.httpPort, m_httpPort, error);
+  if (m_httpListen < 0) m_httpPort = 0;
+  return m_httpListen >= 0;
 }
 
 void Server::Stop() {
@@ -162,6 +198,63 @@ void Server::Accept() {
     m_clientCount = (int)m_clients.size();
     m_log("connection from " + peer);
   }
+}
+
+void Server::AcceptHttp() {
+  for (;;) {
+    const int fd = accept(m_httpListen, nullptr, nullptr);
+    if (fd < 0) return;
+    if ((int)m_httpClients.size() >= m_settings.maxClients) {
+      close(fd);
+      continue;
+    }
+    NonBlocking(fd);
+    auto* c = new HttpClient;
+    c->fd = fd;
+    m_httpClients.push_back(c);
+  }
+}
+
+// Reads the request until its blank line, answers it from the market (on this thread, the
+// market's own) and writes the response as the socket takes it.
+void Server::ServeHttp(HttpClient& c, bool readable) {
+  if (readable && !c.answered) {
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = read(c.fd, buf, sizeof buf);
+      if (n > 0) {
+        c.in.append(buf, (size_t)n);
+        if (c.in.size() > kMaxHttpRequest) break;
+        continue;
+      }
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) c.dead = c.in.find("\r\n\r\n") == std::string::npos;
+      break;
+    }
+    if (c.dead) return;
+    const size_t end = c.in.find("\r\n\r\n");
+    if (end == std::string::npos && c.in.size() <= kMaxHttpRequest) return;
+    const std::string line = c.in.substr(0, c.in.find("\r\n"));
+    const size_t sp1 = line.find(' '), sp2 = line.find(' ', sp1 == std::string::npos ? 0 : sp1 + 1);
+    std::string what;
+    if (end == std::string::npos || sp1 == std::string::npos || sp2 == std::string::npos) {
+      c.out = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      what = "a request that is none";
+    } else {
+      c.out = AnswerDownloadRequest(m_market, line.substr(0, sp1), line.substr(sp1 + 1, sp2 - sp1 - 1), &what);
+    }
+    m_log("download: " + what);
+    c.answered = true;
+  }
+  while (c.answered && c.sent < c.out.size()) {
+    const ssize_t n = write(c.fd, c.out.data() + c.sent, c.out.size() - c.sent);
+    if (n <= 0) {
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+      c.dead = true;
+      return;
+    }
+    c.sent += (size_t)n;
+  }
+  if (c.answered && c.sent >= c.out.size()) c.dead = true;
 }
 
 void Server::Queue(Client& c, const Bytes& payload) {
@@ -310,6 +403,9 @@ void Server::Run() {
     fds.push_back({m_wake[0], POLLIN, 0});
     fds.push_back({m_listen, POLLIN, 0});
     for (Client* c : m_clients) fds.push_back({c->fd, (short)(POLLIN | (c->out.empty() ? 0 : POLLOUT)), 0});
+    const size_t httpAt = fds.size();
+    if (m_httpListen >= 0) fds.push_back({m_httpListen, POLLIN, 0});
+    for (HttpClient* c : m_httpClients) fds.push_back({c->fd, (short)(c->answered ? POLLOUT : POLLIN), 0});
     const int wait = (int)std::max<int64_t>(0, std::min<int64_t>(nextPush - NowMs(), 200));
     if (poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) break;
     if (fds[0].revents & POLLIN) {
@@ -327,9 +423,24 @@ void Server::Run() {
     }
     if (posted > 0) m_market.Tick((int)posted);
     if (fds[1].revents & POLLIN) Accept();
-    for (size_t k = 0; k + 2 < fds.size() && k < m_clients.size(); ++k) {
+    for (size_t k = 0; k + 2 < httpAt && k < m_clients.size(); ++k) {
       Client& c = *m_clients[k];
       if (fds[k + 2].revents & (POLLIN | POLLHUP | POLLERR)) Read(c);
+    }
+    if (m_httpListen >= 0) {
+      const size_t known = m_httpClients.size();
+      for (size_t k = 0; k < known && httpAt + 1 + k < fds.size(); ++k)
+        if (fds[httpAt + 1 + k].revents) ServeHttp(*m_httpClients[k], (fds[httpAt + 1 + k].revents & (POLLIN | POLLHUP | POLLERR)) != 0);
+      if (fds[httpAt].revents & POLLIN) AcceptHttp();
+      for (size_t k = 0; k < m_httpClients.size();) {
+        if (!m_httpClients[k]->dead) {
+          ++k;
+          continue;
+        }
+        close(m_httpClients[k]->fd);
+        delete m_httpClients[k];
+        m_httpClients.erase(m_httpClients.begin() + (long)k);
+      }
     }
     if (m_settings.clock != ClockMode::kManual) AdvanceClock();
     if (posted > 0 || NowMs() >= nextPush) {

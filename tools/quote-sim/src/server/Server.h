@@ -31,6 +31,9 @@ class Server {
   // Binds and listens; false with a message when that fails.
   bool Listen(std::string& error);
   int Port() const { return m_port; }
+  // The data download service's port ([Http] Port on the same address); 0 when it serves
+  // none (switched off, or its port was taken: logged).
+  int HttpPort() const { return m_httpPort; }
   // Serves until Stop is called (from any thread or a signal handler).
   void Run();
   void Stop();
@@ -43,7 +46,11 @@ class Server {
 
  private:
   struct Client;
+  struct HttpClient;
   void Accept();
+  void AcceptHttp();
+  void ServeHttp(HttpClient& c, bool readable);
+  bool ListenHttp(std::string& error);
   void Read(Client& c);
   void Flush(Client& c);
   void Queue(Client& c, const Bytes& payload);
@@ -64,6 +71,9 @@ class Server {
   std::mutex m_postLock;
   long m_posted = 0;
   std::vector<Client*> m_clients;
+  int m_httpListen = -1;
+  int m_httpPort = 0;
+  std::vector<HttpClient*> m_httpClients;
   int m_newDays = 0;
   uint32_t m_serverId = 1;
   InfoLedger m_infoLedger;

@@ -186,6 +186,11 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
       } else if (key == "folder") {
         out.webFolder = value;
       }
+    } else if (section == "http") {
+      if (key == "port") {
+        if (!ToInt(value, 0, 65535, n)) return bad("a port from 0 to 65535");
+        out.httpPort = (int)n;
+      }
     } else if (section == "auth") {
       if (key == "port") {
         if (!ToInt(value, 0, 65535, n)) return bad("a port from 0 to 65535");

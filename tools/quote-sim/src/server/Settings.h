@@ -53,6 +53,9 @@ struct Settings {
   // [Web]: the web site's port (the authentication's listener serves both when they are
   // the same) and the folder whose files override its pages.
   int webPort = 17710;
+  // [Http] Port: the data download service (GET /datadl) on [Server] Address; 0 takes any
+  // free port, -1 serves none.
+  int httpPort = 5000;
   std::string webFolder;
   // The information service on the quote connection.
   InfoServiceSettings info = InfoServiceSettings::Defaults();
