@@ -1,5 +1,5 @@
 // The finance summary's readers on any bytes cut at any length: the limit answer, the
-// 68-byte summary and the first record of a quote push are read only whole inside the bytes
+// 68-byte summary and a quote push's record (the first, or by code) are read only whole inside the bytes
 // received, and every row text of what was read is made, whatever the figures.
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     default: {
       FinancePush push{};
-      const bool read = ReadFirstPushRecord(bytes, n, &push);
+      const bool read = FindPushRecord(bytes, n, (mode & 0x80) && n >= 28 ? bytes + 20 : nullptr, &push);
       if (read && n < 76) std::abort();
       if (!read) return 0;
       record.m_nVolume = push.m_nVolume;

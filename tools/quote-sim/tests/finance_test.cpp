@@ -60,7 +60,7 @@ TEST_F(FinanceAnswers, TheSummaryComesFromTheTradesAndTheDayBars) {
   Reader r(a);
   EXPECT_EQ(r.u16(0), 0x0606);
   EXPECT_EQ(r.u32(4), 0xBEEFu);
-  EXPECT_EQ(r.i32(16), 31) << "minutes of the session so far";
+  EXPECT_EQ(r.i32(16), 30) << "whole minutes of the session so far";
   EXPECT_EQ(r.u32(20), in.quote.volume);
   EXPECT_FLOAT_EQ(r.f32(24), (float)in.quote.amount);
   EXPECT_EQ(r.i32(28), in.quote.last);

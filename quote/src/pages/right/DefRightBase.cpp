@@ -222,7 +222,7 @@ LRESULT CDefRightChartValue::OnParentMsg(WPARAM wParam, LPARAM lParam) {
   short length = 0;
   // The panel's own arrays: the limit request rides beside the summary the answer returns.
   return (LRESULT)m_pGrid->GetRequestData(nullptr, (char)packet, ask->m_pLength ? ask->m_pLength : &length, 0,
-                                          nullptr, ask->m_pBuffers, ask->m_pLengths);
+                                          ask->m_pStocks, ask->m_pBuffers, ask->m_pLengths);
 }
 
 void CDefRightChartValue::SetData(StockUserInfo* pStock) {

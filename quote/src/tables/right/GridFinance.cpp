@@ -11,6 +11,7 @@
 #include "StockManager.h"
 #include "net/CommDispatch.h"
 #include "pages/right/DefRightBase.h"
+#include "tables/quote/QuoteRecordWalk.h"
 
 IMPLEMENT_DYNAMIC(CGridFinance, CGridRightBase)
 
@@ -70,15 +71,25 @@ bool ReadSummaryAnswer(const void* pData, size_t nReceived, FinanceSummaryRecord
   return true;
 }
 
-bool ReadFirstPushRecord(const void* pPacket, size_t nReceived, FinancePush* pOut) {
+bool FindPushRecord(const void* pPacket, size_t nReceived, const void* pCode, FinancePush* pOut) {
   constexpr size_t kFirst = 20, kNeed = 56;
-  if (!pPacket || !pOut || nReceived < kFirst + kNeed) return false;
-  if (ReadAt<int32_t>(pPacket, 16) <= 0) return false;
-  const char* record = static_cast<const char*>(pPacket) + kFirst;
-  std::memcpy(pOut->m_code, record, sizeof pOut->m_code);
-  pOut->m_nPrice = ReadAt<int32_t>(record, 44);
-  pOut->m_nVolume = ReadAt<uint32_t>(record, 48);
-  pOut->m_fAmount = ReadAt<float>(record, 52);
+  if (!pPacket || !pOut || nReceived < kFirst) return false;
+  const int32_t count = ReadAt<int32_t>(pPacket, 16);
+  if (count <= 0) return false;
+  const char* packet = static_cast<const char*>(pPacket);
+  const char* end = packet + nReceived;
+  const char* found = nullptr;
+  kq::quote::WalkQuoteRecords(reinterpret_cast<const DataHead*>(packet), packet + kFirst, count, end,
+                              [&](const char* record) {
+                                if (pCode && std::memcmp(record, pCode, 8) != 0) return true;
+                                found = record;
+                                return false;
+                              });
+  if (!found || (size_t)(end - found) < kNeed) return false;
+  std::memcpy(pOut->m_code, found, sizeof pOut->m_code);
+  pOut->m_nPrice = ReadAt<int32_t>(found, 44);
+  pOut->m_nVolume = ReadAt<uint32_t>(found, 48);
+  pOut->m_fAmount = ReadAt<float>(found, 52);
   return true;
 }
 
@@ -181,11 +192,12 @@ char* CGridFinance::GetRequestData(int*, char cIndex, short* pLength, int, Stock
   if (pLength) *pLength = 0;
   StockUserInfo* stock = Stock();
   if (!stock) return nullptr;
+  // Added, not written over the first entry: the list may be the frame's gathering of every
+  // window's stocks for the pushes, whose first entry is another window's.
   if (pCollect) {
-    if (pCollect->GetSize() > 0)
-      pCollect->SetAt(0, stock);
-    else
-      pCollect->Add(stock);
+    bool listed = false;
+    for (INT_PTR k = 0; k < pCollect->GetSize() && !listed; ++k) listed = pCollect->GetAt(k) == stock;
+    if (!listed) pCollect->Add(stock);
   }
   auto make = [&](uint16_t type) {
     char* buffer = new char[sizeof(AskData)]();
@@ -207,7 +219,8 @@ char* CGridFinance::GetRequestData(int*, char cIndex, short* pLength, int, Stock
   }
   char* summary = make(kAskSummary);
   if (pLength) *pLength = (short)sizeof(AskData);
-  SetLastRequestIndex((BYTE)cIndex);
+  // A caller that only gathers the page's stocks sends nothing: its index is not ours.
+  if (pRequests != nullptr || pCollect == nullptr) SetLastRequestIndex((BYTE)cIndex);
   return summary;
 }
 
@@ -281,10 +294,9 @@ void CGridFinance::OnSummaryAnswer(const char* pData, size_t nReceived) {
 }
 
 void CGridFinance::OnSummaryPush(const char* pData, size_t nReceived) {
-  FinancePush push;
-  if (!ReadFirstPushRecord(pData, nReceived, &push)) return;
   StockUserInfo* stock = PanelStock();
-  if (!stock || std::memcmp(push.m_code, &stock->m_stockCode, sizeof push.m_code) != 0) return;
+  FinancePush push;
+  if (!stock || !FindPushRecord(pData, nReceived, &stock->m_stockCode, &push)) return;
   if (!m_pFinanceRecord) m_pFinanceRecord = new FinanceSummaryRecord();
   if (push.m_nVolume < m_pFinanceRecord->m_nVolume) return;
   // Every push of the stock is one more trade, also one that left the volume as it was.
@@ -292,7 +304,10 @@ void CGridFinance::OnSummaryPush(const char* pData, size_t nReceived) {
   m_pFinanceRecord->m_nVolume = push.m_nVolume;
   m_pFinanceRecord->m_fAmount = push.m_fAmount;
   m_pFinanceRecord->m_nPrice = push.m_nPrice;
-  m_pFinanceRecord->m_nMinutes = CStockManager::GetTime(stock->m_stockCode.m_marketType);
+  // The market's clock when it runs; a clock not yet known keeps the answer's minutes, or the
+  // per-minute rows would jump to the day's totals on the first push.
+  const int minutes = CStockManager::GetTime(stock->m_stockCode.m_marketType);
+  if (minutes > 0 || m_pFinanceRecord->m_nMinutes <= 0) m_pFinanceRecord->m_nMinutes = minutes;
   WriteSummaryRows();
   RedrawVisibleCells();
 }

@@ -43,16 +43,16 @@ const char* FinanceRowLabel(int nRow);
 bool ReadLimitAnswer(const void* pData, size_t nReceived, float* pUp, float* pDown);
 // The summary answer's first 68 bytes: false, and nothing copied, when fewer arrived.
 bool ReadSummaryAnswer(const void* pData, size_t nReceived, FinanceSummaryRecord* pOut);
-// The first record of a quote push (records from byte 20 of the packet): its code, price at
-// 44, volume at 48 and amount at 52; false when the count is not positive or the record is
-// not whole inside the bytes received.
+// The record of a code (null: the first) in a quote push (i32 count at 16, records from 20):
+// its price at 44, volume at 48 and amount at 52; false when there is none whole inside the
+// bytes received. A push carries every stock asked for, the panel's not always first.
 struct FinancePush {
   unsigned char m_code[8];
   int32_t m_nPrice;
   uint32_t m_nVolume;
   float m_fAmount;
 };
-bool ReadFirstPushRecord(const void* pPacket, size_t nReceived, FinancePush* pOut);
+bool FindPushRecord(const void* pPacket, size_t nReceived, const void* pCode, FinancePush* pOut);
 
 // What the summary rows are computed from besides the record.
 struct FinanceInputs {

@@ -110,15 +110,38 @@ TEST(FinanceAnswerReaders, CountOnlyTheBytesReceived) {
   FinanceSummaryRecord r{};
   EXPECT_FALSE(::kr::quote::right::ReadSummaryAnswer(bytes, 67, &r));
   EXPECT_TRUE(::kr::quote::right::ReadSummaryAnswer(bytes, 68, &r));
-  // A push: the count must be positive and the first record whole.
-  ::kr::quote::right::FinancePush p{};
+}
+
+TEST(FinanceAnswerReaders, APushsRecordIsFoundByCodeWholeInsideTheBytes) {
+  // Two stock records of 144 bytes: 600001 first, then 600000 with its price and totals.
+  std::vector<char> p(20 + 2 * 144, '\0');
+  const int32_t two = 2, price = 10100;
+  const uint32_t volume = 130000;
+  const float amount = 1.3e6f;
+  std::memcpy(p.data() + 16, &two, 4);
+  CodeInfo first{}, second{};
+  first.m_marketType = second.m_marketType = 0x1101;
+  std::memcpy(first.m_code, "600001", 6);
+  std::memcpy(second.m_code, "600000", 6);
+  std::memcpy(p.data() + 20, &first, 8);
+  std::memcpy(p.data() + 164, &second, 8);
+  std::memcpy(p.data() + 164 + 44, &price, 4);
+  std::memcpy(p.data() + 164 + 48, &volume, 4);
+  std::memcpy(p.data() + 164 + 52, &amount, 4);
+  ::kr::quote::right::FinancePush got{};
+  ASSERT_TRUE(::kr::quote::right::FindPushRecord(p.data(), p.size(), &second, &got));
+  EXPECT_EQ(got.m_nPrice, price);
+  EXPECT_EQ(got.m_nVolume, volume);
+  EXPECT_EQ(got.m_fAmount, amount);
+  EXPECT_FALSE(::kr::quote::right::FindPushRecord(p.data(), p.size() - 1, &second, &got)) << "the record cut short";
+  ASSERT_TRUE(::kr::quote::right::FindPushRecord(p.data(), p.size(), nullptr, &got));
+  EXPECT_EQ(std::memcmp(got.m_code, &first, 8), 0) << "no code: the first";
   const int32_t one = 1;
-  std::memcpy(bytes + 16, &one, 4);
-  EXPECT_FALSE(::kr::quote::right::ReadFirstPushRecord(bytes, 75, &p));
-  EXPECT_TRUE(::kr::quote::right::ReadFirstPushRecord(bytes, 76, &p));
+  std::memcpy(p.data() + 16, &one, 4);
+  EXPECT_FALSE(::kr::quote::right::FindPushRecord(p.data(), p.size(), &second, &got)) << "beyond the count";
   const int32_t none = 0;
-  std::memcpy(bytes + 16, &none, 4);
-  EXPECT_FALSE(::kr::quote::right::ReadFirstPushRecord(bytes, 80, &p));
+  std::memcpy(p.data() + 16, &none, 4);
+  EXPECT_FALSE(::kr::quote::right::FindPushRecord(p.data(), p.size(), nullptr, &got));
 }
 
 class FinanceGrid : public detailtest::DetailTest {
@@ -170,7 +193,7 @@ class FinanceGrid : public detailtest::DetailTest {
     detailtest::Send(*grid, b.b);
   }
   void Push(const CodeInfo& code, int32_t price, uint32_t volume, float amount) {
-    std::vector<char> p(20 + 112, '\0');
+    std::vector<char> p(20 + 144, '\0');
     const uint16_t type = 0x0A01;
     const int32_t one = 1;
     std::memcpy(p.data(), &type, 2);
@@ -273,9 +296,15 @@ TEST_F(FinanceGrid, PushesOfThePanelsStockMoveTheSummary) {
   Push(other, 10100, 999999, 1300000.f);
   EXPECT_EQ(grid->GetSummary()->m_nTrades, 42);
   EXPECT_EQ(grid->GetSummary()->m_nVolume, 130000u);
-  // Minutes -1 from the clock: totals undivided.
-  CStockManager::GetStockType(0x1101)->m_curPos = -1;
+  // A clock not running keeps the minutes the summary had.
+  CStockManager::GetStockType(0x1101)->m_curPos = 0;
   Push(stock->m_stockCode, 10100, 140000, 1400000.f);
+  EXPECT_EQ(grid->GetSummary()->m_nMinutes, 59);
+  EXPECT_EQ(Value(9), "23手");
+  // An answer without minutes takes the clock's; -1 leaves the totals undivided.
+  CStockManager::GetStockType(0x1101)->m_curPos = -1;
+  SendSummary(Summary(140000, 1400000.f, 10000, 40, 0));
+  EXPECT_EQ(grid->GetSummary()->m_nMinutes, -1);
   EXPECT_EQ(Value(9), "1400手");
   EXPECT_EQ(Value(10), "140.00万");
 }

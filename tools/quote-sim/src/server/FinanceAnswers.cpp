@@ -66,7 +66,7 @@ Bytes TradingSummary(const Market& market, const Reader& r) {
   const std::vector<Bar> days = market.DayBars((size_t)i);
   const int second = market.SessionSecond();
   const auto month = HighLow(days, kMonthDays), year = HighLow(days, kYearDays);
-  w.i32(16, second > 0 ? (second + 59) / 60 : 0)
+  w.i32(16, second > 0 ? second / 60 : 0)
       .u32(20, in.quote.volume)
       .f32(24, (float)in.quote.amount)
       .i32(28, in.quote.last)
