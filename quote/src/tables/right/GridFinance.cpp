@@ -170,6 +170,13 @@ CGridFinance::~CGridFinance() {
   m_pFinanceRecord = nullptr;
 }
 
+void CGridFinance::OnLButtonUp(UINT nFlags, CPoint point) { CKqGridCtrl::OnLButtonUp(nFlags, point); }
+void CGridFinance::OnLButtonDown(UINT nFlags, CPoint point) { CKqGridCtrl::OnLButtonDown(nFlags, point); }
+void CGridFinance::OnRButtonDown(UINT nFlags, CPoint point) { CKqGridCtrl::OnRButtonDown(nFlags, point); }
+void CGridFinance::OnRButtonUp(UINT nFlags, CPoint point) { CKqGridCtrl::OnRButtonUp(nFlags, point); }
+void CGridFinance::OnLButtonDblClk(UINT nFlags, CPoint point) { CKqGridCtrl::OnLButtonDblClk(nFlags, point); }
+void CGridFinance::OnMouseMove(UINT nFlags, CPoint point) { CKqGridCtrl::OnMouseMove(nFlags, point); }
+
 CString CGridFinance::GetTableName() { return CString("财务报表"); }
 
 void CGridFinance::OnChar(UINT, UINT, UINT) {}

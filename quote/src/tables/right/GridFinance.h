@@ -77,6 +77,13 @@ class CGridFinance : public CGridRightBase {
   ~CGridFinance() override;
 
   // ---- operations of the bases, in slot order -------------------------------------------
+  // The mouse goes straight to the grid: no stock to drag out, no row to open.
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point) override;
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point) override;
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point) override;
+  afx_msg void OnRButtonUp(UINT nFlags, CPoint point) override;
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point) override;
   CString GetTableName() override;
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   // Every key to the table's own handling: "+" and "-" stay here.
