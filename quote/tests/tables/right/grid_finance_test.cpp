@@ -319,6 +319,37 @@ TEST_F(FinanceGrid, APushFirstMakesTheSummaryFromNothing) {
   EXPECT_EQ(Value(4), "1笔");
 }
 
+// The right-hand view a panel sits in, counting the keys it is handed.
+class KeyCountingView : public CWnd {
+ public:
+  int keys = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KEYDOWN && (wParam == VK_ADD || wParam == VK_SUBTRACT)) ++keys;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(FinanceGrid, PlusAndMinusStayInTheTableWhileThePlacingsPassThemOn) {
+  KeyCountingView host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300),
+                            CWnd::FromHandle(parent_), 5));
+  CDefRightChartValue values;
+  CDefRightPlacing placing;
+  ASSERT_TRUE(values.Create(&host, 40034));
+  ASSERT_TRUE(placing.Create(&host, 40032));
+  values.SetData(stock);
+  placing.SetData(stock);
+  ASSERT_NE(values.GetGrid(), nullptr);
+  ASSERT_NE(placing.GetGrid(), nullptr);
+  for (UINT key : {VK_ADD, VK_SUBTRACT}) values.GetGrid()->SendMessage(WM_KEYDOWN, key, 0);
+  EXPECT_EQ(host.keys, 0) << "the finance table keeps + and -";
+  for (UINT key : {VK_ADD, VK_SUBTRACT}) placing.GetGrid()->SendMessage(WM_KEYDOWN, key, 0);
+  EXPECT_EQ(host.keys, 2) << "the placing table hands them to its panel, which walks the tabs";
+  values.DestroyWindow();
+  placing.DestroyWindow();
+  host.DestroyWindow();
+}
+
 TEST_F(FinanceGrid, TheFinancePanelsTableTakesNoAnswer) {
   CDefFinance finance;
   ASSERT_TRUE(finance.Create(CWnd::FromHandle(parent_), 40030));
