@@ -14,6 +14,7 @@
 #include "SysbenchMessages.h"
 #include "frame/KqChildFrame.h"
 #include "pages/right/GridRightBase.h"
+#include "tables/right/GridFinance.h"
 #include "tables/quote/KqGridTable.h"
 
 IMPLEMENT_DYNCREATE(CDefRightBase, CWnd)
@@ -166,7 +167,7 @@ LRESULT CDefRightBase::OnZetParentMsg(WPARAM wParam, LPARAM lParam) {
 // ---- finance ---------------------------------------------------------------------------------
 
 CKqGridTable* CDefFinance::CreateGrid() {
-  auto* grid = new CGridRightFinance;
+  auto* grid = new CGridFinance;
   if (!CreatePanelGrid(grid, this, kFinanceGridId, 2)) {
     delete grid;
     return nullptr;
@@ -176,7 +177,7 @@ CKqGridTable* CDefFinance::CreateGrid() {
 
 void CDefFinance::SetData(StockUserInfo* pStock) {
   CDefRightBase::SetData(pStock);
-  auto* grid = dynamic_cast<CGridRightFinance*>(m_pGrid);
+  auto* grid = dynamic_cast<CGridFinance*>(m_pGrid);
   if (!grid) return;
   CKqFinanceData data;
   HisFinanceData* held = pStock ? CStockManager::GetFinaceData(&pStock->m_stockCode) : nullptr;
@@ -204,19 +205,24 @@ void CDefFinance::SetData(StockUserInfo* pStock) {
 // ---- chart values ------------------------------------------------------------------------------
 
 CKqGridTable* CDefRightChartValue::CreateGrid() {
-  auto* grid = new CGridRightFinance;
+  auto* grid = new CGridFinance;
   grid->SetKqHelpID("[个股-右小图值]");
   if (!CreatePanelGrid(grid, this, kFinanceGridId, 2)) {
     delete grid;
     return nullptr;
   }
-  CStringArray labels, values;
-  for (int i = 0; i < 10; ++i) {
-    labels.Add(i == 0 ? jwTableColumnBase::GetName(11080) : CString());
-    values.Add(CString());
-  }
-  grid->SetRows(labels, values);
   return grid;
+}
+
+LRESULT CDefRightChartValue::OnParentMsg(WPARAM wParam, LPARAM lParam) {
+  const auto* ask = reinterpret_cast<const RightTabMsgData*>(lParam);
+  if (!ask || (UINT)ask->m_nTab != 40034) return CDefRightBase::OnParentMsg(wParam, lParam);
+  if (!m_pGrid) return 0;
+  const int packet = ask->m_pRectOrIndex ? *static_cast<const int*>(ask->m_pRectOrIndex) : 0;
+  short length = 0;
+  // The panel's own arrays: the limit request rides beside the summary the answer returns.
+  return (LRESULT)m_pGrid->GetRequestData(nullptr, (char)packet, ask->m_pLength ? ask->m_pLength : &length, 0,
+                                          ask->m_pStocks, ask->m_pBuffers, ask->m_pLengths);
 }
 
 void CDefRightChartValue::SetData(StockUserInfo* pStock) {

@@ -80,7 +80,9 @@ class CDefRightChartValue : public CDefRightBase {
  public:
   CKqGridTable* CreateGrid() override;
   void SetData(StockUserInfo* pStock) override;
-  LRESULT OnParentMsg(WPARAM wParam, LPARAM lParam) override { return AskGrid(40034, wParam, lParam); }
+  // The request record of 40034: the grid's summary request, its limit request into the
+  // record's arrays.
+  LRESULT OnParentMsg(WPARAM wParam, LPARAM lParam) override;
 };
 
 class CDefRightPlacing : public CDefRightBase {

@@ -1,14 +1,11 @@
 // The right-hand panels' grids.
 #include "pages/right/GridRightBase.h"
 
-#include <algorithm>
-
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/ViewCutPage.h"
 
 IMPLEMENT_DYNCREATE(CGridRightBase, CKqGridTable)
 IMPLEMENT_DYNCREATE(CGridRightPlacing, CGridRightBase)
-IMPLEMENT_DYNCREATE(CGridRightFinance, CGridRightBase)
 
 namespace {
 constexpr WORD kDateColumn = 11090;
@@ -58,40 +55,4 @@ void CGridRightPlacing::FitDateColumn() {
   CRect rc;
   GetClientRect(&rc);
   if (rc.Width() > 0) SetColumnWidth(col, rc.Width());
-}
-
-void CGridRightFinance::SetRows(const CStringArray& labels, const CStringArray& values) {
-  if (GetColumnCount() < 2) SetColumnCount(2);
-  const int first = m_nFixedRows;
-  const int rows = (int)labels.GetSize();
-  if (GetRowCount() != first + rows) SetRowCount(first + rows);
-  for (int i = 0; i < rows; ++i) {
-    SetItemText(first + i, 0, labels[i]);
-    SetItemFormat(first + i, 0, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    SetItemText(first + i, 1, i < values.GetSize() ? values[i] : CString());
-    SetItemFormat(first + i, 1, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-  }
-  FitColumns();
-  Invalidate();
-}
-
-void CGridRightFinance::OnSize(UINT nType, int cx, int cy) {
-  CGridRightBase::OnSize(nType, cx, cy);
-  FitColumns();
-}
-
-void CGridRightFinance::FitColumns() {
-  if (!::IsWindow(m_hWnd) || GetColumnCount() < 2) return;
-  CRect rc;
-  GetClientRect(&rc);
-  if (rc.Width() <= 0) return;
-  CClientDC dc(this);
-  CFont* font = GetFont();
-  CFont* old = font ? dc.SelectObject(font) : nullptr;
-  int label = 0;
-  for (int r = m_nFixedRows; r < GetRowCount(); ++r) label = std::max(label, (int)dc.GetTextExtent(GetItemText(r, 0)).cx);
-  if (old) dc.SelectObject(old);
-  label = std::min(label + 6, rc.Width() * 2 / 3);
-  SetColumnWidth(0, label);
-  SetColumnWidth(1, std::max(0, rc.Width() - label));
 }

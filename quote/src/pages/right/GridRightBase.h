@@ -1,7 +1,6 @@
 // CGridRightBase: the quote table as the right-hand panels' grid: no title, no horizontal
 // scroll bar, the instrument of the page the user works in, and "+" / "-" and row
-// activations handed to the panel. CGridRightPlacing lists placings in its date column;
-// CGridRightFinance is the label-and-value grid of the finance and chart value panels.
+// activations handed to the panel. CGridRightPlacing lists placings in its date column.
 #pragma once
 
 #include <afxwin.h>
@@ -28,15 +27,4 @@ class CGridRightPlacing : public CGridRightBase {
   // The date column takes the whole width: a row's text is one line.
   afx_msg void OnSize(UINT nType, int cx, int cy) override;
   void FitDateColumn();
-};
-
-class CGridRightFinance : public CGridRightBase {
-  DECLARE_DYNCREATE(CGridRightFinance)
-
- public:
-  // Two columns, one row per label; rows beyond the labels go.
-  void SetRows(const CStringArray& labels, const CStringArray& values);
-  // The labels take the widest label's room, the values the rest.
-  afx_msg void OnSize(UINT nType, int cx, int cy) override;
-  void FitColumns();
 };

@@ -25,6 +25,7 @@
 #include "pages/right/TabRight.h"
 #include "pages/right/ViewRight.h"
 #include "tables/quote/KqGridTable.h"
+#include "tables/right/GridFinance.h"
 
 namespace {
 
@@ -177,8 +178,15 @@ TEST_F(RightPane, TheWheelOverAPanelMovesItsGridARowPerNotch) {
   auto* values = dynamic_cast<CDefRightChartValue*>(view->GetPanel(40034));
   ASSERT_NE(values, nullptr);
   values->SetStock(40034, &stock);
-  CKqGridTable* grid = values->GetGrid();
+  auto* grid = dynamic_cast<CGridFinance*>(values->GetGrid());
   ASSERT_NE(grid, nullptr);
+  // Rows as the summary answer leaves them.
+  CStringArray labels, texts;
+  for (int i = 0; i < ::kr::quote::right::kFinanceRows; ++i) {
+    labels.Add(::kr::quote::right::FinanceRowLabel(i));
+    texts.Add("1");
+  }
+  grid->SetRows(labels, texts);
   tabs->SetCurSel(tabs->FindTabById(40034), TRUE);
   values->MoveWindow(0, 30, 200, 3 * grid->GetRowHeight(0) + 6);
   for (int i = 0; i < 6; ++i) values->SendMessage(WM_KEYDOWN, VK_DOWN, 0);

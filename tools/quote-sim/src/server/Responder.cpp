@@ -19,6 +19,7 @@
 #include "market/HkListing.h"
 #include "info/FolderFiles.h"
 #include "server/DetailAnswers.h"
+#include "server/FinanceAnswers.h"
 #include "server/CommentaryPushes.h"
 #include "server/HkAnswers.h"
 #include "server/IndexAnswers.h"
@@ -842,6 +843,8 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0601: out.push_back(Ticks(r)); return;
     case 0x0602: out.push_back(OrderBookSnapshots(m_market, r)); return;
     case 0x0605: out.push_back(IndexMinutes(m_market, r)); return;
+    case 0x0207: out.push_back(LimitPrices(m_market, r)); return;
+    case 0x0606: out.push_back(TradingSummary(m_market, r)); return;
     case 0x0603: out.push_back(LatestTicks(r, m_market, Lookup(r, 20) >= 0 ? Lookup(r, 20) : Lookup(r, 8))); return;
     case 0x0801: out.push_back(Finance(r)); return;
     case 0x0803: out.push_back(ExRights(r)); return;
