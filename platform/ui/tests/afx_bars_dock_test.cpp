@@ -203,3 +203,25 @@ TEST(AfxBarsDock, FloatingBarSendsCommandsToItsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bar's idle update greys its push buttons that nothing handles, and nothing else: a
+// view on the bar has an id but no command, and greyed it would take no clicks.
+TEST(AfxBarsIdleUpdate, OnlyPushButtonsWithoutAHandlerGoGrey) {
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "bar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  CWnd view, push, check, radio;
+  ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), frame, AFX_IDW_PANE_FIRST));
+  ASSERT_TRUE(push.Create("BUTTON", "go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 100, 60, 120), frame, 42010));
+  ASSERT_TRUE(check.Create("BUTTON", "on", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 120, 60, 140), frame, 42011));
+  ASSERT_TRUE(radio.Create("BUTTON", "one", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(0, 140, 60, 160), frame, 42012));
+  kr::afx::UpdateDialogControls(frame, frame, TRUE);
+  EXPECT_TRUE(view.IsWindowEnabled());
+  EXPECT_FALSE(push.IsWindowEnabled());
+  EXPECT_TRUE(check.IsWindowEnabled());
+  EXPECT_TRUE(radio.IsWindowEnabled());
+  frame->DestroyWindow();
+}
+
+}  // namespace

@@ -17,8 +17,17 @@ void UpdateDialogControls(CWnd* pWnd, CCmdTarget* pTarget, BOOL bDisableIfNoHndl
     if (id == 0 || id == (UINT)-1 || id == 0xFFFF) continue;
     state.m_pOther = CWnd::FromHandle(c);
     state.m_nID = id;
-    // Static texts and group boxes have no command of their own.
-    state.DoUpdate(pTarget, bDisableIfNoHndler && id >= 2 && id < 0xF000);
+    // Only push buttons go grey for want of a handler: a view, a list or a tab strip on a
+    // bar has an id but no command, and a disabled one would take no clicks; check boxes and
+    // radio buttons keep their own state.
+    bool disable = bDisableIfNoHndler && id >= 2 && id < 0xF000;
+    if (disable) {
+      const LRESULT code = ::SendMessageA(c, WM_GETDLGCODE, 0, 0);
+      const UINT kind = (UINT)(::GetWindowLongA(c, GWL_STYLE) & 0x0F);
+      disable = (code & DLGC_BUTTON) && kind != BS_AUTOCHECKBOX && kind != BS_AUTO3STATE && kind != BS_AUTORADIOBUTTON &&
+                kind != BS_GROUPBOX;
+    }
+    state.DoUpdate(pTarget, disable);
   }
 }
 }  // namespace kr::afx
