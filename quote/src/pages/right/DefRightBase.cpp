@@ -18,7 +18,6 @@
 
 IMPLEMENT_DYNCREATE(CDefRightBase, CWnd)
 IMPLEMENT_DYNCREATE(CDefFinance, CDefRightBase)
-IMPLEMENT_DYNCREATE(CDefBuySellOrder, CDefRightBase)
 IMPLEMENT_DYNCREATE(CDefRightChartValue, CDefRightBase)
 IMPLEMENT_DYNCREATE(CDefRightPlacing, CDefRightBase)
 
