@@ -124,6 +124,33 @@ void CGridBuySellOrder::FitColumns() {
   for (int c = 0; c < cols; ++c) SetColumnWidth(c, c + 1 < cols ? each : rc.Width() - each * (cols - 1));
 }
 
+CFont* CGridBuySellOrder::BookFont(int nRow, int nCol) {
+  CFont* font = GetCellFont(nRow, nCol);
+  if (!font || !::IsWindow(m_hWnd) || GetColumnCount() < 1) return font;
+  const int width = GetColumnWidth(0);
+  if (width == m_nNarrowFor && m_narrowFont.GetSafeHandle()) return &m_narrowFont;
+  if (width == -m_nNarrowFor - 2) return font;
+  CClientDC dc(this);
+  CFont* old = dc.SelectObject(font);
+  const int needed = dc.GetTextExtent("88888").cx + 6;
+  dc.SelectObject(old);
+  if (needed <= width || width <= 0) {
+    m_nNarrowFor = -width - 2;  // remembered as fitting
+    return font;
+  }
+  LOGFONT lf{};
+  font->GetLogFont(&lf);
+  const int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+  // Narrower in proportion, but never below two thirds of the grid's font.
+  const int scaled = std::max(height * 2 / 3, height * std::max(1, width - 6) / std::max(1, needed - 6));
+  lf.lfHeight = lf.lfHeight < 0 ? -scaled : scaled;
+  lf.lfWidth = 0;
+  m_narrowFont.DeleteObject();
+  if (!m_narrowFont.CreateFontIndirect(&lf)) return font;
+  m_nNarrowFor = width;
+  return &m_narrowFont;
+}
+
 char* CGridBuySellOrder::GetRequestData(int*, char cIndex, short* pLength, int, StockList* pCollect, RequestList*,
                                         LengthList*) {
   if (pLength) *pLength = 0;
@@ -191,7 +218,11 @@ void CGridBuySellOrder::OnUpdateData(CNI_ReceiveData* pNotify) {
     m_nPushSize = 0;
     return;
   }
-  if (!IsMyAnswer(head) || (int)head->m_index != GetLastRequestIndex()) return;
+  // The panel's request may be built before the page's batch gives it its packet index
+  // (255 then): the answer is the latest when it is for the stock asked last.
+  if (!IsMyAnswer(head) || !ZetCompareCode(&head->m_privateKey.m_code, &m_LastStock.m_stockCode)) return;
+  const int mine = GetLastRequestIndex();
+  if (mine != 0xFF && (int)head->m_index != mine) return;
   int recordSize = 0;
   const int n = right::BookAnswerRecords(data, received, &recordSize);
   if (n < 1) return;
@@ -331,7 +362,8 @@ BOOL CGridBuySellOrder::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL
   look.background = selected && !look.printing ? palette->highlightBack : palette->background;
   look.colFlags = pColumn && pColumn->m_pMask ? *pColumn->m_pMask : 0;
   look.format = pFormat ? *pFormat : pItem->Format();
-  CFont* font = pFont ? pFont : GetCellFont(nRow, nCol);
+  CFont* font = look.printing && pFont ? pFont : BookFont(nRow, nCol);
+  if (!font) font = pFont;
   CFont* old = font ? pDC->SelectObject(font) : nullptr;
   CFont* floatFont = pFloatFont;
   if (!floatFont && data && font && (look.colFlags & 0x400)) floatFont = data->CreateFloatFont((HFONT)font->GetSafeHandle());

@@ -46,6 +46,9 @@ class CGridBuySellOrder : public CGridRightBase {
   // The six columns share the panel's width.
   afx_msg void OnSize(UINT nType, int cx, int cy) override;
   void FitColumns();
+  // The font the cells are drawn in: the grid's own, or a smaller one made from it when a
+  // column is too narrow for a five-digit price.
+  CFont* BookFont(int nRow, int nCol);
 
   // The panel's current instrument (the parent's), or the page's when the parent has none.
   StockUserInfo* HostStock();
@@ -61,4 +64,6 @@ class CGridBuySellOrder : public CGridRightBase {
  private:
   // The size of the pushed record being handled (its market's rule).
   int m_nPushSize = 0;
+  CFont m_narrowFont;
+  int m_nNarrowFor = -1;  // the column width the narrow font was made for; -1: none needed
 };

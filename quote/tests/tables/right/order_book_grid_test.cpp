@@ -328,7 +328,7 @@ TEST_F(BookGrid, CellsPaintFourColouredLinesAndTheRowTakesTheirHeight) {
   kr::gdi::RecordingDC rec(300, 200);
   CDC dc;
   dc.Attach(rec.hdc());
-  CFont* font = g->GetCellFont(1, 0);
+  CFont* font = g->BookFont(1, 0);
   CFont* old = font ? dc.SelectObject(font) : nullptr;
   const int band = dc.GetTextExtent("A").cy;
   if (old) dc.SelectObject(old);
