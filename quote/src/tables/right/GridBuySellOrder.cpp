@@ -161,7 +161,7 @@ char* CGridBuySellOrder::GetRequestData(int*, char cIndex, short* pLength, int, 
   if (type == 0) return nullptr;
   if (DataRows() > 0 && SameStock(*stock, m_LastStock)) {
     // The same instrument again keeps its rows and their live additions.
-    EnsureVisible(GetRowCount() - 1, 0);
+    ShowLastRow();
     Refresh();
     return nullptr;
   }
@@ -245,12 +245,12 @@ void CGridBuySellOrder::OnBuySellOrderData(const char* pRecords, int nCount) {
   for (int i = 0; i < nCount; ++i) {
     const char* rec = pRecords + (size_t)right::kStockBookSize * i;
     const right::BookRow row = right::StockBookRow(rec, i > 0 ? rec - right::kStockBookSize : nullptr);
+    if (i < nCount - kMaxRows) continue;  // the newest rows only
     const int at = InsertRow(right::BookTradeText(row, f), -1);
     if (at < 0) break;
     for (int k = 1; k <= 5; ++k) SetCellText(at, k, right::BookLevelText(row, f, k), kByIndex, nullptr);
   }
-  while (DataRows() > kMaxRows) DeleteRow(m_nFixedRows);
-  if (GetRowCount() > 0) EnsureVisible(GetRowCount() - 1, 0);
+  ShowLastRow();
   Invalidate(FALSE);
 }
 
@@ -265,12 +265,12 @@ void CGridBuySellOrder::OnHKBuySellOrderData(const char* pRecords, int nCount) {
     const char* rec = pRecords + (size_t)right::kHKBookSize * i;
     const right::BookRow row =
         right::HKBookRow(rec, i > 0 ? rec - right::kHKBookSize : nullptr, f.lUnit, stock->m_stockCode.m_marketType);
+    if (i < nCount - kMaxRows) continue;  // the newest rows only
     const int at = InsertRow(right::BookTradeText(row, f), -1);
     if (at < 0) break;
     for (int k = 1; k <= 5; ++k) SetCellText(at, k, right::BookLevelText(row, f, k), kByIndex, nullptr);
   }
-  while (DataRows() > kMaxRows) DeleteRow(m_nFixedRows);
-  if (GetRowCount() > 0) EnsureVisible(GetRowCount() - 1, 0);
+  ShowLastRow();
   Invalidate(FALSE);
 }
 
@@ -284,13 +284,13 @@ void CGridBuySellOrder::OnFuturesBuySellOrderData(const char* pRecords, int nCou
   for (int i = 0; i < nCount; ++i) {
     const char* rec = pRecords + (size_t)right::kFuturesBookSize * i;
     const right::BookRow row = right::FuturesBookRow(rec, i > 0 ? rec - right::kFuturesBookSize : nullptr, holding);
+    if (i < nCount - kMaxRows) continue;  // the newest rows only
     const int at = InsertRow(right::BookTradeText(row, f), -1);
     if (at < 0) break;
     for (int k = 1; k <= 5; ++k) SetCellText(at, k, right::BookLevelText(row, f, k), kByIndex, nullptr);
   }
   m_lLastHolding = holding;
-  while (DataRows() > kMaxRows) DeleteRow(m_nFixedRows);
-  if (GetRowCount() > 0) EnsureVisible(GetRowCount() - 1, 0);
+  ShowLastRow();
   Invalidate(FALSE);
 }
 
@@ -319,17 +319,43 @@ void CGridBuySellOrder::OnAutoPushData(DataHead*, const char* pRecords, int nCou
   const right::BookFormat f = FormatOf(stock, hand);
   const CString trade = right::BookTradeText(row, f);
   if (DataRows() > 0 && GetItemText(GetRowCount() - 1, 0) == trade) return;
-  const int at = InsertRow(trade, -1);
+  // The stock may stay all day: at the cap the oldest row is taken for the newest.
+  const int at = DataRows() >= kMaxRows ? RecycleOldestRow() : InsertRow(trade, -1);
   if (at < 0) return;
+  SetItemText(at, 0, trade);
   // Hong Kong and futures pushes carry their volumes in lots already.
   right::BookFormat levels = f;
   if (family != right::kBookStock) levels.lHand = 1;
   for (int k = 1; k <= 5; ++k) SetCellText(at, k, right::BookLevelText(row, levels, k), kByIndex, nullptr);
   if (family == right::kBookFutures) m_lLastHolding = holding;
-  // The stock may stay all day: the newest rows are kept, the oldest go.
-  while (DataRows() > kMaxRows) DeleteRow(m_nFixedRows);
-  EnsureVisible(GetRowCount() - 1, 0);
+  ShowLastRow();
   Refresh();
+}
+
+void CGridBuySellOrder::ShowLastRow() {
+  if (DataRows() < 1 || !::IsWindow(m_hWnd)) return;
+  // Straight to the end: scrolling there line by line would move the picture once a line.
+  if (GetScrollPos32(SB_VERT) < m_nVScrollMax) OnVScroll(SB_BOTTOM, 0, nullptr);
+}
+
+int CGridBuySellOrder::RecycleOldestRow() {
+  const int first = m_nFixedRows;
+  if (DataRows() < 1 || m_bVirtualMode) return -1;
+  // The row count stays, so the scroll range does too: the oldest row's cells move to the
+  // end and take the new trade's texts.
+  const CCellID focus = m_idCurrentCell;
+  ResetSelectedRange();
+  GRID_ROW* row = m_RowData[first];
+  const UINT height = m_arRowHeights[first];
+  m_RowData.RemoveAt(first);
+  m_RowData.Add(row);
+  m_arRowHeights.RemoveAt(first);
+  m_arRowHeights.Add(height);
+  if (focus.row == first)
+    SetFocusCell(-1, -1);
+  else if (focus.row > first)
+    SetFocusCell(focus.row - 1, focus.col);
+  return GetRowCount() - 1;
 }
 
 void CGridBuySellOrder::OnLButtonDblClk(UINT nFlags, CPoint point) {

@@ -52,6 +52,10 @@ class CGridBuySellOrder : public CGridRightBase {
 
   // The panel's current instrument (the parent's), or the page's when the parent has none.
   StockUserInfo* HostStock();
+  // The last row into view (the newest trade).
+  void ShowLastRow();
+  // At the cap: the oldest row moved to the end for the newest trade; its index.
+  int RecycleOldestRow();
   // Data rows (there are no fixed rows).
   int DataRows() const { return GetRowCount() - m_nFixedRows; }
 

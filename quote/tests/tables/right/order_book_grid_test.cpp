@@ -308,9 +308,11 @@ TEST_F(BookGrid, LiveRowsKeepTheNewestFiveThousand) {
   ASSERT_NE(g, nullptr);
   Ask();
   std::vector<StockBook> books;
-  for (int i = 0; i < CGridBuySellOrder::kMaxRows; ++i) books.push_back(Stock((int16_t)(i % 240), 100u * (i + 1), 10000, 10000));
+  for (int i = 0; i < CGridBuySellOrder::kMaxRows + 3; ++i)
+    books.push_back(Stock((int16_t)(i % 240), 100u * (i + 1), 10000, 10000));
   Answer(*g, 0x0602, books);
-  ASSERT_EQ(g->DataRows(), CGridBuySellOrder::kMaxRows);
+  ASSERT_EQ(g->DataRows(), CGridBuySellOrder::kMaxRows) << "a longer answer shows its newest";
+  EXPECT_EQ(Cell(*g, 0, 0).substr(0, 19), "09:33\r\n 10.00\r\n?1\r\n") << "the fourth record, its own volume";
   const std::string second = Cell(*g, 1, 0);
   std::vector<char> push = StockPush(stock->m_stockCode, 200, 10050, 1, 10000, 10050, 700);
   quotetest::Deliver(*g, push);
