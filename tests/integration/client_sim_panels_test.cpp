@@ -24,6 +24,9 @@
 #include "pages/right/DefBuySellOrder.h"
 #include "pages/right/TabRight.h"
 #include "pages/right/ViewRight.h"
+#include "pages/tables/TableBaseWnd.h"
+#include "pages/views/ViewDetail.h"
+#include "tables/detail/GridHisBuySellOrder.h"
 #include "tables/quote/KqGridTable.h"
 #include "tables/right/GridBuySellOrder.h"
 
@@ -127,6 +130,20 @@ TEST_F(PanelsRoad, TheOrderBookBesideTheTrendPageListsTodaysTradesAndGrowsWithAT
   kr::test::PumpPending();
   EXPECT_GE(book->DataRows(), kept);
   EXPECT_EQ(watcher.Count(0x0602), answers);
+
+  // A double click on a row opens the stock's whole order book of today (买卖盘明细).
+  CRect cell;
+  ASSERT_TRUE(book->GetCellRect(book->GetRowCount() - 1, 0, &cell));
+  book->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+  CGridHisBuySellOrder* detail = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    CViewCutPage* shown = ActiveView();
+    if (!shown || !shown->IsKindOf(RUNTIME_CLASS(CViewDetail)) || !shown->GetTableWnd()) return false;
+    detail = dynamic_cast<CGridHisBuySellOrder*>(shown->GetTableWnd()->GetTable());
+    return detail && detail->GetTickCount() > 0;
+  }, 20000)) << "the detail page of 600000";
+  EXPECT_EQ(detail->m_strCaption, "今日买卖盘明细");
+  EXPECT_EQ(PageCode(ActiveView()), "600000");
 }
 
 }  // namespace
