@@ -824,6 +824,8 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0805: out.push_back(BrokerSeatQueues(r)); return;
     case 0x0601: out.push_back(Ticks(r)); return;
     case 0x0602: out.push_back(OrderBookSnapshots(m_market, r)); return;
+    case 0x0607:
+    case 0x0608: out.push_back(SideOrderBooks(m_market, r)); return;
     case 0x0605: out.push_back(IndexMinutes(m_market, r)); return;
     case 0x0603: out.push_back(LatestTicks(r, m_market, Lookup(r, 20) >= 0 ? Lookup(r, 20) : Lookup(r, 8))); return;
     case 0x0801: out.push_back(Finance(r)); return;
