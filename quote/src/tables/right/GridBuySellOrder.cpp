@@ -397,6 +397,10 @@ BOOL CGridBuySellOrder::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL
   CRect cell = rect;
   --cell.bottom;
   kr::quote::detail::PaintBookCell(pDC, cell, pItem->m_strText, look, floatFont);
+  if (!look.printing && m_idCurrentCell.row == nRow && m_idCurrentCell.col == nCol) {
+    CBrush black(RGB(0, 0, 0));
+    pDC->FrameRect(&cell, &black);
+  }
   const int band = pDC->GetTextExtent("A").cy;
   if (old) pDC->SelectObject(old);
   // Four lines of text and their margins set the row's height, for every row after it too.
