@@ -121,3 +121,72 @@ TEST_F(DetailAnswers, AnIndexsMinutesAreKeptFromTheFirstMinute) {
 
 }  // namespace
 }  // namespace qsim::testing
+
+namespace qsim::testing {
+namespace {
+
+// The order book beside a chart for Hong Kong (0x0607, 84-byte records) and futures (0x0608,
+// 58-byte records): the newest n trades with the best prices after each.
+class SideBooks : public ::testing::Test {
+ protected:
+  // Past Hong Kong's opening, so that its stocks have traded.
+  void SetUp() override { market.Tick(45 * 60); }
+  Bytes Ask(uint16_t type, const Instrument& in, int16_t n) const {
+    Writer w(36);
+    w.u16(0, type).u16(8, in.type).text(10, in.code, 6).u16(16, 2).u16(20, in.type).text(22, in.code, 6);
+    w.i16(28, 0).i16(30, n).grow(36);
+    std::vector<Bytes> out;
+    ClientState client;
+    Responder(market, settings, [](const std::string&) {}).Handle(w.take(), client, out);
+    EXPECT_EQ(out.size(), 1u);
+    return out.empty() ? Bytes() : out[0];
+  }
+  const Instrument* First(uint16_t group) const {
+    for (const Instrument& in : market.Instruments())
+      if ((in.type & 0xF000) == group && !in.index && in.ticks.size() > 5) return &in;
+    return nullptr;
+  }
+  static Settings WithOtherMarkets() {
+    Settings s = TestSettings();
+    s.otherMarkets = true;
+    return s;
+  }
+  Settings settings = WithOtherMarkets();
+  Market market{settings, kTestDay};
+};
+
+TEST_F(SideBooks, HongKongAndFuturesAnswerTheNewestTradesInTheirOwnRecords) {
+  struct Case {
+    uint16_t group, type;
+    size_t size;
+  } cases[] = {{0x2000, 0x0607, 84}, {0x4000, 0x0608, 58}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const Instrument* in = First(c.group);
+    ASSERT_NE(in, nullptr);
+    const Bytes a = Ask(c.type, *in, 5);
+    Reader r(a);
+    ASSERT_EQ(r.u16(0), c.type);
+    ASSERT_EQ(r.i16(24), 5);
+    ASSERT_EQ(a.size(), 28 + c.size * 5);
+    const Tick& newest = in->ticks.back();
+    const size_t last = 28 + c.size * 4;
+    if (c.group == 0x2000) {
+      EXPECT_EQ(r.u32(last + 4), newest.total);
+      EXPECT_EQ(r.i32(last + 8), newest.price);
+      EXPECT_GT(r.i32(last + 20), r.i32(last + 16)) << "the best ask above the best bid";
+      EXPECT_EQ(r.i32(last + 16), newest.bid);
+      EXPECT_EQ(r.u32(last + 24), newest.bookLots[0] * 100u) << "shares";
+    } else {
+      EXPECT_EQ(r.u32(last + 2), newest.total);
+      EXPECT_EQ(r.i32(last + 6), newest.price);
+      EXPECT_EQ(r.u32(last + 18), newest.interest);
+      EXPECT_EQ(r.i32(last + 22), newest.bid);
+    }
+    const Bytes all = Ask(c.type, *in, 0);
+    EXPECT_EQ(Reader(all).i16(24), (int16_t)std::min<size_t>(in->ticks.size(), 0x7FFF));
+  }
+}
+
+}  // namespace
+}  // namespace qsim::testing

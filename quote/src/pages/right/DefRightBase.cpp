@@ -19,7 +19,6 @@
 
 IMPLEMENT_DYNCREATE(CDefRightBase, CWnd)
 IMPLEMENT_DYNCREATE(CDefFinance, CDefRightBase)
-IMPLEMENT_DYNCREATE(CDefBuySellOrder, CDefRightBase)
 IMPLEMENT_DYNCREATE(CDefRightChartValue, CDefRightBase)
 IMPLEMENT_DYNCREATE(CDefRightPlacing, CDefRightBase)
 

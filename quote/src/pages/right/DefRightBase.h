@@ -1,7 +1,7 @@
 // CDefRightBase: a small panel window of the right-hand view, shown under one right-tab id
 // in place of the chart library's panel, with the grid it creates on its first instrument.
-// The four panels of the view's own: finance figures (40030), the buy/sell book (40031),
-// placings (40032) and chart values (40034).
+// The four panels of the view's own: finance figures (40030), the buy/sell book (40031,
+// DefBuySellOrder.h), placings (40032) and chart values (40034).
 #pragma once
 
 #include <afxwin.h>
@@ -65,13 +65,6 @@ class CDefFinance : public CDefRightBase {
   void SetData(StockUserInfo* pStock) override;
 
   unsigned char m_finance[160] = {};
-};
-
-class CDefBuySellOrder : public CDefRightBase {
-  DECLARE_DYNCREATE(CDefBuySellOrder)
-
- public:
-  LRESULT OnParentMsg(WPARAM wParam, LPARAM lParam) override { return AskGrid(40031, wParam, lParam); }
 };
 
 class CDefRightChartValue : public CDefRightBase {

@@ -3,6 +3,7 @@
 #include "pages/right/TabRight.h"
 
 #include "PublicData.h"
+#include "pages/right/DefBuySellOrder.h"
 #include "pages/right/DefRightBase.h"
 #include "pages/right/RightTabTitle.h"
 #include "pages/right/ViewRight.h"

@@ -68,6 +68,45 @@ Bytes OrderBookSnapshots(const Market& market, const Reader& r) {
   return w.take();
 }
 
+Bytes SideOrderBooks(const Market& market, const Reader& r) {
+  const bool hk = r.u16(0) == 0x0607;
+  const size_t size = hk ? 84 : 58;
+  Writer w = AnswerOf(r, 28);
+  const int i = InstrumentAsked(market, r);
+  size_t first = 0, last = 0;
+  if (i >= 0) {
+    const qsim::Instrument& in = market.Instruments()[(size_t)i];
+    last = in.ticks.size();
+    const int skip = std::max<int>(r.i16(28), 0), n = r.i16(30);
+    last = last > (size_t)skip ? last - (size_t)skip : 0;
+    first = n < 1 || (size_t)n >= last ? 0 : last - (size_t)n;
+    // An i16 count: at most what it holds.
+    if (last - first > 0x7FFF) first = last - 0x7FFF;
+    for (size_t k = first; k < last; ++k) {
+      const Tick& t = in.ticks[k];
+      const size_t at = 28 + size * (k - first);
+      const int32_t bid = t.bid, ask = t.ask;
+      if (hk) {
+        w.i16(at, t.minute).i16(at + 2, (int16_t)std::min<int32_t>(in.hk.lot, 0x7FFF)).u32(at + 4, t.total);
+        w.i32(at + 8, t.price).i32(at + 12, in.reference).i32(at + 16, bid).i32(at + 20, ask);
+        for (int l = 0; l < 5; ++l) {
+          w.u32(at + 24 + 4 * (size_t)l, t.bookLots[l] * 100u);
+          w.u32(at + 44 + 4 * (size_t)l, t.bookLots[5 + l] * 100u);
+        }
+      } else {
+        w.i16(at, t.minute).u32(at + 2, t.total).i32(at + 6, t.price).i32(at + 10, in.reference);
+        w.u32(at + 18, t.interest).i32(at + 22, bid).u32(at + 26, bid ? t.bookLots[0] : 0u);
+        w.i32(at + 30, ask).u32(at + 34, ask ? t.bookLots[5] : 0u).u32(at + 38, in.prevInterest);
+        w.u32(at + 42, in.quote.longOpen).u32(at + 46, in.quote.longClose).u32(at + 50, in.quote.shortOpen);
+        w.u32(at + 54, in.quote.shortClose);
+      }
+      w.grow(at + size);
+    }
+  }
+  w.u32(16, 0).u32(20, 0).i16(24, (int16_t)(last - first)).i16(26, 0);
+  return w.take();
+}
+
 Bytes IndexMinutes(const Market& market, const Reader& r) {
   Writer w = AnswerOf(r, 20);
   const int i = InstrumentAsked(market, r);

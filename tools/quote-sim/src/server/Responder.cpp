@@ -842,6 +842,8 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0805: out.push_back(BrokerSeatQueues(r)); return;
     case 0x0601: out.push_back(Ticks(r)); return;
     case 0x0602: out.push_back(OrderBookSnapshots(m_market, r)); return;
+    case 0x0607:
+    case 0x0608: out.push_back(SideOrderBooks(m_market, r)); return;
     case 0x0605: out.push_back(IndexMinutes(m_market, r)); return;
     case 0x0207: out.push_back(LimitPrices(m_market, r)); return;
     case 0x0606: out.push_back(TradingSummary(m_market, r)); return;
