@@ -44,28 +44,7 @@ class PanelsRoad : public clientsim::RoadFixture {
     const std::string bin = std::filesystem::path(kr::test::SelfExecutable()).parent_path().string();
     DuiLib::CPaintManagerUI::SetResourcePath((bin + "/Images/").c_str());
     DuiLib::CPaintManagerUI::SetResourceZip("NewRes.res");
-    CKqGridTable* grid = nullptr;
-    EXPECT_TRUE(PumpUntil([&] {
-      report = dynamic_cast<CViewReport*>(ActiveView());
-      grid = ReportGrid();
-      return grid && grid->GetRowCount() > 10;
-    }, 30000)) << sim.Dump();
-    if (!grid) return nullptr;
-    int row = -1;
-    EXPECT_TRUE(PumpUntil([&] {
-      for (int r = grid->m_nFixedRows; r < grid->GetRowCount(); ++r)
-        if (StockUserInfo* s = grid->GetRowStock(r); s && std::string(s->m_stockCode.m_code, 6) == "600000") {
-          row = r;
-          return true;
-        }
-      return false;
-    }, 10000));
-    if (row < 0) return nullptr;
-    grid->SetFocus();
-    grid->SetFocusCell(row, 1);
-    grid->SelectRows(CCellID(row, 1));
-    Press(VK_RETURN);
-    return GetActiveChildFrame();
+    return OpenRow("600000");
   }
   static CDlgToolBarRight* RightBar(CKqChildFrame* frame) {
     CControlBar* bar = nullptr;

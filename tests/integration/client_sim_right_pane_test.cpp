@@ -59,31 +59,7 @@ class RightPaneRoad : public clientsim::RoadFixture {
   // The start page logged in, the row of 600000 opened with Enter: the stock's page frame.
   CKqChildFrame* StockPage() {
     StartPage();
-    CKqGridTable* grid = nullptr;
-    EXPECT_TRUE(PumpUntil([&] {
-      report = dynamic_cast<CViewReport*>(ActiveView());
-      grid = ReportGrid();
-      return grid && grid->GetRowCount() > 10;
-    }, 30000)) << sim.Dump();
-    if (!grid) return nullptr;
-    CKqChildFrame* reportFrame = GetActiveChildFrame();
-    int row = -1;
-    EXPECT_TRUE(PumpUntil([&] {
-      for (int r = grid->m_nFixedRows; r < grid->GetRowCount(); ++r)
-        if (StockUserInfo* s = grid->GetRowStock(r); s && std::string(s->m_stockCode.m_code, 6) == "600000") {
-          row = r;
-          return true;
-        }
-      return false;
-    }, 10000));
-    if (row < 0) return nullptr;
-    grid->SetFocus();
-    grid->SetFocusCell(row, 1);
-    grid->SelectRows(CCellID(row, 1));
-    Press(VK_RETURN);
-    CKqChildFrame* page = GetActiveChildFrame();
-    EXPECT_NE(page, reportFrame);
-    return page;
+    return OpenRow("600000");
   }
   void StartPage() {
     manager()->OnFileNew();

@@ -159,6 +159,35 @@ class RoadFixture : public ::testing::Test {
     if (!view || !view->GetTableWnd() || !::IsWindow(view->GetTableWnd()->GetSafeHwnd())) return nullptr;
     return view->GetTableWnd()->GetTable();
   }
+  // The start page's row of `code` opened with Enter, as the trader opens it: the stock's page
+  // frame, or null when the table never showed the row.
+  CKqChildFrame* OpenRow(const char* code) {
+    CKqGridTable* grid = nullptr;
+    EXPECT_TRUE(kr::test::PumpUntil([&] {
+      report = dynamic_cast<CViewReport*>(ActiveView());
+      grid = ReportGrid();
+      return grid && grid->GetRowCount() > 10;
+    }, 30000)) << sim.Dump();
+    if (!grid) return nullptr;
+    CKqChildFrame* reportFrame = GetActiveChildFrame();
+    int row = -1;
+    EXPECT_TRUE(kr::test::PumpUntil([&] {
+      for (int r = grid->m_nFixedRows; r < grid->GetRowCount(); ++r)
+        if (StockUserInfo* s = grid->GetRowStock(r); s && std::string(s->m_stockCode.m_code, 6) == code) {
+          row = r;
+          return true;
+        }
+      return false;
+    }, 10000));
+    if (row < 0) return nullptr;
+    grid->SetFocus();
+    grid->SetFocusCell(row, 1);
+    grid->SelectRows(CCellID(row, 1));
+    Press(VK_RETURN);
+    CKqChildFrame* page = GetActiveChildFrame();
+    EXPECT_NE(page, reportFrame);
+    return page;
+  }
 
   CKqControlApp app;
   LoggingSimulator sim;
