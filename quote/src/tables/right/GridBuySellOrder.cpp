@@ -246,9 +246,7 @@ void CGridBuySellOrder::OnBuySellOrderData(const char* pRecords, int nCount) {
     const char* rec = pRecords + (size_t)right::kStockBookSize * i;
     const right::BookRow row = right::StockBookRow(rec, i > 0 ? rec - right::kStockBookSize : nullptr);
     if (i < nCount - kMaxRows) continue;  // the newest rows only
-    const int at = InsertRow(right::BookTradeText(row, f), -1);
-    if (at < 0) break;
-    for (int k = 1; k <= 5; ++k) SetCellText(at, k, right::BookLevelText(row, f, k), kByIndex, nullptr);
+    if (!AppendBookRow(row, f)) break;
   }
   ShowLastRow();
   Invalidate(FALSE);
@@ -266,9 +264,7 @@ void CGridBuySellOrder::OnHKBuySellOrderData(const char* pRecords, int nCount) {
     const right::BookRow row =
         right::HKBookRow(rec, i > 0 ? rec - right::kHKBookSize : nullptr, f.lUnit, stock->m_stockCode.m_marketType);
     if (i < nCount - kMaxRows) continue;  // the newest rows only
-    const int at = InsertRow(right::BookTradeText(row, f), -1);
-    if (at < 0) break;
-    for (int k = 1; k <= 5; ++k) SetCellText(at, k, right::BookLevelText(row, f, k), kByIndex, nullptr);
+    if (!AppendBookRow(row, f)) break;
   }
   ShowLastRow();
   Invalidate(FALSE);
@@ -285,9 +281,7 @@ void CGridBuySellOrder::OnFuturesBuySellOrderData(const char* pRecords, int nCou
     const char* rec = pRecords + (size_t)right::kFuturesBookSize * i;
     const right::BookRow row = right::FuturesBookRow(rec, i > 0 ? rec - right::kFuturesBookSize : nullptr, holding);
     if (i < nCount - kMaxRows) continue;  // the newest rows only
-    const int at = InsertRow(right::BookTradeText(row, f), -1);
-    if (at < 0) break;
-    for (int k = 1; k <= 5; ++k) SetCellText(at, k, right::BookLevelText(row, f, k), kByIndex, nullptr);
+    if (!AppendBookRow(row, f)) break;
   }
   m_lLastHolding = holding;
   ShowLastRow();
@@ -330,6 +324,13 @@ void CGridBuySellOrder::OnAutoPushData(DataHead*, const char* pRecords, int nCou
   if (family == right::kBookFutures) m_lLastHolding = holding;
   ShowLastRow();
   Refresh();
+}
+
+bool CGridBuySellOrder::AppendBookRow(const right::BookRow& row, const right::BookFormat& f) {
+  const int at = InsertRow(right::BookTradeText(row, f), -1);
+  if (at < 0) return false;
+  for (int k = 1; k <= 5; ++k) SetCellText(at, k, right::BookLevelText(row, f, k), kByIndex, nullptr);
+  return true;
 }
 
 void CGridBuySellOrder::ShowLastRow() {

@@ -8,6 +8,11 @@
 #include "MarketRecords.h"
 #include "pages/right/GridRightBase.h"
 
+namespace kr::quote::right {
+struct BookRow;
+struct BookFormat;
+}  // namespace kr::quote::right
+
 class CGridBuySellOrder : public CGridRightBase {
   DECLARE_DYNCREATE(CGridBuySellOrder)
 
@@ -54,6 +59,8 @@ class CGridBuySellOrder : public CGridRightBase {
   StockUserInfo* HostStock();
   // The last row into view (the newest trade).
   void ShowLastRow();
+  // A history record's row added at the end; false when the grid takes no more rows.
+  bool AppendBookRow(const kr::quote::right::BookRow& row, const kr::quote::right::BookFormat& f);
   // At the cap: the oldest row moved to the end for the newest trade; its index.
   int RecycleOldestRow();
   // Data rows (there are no fixed rows).
