@@ -5,6 +5,7 @@
 #include "market/Calendar.h"
 #include "server/DetailAnswers.h"
 #include "server/Responder.h"
+#include "responder_support.h"
 #include "sim_client.h"
 
 namespace qsim::testing {
@@ -15,15 +16,6 @@ Bytes BookRequest(const Instrument& in, uint32_t date) {
   w.u16(0, 0x0602).u8(2, 9).u32(4, 0xCAFE).u16(8, in.type).text(10, in.code, 6).u16(16, 0xFFF0);
   w.u16(20, in.type).text(22, in.code, 6).u16(28, 0xFFFF).u32(32, date);
   return w.take();
-}
-
-Bytes Handle(const Market& m, const Bytes& request) {
-  Settings s = TestSettings();
-  std::vector<Bytes> out;
-  ClientState client;
-  Responder(m, s, [](const std::string&) {}).Handle(request, client, out);
-  EXPECT_EQ(out.size(), 1u);
-  return out.empty() ? Bytes() : out[0];
 }
 
 class DetailAnswers : public ::testing::Test {
@@ -39,7 +31,7 @@ TEST_F(DetailAnswers, TodaysSnapshotsAreOnePerTradeWithTheBookAfterIt) {
   const Instrument& in = Stock();
   ASSERT_GT(in.ticks.size(), 10u);
   for (uint32_t date : {0u, (uint32_t)market.Today()}) {
-    const Bytes a = Handle(market, BookRequest(in, date));
+    const Bytes a = AnswerOf(market, BookRequest(in, date));
     Reader r(a);
     EXPECT_EQ(r.u16(0), 0x0602);
     EXPECT_EQ(r.u8(2), 9);
@@ -63,7 +55,7 @@ TEST_F(DetailAnswers, TodaysSnapshotsAreOnePerTradeWithTheBookAfterIt) {
     }
   }
   // The last snapshot is the live book.
-  const Bytes a = Handle(market, BookRequest(in, 0));
+  const Bytes a = AnswerOf(market, BookRequest(in, 0));
   Reader r(a);
   const size_t last = 28 + 96 * (size_t)(r.i32(24) - 1);
   for (int k = 0; k < 5; ++k) {
@@ -75,7 +67,7 @@ TEST_F(DetailAnswers, TodaysSnapshotsAreOnePerTradeWithTheBookAfterIt) {
 }
 
 TEST_F(DetailAnswers, AnEarlierDateIsAnsweredWithItsDateAndNoSnapshots) {
-  const Bytes a = Handle(market, BookRequest(Stock(), 20200102));
+  const Bytes a = AnswerOf(market, BookRequest(Stock(), 20200102));
   Reader r(a);
   EXPECT_EQ(r.u32(20), 20200102u);
   EXPECT_EQ(r.i32(24), 0);
@@ -87,7 +79,7 @@ TEST_F(DetailAnswers, TheRightHandFormAsksTheNewestSnapshots) {
   Writer w(36);
   w.u16(0, 0x0602).u16(8, in.type).text(10, in.code, 6).u16(16, 2).u16(20, in.type).text(22, in.code, 6);
   w.i16(28, 0).i16(30, 5).grow(36);
-  const Bytes a = Handle(market, w.take());
+  const Bytes a = AnswerOf(market, w.take());
   Reader r(a);
   ASSERT_EQ(r.i32(24), 5);
   EXPECT_EQ(r.u32(28 + 96 * 4 + 4), in.ticks.back().total);
@@ -98,7 +90,7 @@ TEST_F(DetailAnswers, AnIndexsMinutesAreKeptFromTheFirstMinute) {
   const Instrument& idx = Index();
   Writer w(28);
   w.u16(0, 0x0605).u16(8, idx.type).text(10, idx.code, 6).u16(16, 1).u16(20, idx.type).text(22, idx.code, 6);
-  const Bytes a = Handle(market, w.take());
+  const Bytes a = AnswerOf(market, w.take());
   Reader r(a);
   const int n = r.i16(16);
   ASSERT_EQ(n, 6) << "five whole minutes and the sixth begun";

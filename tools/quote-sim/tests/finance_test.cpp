@@ -6,6 +6,7 @@
 
 #include "server/FinanceAnswers.h"
 #include "server/Responder.h"
+#include "responder_support.h"
 #include "sim_client.h"
 
 namespace qsim::testing {
@@ -16,15 +17,6 @@ Bytes Ask(uint16_t type, const Instrument& in) {
   w.u16(0, type).u8(2, 5).u32(4, 0xBEEF).u16(8, in.type).text(10, in.code, 6).u16(16, 1);
   w.u16(20, in.type).text(22, in.code, 6);
   return w.take();
-}
-
-Bytes Handle(const Market& m, const Bytes& request) {
-  Settings s = TestSettings();
-  std::vector<Bytes> out;
-  ClientState client;
-  Responder(m, s, [](const std::string&) {}).Handle(request, client, out);
-  EXPECT_EQ(out.size(), 1u);
-  return out.empty() ? Bytes() : out[0];
 }
 
 class FinanceAnswers : public ::testing::Test {
@@ -42,7 +34,7 @@ class FinanceAnswers : public ::testing::Test {
 
 TEST_F(FinanceAnswers, TheLimitsAreTheStocksOfToday) {
   const Instrument& in = Stock();
-  const Bytes a = Handle(market, Ask(0x0207, in));
+  const Bytes a = AnswerOf(market, Ask(0x0207, in));
   ASSERT_EQ(a.size(), 36u);
   Reader r(a);
   EXPECT_EQ(r.u16(0), 0x0207);
@@ -55,7 +47,7 @@ TEST_F(FinanceAnswers, TheLimitsAreTheStocksOfToday) {
 
 TEST_F(FinanceAnswers, TheSummaryComesFromTheTradesAndTheDayBars) {
   const Instrument& in = Stock();
-  const Bytes a = Handle(market, Ask(0x0606, in));
+  const Bytes a = AnswerOf(market, Ask(0x0606, in));
   ASSERT_EQ(a.size(), 68u);
   Reader r(a);
   EXPECT_EQ(r.u16(0), 0x0606);
@@ -97,7 +89,7 @@ TEST_F(FinanceAnswers, AnUnknownCodeGetsZeros) {
   Instrument none = Stock();
   none.code = "999999";
   for (uint16_t type : {0x0207, 0x0606}) {
-    const Bytes a = Handle(market, Ask(type, none));
+    const Bytes a = AnswerOf(market, Ask(type, none));
     ASSERT_GE(a.size(), 36u);
     Reader r(a);
     EXPECT_EQ(r.u16(0), type);

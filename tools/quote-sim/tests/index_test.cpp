@@ -8,6 +8,7 @@
 #include "market/Calendar.h"
 #include "server/IndexAnswers.h"
 #include "server/Responder.h"
+#include "responder_support.h"
 #include "sim_client.h"
 
 namespace qsim::testing {
@@ -18,15 +19,6 @@ Bytes IndexRequest(uint16_t type, uint16_t marketType, const char* code, uint8_t
   w.u16(0, type).u8(2, index).u32(4, key).u16(8, marketType).text(10, code, 6).u16(16, 1);
   w.u16(20, marketType).text(22, code, 6);
   return w.take();
-}
-
-Bytes Answer(const Market& m, const Bytes& request) {
-  Settings s = TestSettings();
-  std::vector<Bytes> out;
-  ClientState client;
-  Responder(m, s, [](const std::string&) {}).Handle(request, client, out);
-  EXPECT_EQ(out.size(), 1u);
-  return out.empty() ? Bytes() : out[0];
 }
 
 class IndexAnswers : public ::testing::Test {
@@ -47,7 +39,7 @@ TEST_F(IndexAnswers, FiveLayoutsCarryTheMinutesOfTheDay) {
     ASSERT_TRUE(idx.index);
     for (const Case& c : cases) {
       // The client pads the Shenzhen code with spaces.
-      const Bytes a = Answer(market, IndexRequest(c.type, idx.type, x == 0 ? "1A0001" : "2A01  "));
+      const Bytes a = AnswerOf(market, IndexRequest(c.type, idx.type, x == 0 ? "1A0001" : "2A01  "));
       Reader r(a);
       SCOPED_TRACE(::testing::Message() << idx.code << " type " << std::hex << c.type);
       EXPECT_EQ(r.u16(0), c.type);
@@ -131,7 +123,7 @@ TEST_F(IndexAnswers, QuietMinutesCarryTheLastStateOnAndAnUnknownCodeGetsNoPoints
   EXPECT_EQ(p.lead, last.lead);
   EXPECT_EQ(p.adl, last.adl + 3 * ((int)last.rising - (int)last.falling));
 
-  const Bytes a = Answer(market, IndexRequest(0x0703, 0x1100, "9Z9999"));
+  const Bytes a = AnswerOf(market, IndexRequest(0x0703, 0x1100, "9Z9999"));
   EXPECT_EQ(Reader(a).i16(96), 0);
   EXPECT_EQ(a.size(), 100u);
 }
