@@ -261,7 +261,7 @@ void CScriptEditViewFormula::ColourToken(long start, long end, TokenClass cls) {
   if (end <= start) return;
   const ColourClass& want = kClasses[static_cast<int>(cls)];
   // Straight to the control: the view handles none of these, and a pass sends thousands.
-  CHARRANGE range{start, end};
+  CHARRANGE range{static_cast<LONG>(start), static_cast<LONG>(end)};
   DefWindowProc(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
   CHARFORMAT cf{};
   cf.cbSize = sizeof cf;

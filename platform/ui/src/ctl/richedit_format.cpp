@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "edit_internal.h"
+#include "win/codepage.h"
 
 namespace kr::ui::ctl::edit {
 
