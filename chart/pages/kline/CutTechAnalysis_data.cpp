@@ -107,7 +107,6 @@ char* CCutTechAnalysis::GetRequestData(StockUserInfo*& stock, int n, short& leng
     req->m_lBeginPosition = 0;
     req->m_nDiskCount = 0;
     m_nHistoryGate = 0;
-    Issued().erase(this);
   }
   if (m_nPeriod == 6 && m_nInfoState == 0 && requests != nullptr && lengths != nullptr && view != nullptr &&
       !view->IsMultiView()) {
