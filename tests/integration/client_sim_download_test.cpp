@@ -319,11 +319,6 @@ TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheLocalStoreServesTh
   auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
   ASSERT_NE(kline, nullptr);
   ASSERT_NE(kline->GetMainData(), nullptr);
-  // Opened without a server, the page does not always send its bar request by itself (the
-  // frame's composite then carries only push sign-ups); the chart is asked once, as the bar
-  // editor's "全部删除" asks it.
-  kr::test::PumpPending();
-  kline->RequestData();
   ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; }, 10000))
       << "bar answers seen: " << watcher.bars.size() << ", local mode " << GetLocalMode() << ", connected "
       << GetConnectedCount() << ", send enabled " << IsSendDataEnabled() << "\n" << sim.Dump();

@@ -57,6 +57,11 @@ void Withdraw(const CCutTechAnalysis* page, uint8_t index) {
 
 using kline::IsBarAnswer;
 
+// Set while the page builds its own request (a fresh one or the next older bars). Anyone
+// else asking for the page's request refreshes it: a frame refresh that comes after the
+// first bars must ask for the newest bars again, not for the next older ones.
+bool g_ownRequest = false;
+
 }  // namespace
 
 void kline::ForgetIssued(const CCutTechAnalysis* page) { Issued().erase(page); }
@@ -97,6 +102,12 @@ char* CCutTechAnalysis::GetRequestData(StockUserInfo*& stock, int n, short& leng
   CKqView* view = GetView();
   if (stock == nullptr) stock = GetStock();
   if (stock == nullptr) return nullptr;
+  if (!g_ownRequest) {
+    ReqDayData* req = GetReqDayData();
+    req->m_lBeginPosition = 0;
+    req->m_nDiskCount = 0;
+    m_nHistoryGate = 0;
+  }
   if (m_nPeriod == 6 && m_nInfoState == 0 && requests != nullptr && lengths != nullptr && view != nullptr &&
       !view->IsMultiView()) {
     StockUserInfo* copy = stock;
@@ -147,7 +158,10 @@ void CCutTechAnalysis::RequestDayLineData(StockUserInfo* stock, int period, int 
   CArray<StockUserInfo*, StockUserInfo*> stocks;
   short length = 0;
   StockUserInfo* s = stock;
+  const bool outer = g_ownRequest;
+  g_ownRequest = true;
   char* main = GetRequestData(s, index, length, 0, &stocks, &requests, &lengths);
+  g_ownRequest = outer;
   if (main == nullptr) {
     for (INT_PTR i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
     return;

@@ -40,6 +40,9 @@ void CViewCutPage::ShowKLinePage(const StockUserInfo* pStock) {
   std::memcpy(&info.m_nMarket, &pStock->m_stockCode, sizeof(CodeInfo));
   CreatePage(&info, 1, 1, nullptr, 0);
   SetSize(CRect(), -1);
+  // The page asks for its own bars: the frame's next refresh may already have run (a session
+  // that closed, a download that ended post it), and then nothing else would ask.
+  RequestData();
 }
 
 int CViewCutPage::HasSplitter() {

@@ -226,7 +226,8 @@ class TestPage : public CViewCutPage {
   Log* m_log = nullptr;
 };
 
-// A page frame that logs the host frame's active cut view and the keys it is sent.
+// A page frame that logs the host frame's active cut view, the keys it is sent and the
+// units it sends.
 class RecordingPageFrame : public CChildFrame {
  public:
   int SetActCutView(void* view, int n) override {
@@ -242,6 +243,12 @@ class RecordingPageFrame : public CChildFrame {
     linked.push_back(stock);
     return 0;
   }
+  // What leaves for the servers, unit by unit.
+  int SendUnit(void* packet, int length, int, long) override {
+    sent.emplace_back(static_cast<const char*>(packet), (size_t)length);
+    return 1;
+  }
+  std::vector<std::string> sent;
   std::vector<CView*> actCut;
   std::vector<std::pair<WPARAM, LPARAM>> keys;
   std::vector<StockUserInfo*> linked;

@@ -10,7 +10,10 @@
 
 #include "../../../../chart/tests/figures/walking_days.h"
 #include "../../../../common/tests/market_fixture.h"
+#include <MarketRecords.h>
+
 #include "AnalisysObjData.h"
+#include "DayBarRequest.h"
 #include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
 #include "KqBaseDC.h"
@@ -345,6 +348,64 @@ TEST_F(CutPageLayout, TheToolBarIdFollowsThePageType) {
     page->GetPageInfo()->m_nPageType = r.type;
     EXPECT_EQ(page->GetPageToolBarId(), r.id) << r.type;
   }
+}
+
+// The members of every composite packet the frame sent, as (type, bytes).
+std::vector<std::pair<uint16_t, std::string>> CompositeMembers(const std::vector<std::string>& units) {
+  std::vector<std::pair<uint16_t, std::string>> out;
+  for (const std::string& u : units) {
+    uint16_t type = 0, count = 0;
+    if (u.size() < 18) continue;
+    std::memcpy(&type, u.data(), 2);
+    std::memcpy(&count, u.data() + 16, 2);
+    if (type != kAskComposite || u.size() < 18 + 2 * (size_t)count) continue;
+    size_t at = 18 + 2 * (size_t)count;
+    for (uint16_t i = 0; i < count; ++i) {
+      uint16_t len = 0;
+      std::memcpy(&len, u.data() + 18 + 2 * i, 2);
+      if (len < 2 || at + len > u.size()) break;
+      uint16_t member = 0;
+      std::memcpy(&member, u.data() + at, 2);
+      out.emplace_back(member, u.substr(at, len));
+      at += len;
+    }
+  }
+  return out;
+}
+
+// A K-line page opened when the frame's refresh has already run (a closed session, an
+// ended download) has nothing else to ask for it: the page sends its own bar request.
+TEST_F(CutPageLayout, AKLinePageSendsItsOwnBarRequestWithoutAFrameRefresh) {
+  kr::ManualClock clock;
+  kr::SetProcessClock(&clock);
+  ASSERT_NE(sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}},
+                                     {{0x1100, "000001", "上证指数"}, {0x1101, "600000", "浦发银行"}}),
+            nullptr);
+  const StockUserInfo* stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
+  ASSERT_NE(stock, nullptr);
+  charttest::FreshSettingsWithSystemFormulas();
+  CRect client;
+  frame->GetClientRect(&client);
+  TestPage* page = NewPage("p", client);
+  Activate(page);
+  frame->sent.clear();
+  page->ShowKLinePage(stock);
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
+  ASSERT_NE(kline, nullptr);
+  // The page's batch goes when its delay is up; nothing else is pumped or refreshed.
+  clock.Advance(150);
+  kr::test::PumpPending();
+  int bars = 0;
+  for (const auto& [type, bytes] : CompositeMembers(frame->sent)) {
+    if (type != kline::kAskDayData || bytes.size() < 16) continue;
+    uint32_t key = 0;
+    std::memcpy(&key, bytes.data() + 4, 4);
+    EXPECT_EQ(key, kline->GetAskKey()) << "the chart object's own key";
+    EXPECT_EQ(std::memcmp(bytes.data() + 8, &stock->m_stockCode, sizeof(CodeInfo)), 0) << "600000's bars";
+    ++bars;
+  }
+  EXPECT_EQ(bars, 1) << frame->sent.size() << " units sent";
+  kr::SetProcessClock(nullptr);
 }
 
 TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
