@@ -35,6 +35,7 @@
 #include "DrawTechKLine.h"
 #include "TechAnalysisObj.h"
 #include "dui/menus/MenuControls.h"
+#include "settings/DataInitThread.h"
 #include "dui/menus/MenuWnd.h"
 #include "dui/windows/PzDuiToolBar.h"
 #include "frame/KqChildFrame.h"
@@ -109,7 +110,9 @@ class KLineOnSimulator : public clientsim::ClientFixture<HeadWatcher> {
   // bars: the answer must carry the chart object's key and be drawn.
   void OpenKLinePage() {
   LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+  // The start-up's refresh of every page, once the code tables are in, asks bars again: the
+  // page opens after it, so that its bar answers are its own.
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && kr::quote::DataInitSettled(); }));
   stock = clientsim::ShanghaiStock();
   ASSERT_NE(stock, nullptr);
   ASSERT_NO_FATAL_FAILURE(ChartSettings());
