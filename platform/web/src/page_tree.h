@@ -19,14 +19,18 @@
 
 namespace kr::web {
 
+namespace detail {
+// The library's member named through a class of our own and applied to the element as it
+// is: no cast to a type the element is not.
+struct LaidKids : litehtml::element {
+  static constexpr litehtml::elements_vector litehtml::element::*kChildren = &LaidKids::m_children;
+};
+}  // namespace detail
 // The children an element lays out, as the library holds them (read without copying its
 // shared pointers; a run of them is put in place of another when part of a page is laid
 // out again).
 inline litehtml::elements_vector& LaidChildren(litehtml::element* e) {
-  struct Kids : litehtml::element {
-    static litehtml::elements_vector& Of(litehtml::element* x) { return static_cast<Kids*>(x)->m_children; }
-  };
-  return Kids::Of(e);
+  return e->*detail::LaidKids::kChildren;
 }
 
 // Whether a style sheet's selectors look only at an element and its ancestors (no
