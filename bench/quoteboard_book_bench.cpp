@@ -18,6 +18,7 @@
 #include "pages/right/DefBuySellOrder.h"
 #include "private_home.h"
 #include "ratio_reporter.h"
+#include "tables/quote/table_delivery.h"
 #include "tables/columns/jwTableColume.h"
 #include "tables/right/GridBuySellOrder.h"
 
@@ -31,15 +32,7 @@ constexpr int kSmallBook = 50;
 // size; the big one stays at its cap by itself.
 constexpr int kPushesPerFill = 32;
 
-void Deliver(CKqGridTable& table, std::vector<char>& bytes) {
-  CNI_ReceiveData n{};
-  n.m_nSize = 36;
-  n.m_nEvent = kCommData;
-  n.m_lKind = kCommComplete;
-  n.m_nTotal = n.m_nReceived = (DWORD)bytes.size();
-  n.m_pData = reinterpret_cast<const BYTE*>(bytes.data());
-  table.SendMessage(g_nNotifyMessage, 0, reinterpret_cast<LPARAM>(&n));
-}
+using quotetest::Deliver;
 
 CodeInfo StockCode() {
   CodeInfo c{};

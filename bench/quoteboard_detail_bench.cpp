@@ -19,6 +19,7 @@
 #include "market_fixture.h"
 #include "net/CommDispatch.h"
 #include "ratio_reporter.h"
+#include "tables/quote/table_delivery.h"
 #include "tables/columns/jwTableColume.h"
 #include "tables/detail/GridTrendDetail.h"
 #include "tables/detail/SpreadBook.h"
@@ -96,15 +97,7 @@ class Host : public CKqBaseMainFrame {
   }
 };
 
-void Deliver(CKqGridTable& table, std::vector<char>& bytes) {
-  CNI_ReceiveData n{};
-  n.m_nSize = 36;
-  n.m_nEvent = kCommData;
-  n.m_lKind = kCommComplete;
-  n.m_nTotal = n.m_nReceived = (DWORD)bytes.size();
-  n.m_pData = reinterpret_cast<const BYTE*>(bytes.data());
-  table.SendMessage(g_nNotifyMessage, 0, reinterpret_cast<LPARAM>(&n));
-}
+using quotetest::Deliver;
 
 CodeInfo StockCode() {
   CodeInfo c{};

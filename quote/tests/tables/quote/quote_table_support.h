@@ -16,6 +16,7 @@
 #include "net/CommDispatch.h"
 #include "tables/quote/KqGridTable.h"
 #include "../tables_test_support.h"
+#include "table_delivery.h"
 
 namespace quotetest {
 
@@ -68,18 +69,6 @@ inline std::vector<char> Answer(uint16_t type, uint8_t index, uint32_t key, int 
   return a;
 }
 
-// The bytes as the communication layer hands a finished answer to the table; `received`
-// cuts what arrived short of the whole.
-inline void Deliver(CKqGridTable& table, std::vector<char>& bytes, size_t received = (size_t)-1) {
-  CNI_ReceiveData n{};
-  n.m_nSize = 36;
-  n.m_nEvent = kCommData;
-  n.m_lKind = kCommComplete;
-  n.m_nTotal = (DWORD)bytes.size();
-  n.m_nReceived = (DWORD)std::min(received, bytes.size());
-  n.m_pData = reinterpret_cast<const BYTE*>(bytes.data());
-  table.SendMessage(g_nNotifyMessage, 0, reinterpret_cast<LPARAM>(&n));
-}
 
 // A host frame whose page has no stocks of its own.
 class NoStocksHost : public CKqBaseMainFrame {
