@@ -40,7 +40,9 @@ enum class Deflated { kDone, kTooManyColours, kFailed };
 Deflated DeflateImage(const uint8_t* bits, int width, int height, int stride, std::vector<uint32_t>* colours,
                       std::string* out) {
   z_stream z{};
-  if (deflateInit(&z, 1) != Z_OK) return Deflated::kFailed;
+  // A printed page is long runs of one colour (the background, bars, lines): matching runs
+  // only costs a fraction of the general search and packs such a page about as well.
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return Deflated::kFailed;
   std::unordered_map<uint32_t, uint8_t> index;
   const int sample = colours ? 1 : 3;
   std::vector<uint8_t> band((size_t)width * sample * kBandRows);
