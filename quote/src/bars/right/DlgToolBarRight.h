@@ -39,6 +39,9 @@ class CDlgToolBarRight : public CDlgToolBarBase {
   // without memory.
   int SetPageSize(int nPageType, CSize size);
   void GetPageSize(CSize& size, int nPageType);
+  // The market word of the instrument beside the bar (0: the panel's own instrument): a
+  // market of another class than the last resizes the bar to that class's width.
+  void SetMarket(WORD wMarket) { OnPageTypeChanged((int)wMarket); }
   void LoadPageSizes();
   void SavePageSizes();
   void FreePageSizes();

@@ -63,8 +63,8 @@ int CViewCutPage::ChangeRightPanel(int nKind, StockUserInfo* pStock, int bNoSetS
   int result = applies ? 1 : 0;
   if (bar) {
     bar->OnFrameModeChange(2, nKind, pStock);
-    // The instrument's market word: the bar takes the width kept for its class.
-    bar->OnPageTypeChanged((int)(unsigned short)MarketOf(pStock));
+    // The bar takes the width kept for the instrument's market class.
+    bar->SetMarket((WORD)MarketOf(pStock));
     if (applies) panel->SetType(nKind);
   }
   ShowFrameRightPane(chartPage, 1, nKind);
