@@ -1,5 +1,6 @@
 // The formula store bytes, store files, password hashes, the library and the result cache.
 #include <evalcore/store.h>
+#include <kr/paths.h>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -296,21 +297,10 @@ void WriteStoreRecord(const FormulaFields& f, std::vector<uint8_t>& out) {
 
 bool SaveStoreFile(const std::string& path, const std::vector<FormulaRecord>& records, std::string* error) {
   auto bytes = WriteStore(records);
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return Fail(error, "不能写入文件 " + tmp);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    f.flush();
-    if (!f) {
-      std::remove(tmp.c_str());
-      return Fail(error, "写入文件 " + tmp + " 失败");
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return Fail(error, "不能替换文件 " + path);
-  }
+  // Through the platform's atomic write: a reader sees the old store or the new one, and
+  // two processes saving at once do not share a temporary file.
+  if (!kr::WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    return Fail(error, "写入文件 " + path + " 失败");
   return true;
 }
 
