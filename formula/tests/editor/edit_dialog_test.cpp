@@ -634,3 +634,82 @@ TEST_F(Editor, TheFunctionManagerListsByKindAndInsertsATemplate) {
 }
 
 }  // namespace
+
+TEST_F(Editor, TheChoosersPopUpOverTheSourceAndPutTheChoiceIn) {
+  m_editor->ShowWindow(SW_SHOW);
+  StartNew(1, "T", "X:=");
+  View()->GetRichEditCtrl().SetSel(3, 3);
+  m_editor->SendMessage(WM_COMMAND, ID_FORMULA_INSERT_FUNCTION, 0);
+  CTreeCtrlFormula* tree = m_editor->m_pPopupTree;
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(tree->IsWindowVisible());
+  EXPECT_EQ(tree->m_nKind, CTreeCtrlFormula::kKindFunctionChooser);
+  CRect view, popup;
+  View()->GetWindowRect(&view);
+  tree->GetWindowRect(&popup);
+  EXPECT_EQ(popup.left, view.left + view.Width() / 2);
+  EXPECT_EQ(popup.top, view.top);
+  EXPECT_EQ(popup.Height(), view.Height());
+  std::vector<std::string> roots;
+  for (HTREEITEM r = tree->GetRootItem(); r; r = tree->GetNextSiblingItem(r))
+    roots.emplace_back((LPCTSTR)tree->GetItemText(r));
+  EXPECT_EQ(roots, (std::vector<std::string>{"所有", "行情", "时间", "引用", "逻辑", "算术", "数学", "统计", "指标",
+                                             "大盘", "常数"}));
+  // Under 所有 every listed function, no operator; under 逻辑 only the logic functions.
+  auto children = [&](HTREEITEM root) {
+    std::vector<std::string> out;
+    for (HTREEITEM c = tree->GetChildItem(root); c; c = tree->GetNextSiblingItem(c))
+      out.emplace_back((LPCTSTR)tree->GetItemText(c));
+    return out;
+  };
+  int listed = 0, logic = 0;
+  for (INT_PTR i = 0; i < g_pFunctionMap->GetValueCount(); ++i)
+    if (auto* fn = dynamic_cast<CFunExpresion*>(g_pFunctionMap->GetValueAt(i)); fn && !(fn->GetOperator() & 0x8000)) {
+      ++listed;
+      logic += fn->IsFunType(4) ? 1 : 0;
+    }
+  HTREEITEM all = tree->GetRootItem();
+  const std::vector<std::string> everything = children(all);
+  EXPECT_EQ(static_cast<int>(everything.size()), listed);
+  EXPECT_EQ(static_cast<int>(children(tree->FindRootItem("逻辑")).size()), logic);
+  EXPECT_TRUE(std::is_sorted(everything.begin(), everything.end()));
+  tree->Expand(all, TVE_EXPAND);
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../formula");
+  EXPECT_TRUE(kr::display::CaptureWindow(tree->GetSafeHwnd(), (dir + "/function_chooser.png").c_str()));
+  HTREEITEM cross = nullptr;
+  for (HTREEITEM c = tree->GetChildItem(all); c; c = tree->GetNextSiblingItem(c))
+    if (tree->GetItemText(c).Left(6) == "CROSS-" || tree->GetItemText(c) == "CROSS") cross = c;
+  ASSERT_NE(cross, nullptr);
+  // Its activation puts the template in at the caret; the tree hides when it loses the focus.
+  tree->SelectItem(cross);
+  tree->ActivateItem();
+  CValue* value = nullptr;
+  ASSERT_TRUE(g_pFunctionMap->Lookup("CROSS", value));
+  const CString templ = static_cast<CFunExpresion*>(value)->GetFunDefMode();
+  EXPECT_EQ(View()->GetSourceText(), CString("X:=") + templ);
+  View()->SetFocus();
+  kr::test::PumpPending();
+  EXPECT_FALSE(tree->IsWindowVisible());
+
+  // The formula chooser: the manager's pages; MACD's activation puts its body in.
+  m_editor->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EDIT_INSERT_FORMULA, BN_CLICKED), 0);
+  EXPECT_EQ(m_editor->m_pPopupTree, tree);
+  EXPECT_TRUE(tree->IsWindowVisible());
+  EXPECT_EQ(tree->m_nKind, CTreeCtrlFormula::kKindFormulaChooser);
+  const std::string pages = test::Dump(tree, false);
+  for (const char* root : {"技术指标", "条件筛选", "交易系统", "五彩Ｋ线"}) EXPECT_NE(pages.find(root), std::string::npos) << pages;
+  CValue* macd = nullptr;
+  ASSERT_TRUE(m_store->Lookup("MACD", 1, macd));
+  CTreeGroup* node = tree->FindNodeByExpression(macd->GetExp(), 0);
+  ASSERT_NE(node, nullptr);
+  View()->ReplaceAllText("", FALSE);
+  tree->SelectItem(node->m_hItem);
+  tree->ActivateItem();
+  EXPECT_NE(View()->GetSourceText().Find("DIF:EMA(CLOSE,SHORT)"), -1) << (LPCTSTR)View()->GetSourceText();
+  // Asked for the functions while the formulas show, it stays as it is.
+  m_editor->SendMessage(WM_COMMAND, ID_FORMULA_INSERT_FORMULA, 0);
+  ASSERT_TRUE(tree->IsWindowVisible());
+  m_editor->SendMessage(WM_COMMAND, ID_FORMULA_INSERT_FUNCTION, 0);
+  EXPECT_EQ(tree->m_nKind, CTreeCtrlFormula::kKindFormulaChooser);
+}
