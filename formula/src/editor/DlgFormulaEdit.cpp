@@ -15,6 +15,7 @@
 #include "dialogs/DlgNotesAndEidolon.h"
 #include "dialogs/InputPassPwD.h"
 #include "dialogs/dialogs_res.h"
+#include "editor/OnlineList.h"
 #include "editor/ParamGridCtrl.h"
 #include "editor/ScriptEditViewFormula.h"
 #include "editor/editor_res.h"
@@ -648,6 +649,14 @@ BOOL CDlgFormulaEdit::PreTranslateMessage(MSG* msg) {
         ::TranslateAcceleratorA(m_pSourceView->GetSafeHwnd(), m_hAccelTable, msg))
       return TRUE;
   }
-  if (msg->message == WM_LBUTTONDOWN && m_pSourceView) m_pSourceView->m_bTyped = FALSE;
+  if (msg->message == WM_LBUTTONDOWN && m_pSourceView) {
+    // A click anywhere else in the dialog ends the choice: the list would hide the controls
+    // under it while the user works there.
+    if (m_pSourceView->IsChoiceListVisible()) {
+      HWND list = m_pSourceView->GetChoiceList()->GetSafeHwnd();
+      if (msg->hwnd != list && !::IsChild(list, msg->hwnd)) m_pSourceView->HideChoiceList();
+    }
+    m_pSourceView->m_bTyped = FALSE;
+  }
   return CZetBaseDialog::PreTranslateMessage(msg);
 }

@@ -507,6 +507,19 @@ TEST_F(Editor, TheChoiceListOffersFunctionsAndAFormulasLinesAndPutsTheChoiceIn) 
   type("X");  // MAX: still a function to offer
   ASSERT_TRUE(view->IsChoiceListVisible());
   EXPECT_EQ(items(), std::vector<std::string>{"MAX"});
+  // A press in the list keeps it; one elsewhere in the dialog hides it.
+  auto press = [&](HWND at) {
+    MSG msg{at, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2)};
+    static_cast<CWnd*>(m_editor)->PreTranslateMessage(&msg);
+  };
+  press(view->GetChoiceList()->GetSafeHwnd());
+  EXPECT_TRUE(view->IsChoiceListVisible());
+  press(m_editor->GetDlgItem(IDC_EDIT_NAME)->GetSafeHwnd());
+  EXPECT_FALSE(view->IsChoiceListVisible());
+  EXPECT_EQ(view->GetSourceText(), CString("X:=EMA+KDJ.K+MAX"));
+  type("");
+  view->ShowChoiceListAt(view->GetCaretPoint(), SW_SHOWNOACTIVATE, "MAX", TRUE, 13, 16);
+  ASSERT_TRUE(view->IsChoiceListVisible());
   view->GetChoiceList()->SetFocus();
   view->GetChoiceList()->SendMessage(WM_CHAR, 'Y', 0);  // goes on in the editor
   EXPECT_EQ(view->GetSourceText(), CString("X:=EMA+KDJ.K+MAXY"));
