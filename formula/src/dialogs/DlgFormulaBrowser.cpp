@@ -48,8 +48,6 @@ CString SelectedText(CComboBox& combo) {
 }
 }  // namespace
 
-const char* const CDlgFormulaBrowser::kUnnamedLine = "第1条指标线";
-
 BEGIN_MESSAGE_MAP(CDlgFormulaBrowser, CZetBaseDialog)
   ON_MESSAGE(kTreeNotice, &CDlgFormulaBrowser::OnTreeNotice)
   ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CDlgFormulaBrowser::OnDragDataMsg)
@@ -232,7 +230,7 @@ void CDlgFormulaBrowser::ShowFormula(CExpression* exp) {
         CArray<char*, char*> lines;
         exp->GetDraw(lines);
         if (lines.GetSize() == 0 || (lines.GetSize() == 1 && !*lines[0])) {
-          m_wndLine.AddString(kUnnamedLine);
+          m_wndLine.AddString(g_strFirstLine);
         } else {
           for (INT_PTR i = 0; i < lines.GetSize(); ++i) m_wndLine.AddString(lines[i]);
         }
@@ -356,7 +354,7 @@ void CDlgFormulaBrowser::OnOK() {
     CString line = SelectedText(m_wndLine);
     const int at = m_wndLine.GetCurSel();
     if (at >= 0 && m_wndLine.GetItemData(at) != 0) line.Format("%lu", static_cast<unsigned long>(m_wndLine.GetItemData(at)));
-    if (line == kUnnamedLine) line.Empty();
+    if (line == g_strFirstLine) line.Empty();
     m_condition.m_strLine = line;
     m_condition.m_nType = m_nShownType;
     if (m_nShownType == 2 || m_nShownType == 4 || m_nShownType == 8) {

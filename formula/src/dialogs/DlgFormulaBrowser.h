@@ -20,9 +20,6 @@ class CDlgFormulaBrowser : public CZetBaseDialog {
   enum : int { kModeBrowse = 0, kModeCondition = 1 };
   static constexpr int kNoType = INT_MIN;  // no formula shown yet
   static constexpr int kFinanceType = 18;  // the finance item root
-  // The one line of a formula whose single line has no name.
-  static const char* const kUnnamedLine;
-
   CDlgFormulaBrowser(CWnd* parent, KqOpenExpressUseData* request);
   ~CDlgFormulaBrowser() override;
 

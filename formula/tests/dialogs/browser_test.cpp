@@ -14,7 +14,9 @@
 #include "../formulary_test_support.h"
 #include "../manager/manager_fixture.h"
 #include "dialogs/DlgFormulaBrowser.h"
+#include "dialogs/DlgNotesAndEidolon.h"
 #include "dialogs/dialogs_res.h"
+#include "editor/DlgFormulaEdit.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
 #include "kr/test/pump.h"
@@ -257,6 +259,38 @@ TEST_F(Browser, OkWithoutAFormulaAsksAndStaysAndAFormulaHandedOverIsChosen) {
   EXPECT_EQ(taken, 1);
   ASSERT_EQ(m_host.replies.size(), 1u);
   EXPECT_EQ(m_host.replies[0].data, reinterpret_cast<LPARAM>(kdj));
+}
+
+TEST_F(Browser, NotesShowTheChosenFormulasUsageAndTheTreesModifyOpensTheEditor) {
+  CExpression* macd = Stored("MACD", 1);
+  ASSERT_NE(macd, nullptr);
+  KqOpenExpressUseData request(0x721);
+  request.m_pData = macd;
+  bool asked = false, notes = false, editor = false;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND dialog) {
+      CDlgFormulaBrowser* browser = Of(dialog);
+      ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSER_NOTES, BN_CLICKED), 0);
+      notes = m_manager->m_pNotes && m_manager->m_pNotes->IsWindowVisible() && m_manager->m_pNotes->m_pExpression == macd;
+      CTreeCtrlFormula* tree = browser->GetCurrentTree();
+      tree->SelectItem(tree->GetRootItem());
+      kr::UiScript::ClearLog();
+      ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_BROWSER_NOTES, BN_CLICKED), 0);
+      asked = Asked("请选择一个公式!");
+      // 修改公式 of the tree's menu: the editor takes the formula.
+      ::SendMessageA(dialog, WM_USER + 104, 2, reinterpret_cast<LPARAM>(macd));
+      CDlgFormulaEdit* edit = m_manager->m_pEditor;
+      editor = edit && edit->IsWindowVisible();
+      if (edit) edit->ShowWindow(SW_HIDE);
+      ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    script.MsgBox(IDOK);
+    OpenExpress(0, &request);
+  }
+  EXPECT_TRUE(notes);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(editor);
 }
 
 TEST_F(Browser, OneUnnamedLineShowsAsTheFirstLineAndIsStoredEmpty) {
