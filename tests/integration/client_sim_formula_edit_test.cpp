@@ -55,6 +55,22 @@ class FormulaEditOnSimulator : public clientsim::ClientFixture<Quiet> {
     if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
     ASSERT_TRUE(g_pApiCompile && g_pApiCompile->m_hModule && GetFormulaManDlg()) << "the formula library was not loaded";
   }
+  // Logs in and opens 600000's K-line page in the frame's page once the start-up's refresh of
+  // every page is done (so that its bars are its own), with its bars in.
+  void OpenKLinePage(CCutTechAnalysis*& kline) {
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && kr::quote::DataInitSettled(); }));
+    const StockUserInfo* stock = clientsim::ShanghaiStock();
+    ASSERT_NE(stock, nullptr);
+    clientsim::LoadChartSettings();
+    CViewCutPage* page = NewPageView();
+    ASSERT_NE(page, nullptr);
+    page->ShowKLinePage(stock);
+    kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
+    ASSERT_NE(kline, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 30; }));
+    kr::test::PumpPending();
+  }
   // The last value of each of the pane's lines.
   static std::vector<double> LastValues(CTechAnalysisObj* obj) {
     std::vector<double> out;
@@ -84,18 +100,8 @@ class FormulaEditOnSimulator : public clientsim::ClientFixture<Quiet> {
 }  // namespace
 
 TEST_F(FormulaEditOnSimulator, SavingAnEditedMacdRedrawsItsPaneAndATypoLeavesItAsItWas) {
-  LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
-  const StockUserInfo* stock = clientsim::ShanghaiStock();
-  ASSERT_NE(stock, nullptr);
-  clientsim::LoadChartSettings();
-  CViewCutPage* page = NewPageView();
-  ASSERT_NE(page, nullptr);
-  page->ShowKLinePage(stock);
-  auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
-  ASSERT_NE(kline, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 30; }));
-  kr::test::PumpPending();
+  CCutTechAnalysis* kline = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenKLinePage(kline));
   CDrawTechKLine* bottom = kline->GetBottomFigure();
   ASSERT_NE(bottom, nullptr);
   CTechAnalysisObj* macd = bottom->GetTechAnaObj();
@@ -167,19 +173,8 @@ TEST_F(FormulaEditOnSimulator, SavingAnEditedMacdRedrawsItsPaneAndATypoLeavesItA
 // 选择指标... on a K-line page opens the formula browser with the indicators; KDJ chosen and
 // OK hand it to the page, whose last pane then shows KDJ.
 TEST_F(FormulaEditOnSimulator, ChoosingAnIndicatorInTheBrowserPutsItOnTheKLinePage) {
-  LogIn();
-  // The page opens after the start-up's refresh of every page, so that its bars are its own.
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && kr::quote::DataInitSettled(); }));
-  const StockUserInfo* stock = clientsim::ShanghaiStock();
-  ASSERT_NE(stock, nullptr);
-  clientsim::LoadChartSettings();
-  CViewCutPage* page = NewPageView();
-  ASSERT_NE(page, nullptr);
-  page->ShowKLinePage(stock);
-  auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
-  ASSERT_NE(kline, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 30; }));
-  kr::test::PumpPending();
+  CCutTechAnalysis* kline = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenKLinePage(kline));
   CExpression* kdj = GetZetPublicData()->GetExpress("KDJ", 1);
   ASSERT_NE(kdj, nullptr);
 

@@ -27,61 +27,21 @@ using namespace formulary;
 
 namespace {
 
-// A host window that records what the browser tells it.
-struct Host {
-  struct Reply {
-    UINT message;
-    WPARAM code;
-    LPARAM data;
-  };
-  Host() {
-    hwnd = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
-  }
-  ~Host() { ::DestroyWindow(hwnd); }
-  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    auto* self = reinterpret_cast<Host*>(::GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (self && (m == JW_USER_DRAGDATA || m == JW_USER_COMPILEDATA)) {
-      if (w >= 4099) self->replies.push_back({m, w, l});
-      return 0;
-    }
-    if (self && m == JW_USER_UPDATEDATA) return 0;
-    return ::CallWindowProcA(self ? self->old : ::DefWindowProcA, h, m, w, l);
-  }
-  HWND hwnd = nullptr;
-  WNDPROC old = nullptr;
-  std::vector<Reply> replies;
-};
-
 class Browser : public test::ManagerFixture {
  protected:
   void SetUp() override {
     ManagerFixture::SetUp();
     g_hHostWnd = m_host.hwnd;
     m_prevGroups = g_pGroupMap;
-    g_pGroupMap = &m_groups;
-    AddItem("股本数据", 11151, "总股本(万)");
-    AddItem("股本数据", 11157, "流通A股");
-    AddItem("财务数据", 11195, "每股收益(元)");
+    g_pGroupMap = m_groups.Map();
+    m_groups.Add("股本数据", 11151, "总股本(万)");
+    m_groups.Add("股本数据", 11157, "流通A股");
+    m_groups.Add("财务数据", 11195, "每股收益(元)");
   }
   void TearDown() override {
     g_pGroupMap = m_prevGroups;
-    for (POSITION pos = m_groups.GetStartPosition(); pos;) {
-      CString name;
-      void* map = nullptr;
-      m_groups.GetNextAssoc(pos, name, map);
-      delete static_cast<CMapWordToPtrEx*>(map);
-    }
-    for (CZetTableColProperty* item : m_items) delete item;
     g_hHostWnd = nullptr;
     ManagerFixture::TearDown();
-  }
-  void AddItem(const char* group, WORD id, const char* name) {
-    void* map = nullptr;
-    if (!m_groups.Lookup(group, map)) m_groups.SetAt(group, map = new CMapWordToPtrEx);
-    m_items.push_back(new CZetTableColProperty(name, 0, 0, 0, 0, 0));
-    static_cast<CMapWordToPtrEx*>(map)->CMapWordToPtr::SetAt(id, m_items.back());
   }
   static CExpression* Stored(const char* name, BYTE type) {
     CValue* value = nullptr;
@@ -133,10 +93,21 @@ class Browser : public test::ManagerFixture {
     return browser.DoModal();
   }
 
-  Host m_host;
-  CMapStringToPtr m_groups;
+  // A condition as a caller copies it in before the run.
+  static void SetCondition(CDlgFormulaBrowser& browser, const char* exp, int type, const char* line = "",
+                           int compare = 0, const char* value1 = "", const char* value2 = "") {
+    SingleSelCondition& c = browser.m_condition;
+    c.m_strExp = exp;
+    c.m_nType = type;
+    c.m_strLine = line;
+    c.m_cCompare = static_cast<BYTE>(compare);
+    c.m_strValue1 = value1;
+    c.m_strValue2 = value2;
+  }
+
+  test::RecordingHost m_host;
+  test::ColumnGroups m_groups;
   CMapStringToPtr* m_prevGroups = nullptr;
-  std::vector<CZetTableColProperty*> m_items;
 };
 
 TEST_F(Browser, AnIndicatorRequestListsIndicatorsOnlyAndRepliesToTheHostOnOkAndCancel) {
@@ -297,8 +268,7 @@ TEST_F(Browser, OneUnnamedLineShowsAsTheFirstLineAndIsStoredEmpty) {
   CValue* value = test::AddStoreFormula(g_pExpressionMap, "ONELINE", 1, "MA(C,5);");
   ASSERT_NE(value, nullptr);
   CDlgFormulaBrowser browser(nullptr, nullptr);
-  browser.m_condition.m_strExp = "ONELINE";
-  browser.m_condition.m_nType = 1;
+  SetCondition(browser, "ONELINE", 1);
   browser.m_condition.m_nPeriod = kr::eval::kPeriodWeek;
   std::vector<std::string> lines;
   std::string period;
@@ -321,12 +291,7 @@ TEST_F(Browser, OneUnnamedLineShowsAsTheFirstLineAndIsStoredEmpty) {
 
 TEST_F(Browser, TheComparisonChoosesTheSecondOperandAndTheOtherLinesAreOperands) {
   CDlgFormulaBrowser browser(nullptr, nullptr);
-  browser.m_condition.m_strExp = "MACD";
-  browser.m_condition.m_nType = 1;
-  browser.m_condition.m_strLine = "DIF";
-  browser.m_condition.m_cCompare = 3;
-  browser.m_condition.m_strValue1 = "10.000";
-  browser.m_condition.m_strValue2 = "20.50";
+  SetCondition(browser, "MACD", 1, "DIF", 3, "10.000", "20.50");
   struct Row {
     int compare;
     const char* joint;  // "" hidden
@@ -382,10 +347,7 @@ TEST_F(Browser, TheComparisonChoosesTheSecondOperandAndTheOtherLinesAreOperands)
 
 TEST_F(Browser, TheFinanceRootOffersTheFirstFourComparisonsAndTheItemsOfBothGroups) {
   CDlgFormulaBrowser browser(nullptr, nullptr);
-  browser.m_condition.m_nType = CDlgFormulaBrowser::kFinanceType;
-  browser.m_condition.m_strLine = "11195";
-  browser.m_condition.m_cCompare = 1;
-  browser.m_condition.m_strValue1 = "0.5";
+  SetCondition(browser, "", CDlgFormulaBrowser::kFinanceType, "11195", 1, "0.5");
   std::vector<std::string> lines, compares;
   std::string line, compare, root;
   bool period = true;
@@ -415,7 +377,7 @@ TEST_F(Browser, TheFinanceRootOffersTheFirstFourComparisonsAndTheItemsOfBothGrou
 
   // Chosen by a click from a formula: the total share first.
   CDlgFormulaBrowser clicked(nullptr, nullptr);
-  clicked.m_condition.m_strExp = "KDJ";
+  SetCondition(clicked, "KDJ", 1);
   ASSERT_EQ(RunCondition(clicked,
                          [&](CDlgFormulaBrowser* b) {
                            CTreeCtrlFormula* tree = b->GetCurrentTree();
@@ -431,10 +393,7 @@ TEST_F(Browser, TheFinanceRootOffersTheFirstFourComparisonsAndTheItemsOfBothGrou
 
 TEST_F(Browser, AConditionFormulaTestsItsSignalAndAGoneFormulaIsAskedFor) {
   CDlgFormulaBrowser browser(nullptr, nullptr);
-  browser.m_condition.m_strExp = "KDJXG";
-  browser.m_condition.m_nType = 2;
-  browser.m_condition.m_strLine = "K";
-  browser.m_condition.m_strValue1 = "5";
+  SetCondition(browser, "KDJXG", 2, "K", 0, "5");
   bool line = true;
   ASSERT_EQ(RunCondition(browser, [&](CDlgFormulaBrowser* b) { line = Shown(b, IDC_BROWSER_LINE); }), IDOK);
   EXPECT_FALSE(line);
@@ -443,8 +402,7 @@ TEST_F(Browser, AConditionFormulaTestsItsSignalAndAGoneFormulaIsAskedFor) {
   EXPECT_EQ(browser.m_condition.m_strValue1, "");
 
   CDlgFormulaBrowser gone(nullptr, nullptr);
-  gone.m_condition.m_strExp = "NOSUCH";
-  gone.m_condition.m_nType = 1;
+  SetCondition(gone, "NOSUCH", 1);
   bool stayed = false;
   kr::UiScript::ClearLog();
   {
@@ -463,12 +421,7 @@ TEST_F(Browser, AConditionFormulaTestsItsSignalAndAGoneFormulaIsAskedFor) {
 
 TEST_F(Browser, Capture) {
   CDlgFormulaBrowser browser(nullptr, nullptr);
-  browser.m_condition.m_strExp = "MACD";
-  browser.m_condition.m_nType = 1;
-  browser.m_condition.m_strLine = "DIF";
-  browser.m_condition.m_cCompare = 3;
-  browser.m_condition.m_strValue1 = "-0.5";
-  browser.m_condition.m_strValue2 = "0.5";
+  SetCondition(browser, "MACD", 1, "DIF", 3, "-0.5", "0.5");
   const std::string dir = kr::test::CaptureDir("../formula");
   ASSERT_FALSE(dir.empty());
   RunCondition(browser, [&](CDlgFormulaBrowser* b) {

@@ -33,26 +33,7 @@ using namespace formulary;
 
 namespace {
 
-// A host that records the formulas it is told of.
-struct Host {
-  Host() {
-    hwnd = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
-  }
-  ~Host() { ::DestroyWindow(hwnd); }
-  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    auto* self = reinterpret_cast<Host*>(::GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (self && m == JW_USER_UPDATEDATA) self->updated.push_back(reinterpret_cast<CExpression*>(l));
-    if (self && m == JW_USER_DRAGDATA) self->dragged.push_back({w, reinterpret_cast<CExpression*>(l)});
-    if (self && (m == JW_USER_UPDATEDATA || m == JW_USER_DRAGDATA || m == JW_USER_COMPILEDATA)) return 0;
-    return ::CallWindowProcA(self ? self->old : ::DefWindowProcA, h, m, w, l);
-  }
-  HWND hwnd = nullptr;
-  WNDPROC old = nullptr;
-  std::vector<CExpression*> updated;
-  std::vector<std::pair<WPARAM, CExpression*>> dragged;
-};
+using Host = test::RecordingHost;
 
 class Editor : public test::ManagerFixture {
  protected:

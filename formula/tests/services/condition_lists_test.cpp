@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../formulary_test_support.h"
 #include "app/ModuleState.h"
 #include "services/ConditionLists.h"
 
@@ -18,15 +19,15 @@ namespace {
 class ConditionLists : public ::testing::Test {
  protected:
   void SetUp() override {
-    Add("股本数据", 11151, "总股本(万)");
-    Add("股本数据", 11157, "流通A股");
-    Add("股本数据", 11152, "国家股");
-    Add("财务数据", 11195, "每股收益(元)");
-    Add("财务数据", 11172, "总资产(千)");
-    Add("股票行情字段", 10047, "现手");
-    Add("股票行情字段", 10049, "昨收");
+    m_groups.Add("股本数据", 11151, "总股本(万)");
+    m_groups.Add("股本数据", 11157, "流通A股");
+    m_groups.Add("股本数据", 11152, "国家股");
+    m_groups.Add("财务数据", 11195, "每股收益(元)");
+    m_groups.Add("财务数据", 11172, "总资产(千)");
+    m_groups.Add("股票行情字段", 10047, "现手");
+    m_groups.Add("股票行情字段", 10049, "昨收");
     m_prevGroups = formulary::g_pGroupMap;
-    formulary::g_pGroupMap = &m_groups;
+    formulary::g_pGroupMap = m_groups.Map();
     m_parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(m_combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 200, 200), CWnd::FromHandle(m_parent), 1));
   }
@@ -34,19 +35,6 @@ class ConditionLists : public ::testing::Test {
     formulary::g_pGroupMap = m_prevGroups;
     m_combo.DestroyWindow();
     ::DestroyWindow(m_parent);
-    for (POSITION pos = m_groups.GetStartPosition(); pos;) {
-      CString name;
-      void* map = nullptr;
-      m_groups.GetNextAssoc(pos, name, map);
-      delete static_cast<CMapWordToPtrEx*>(map);
-    }
-    for (CZetTableColProperty* item : m_items) delete item;
-  }
-  void Add(const char* group, WORD id, const char* name) {
-    void* map = nullptr;
-    if (!m_groups.Lookup(group, map)) m_groups.SetAt(group, map = new CMapWordToPtrEx);
-    m_items.push_back(new CZetTableColProperty(name, 0, 0, 0, 0, 0));
-    static_cast<CMapWordToPtrEx*>(map)->CMapWordToPtr::SetAt(id, m_items.back());
   }
   // Every line as "text=data", and the selected line's text.
   std::vector<std::string> Lines() {
@@ -64,9 +52,8 @@ class ConditionLists : public ::testing::Test {
     return std::string(text);
   }
 
-  CMapStringToPtr m_groups;
+  formulary::test::ColumnGroups m_groups;
   CMapStringToPtr* m_prevGroups = nullptr;
-  std::vector<CZetTableColProperty*> m_items;
   HWND m_parent = nullptr;
   CComboBox m_combo;
 };
