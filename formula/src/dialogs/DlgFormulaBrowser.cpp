@@ -208,7 +208,8 @@ void CDlgFormulaBrowser::ShowChoice(int notice, LPARAM data) {
       break;
     case kNoticeNode: {
       auto* node = reinterpret_cast<CTreeGroup*>(data);
-      if (m_nMode == kModeCondition && node && node == m_pFinanceNode) ShowFinanceRoot();
+      if (m_nMode == kModeCondition && ((node && node == m_pFinanceNode) || (!node && IsFinanceRootSelected())))
+        ShowFinanceRoot();
       break;
     }
     default:
@@ -273,6 +274,17 @@ void CDlgFormulaBrowser::ShowFinanceRoot() {
   AddFinanceItems(&m_wndLine, "股本数据");
   AddFinanceItems(&m_wndLine, "财务数据");
   FillComparisonList(&m_wndCompare, kFinanceComparisons);
+}
+
+// A tab's refill makes the finance root again without its node: the node goes back onto it.
+BOOL CDlgFormulaBrowser::IsFinanceRootSelected() {
+  CTreeCtrlFormula* tree = GetCurrentTree();
+  HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
+  if (!item || tree->GetParentItem(item) || tree->GetItemText(item) != g_strCurrentSelection) return FALSE;
+  if (!m_pFinanceNode) m_pFinanceNode = new CTreeGroup;
+  *m_pFinanceNode = CTreeGroup{CTreeGroup::kIdentifier, item, kFinanceType};
+  tree->SetItemData(item, reinterpret_cast<DWORD_PTR>(m_pFinanceNode));
+  return TRUE;
 }
 
 void CDlgFormulaBrowser::OnListChanged() { UpdateValueLists(); }

@@ -381,6 +381,7 @@ TEST_F(Browser, TheFinanceRootOffersTheFirstFourComparisonsAndTheItemsOfBothGrou
   ASSERT_EQ(RunCondition(clicked,
                          [&](CDlgFormulaBrowser* b) {
                            CTreeCtrlFormula* tree = b->GetCurrentTree();
+                           b->m_wndTab.Fill(CExpTabCtrl::kFillFlags[1]);  // 所有: the roots made again
                            tree->SelectItem(tree->FindRootItem("当前<基本面/行情>选股"));
                            compares = Items(b->m_wndCompare);
                            line = Selected(b->m_wndLine);
