@@ -426,7 +426,10 @@ TEST_F(Browser, Capture) {
   const std::string dir = kr::test::CaptureDir("../formula");
   ASSERT_FALSE(dir.empty());
   RunCondition(browser, [&](CDlgFormulaBrowser* b) {
-    EXPECT_EQ(b->m_pPanel->GetSpinEditCount(), 3);
+    // The parameters' edits stand in the wizard text, one per parameter.
+    int placed = 0;
+    for (INT_PTR i = 0; i < b->m_pPanel->GetDrawDataCount(); ++i) placed += b->m_pPanel->GetDrawDataAt(i)->m_pSpinEdit ? 1 : 0;
+    EXPECT_EQ(placed, 3);
     b->UpdateWindow();
     kr::test::PumpPending();
     EXPECT_TRUE(kr::display::CaptureWindow(b->GetSafeHwnd(), (dir + "/browser.png").c_str()));
