@@ -574,10 +574,14 @@ TEST_F(Editor, TheFunctionManagerListsByKindAndInsertsATemplate) {
     int n = 0;
     for (INT_PTR i = 0; i < functions->GetValueCount(); ++i)
       if (auto* fn = dynamic_cast<CFunExpresion*>(functions->GetValueAt(i)))
-        if (fn->GetOperator() >= 0 && (kind == 0 || fn->IsFunType(kind))) ++n;
+        if (!(fn->GetOperator() & 0x8000) && (kind == 0 || fn->IsFunType(kind))) ++n;
     return n;
   };
   EXPECT_EQ(manager->m_wndFunctions.GetItemCount(), count(0));
+  for (int i = 0; i < manager->m_wndFunctions.GetItemCount(); ++i) {  // no operator among them
+    auto* fn = reinterpret_cast<CFunExpresion*>(manager->m_wndFunctions.GetItemData(i));
+    EXPECT_FALSE(fn->GetOperator() & 0x8000) << static_cast<LPCTSTR>(manager->m_wndFunctions.GetItemText(i, 0));
+  }
   manager->m_wndKinds.SetItemState(4, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   CListCtrl& list = manager->m_wndFunctions;
   ASSERT_EQ(list.GetItemCount(), count(4));
