@@ -2,12 +2,15 @@
 // window for trees, and the tree's items as text.
 #pragma once
 
+#include <ColumnCatalogue.h>
 #include <KqFilePath.h>
+#include <SysbenchMessages.h>
 #include <afxcmn.h>
 #include <evalcore/expression.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kr/test/files.h"
@@ -77,5 +80,63 @@ inline std::string Dump(CTreeCtrlFormula* tree, bool bold = true, HTREEITEM item
   }
   return out;
 }
+
+// A host window that records what the library tells it: the formulas stored, the formulas
+// handed over by drag data, and every drag-data and compile-data reply from 4099 up.
+struct RecordingHost {
+  struct Reply {
+    UINT message;
+    WPARAM code;
+    LPARAM data;
+  };
+  RecordingHost() {
+    hwnd = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  ~RecordingHost() { ::DestroyWindow(hwnd); }
+  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<RecordingHost*>(::GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!self || (m != JW_USER_UPDATEDATA && m != JW_USER_DRAGDATA && m != JW_USER_COMPILEDATA))
+      return ::CallWindowProcA(self ? self->old : ::DefWindowProcA, h, m, w, l);
+    if (m == JW_USER_UPDATEDATA) self->updated.push_back(reinterpret_cast<CExpression*>(l));
+    if (m == JW_USER_DRAGDATA) self->dragged.push_back({w, reinterpret_cast<CExpression*>(l)});
+    if (m != JW_USER_UPDATEDATA && w >= 4099) self->replies.push_back({m, w, l});
+    return 0;
+  }
+  HWND hwnd = nullptr;
+  WNDPROC old = nullptr;
+  std::vector<CExpression*> updated;
+  std::vector<std::pair<WPARAM, CExpression*>> dragged;
+  std::vector<Reply> replies;
+};
+
+// The host's column groups (store entry 7) for a test: group name to id to column record.
+class ColumnGroups {
+ public:
+  ColumnGroups() = default;
+  ColumnGroups(const ColumnGroups&) = delete;
+  ColumnGroups& operator=(const ColumnGroups&) = delete;
+  ~ColumnGroups() {
+    for (POSITION pos = m_groups.GetStartPosition(); pos;) {
+      CString name;
+      void* map = nullptr;
+      m_groups.GetNextAssoc(pos, name, map);
+      delete static_cast<CMapWordToPtrEx*>(map);
+    }
+    for (CZetTableColProperty* item : m_items) delete item;
+  }
+  void Add(const char* group, WORD id, const char* name) {
+    void* map = nullptr;
+    if (!m_groups.Lookup(group, map)) m_groups.SetAt(group, map = new CMapWordToPtrEx);
+    m_items.push_back(new CZetTableColProperty(name, 0, 0, 0, 0, 0));
+    static_cast<CMapWordToPtrEx*>(map)->CMapWordToPtr::SetAt(id, m_items.back());
+  }
+  CMapStringToPtr* Map() { return &m_groups; }
+
+ private:
+  CMapStringToPtr m_groups;
+  std::vector<CZetTableColProperty*> m_items;
+};
 
 }  // namespace formulary::test

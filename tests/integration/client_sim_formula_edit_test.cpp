@@ -1,7 +1,8 @@
 // The formula editor in the real client on the local quote simulator: 公式管理 → 技术指标 →
 // MACD → 修改 opens it, "MACD:(DIF-DEA)*2" changed to "*3" and 保存 redraw the K-line page's
 // MACD pane with the new formula (its sticks half as large again), and a typo lists its
-// error and leaves the pane and the store as they were.
+// error and leaves the pane and the store as they were. 选择指标... opens the formula
+// browser, whose choice goes onto the K-line page.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -22,15 +23,19 @@
 #include "app/bindings/ApiCompile.h"
 #include "client_sim_fixture.h"
 #include "dialogs/DlgError.h"
+#include "dialogs/DlgFormulaBrowser.h"
 #include "editor/DlgFormulaEdit.h"
 #include "editor/ScriptEditViewFormula.h"
 #include "editor/editor_res.h"
 #include "frame/MainFrame.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
 #include "manager/DlgFormulaMan.h"
 #include "net/InitialLoad.h"
 #include "pages/cutpage/ViewCutPage.h"
+#include "settings/DataInitThread.h"
 #include "tree/TreeCtrlFormula.h"
+#include "tree/TreeGroup.h"
 
 namespace {
 
@@ -49,6 +54,22 @@ class FormulaEditOnSimulator : public clientsim::ClientFixture<Quiet> {
     kr::test::PumpPending();
     if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
     ASSERT_TRUE(g_pApiCompile && g_pApiCompile->m_hModule && GetFormulaManDlg()) << "the formula library was not loaded";
+  }
+  // Logs in and opens 600000's K-line page in the frame's page once the start-up's refresh of
+  // every page is done (so that its bars are its own), with its bars in.
+  void OpenKLinePage(CCutTechAnalysis*& kline) {
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && kr::quote::DataInitSettled(); }));
+    const StockUserInfo* stock = clientsim::ShanghaiStock();
+    ASSERT_NE(stock, nullptr);
+    clientsim::LoadChartSettings();
+    CViewCutPage* page = NewPageView();
+    ASSERT_NE(page, nullptr);
+    page->ShowKLinePage(stock);
+    kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
+    ASSERT_NE(kline, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 30; }));
+    kr::test::PumpPending();
   }
   // The last value of each of the pane's lines.
   static std::vector<double> LastValues(CTechAnalysisObj* obj) {
@@ -79,18 +100,8 @@ class FormulaEditOnSimulator : public clientsim::ClientFixture<Quiet> {
 }  // namespace
 
 TEST_F(FormulaEditOnSimulator, SavingAnEditedMacdRedrawsItsPaneAndATypoLeavesItAsItWas) {
-  LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
-  const StockUserInfo* stock = clientsim::ShanghaiStock();
-  ASSERT_NE(stock, nullptr);
-  clientsim::LoadChartSettings();
-  CViewCutPage* page = NewPageView();
-  ASSERT_NE(page, nullptr);
-  page->ShowKLinePage(stock);
-  auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
-  ASSERT_NE(kline, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 30; }));
-  kr::test::PumpPending();
+  CCutTechAnalysis* kline = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenKLinePage(kline));
   CDrawTechKLine* bottom = kline->GetBottomFigure();
   ASSERT_NE(bottom, nullptr);
   CTechAnalysisObj* macd = bottom->GetTechAnaObj();
@@ -157,4 +168,40 @@ TEST_F(FormulaEditOnSimulator, SavingAnEditedMacdRedrawsItsPaneAndATypoLeavesItA
   for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(kept[i], after[i], 1e-9) << "line " << i;
   editor->SendMessage(WM_COMMAND, IDCANCEL, 0);
   manager->ShowWindow(SW_HIDE);
+}
+
+// 选择指标... on a K-line page opens the formula browser with the indicators; KDJ chosen and
+// OK hand it to the page, whose last pane then shows KDJ.
+TEST_F(FormulaEditOnSimulator, ChoosingAnIndicatorInTheBrowserPutsItOnTheKLinePage) {
+  CCutTechAnalysis* kline = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenKLinePage(kline));
+  CExpression* kdj = GetZetPublicData()->GetExpress("KDJ", 1);
+  ASSERT_NE(kdj, nullptr);
+
+  std::string tree, caption;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND dialog) {
+      AFX_MODULE_STATE* prev = AfxSetModuleState(formulary::LibraryModuleState());
+      auto* browser = static_cast<CDlgFormulaBrowser*>(CWnd::FromHandlePermanent(dialog));
+      ASSERT_NE(browser, nullptr);
+      CTreeCtrlFormula* formulas = browser->GetCurrentTree();
+      ASSERT_NE(formulas, nullptr);
+      for (HTREEITEM root = formulas->GetRootItem(); root; root = formulas->GetNextSiblingItem(root))
+        tree += std::string(formulas->GetItemText(root)) + "\n";
+      CTreeGroup* node = formulas->FindNodeByExpression(kdj, 0);
+      ASSERT_NE(node, nullptr);
+      formulas->SelectItem(node->m_hItem);
+      AfxSetModuleState(prev);
+      ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    frame->SendMessage(WM_COMMAND, 29855, 0);
+  }
+  EXPECT_EQ(tree, "技术指标\n");  // the indicators only
+  kr::test::PumpPending();
+  bool shown = false;
+  for (CDrawTechKLine* f : {kline->GetBottomFigure()})
+    shown |= f && f->GetTechAnaObj() && f->GetTechAnaObj()->GetName() == CString("KDJ");
+  EXPECT_TRUE(shown);
+  Capture("formula_browser_chosen.png");
 }

@@ -1,11 +1,12 @@
-// The request dispatch. The browser (0x700, 0x800) and the applications answer 0 and open
-// nothing yet.
+// The request dispatch. The applications (selection, back test, statistics, alarms) answer
+// 0 and open nothing yet.
 #include "app/OpenExpress.h"
 
 #include <evalcore/autosetup.h>
 #include <evalcore/records.h>
 
 #include "app/ModuleState.h"
+#include "dialogs/DlgFormulaBrowser.h"
 #include "find/DlgFormulaFind.h"
 #include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
@@ -65,9 +66,22 @@ INT_PTR OpenExpress(int showCommand, KqOpenExpressUseData* request) {
 }
 
 INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
-  // The browser, the selection and back-test dialogs, sector statistics, linked analysis,
-  // the alarm manager and the alarm stocks are not in the library yet.
-  if (request && (request->m_nType & 0xF00) == 0xD00) NewFormulaFindDlg(0xFFFF, CWnd::FromHandle(g_hHostWnd));
+  // The selection and back-test dialogs, sector statistics, linked analysis, the alarm
+  // manager and the alarm stocks are not in the library yet.
+  if (!request) return 0;
+  switch (request->m_nType & 0xF00) {
+    case 0x700:
+    case 0x800: {
+      CDlgFormulaBrowser browser(CWnd::FromHandle(g_hHostWnd), request);
+      browser.DoModal();
+      break;
+    }
+    case 0xD00:
+      NewFormulaFindDlg(0xFFFF, CWnd::FromHandle(g_hHostWnd));
+      break;
+    default:
+      break;
+  }
   return 0;
 }
 

@@ -52,7 +52,9 @@ void CDlgFunctionMan::FillFunctions(int kind) {
   m_wndFunctions.DeleteAllItems();
   for (INT_PTR i = 0; i < m_pFunctions->GetValueCount(); ++i) {
     auto* fn = dynamic_cast<CFunExpresion*>(m_pFunctions->GetValueAt(i));
-    if (!fn || fn->GetOperator() < 0 || (kind != 0 && !fn->IsFunType(kind))) continue;
+    // The operator word is 16 bits: its top bit (a negative word) marks the operators and
+    // keywords, which are no functions to insert.
+    if (!fn || static_cast<short>(fn->GetOperator()) < 0 || (kind != 0 && !fn->IsFunType(kind))) continue;
     CString line;
     if (!fn->GetDescribe().IsEmpty()) line.Format("%s-%s", (LPCTSTR)fn->GetFunName(), (LPCTSTR)fn->GetDescribe());
     else line = m_pFunctions->GetObjectName(fn);

@@ -14,7 +14,7 @@ class CDlgFunctionMan : public CZetBaseDialog {
   // Made modeless at once; slot is the owner's pointer to it, cleared when it closes.
   CDlgFunctionMan(CWnd* parent, CMapVariabile* functions, CMapVariabile* second, CDlgFunctionMan** slot);
 
-  // The functions of one kind (0 all) with a non-negative operator word, in map order.
+  // The functions of one kind (0 all) with a non-negative 16-bit operator word, in map order.
   void FillFunctions(int kind);
   // Sends the function's template to the editor of the parent; a value that is no
   // function (style 0x2000000) puts nothing in.

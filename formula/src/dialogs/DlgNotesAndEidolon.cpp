@@ -58,7 +58,9 @@ void CDlgNotesAndEidolon::ShowParamEdit(const CString& text, CMapVariabile* para
 
 void CDlgNotesAndEidolon::ShowParamText(CStringArray* lines, CMapVariabile* params, const CString& name) {
   ShowPage(kPanelId, name + "参数修改");
-  if (m_pPanel) m_pPanel->SetText(lines, params, 1);
+  m_ayLines.RemoveAll();
+  if (lines) m_ayLines.Append(*lines);
+  if (m_pPanel) m_pPanel->SetText(lines ? &m_ayLines : nullptr, params, 1);
 }
 
 LRESULT CDlgNotesAndEidolon::OnUpdateData(WPARAM, LPARAM) {

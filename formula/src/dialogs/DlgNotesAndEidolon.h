@@ -42,4 +42,5 @@ class CDlgNotesAndEidolon : public CZetBaseDialog {
   void Layout();
   CEdit m_wndText;                  // the wizard text, made at initialisation
   CEditEidolon* m_pPanel = nullptr;  // the parameters, made at initialisation
+  CStringArray m_ayLines;            // the panel's lines: it lays out from them again on every resize
 };

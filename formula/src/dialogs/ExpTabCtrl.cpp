@@ -35,7 +35,12 @@ void CExpTabCtrl::PreSubclassWindow() {
 }
 
 LRESULT CExpTabCtrl::OnSubclassed(WPARAM, LPARAM) {
-  if (m_wndTree.GetSafeHwnd()) return 0;
+  EnsureTree();
+  return 0;
+}
+
+CTreeCtrlFormula* CExpTabCtrl::EnsureTree() {
+  if (m_wndTree.GetSafeHwnd() || !GetSafeHwnd()) return GetFormulaTree();
   MakeTabsAndTree();
   CRect client, tab;
   GetClientRect(&client);
@@ -43,7 +48,7 @@ LRESULT CExpTabCtrl::OnSubclassed(WPARAM, LPARAM) {
     client.top = tab.bottom - 1;
     m_wndTree.MoveWindow(&client);
   }
-  return 0;
+  return GetFormulaTree();
 }
 
 void CExpTabCtrl::MakeTabsAndTree() {

@@ -16,6 +16,9 @@ class CExpTabCtrl : public CZetTabCtrl {
   CTreeCtrlFormula* GetFormulaTree() { return m_wndTree.GetSafeHwnd() ? &m_wndTree : nullptr; }
   // Refills the tree from the manager's pages of the categories whose roots it holds.
   void Fill(int flags);
+  // The tabs and the tree now, for a dialog that fills the tree in its initialisation (a
+  // subclassed control would make them once the queue got there).
+  CTreeCtrlFormula* EnsureTree();
 
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

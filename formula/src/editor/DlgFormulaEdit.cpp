@@ -15,6 +15,7 @@
 #include "dialogs/DlgNotesAndEidolon.h"
 #include "dialogs/InputPassPwD.h"
 #include "dialogs/dialogs_res.h"
+#include "editor/OnlineList.h"
 #include "editor/ParamGridCtrl.h"
 #include "editor/ScriptEditViewFormula.h"
 #include "editor/editor_res.h"
@@ -379,9 +380,57 @@ void CDlgFormulaEdit::OnFunctionChooser() { ShowChooser(CTreeCtrlFormula::kKindF
 void CDlgFormulaEdit::OnFormulaChooser() { ShowChooser(CTreeCtrlFormula::kKindFormulaChooser); }
 
 void CDlgFormulaEdit::ShowChooser(int kind) {
-  // The pop-up trees of functions and formulas come with the function manager; until then
-  // the commands open nothing.
-  (void)kind;
+  if (!m_pPopupTree) {
+    m_pPopupTree = new CTreeCtrlFormula(CString());
+    if (!m_pPopupTree->CreateEx(WS_EX_CLIENTEDGE, "SysTreeView32", nullptr,
+                                WS_POPUP | WS_BORDER | TVS_SHOWSELALWAYS | TVS_LINESATROOT | TVS_HASLINES | TVS_HASBUTTONS,
+                                CRect(0, 0, 300, 200), this, 0)) {  // a pop-up's id would name a menu
+      delete m_pPopupTree;
+      m_pPopupTree = nullptr;
+      return;
+    }
+    m_pPopupTree->m_nKind = CTreeCtrlFormula::kKindFunctionChooser;
+    if (CExpression::m_expressImages)
+      m_pPopupTree->SetImageList(static_cast<CImageList*>(CExpression::m_expressImages), TVSIL_NORMAL);
+  }
+  CTreeCtrlFormula* tree = m_pPopupTree;
+  if (tree->IsWindowVisible()) return;
+  if (m_pSourceView && m_pSourceView->GetSafeHwnd()) {
+    CRect view;
+    m_pSourceView->GetWindowRect(&view);
+    tree->MoveWindow(view.left + view.Width() / 2, view.top, view.Width() / 2, view.Height());
+  }
+  const bool empty = tree->GetRootItem() == nullptr;
+  if (kind == CTreeCtrlFormula::kKindFunctionChooser) {
+    if (tree->m_nKind != kind || empty) {
+      tree->ClearTree();
+      tree->m_nKind = kind;
+      // The eleven kinds in their own order, each root made before its functions go in.
+      constexpr int kChooserKinds = 11;
+      HTREEITEM roots[kChooserKinds] = {};
+      for (int i = 0; i < kChooserKinds; ++i) {
+        roots[i] = tree->InsertItem(g_strFunctionKinds[i], 0, 0, TVI_ROOT, TVI_LAST);
+        if (roots[i]) tree->SetItemState(roots[i], TVIS_BOLD, TVIS_BOLD);
+      }
+      CMapVariabile* functions = CExpression::m_pExternFunction;
+      for (INT_PTR f = 0; functions && f < functions->GetValueCount(); ++f) {
+        auto* fn = dynamic_cast<CFunExpresion*>(functions->GetValueAt(f));
+        if (!fn || (fn->GetOperator() & 0x8000)) continue;
+        tree->InsertFunctionNode(g_strFunctionKinds[0], 0, CString(), fn, roots[0]);
+        for (int i = 1; i < kChooserKinds; ++i)
+          if (fn->IsFunType(i)) tree->InsertFunctionNode(g_strFunctionKinds[i], 0, CString(), fn, roots[i]);
+      }
+    }
+  } else {
+    if (!m_pManager) return;
+    if (tree->m_nKind != kind || empty) {
+      tree->ClearTree();
+      tree->m_nKind = kind;
+      m_pManager->RefreshAllFormulaTrees(tree, CTreeCtrlFormula::kCopyFromPage);
+    }
+  }
+  tree->ShowWindow(SW_SHOW);
+  tree->SetFocus();
 }
 
 LRESULT CDlgFormulaEdit::OnChooserInsert(WPARAM wParam, LPARAM lParam) {
@@ -600,6 +649,14 @@ BOOL CDlgFormulaEdit::PreTranslateMessage(MSG* msg) {
         ::TranslateAcceleratorA(m_pSourceView->GetSafeHwnd(), m_hAccelTable, msg))
       return TRUE;
   }
-  if (msg->message == WM_LBUTTONDOWN && m_pSourceView) m_pSourceView->m_bTyped = FALSE;
+  if (msg->message == WM_LBUTTONDOWN && m_pSourceView) {
+    // A click anywhere else in the dialog ends the choice: the list would hide the controls
+    // under it while the user works there.
+    if (m_pSourceView->IsChoiceListVisible()) {
+      HWND list = m_pSourceView->GetChoiceList()->GetSafeHwnd();
+      if (msg->hwnd != list && !::IsChild(list, msg->hwnd)) m_pSourceView->HideChoiceList();
+    }
+    m_pSourceView->m_bTyped = FALSE;
+  }
   return CZetBaseDialog::PreTranslateMessage(msg);
 }

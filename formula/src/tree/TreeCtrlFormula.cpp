@@ -242,6 +242,31 @@ int CTreeCtrlFormula::GetNameCategory() const { return GetCategoryType(m_strName
 
 BOOL CTreeCtrlFormula::IsNamed(const CString& name) const { return m_strName.CompareNoCase(name) == 0; }
 
+HTREEITEM CTreeCtrlFormula::InsertFunctionNode(const CString& rootName, int, const CString& groupName,
+                                               CFunExpresion* function, HTREEITEM parent) {
+  enum : int { kRootImage = 0, kGroupImage = 2, kFunctionImage = 4 };
+  auto bold = [&](HTREEITEM item) {
+    if (item) SetItemState(item, TVIS_BOLD, TVIS_BOLD);
+    return item;
+  };
+  HTREEITEM container = parent;
+  if (!container) container = FindRootItem(rootName);
+  if (!container) container = bold(InsertItem(rootName, kRootImage, kRootImage, TVI_ROOT, TVI_SORT));
+  if (!container) return nullptr;
+  if (!groupName.IsEmpty()) {
+    HTREEITEM group = FindGroupItem(groupName, container);
+    if (!group) group = bold(InsertItem(groupName, kGroupImage, kGroupImage, container, TVI_SORT));
+    if (!group) return nullptr;
+    container = group;
+  }
+  if (!function) return container;
+  CString name = function->GetFunName();
+  if (name.IsEmpty() && CExpression::m_pExternFunction) name = CExpression::m_pExternFunction->GetObjectName(function);
+  CString text = name;
+  if (!function->GetDescribe().IsEmpty()) text.Format("%s-%s", (LPCTSTR)name, (LPCTSTR)function->GetDescribe());
+  return InsertItem(text, kFunctionImage, kFunctionImage, container, TVI_SORT);
+}
+
 HTREEITEM CTreeCtrlFormula::FindRootItem(const CString& name) const {
   const CString wanted = name.IsEmpty() ? m_strName : name;
   for (HTREEITEM r = GetRootItem(); r; r = GetNextSiblingItem(r)) {

@@ -24,6 +24,7 @@ class CTreeDropTarget;
 class CTreeItemRecord;
 class CValue;
 
+class CFunExpresion;
 class CTreeCtrlFormula : public CTreeCtrl {
  public:
   enum : int {
@@ -133,6 +134,11 @@ class CTreeCtrlFormula : public CTreeCtrl {
   HTREEITEM InsertRecordWithValue(HTREEITEM parent, CTreeItemRecord& record, int = 0, int = 0);
   HTREEITEM InsertFormulaNode(const CString& rootName, int type, const CString& groupName, CValue* value,
                               HTREEITEM parent, int flags);
+  // A function chooser's item (kind 4): under parent, else under the root (made sorted and
+  // bold when missing), then under the group when one is named; the function item itself
+  // when a function is given, else the last container.
+  HTREEITEM InsertFunctionNode(const CString& rootName, int, const CString& groupName, CFunExpresion* function,
+                               HTREEITEM parent);
   void CopyFrom(CTreeCtrlFormula* source, int flags, int style);
   void CopyChildren(CTreeCtrlFormula* source, HTREEITEM item, CTreeItemRecord& record, HTREEITEM parent, int flags,
                     int style);

@@ -33,26 +33,7 @@ using namespace formulary;
 
 namespace {
 
-// A host that records the formulas it is told of.
-struct Host {
-  Host() {
-    hwnd = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
-  }
-  ~Host() { ::DestroyWindow(hwnd); }
-  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    auto* self = reinterpret_cast<Host*>(::GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (self && m == JW_USER_UPDATEDATA) self->updated.push_back(reinterpret_cast<CExpression*>(l));
-    if (self && m == JW_USER_DRAGDATA) self->dragged.push_back({w, reinterpret_cast<CExpression*>(l)});
-    if (self && (m == JW_USER_UPDATEDATA || m == JW_USER_DRAGDATA || m == JW_USER_COMPILEDATA)) return 0;
-    return ::CallWindowProcA(self ? self->old : ::DefWindowProcA, h, m, w, l);
-  }
-  HWND hwnd = nullptr;
-  WNDPROC old = nullptr;
-  std::vector<CExpression*> updated;
-  std::vector<std::pair<WPARAM, CExpression*>> dragged;
-};
+using Host = test::RecordingHost;
 
 class Editor : public test::ManagerFixture {
  protected:
@@ -507,6 +488,19 @@ TEST_F(Editor, TheChoiceListOffersFunctionsAndAFormulasLinesAndPutsTheChoiceIn) 
   type("X");  // MAX: still a function to offer
   ASSERT_TRUE(view->IsChoiceListVisible());
   EXPECT_EQ(items(), std::vector<std::string>{"MAX"});
+  // A press in the list keeps it; one elsewhere in the dialog hides it.
+  auto press = [&](HWND at) {
+    MSG msg{at, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2)};
+    static_cast<CWnd*>(m_editor)->PreTranslateMessage(&msg);
+  };
+  press(view->GetChoiceList()->GetSafeHwnd());
+  EXPECT_TRUE(view->IsChoiceListVisible());
+  press(m_editor->GetDlgItem(IDC_EDIT_NAME)->GetSafeHwnd());
+  EXPECT_FALSE(view->IsChoiceListVisible());
+  EXPECT_EQ(view->GetSourceText(), CString("X:=EMA+KDJ.K+MAX"));
+  type("");
+  view->ShowChoiceListAt(view->GetCaretPoint(), SW_SHOWNOACTIVATE, "MAX", TRUE, 13, 16);
+  ASSERT_TRUE(view->IsChoiceListVisible());
   view->GetChoiceList()->SetFocus();
   view->GetChoiceList()->SendMessage(WM_CHAR, 'Y', 0);  // goes on in the editor
   EXPECT_EQ(view->GetSourceText(), CString("X:=EMA+KDJ.K+MAXY"));
@@ -580,10 +574,14 @@ TEST_F(Editor, TheFunctionManagerListsByKindAndInsertsATemplate) {
     int n = 0;
     for (INT_PTR i = 0; i < functions->GetValueCount(); ++i)
       if (auto* fn = dynamic_cast<CFunExpresion*>(functions->GetValueAt(i)))
-        if (fn->GetOperator() >= 0 && (kind == 0 || fn->IsFunType(kind))) ++n;
+        if (!(fn->GetOperator() & 0x8000) && (kind == 0 || fn->IsFunType(kind))) ++n;
     return n;
   };
   EXPECT_EQ(manager->m_wndFunctions.GetItemCount(), count(0));
+  for (int i = 0; i < manager->m_wndFunctions.GetItemCount(); ++i) {  // no operator among them
+    auto* fn = reinterpret_cast<CFunExpresion*>(manager->m_wndFunctions.GetItemData(i));
+    EXPECT_FALSE(fn->GetOperator() & 0x8000) << static_cast<LPCTSTR>(manager->m_wndFunctions.GetItemText(i, 0));
+  }
   manager->m_wndKinds.SetItemState(4, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   CListCtrl& list = manager->m_wndFunctions;
   ASSERT_EQ(list.GetItemCount(), count(4));
@@ -634,3 +632,82 @@ TEST_F(Editor, TheFunctionManagerListsByKindAndInsertsATemplate) {
 }
 
 }  // namespace
+
+TEST_F(Editor, TheChoosersPopUpOverTheSourceAndPutTheChoiceIn) {
+  m_editor->ShowWindow(SW_SHOW);
+  StartNew(1, "T", "X:=");
+  View()->GetRichEditCtrl().SetSel(3, 3);
+  m_editor->SendMessage(WM_COMMAND, ID_FORMULA_INSERT_FUNCTION, 0);
+  CTreeCtrlFormula* tree = m_editor->m_pPopupTree;
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(tree->IsWindowVisible());
+  EXPECT_EQ(tree->m_nKind, CTreeCtrlFormula::kKindFunctionChooser);
+  CRect view, popup;
+  View()->GetWindowRect(&view);
+  tree->GetWindowRect(&popup);
+  EXPECT_EQ(popup.left, view.left + view.Width() / 2);
+  EXPECT_EQ(popup.top, view.top);
+  EXPECT_EQ(popup.Height(), view.Height());
+  std::vector<std::string> roots;
+  for (HTREEITEM r = tree->GetRootItem(); r; r = tree->GetNextSiblingItem(r))
+    roots.emplace_back((LPCTSTR)tree->GetItemText(r));
+  EXPECT_EQ(roots, (std::vector<std::string>{"所有", "行情", "时间", "引用", "逻辑", "算术", "数学", "统计", "指标",
+                                             "大盘", "常数"}));
+  // Under 所有 every listed function, no operator; under 逻辑 only the logic functions.
+  auto children = [&](HTREEITEM root) {
+    std::vector<std::string> out;
+    for (HTREEITEM c = tree->GetChildItem(root); c; c = tree->GetNextSiblingItem(c))
+      out.emplace_back((LPCTSTR)tree->GetItemText(c));
+    return out;
+  };
+  int listed = 0, logic = 0;
+  for (INT_PTR i = 0; i < g_pFunctionMap->GetValueCount(); ++i)
+    if (auto* fn = dynamic_cast<CFunExpresion*>(g_pFunctionMap->GetValueAt(i)); fn && !(fn->GetOperator() & 0x8000)) {
+      ++listed;
+      logic += fn->IsFunType(4) ? 1 : 0;
+    }
+  HTREEITEM all = tree->GetRootItem();
+  const std::vector<std::string> everything = children(all);
+  EXPECT_EQ(static_cast<int>(everything.size()), listed);
+  EXPECT_EQ(static_cast<int>(children(tree->FindRootItem("逻辑")).size()), logic);
+  EXPECT_TRUE(std::is_sorted(everything.begin(), everything.end()));
+  tree->Expand(all, TVE_EXPAND);
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../formula");
+  EXPECT_TRUE(kr::display::CaptureWindow(tree->GetSafeHwnd(), (dir + "/function_chooser.png").c_str()));
+  HTREEITEM cross = nullptr;
+  for (HTREEITEM c = tree->GetChildItem(all); c; c = tree->GetNextSiblingItem(c))
+    if (tree->GetItemText(c).Left(6) == "CROSS-" || tree->GetItemText(c) == "CROSS") cross = c;
+  ASSERT_NE(cross, nullptr);
+  // Its activation puts the template in at the caret; the tree hides when it loses the focus.
+  tree->SelectItem(cross);
+  tree->ActivateItem();
+  CValue* value = nullptr;
+  ASSERT_TRUE(g_pFunctionMap->Lookup("CROSS", value));
+  const CString templ = static_cast<CFunExpresion*>(value)->GetFunDefMode();
+  EXPECT_EQ(View()->GetSourceText(), CString("X:=") + templ);
+  View()->SetFocus();
+  kr::test::PumpPending();
+  EXPECT_FALSE(tree->IsWindowVisible());
+
+  // The formula chooser: the manager's pages; MACD's activation puts its body in.
+  m_editor->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EDIT_INSERT_FORMULA, BN_CLICKED), 0);
+  EXPECT_EQ(m_editor->m_pPopupTree, tree);
+  EXPECT_TRUE(tree->IsWindowVisible());
+  EXPECT_EQ(tree->m_nKind, CTreeCtrlFormula::kKindFormulaChooser);
+  const std::string pages = test::Dump(tree, false);
+  for (const char* root : {"技术指标", "条件筛选", "交易系统", "五彩Ｋ线"}) EXPECT_NE(pages.find(root), std::string::npos) << pages;
+  CValue* macd = nullptr;
+  ASSERT_TRUE(m_store->Lookup("MACD", 1, macd));
+  CTreeGroup* node = tree->FindNodeByExpression(macd->GetExp(), 0);
+  ASSERT_NE(node, nullptr);
+  View()->ReplaceAllText("", FALSE);
+  tree->SelectItem(node->m_hItem);
+  tree->ActivateItem();
+  EXPECT_NE(View()->GetSourceText().Find("DIF:EMA(CLOSE,SHORT)"), -1) << (LPCTSTR)View()->GetSourceText();
+  // Asked for the functions while the formulas show, it stays as it is.
+  m_editor->SendMessage(WM_COMMAND, ID_FORMULA_INSERT_FORMULA, 0);
+  ASSERT_TRUE(tree->IsWindowVisible());
+  m_editor->SendMessage(WM_COMMAND, ID_FORMULA_INSERT_FUNCTION, 0);
+  EXPECT_EQ(tree->m_nKind, CTreeCtrlFormula::kKindFormulaChooser);
+}

@@ -322,6 +322,20 @@ TEST_F(Manager, ParameterEditShowsTheFormulasParametersAndRequestsNeedAFormula) 
   EXPECT_TRUE(kr::display::CaptureWindow(params->GetSafeHwnd(), (dir + "/params.png").c_str()));
   params->SendMessage(WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(params->IsWindowVisible());
+  // Without a wizard text the default lines show, one per parameter, and stay the panel's
+  // through a resize, which lays them out again.
+  const CString wizard = exp->GetEidolon();
+  exp->SetEidolon("");
+  ASSERT_TRUE(m_manager->ShowParamWizardText(exp));
+  params->SetWindowPos(nullptr, 0, 0, 380, 260, SWP_NOMOVE | SWP_NOZORDER);
+  kr::test::PumpPending();
+  CStringArray lines;
+  ASSERT_EQ(exp->GetDefEidolon(lines), 3);
+  ASSERT_EQ(params->GetPanel()->GetDrawDataCount(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(params->GetPanel()->GetDrawDataAt(i)->m_strText, lines[i]) << i;
+  exp->SetEidolon(wizard);
+  params->SendMessage(WM_COMMAND, IDCANCEL, 0);
 
   // The host's requests: notes of a formula shown, nothing without one.
   KqOpenExpressUseData request;

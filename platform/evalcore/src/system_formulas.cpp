@@ -1,6 +1,8 @@
 // The indicators shipped with the suite, as formula source.
 #include <evalcore/store.h>
 
+#include <string>
+
 namespace kr::eval {
 
 namespace {
@@ -19,9 +21,12 @@ FormulaRecord F(const char* name, const char* whole, uint32_t style, std::vector
   // and the whole name puts the two together again.
   const std::string lead = std::string(name) + " ";
   r.description = r.wholeName.compare(0, lead.size(), lead) == 0 ? r.wholeName.substr(lead.size()) : r.wholeName;
-  for (const auto& p : r.params) {
-    if (!r.paramGuide.empty()) r.paramGuide += "；";
-    r.paramGuide += p.name;
+  // The wizard text names each parameter and holds its edit ("Param#" and its number, 1 to 9):
+  // without the placeholders a parameter panel shows the names and no way to change them.
+  for (size_t i = 0; i < r.params.size(); ++i) {
+    if (!r.paramGuide.empty()) r.paramGuide += "   ";
+    r.paramGuide += r.params[i].name;
+    if (i < 9) r.paramGuide += " Param#" + std::to_string(i + 1);
   }
   return r;
 }

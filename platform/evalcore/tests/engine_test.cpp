@@ -191,6 +191,22 @@ TEST(Indicators, EverySystemFormulaCompilesAndFillsItsLines) {
   }
 }
 
+// A parameter panel edits a parameter where the wizard text holds its placeholder: every
+// system formula's text names each parameter followed by its own.
+TEST(Indicators, EverySystemFormulasWizardTextHoldsEachParametersEdit) {
+  for (const auto& r : SystemFormulas()) {
+    SCOPED_TRACE(r.name);
+    size_t from = 0;
+    for (size_t i = 0; i < r.params.size() && i < 9; ++i) {
+      const std::string piece = r.params[i].name + " Param#" + std::to_string(i + 1);
+      const size_t at = r.paramGuide.find(piece, from);
+      ASSERT_NE(at, std::string::npos) << r.paramGuide;
+      from = at + piece.size();
+    }
+    if (r.params.empty()) EXPECT_TRUE(r.paramGuide.empty());
+  }
+}
+
 TEST(Indicators, ShortSeriesGiveNoValueNotGarbage) {
   FormulaLibrary lib;
   for (const auto& r : SystemFormulas()) lib.Add(r);
