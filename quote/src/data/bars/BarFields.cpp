@@ -14,8 +14,6 @@ namespace kr::quote::bars {
 
 int PeriodCodeOf(int p) { return p == 1 ? 192 : p == 2 ? 48 : p == 6 ? 16 : 0; }
 
-const char* PeriodFolderOf(int p) { return p == 1 ? "一分钟" : p == 2 ? "五分钟" : p == 6 ? "日线" : ""; }
-
 std::string DateKeyText(uint32_t key) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%06u", key);

@@ -14,9 +14,8 @@
 namespace kr::quote::bars {
 
 // The chart periods whose bars are kept in files: 1 one-minute, 2 five-minute, 6 day bars.
-// The period code of Datavault (192, 48, 16) and the sub-folder name; 0 and empty for others.
+// The period code of Datavault (192, 48, 16); 0 for others.
 int PeriodCodeOf(int chartPeriod);
-const char* PeriodFolderOf(int chartPeriod);
 
 // The date key as text: unsigned (minute keys from 2012 on pass 2^31), at least six digits.
 std::string DateKeyText(uint32_t key);
