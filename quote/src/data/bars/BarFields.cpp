@@ -180,6 +180,16 @@ BarFileContent LoadBarFileAt(const std::string& nativePath) {
   return ReadBarFileContent(bytes);
 }
 
+std::vector<StockDay> WithOlderFileBars(const std::vector<StockDay>& file, const std::vector<StockDay>& chart) {
+  if (chart.empty()) return chart;
+  const uint32_t first = (uint32_t)chart.front().m_lDate;
+  std::vector<StockDay> out;
+  for (const StockDay& b : file)
+    if ((uint32_t)b.m_lDate < first) out.push_back(b);
+  out.insert(out.end(), chart.begin(), chart.end());
+  return out;
+}
+
 bool SaveBarFileAt(const std::string& nativePath, const std::vector<StockDay>& bars) {
   for (size_t i = 1; i < bars.size(); ++i)
     if ((uint32_t)bars[i].m_lDate <= (uint32_t)bars[i - 1].m_lDate) return false;

@@ -61,6 +61,10 @@ struct BarFileContent {
 BarFileContent ReadBarFileContent(const std::string& bytes);
 BarFileContent LoadBarFileAt(const std::string& nativePath);
 
+// What a save of the chart's own bar file writes: the file's bars older than the chart's
+// first bar (history the chart never loaded), then the chart's bars.
+std::vector<StockDay> WithOlderFileBars(const std::vector<StockDay>& file, const std::vector<StockDay>& chart);
+
 // Writes bars as a bar file through the atomic write, each bar's flags and mark id zero.
 // Refused (false, the old file whole) when the keys are not strictly ascending or the write
 // fails.

@@ -252,8 +252,15 @@ void CDayDataUpdate::SaveBarFile() {
   const CodeInfo key = NormalizeFuturesCode(data->m_ciCode).value_or(data->m_ciCode);
   const CString path = AskBarFile(FALSE, key);
   if (path.IsEmpty()) return;
-  const std::vector<StockDay> bars(data->m_pSrcDay, data->m_pSrcDay + data->m_nSrcCount);
+  std::vector<StockDay> bars(data->m_pSrcDay, data->m_pSrcDay + data->m_nSrcCount);
   const std::string native = Native(path);
+  // The chart holds the newest bars of its file only: saved over that file, the older ones
+  // stay.
+  const std::string own = Native(CKqDisk::GetDayOfPath(&data->m_ciCode, PeriodCodeOf(m_pChart->GetPeriod()), 0, ""));
+  if (!native.empty() && native == own) {
+    const BarFileContent old = LoadBarFileAt(own);
+    if (old.kind == BarFileKind::kBars) bars = WithOlderFileBars(old.bars, bars);
+  }
   if (native.empty() || !SaveBarFileAt(native, bars)) MessageBox("文件保存失败！");
 }
 

@@ -21,6 +21,7 @@
 #include "../../dialogs/dialogs_test_support.h"
 #include "AnalisysObjData.h"
 #include "CutTechAnalysis.h"
+#include "DrawTechKLine.h"
 #include "KqFilePath.h"
 #include "SysbenchMessages.h"
 #include "data/bars/DayDataUpdate.h"
@@ -158,6 +159,14 @@ TEST_F(BarEditor, ShowsTheCursorsBarAndChangesInsertsAndDeletesAtIt) {
   // The same command again brings the open editor forward, no second one.
   HWND again = OpenEditor();
   EXPECT_EQ(again, dlg);
+
+  // A double click on bar 5 of the price pane hands the editor the chart at that bar.
+  const CPoint at =
+      kline->GetTopFigure()->ValueToDoc(CDoublePoint{5.0, (double)Data()->m_pDay[5].m_lClosePrice}, nullptr);
+  EXPECT_EQ(kline->MouseDBDown(MK_LBUTTON, at, nullptr), 1);
+  EXPECT_EQ(Text(dlg, IDC_BAR_DATE), "20170419");
+  EXPECT_EQ(Editor()->SelectedBar(), 5);
+  Pick(dlg, 3);
 
   // Nothing typed: a change does nothing, neither does an edit of the date alone.
   Press(dlg, IDC_BAR_CHANGE);
