@@ -19,6 +19,7 @@
 #include "../../../../chart/tests/figures/walking_days.h"
 #include "../../../../common/tests/market_fixture.h"
 #include "../../dialogs/dialogs_test_support.h"
+#include "../../pages/cutpage/cutpage_fixture.h"
 #include "AnalisysObjData.h"
 #include "CutTechAnalysis.h"
 #include "DrawTechKLine.h"
@@ -27,23 +28,12 @@
 #include "data/bars/DayDataUpdate.h"
 #include "data/bars/bar_editor_res.h"
 #include "datavault/KqDisk.h"
-#include "frame/ChildFrame.h"
 #include "kr/paths.h"
 #include "pages/cutpage/ViewCutPage.h"
 
 namespace {
 
 using namespace kr::quote::dialogs_test;
-
-// A page frame that keeps what leaves for the servers.
-class RecordingFrame : public CChildFrame {
- public:
-  std::vector<std::string> sent;
-  int SendUnit(void* packet, int length, int, long) override {
-    sent.emplace_back((const char*)packet, (size_t)length);
-    return 1;
-  }
-};
 
 std::vector<int32_t> Dates(const AnalisysObjData* d) {
   std::vector<int32_t> out;
@@ -62,16 +52,14 @@ std::string FileBytes(const std::string& native) {
 
 void SetText(HWND dlg, int id, const char* text) { ::SetDlgItemTextA(dlg, id, text); }
 
-class BarEditor : public ::testing::Test {
+class BarEditor : public cutpagetest::CutPageTest {
  protected:
   void SetUp() override {
     kr::UiScript::ClearLog();
-    main = new CMDIFrameWnd;
-    ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 560, 420)));
-    app.m_pMainWnd = main;
-    frame = new RecordingFrame;
-    ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 520, 380), main));
-    main->MDIActivate(frame);
+    ASSERT_NO_FATAL_FAILURE(CutPageTest::SetUp());
+    // Small windows: the page paints under every message box.
+    main->MoveWindow(0, 0, 560, 420);
+    frame->MoveWindow(0, 0, 520, 380);
     ASSERT_NE(sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股", 100, {{570, 690}, {780, 900}}, 2}},
                                        {{0x1100, "000001", "上证指数"}, {0x1101, "600000", "浦发银行"}}),
               nullptr);
@@ -101,11 +89,7 @@ class BarEditor : public ::testing::Test {
     Load(days);
   }
   void TearDown() override {
-    SetClosingAllPages(true);
-    if (::IsWindow(main->m_hWnd)) main->DestroyWindow();
-    SetClosingAllPages(false);
-    app.m_pMainWnd = nullptr;
-    kr::test::PumpPending();
+    CutPageTest::TearDown();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
@@ -131,9 +115,6 @@ class BarEditor : public ::testing::Test {
     ::SendMessageA(dlg, JW_USER_COMPILEDATA, 0, (LPARAM)kline);
   }
 
-  CWinApp app;
-  CMDIFrameWnd* main = nullptr;
-  RecordingFrame* frame = nullptr;
   CViewCutPage* page = nullptr;
   CCutTechAnalysis* kline = nullptr;
   StockUserInfo* stock = nullptr;
