@@ -176,8 +176,21 @@ void CDayDataUpdate::EditBar(int mode) {
     }
     bar = *read_bar;
   }
-  const std::vector<StockDay> old(data->m_pDay, data->m_pDay + data->m_nDayCount);
-  const auto edited = EditBars(old, m_nSelected, (EditMode)mode, bar);
+  // The chart's own bars take the edit where a shown bar stands for one of them (the
+  // periods kept in files): the shown ones carry the price adjustment, and handed back they
+  // would be taken as unadjusted bars.
+  std::vector<StockDay> old(data->m_pDay, data->m_pDay + data->m_nDayCount);
+  int at = m_nSelected;
+  if (PeriodCodeOf(m_pChart->GetPeriod()) != 0 && data->IsSave()) {
+    const int32_t date = data->m_pDay[m_nSelected].m_lDate;
+    for (int i = 0; i < data->m_nSrcCount; ++i)
+      if (data->m_pSrcDay[i].m_lDate == date) {
+        old.assign(data->m_pSrcDay, data->m_pSrcDay + data->m_nSrcCount);
+        at = i;
+        break;
+      }
+  }
+  const auto edited = EditBars(old, at, (EditMode)mode, bar);
   if (!edited) {
     // A bar whose date leaves its neighbours' order would leave an unordered bar file.
     MessageBox("日期必须在前后两根K线的日期之间！");

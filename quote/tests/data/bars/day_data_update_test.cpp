@@ -192,6 +192,19 @@ TEST_F(BarEditor, ShowsTheCursorsBarAndChangesInsertsAndDeletesAtIt) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
+TEST_F(BarEditor, AnEditChangesTheChartsOwnBarsNotTheAdjustedOnesItShows) {
+  // The shown bars carry a price adjustment before bar 5; the chart's own bars do not.
+  for (int i = 0; i < 5; ++i) Data()->m_pDay[i].m_lClosePrice /= 2;
+  kline->m_nCursor = 7;
+  HWND dlg = OpenEditor();
+  ASSERT_NE(dlg, nullptr);
+  SetText(dlg, IDC_BAR_CLOSE, "30");
+  Press(dlg, IDC_BAR_CHANGE);
+  ASSERT_EQ(Data()->m_nSrcCount, 10);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(Data()->m_pSrcDay[i].m_lClosePrice, i == 7 ? 3000 : days[i].m_lClosePrice) << i;
+}
+
 TEST_F(BarEditor, ADateOutOfItsNeighboursOrderIsRefusedAndTheBarsStay) {
   kline->m_nCursor = 3;
   HWND dlg = OpenEditor();
