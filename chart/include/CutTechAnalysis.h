@@ -187,6 +187,9 @@ class CCutTechAnalysis : public CCutBase {
   int MouseUp(UINT, CPoint, jwRefMouseMsg*) override { return 0; }
   int MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) override;
   int MouseDBDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) override;
+  // A double click on a bar of the price pane while the bar editor is shown: the bar
+  // becomes the cursor's and the editor is handed this chart; 0 when it was no such click.
+  int ShowsBarInEditor(CPoint pt);
   int RButtonDown(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) override;
   int RButtonUp(UINT flags, CPoint pt, CKqView* view, jwRefMouseMsg* msg) override;
   int OnCursor(UINT flags, CPoint pt) override;
@@ -341,8 +344,9 @@ class CCutTechAnalysis : public CCutBase {
   float m_fScale[2] = {1.0f, 1.0f};
   CStringArray m_aySavedPanes;
 
-  // The outside formula window, when one registered itself through command 28729.
-  CWnd* m_pFormulaWnd = nullptr;
+  // The one bar editor of every K-line page (command 28729, made by the host view), null
+  // while none is open; the editor clears it when its window goes.
+  static CWnd* s_pDataEditor;
   // The main bar count the overlays were last aligned to.
   int32_t m_nAlignedCount = 0;
 };

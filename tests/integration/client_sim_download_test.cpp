@@ -19,8 +19,11 @@
 #include "datavault/KqDisk.h"
 #include "data/download/DataDownload.h"
 #include "data/download/DataDownloadThread.h"
+#include "data/bars/bar_editor_res.h"
 #include "data/download/download_res.h"
+#include "kr/paths.h"
 #include "kr/uiscript.h"
+#include "SysbenchMessages.h"
 #include "AnalisysObjData.h"
 #include "CutTechAnalysis.h"
 #include "pages/cutpage/ViewCutPage.h"
@@ -338,6 +341,62 @@ TEST_F(DownloadOnSimulator, ShanghaiDayBarsReachTheFilesAndTheLocalStoreServesTh
     EXPECT_EQ(got.m_lTotal, want.m_lTotal) << i;
   }
   Capture("download_kline_page.png");
+
+  // 数据维护 on the page opens the bar editor over its chart; a bar inserted in a weekend
+  // gap among the newest bars and saved to the page's own file is in that file, the older
+  // history kept, and a page opened afresh shows it.
+  main->SendMessage(WM_COMMAND, 30019, 0);
+  kr::test::PumpPending();
+  ASSERT_NE(CCutTechAnalysis::s_pDataEditor, nullptr);
+  HWND editor = CCutTechAnalysis::s_pDataEditor->GetSafeHwnd();
+  int gap = -1;
+  for (int i = shown - 1; i > 0 && gap < 0; --i)
+    if (data->GetDay()[i].m_lDate - data->GetDay()[i - 1].m_lDate > 1 && data->GetDay()[i - 1].m_lDate % 100 < 28)
+      gap = i;
+  ASSERT_GT(gap, 0);
+  const int32_t inserted = data->GetDay()[gap - 1].m_lDate + 1;
+  kline->m_nCursor = gap;
+  ::SendMessageA(editor, JW_USER_COMPILEDATA, 0, (LPARAM)kline);
+  ASSERT_EQ(Text(editor, IDC_BAR_DATE), std::to_string(data->GetDay()[gap].m_lDate));
+  ::SetDlgItemTextA(editor, IDC_BAR_DATE, std::to_string(inserted).c_str());
+  // A bar that opens and closes at the shown bar's open.
+  ::SetDlgItemTextA(editor, IDC_BAR_CLOSE, Text(editor, IDC_BAR_OPEN).c_str());
+  Press(editor, IDC_BAR_INSERT);
+  ASSERT_EQ(data->GetDayCount(), shown + 1) << "the page holds the new bar";
+  EXPECT_EQ(data->GetDay()[gap].m_lDate, inserted);
+  clientsim::CaptureAsIs(editor, "download_bar_editor.png");
+  const CString own = CKqDisk::GetDayOfPath(&stock->m_stockCode, 16, 0, nullptr);
+  std::string ownNative;
+  ASSERT_TRUE(kr::ResolvePath(own, &ownNative));
+  {
+    kr::UiScript script;
+    script.FilePath(ownNative).MsgBox(IDYES);  // "已存在": replace it
+    Press(editor, IDC_BAR_SAVE_FILE);
+  }
+  const std::string saved = FileBytes(own);
+  ASSERT_EQ(saved.size(), file.size() + 40) << "one bar more, none of the history lost";
+  const size_t at = (size_t)(inFile - shown + gap) * 40;
+  EXPECT_EQ(saved.substr(0, at), file.substr(0, at));
+  EXPECT_EQ(saved.substr(at + 40), file.substr(at));
+  StockDay bar;
+  std::memcpy(&bar, saved.data() + at, 40);
+  EXPECT_EQ(bar.m_lDate, inserted);
+  EXPECT_EQ(bar.m_lClosePrice, bar.m_lOpenPrice);
+  EXPECT_GT(bar.m_lClosePrice, 0);
+  EXPECT_EQ(bar.m_nMark, 0) << "no mark of the page's reaches the file";
+
+  Press(editor, IDCANCEL);
+  EXPECT_EQ(CCutTechAnalysis::s_pDataEditor, nullptr);
+  CViewCutPage* fresh = NewPageView();
+  ASSERT_NE(fresh, nullptr);
+  fresh->ShowKLinePage(stock);
+  auto* again = dynamic_cast<CCutTechAnalysis*>(fresh->GetDispObj());
+  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return again->GetMainData() && again->GetMainData()->GetDayCount() > 0; }, 10000));
+  bool shows = false;
+  for (int i = 0; i < again->GetMainData()->GetDayCount(); ++i) shows |= again->GetMainData()->GetDay()[i].m_lDate == inserted;
+  EXPECT_TRUE(shows) << "the saved bar is the page's";
+  Capture("download_kline_page_edited.png");
 }
 
 }  // namespace

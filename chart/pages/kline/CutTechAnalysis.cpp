@@ -103,6 +103,8 @@ const char* PeriodReportTitle(int period) {
 
 }  // namespace klinepage
 
+CWnd* CCutTechAnalysis::s_pDataEditor = nullptr;
+
 CCutTechAnalysis::CCutTechAnalysis() { Default(); }
 
 CCutTechAnalysis::CCutTechAnalysis(const CRect& rect, CKqView* view, const StockUserInfo* stock, int panes,
@@ -250,9 +252,9 @@ void CCutTechAnalysis::Default() {
 BOOL CCutTechAnalysis::IsKindOfThis() { return IsKindOf(RUNTIME_CLASS(CCutTechAnalysis)); }
 
 void CCutTechAnalysis::Delete() {
-  if (m_pFormulaWnd != nullptr && ::IsWindow(m_pFormulaWnd->GetSafeHwnd()))
-    m_pFormulaWnd->SendMessage(JW_USER_COMPILEDATA, 0, 0);
-  m_pFormulaWnd = nullptr;
+  // The editor works on one chart and keeps no other: any chart going closes it.
+  if (s_pDataEditor != nullptr && ::IsWindow(s_pDataEditor->GetSafeHwnd()))
+    s_pDataEditor->SendMessage(JW_USER_COMPILEDATA, 0, 0);
   for (INT_PTR i = 0; i < m_ayPane.GetSize(); ++i) {
     CDragObjManager* pane = m_ayPane[i];
         for (INT_PTR j = m_ayObj.GetSize() - 1; j >= 0; --j)

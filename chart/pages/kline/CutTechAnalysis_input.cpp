@@ -16,6 +16,7 @@
 #include "KqLinear.h"
 #include "KqView.h"
 #include "PublicData.h"
+#include "SysbenchMessages.h"
 #include "TechAnalysisObj.h"
 #include "evalcore/expression.h"
 
@@ -391,9 +392,21 @@ int CCutTechAnalysis::MouseMove(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
 
 // A double click on an indicator shows it alone under the price pane; another brings the
 // panes put aside back.
+int CCutTechAnalysis::ShowsBarInEditor(CPoint pt) {
+  if (s_pDataEditor == nullptr || !::IsWindowVisible(s_pDataEditor->GetSafeHwnd()) || m_pMainData == nullptr)
+    return 0;
+  const int bar = m_pKLine->PointInDrawKLine(pt, 0);
+  if (bar < 0 || bar >= m_pMainData->m_nDayCount) return 0;
+  // The editor shows the bar under the cursor: the one double-clicked.
+  SetCursorPos(bar, pt.y, m_pParentView);
+  s_pDataEditor->SendMessage(JW_USER_COMPILEDATA, 0, reinterpret_cast<LPARAM>(this));
+  return 1;
+}
+
 int CCutTechAnalysis::MouseDBDown(UINT flags, CPoint pt, jwRefMouseMsg* msg) {
   CDrawTechKLine* hit = FigureFromPoint(pt);
   if (hit != nullptr && hit->MouseDBDown(flags, pt, msg)) return 1;
+  if (hit != nullptr && hit == m_pKLine && ShowsBarInEditor(pt)) return 1;
   if (hit != nullptr) m_pCurrent = hit;
   if (m_pCurrent == nullptr || m_pCurrent == m_pKLine) return 0;
   CArray<PaneDescription*, PaneDescription*> panes;
@@ -568,14 +581,22 @@ long CCutTechAnalysis::MenuMsg(UINT msg, LPARAM lParam) {
       GetZetPublicData()->AddStyle(kOptRightAxis);
       return 1;
     case 28729: {
-      if (m_pFormulaWnd == nullptr && m_pParentView != nullptr) {
-        // Pointer-wide fields: the record carries the page and where the window goes.
+      if (s_pDataEditor != nullptr && !::IsWindow(s_pDataEditor->GetSafeHwnd())) s_pDataEditor = nullptr;
+      if (s_pDataEditor == nullptr && m_pParentView != nullptr) {
+        // Pointer-wide fields: the slot the editor clears when it goes, and the page; the
+        // view leaves the editor it made in the slot's field.
         intptr_t record[8] = {};
-        record[2] = reinterpret_cast<intptr_t>(&m_pFormulaWnd);
+        record[2] = reinterpret_cast<intptr_t>(&s_pDataEditor);
         record[3] = reinterpret_cast<intptr_t>(this);
-        if (!m_pParentView->SendMsg(28729, reinterpret_cast<LPARAM>(record))) m_pFormulaWnd = nullptr;
+        if (m_pParentView->SendMsg(28729, reinterpret_cast<LPARAM>(record)))
+          s_pDataEditor = reinterpret_cast<CWnd*>(record[2]);
       }
-      if (m_pFormulaWnd != nullptr && m_pFormulaWnd->GetSafeHwnd() != nullptr) m_pFormulaWnd->SetFocus();
+      if (s_pDataEditor != nullptr) {
+        HWND editor = s_pDataEditor->GetSafeHwnd();
+        if (::IsIconic(editor)) ::ShowWindow(editor, SW_RESTORE);
+        ::SetWindowPos(editor, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        s_pDataEditor->SetFocus();
+      }
       return 1;
     }
     case 28742:

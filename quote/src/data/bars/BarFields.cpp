@@ -14,8 +14,6 @@ namespace kr::quote::bars {
 
 int PeriodCodeOf(int p) { return p == 1 ? 192 : p == 2 ? 48 : p == 6 ? 16 : 0; }
 
-const char* PeriodFolderOf(int p) { return p == 1 ? "一分钟" : p == 2 ? "五分钟" : p == 6 ? "日线" : ""; }
-
 std::string DateKeyText(uint32_t key) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%06u", key);
@@ -180,6 +178,16 @@ BarFileContent LoadBarFileAt(const std::string& nativePath) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return BarFileContent{BarFileKind::kMissing, {}};
   return ReadBarFileContent(bytes);
+}
+
+std::vector<StockDay> WithOlderFileBars(const std::vector<StockDay>& file, const std::vector<StockDay>& chart) {
+  if (chart.empty()) return chart;
+  const uint32_t first = (uint32_t)chart.front().m_lDate;
+  std::vector<StockDay> out;
+  for (const StockDay& b : file)
+    if ((uint32_t)b.m_lDate < first) out.push_back(b);
+  out.insert(out.end(), chart.begin(), chart.end());
+  return out;
 }
 
 bool SaveBarFileAt(const std::string& nativePath, const std::vector<StockDay>& bars) {

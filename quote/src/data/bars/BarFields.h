@@ -14,9 +14,8 @@
 namespace kr::quote::bars {
 
 // The chart periods whose bars are kept in files: 1 one-minute, 2 five-minute, 6 day bars.
-// The period code of Datavault (192, 48, 16) and the sub-folder name; 0 and empty for others.
+// The period code of Datavault (192, 48, 16); 0 for others.
 int PeriodCodeOf(int chartPeriod);
-const char* PeriodFolderOf(int chartPeriod);
 
 // The date key as text: unsigned (minute keys from 2012 on pass 2^31), at least six digits.
 std::string DateKeyText(uint32_t key);
@@ -61,6 +60,10 @@ struct BarFileContent {
 };
 BarFileContent ReadBarFileContent(const std::string& bytes);
 BarFileContent LoadBarFileAt(const std::string& nativePath);
+
+// What a save of the chart's own bar file writes: the file's bars older than the chart's
+// first bar (history the chart never loaded), then the chart's bars.
+std::vector<StockDay> WithOlderFileBars(const std::vector<StockDay>& file, const std::vector<StockDay>& chart);
 
 // Writes bars as a bar file through the atomic write, each bar's flags and mark id zero.
 // Refused (false, the old file whole) when the keys are not strictly ascending or the write

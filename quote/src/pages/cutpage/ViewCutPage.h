@@ -100,6 +100,9 @@ class CViewCutPage : public CKqBaseView {
   CWnd* GetTabWnd() override { return m_pSuperTitle; }
   // The chart library's messages to its view (ViewCutPage_info.cpp).
   long SendMsg(UINT msg, LPARAM lParam) override;
+  // On a K-line page "数据维护" (30019) is the page's bar editor; elsewhere it goes on to
+  // the frame's data management.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   // The history-replay window (ViewCutPage_history.cpp): a K-line page asks it for the day
   // under its cursor (1 when asked); 40003 with a replay request opens it (0).
   int LinkSmallTrend();

@@ -38,6 +38,8 @@ constexpr int kColumnBreak = 15;
 constexpr WPARAM kFormulaDrop = 4098;
 constexpr WPARAM kFavoriteDrop = 4102;
 constexpr long kTickPage = 144;
+constexpr UINT kDataMaintenance = 30019;
+constexpr UINT kBarEditor = 28729;
 constexpr DWORD kTickChartStyle = 0x400000;
 constexpr UINT kCostTab = 40008;
 constexpr int64_t kCostShown = 0x200000;
@@ -196,6 +198,15 @@ void CViewCutPage::OnObjectCommand(UINT nID) {
     return;
   }
   chart->MenuMsg(nID, 0);
+}
+
+BOOL CViewCutPage::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (nID == kDataMaintenance && nCode == CN_COMMAND && pHandlerInfo == nullptr)
+    if (auto* kline = dynamic_cast<CCutTechAnalysis*>(Chart())) {
+      kline->MenuMsg(kBarEditor, 0);
+      return TRUE;
+    }
+  return CKqBaseView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CViewCutPage::OnObjectMenuCommand(UINT nID) {

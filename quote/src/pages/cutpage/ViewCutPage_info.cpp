@@ -14,6 +14,8 @@
 #include "MenucaseManager.h"
 #include "app/QuoteboardApp.h"
 #include "app/bindings/ApiTrade.h"
+#include "CutTechAnalysis.h"
+#include "data/bars/DayDataUpdate.h"
 #include "dialogs/finance/DlgFinanceData.h"
 #include "frame/KqChildFrame.h"
 #include "Log.h"
@@ -246,6 +248,16 @@ long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
       // The drawn-object list dialog comes with the drawing tools' dialogs.
       RefreshWindow();
       return 0;
+    case 28729: {
+      // The K-line chart's record: the slot of its editor pointer (where the new editor is
+      // left) and the chart.
+      auto* record = reinterpret_cast<intptr_t*>(lParam);
+      if (record == nullptr) return 0;
+      auto* chart = reinterpret_cast<CCutTechAnalysis*>(record[3]);
+      auto** slot = reinterpret_cast<CWnd**>(record[2]);
+      record[2] = reinterpret_cast<intptr_t>(chart ? CDayDataUpdate::Open(chart, this, slot) : nullptr);
+      return 1;
+    }
     case 30004: return 0;
     default: break;
   }

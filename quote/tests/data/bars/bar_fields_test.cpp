@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -141,6 +142,29 @@ TEST(BarFields, BarFilesOfWholeOrderedBarsOnlyAreLoaded) {
   EXPECT_EQ(ReadBarFileContent(std::string(reinterpret_cast<const char*>(swapped.data()), 400)).kind,
             BarFileKind::kBad)
       << "keys out of order";
+}
+
+TEST(BarFields, ASaveOverTheChartsFileKeepsTheHistoryBeforeTheChartsBars) {
+  struct Case {
+    std::vector<uint32_t> file, chart, saved;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4, 5}, {4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+      {{1, 2, 3, 4, 5}, {3, 5}, {1, 2, 3, 5}},  // bar 4 deleted in the chart
+      {{5, 6}, {1, 2}, {1, 2}},                   // the chart reaches further back
+      {{}, {7}, {7}},
+      {{1, 2}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<StockDay> file, chart;
+    for (uint32_t k : c.file) file.push_back(Bar(k, 1));
+    for (uint32_t k : c.chart) chart.push_back(Bar(k, 2));
+    const std::vector<StockDay> saved = WithOlderFileBars(file, chart);
+    EXPECT_EQ(Keys(saved), c.saved);
+    for (const StockDay& b : saved)
+      if (std::find(c.chart.begin(), c.chart.end(), (uint32_t)b.m_lDate) != c.chart.end())
+        EXPECT_EQ(b.m_lClosePrice, 2) << "the chart's bar wins";
+  }
 }
 
 TEST(BarFields, SavesAreAtomicWithFlagsAndMarkIdsZeroAndLoadBack) {
