@@ -61,9 +61,11 @@ int CHtmlEditor::cHtmlDocument::GetSelectedParagraphs(CArray<IHTMLElement*, IHTM
   IDispatch* made = nullptr;
   HtmlRef<IDispatch> range;
   if (SUCCEEDED(sel->createRange(&made)) && made) range.Attach(made);
-  auto add = [&](IHTMLElement* e) {
+  auto add = [&](IHTMLElement* e, bool chosen) {
     cHtmlElement wrapped(e);
     if (e) e->Release();
+    // A chosen picture or rule holds no text: its paragraph is the one it stands in.
+    if (chosen) wrapped = wrapped.GetParentElement();
     cHtmlElement p = GetParagraph(wrapped);
     if (p.Valid()) list.Add(p.GetElement());
   };
@@ -73,17 +75,19 @@ int CHtmlEditor::cHtmlDocument::GetSelectedParagraphs(CArray<IHTMLElement*, IHTM
     for (LONG i = 0; i < n; ++i) {
       IHTMLElement* e = nullptr;
       controls->item(i, &e);
-      add(e);
+      add(e, true);
     }
   } else if (HtmlRef<IHTMLTxtRange> text = range.As<IHTMLTxtRange>(IID_IHTMLTxtRange)) {
-    BSTR html = nullptr;
-    text->get_htmlText(&html);
-    if (!html || SysStringLen(html) == 0) {
+    // A bare caret: the range holds no text (its HTML may still name the inline
+    // elements the caret sits in).
+    BSTR words = nullptr;
+    text->get_text(&words);
+    if (!words || SysStringLen(words) == 0) {
       IHTMLElement* parent = nullptr;
       text->parentElement(&parent);
-      add(parent);
+      add(parent, false);
     }
-    SysFreeString(html);
+    SysFreeString(words);
   }
   if (count) *count = (int)list.GetSize();
   return (int)list.GetSize();
