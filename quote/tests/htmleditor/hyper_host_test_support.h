@@ -108,14 +108,16 @@ class HyperHost : public ::testing::Test {
     ASSERT_TRUE(editor.GetDocument().GetBodyElement(true).SetInnerHtml(body));
     tree = kr::web::DocumentOf(editor.GetDocument().Document2());
   }
+  // The page's words, not its style sheet's.
+  kr::web::Node BodyText(const std::string& word) { return FindText(tree->ElementsByTag("body")[0], word); }
   void CaretIn(const std::string& word, int at = 0) {
-    kr::web::Node t = FindText(tree->Root(), word);
+    kr::web::Node t = BodyText(word);
     ASSERT_TRUE(t) << word;
     const int offset = (int)t.Text().find(word) + at;
     tree->SetEditSelection(t, offset, t, offset);
   }
   void Select(const std::string& word) {
-    kr::web::Node t = FindText(tree->Root(), word);
+    kr::web::Node t = BodyText(word);
     ASSERT_TRUE(t) << word;
     const int offset = (int)t.Text().find(word);
     tree->SetEditSelection(t, offset, t, offset + (int)word.size());
