@@ -142,6 +142,14 @@ class CHtmlEditor : public CHtmlEditView {
     cHtmlElement AppendNewChild(const CString& tag);
     bool SetAttribute(const CString& name, const CString& value);
     IHTMLDOMNode* Node() const { return m_pNode.get(); }
+    // The same element as another kind of wrapper (empty when it is not of that kind).
+    template <class T>
+    T As() const {
+      IHTMLElement* e = GetElement();
+      T out(e);
+      if (e) e->Release();
+      return out;
+    }
 
    protected:
     HtmlRef<IHTMLElement> m_pElement;

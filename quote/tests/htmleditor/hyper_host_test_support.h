@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "html_test_support.h"
 #include "htmleditor/CHtmlEditor.h"
 #include "htmleditor/toolbar/CHyperToolBar.h"
 #include "kr/clock.h"
@@ -22,14 +23,8 @@
 
 namespace kr::quote::hyper_test {
 
-inline std::string S(const CString& s) { return std::string((LPCTSTR)s, (size_t)s.GetLength()); }
-
-inline kr::web::Node FindText(const kr::web::Node& n, const std::string& word) {
-  if (n.IsText()) return n.Text().find(word) != std::string::npos ? n : kr::web::Node();
-  for (int i = 0; i < n.ChildCount(); ++i)
-    if (kr::web::Node t = FindText(n.Child(i), word)) return t;
-  return kr::web::Node();
-}
+using kr::quote::html_test::FindText;
+using kr::quote::html_test::S;
 
 // The bar, with every state message sent to it kept.
 class RecordingBar : public CHyperToolBar {
@@ -123,11 +118,7 @@ class HyperHost : public ::testing::Test {
     tree->SetEditSelection(t, offset, t, offset + (int)word.size());
   }
   CHtmlEditor::cHtmlElement Tag(const CString& tag, int i = 0) {
-    IHTMLElementCollection* c = nullptr;
-    editor.GetDocument().GetElementsByTagName(tag, &c);
-    CHtmlEditor::cHtmlElement e = CHtmlEditor::GetCollectionElement(i, c);
-    if (c) c->Release();
-    return e;
+    return kr::quote::html_test::Tag(editor.GetDocument(), tag, i);
   }
   std::string Body() { return S(editor.GetDocument().GetBodyElement(false).GetInnerHtml()); }
   std::vector<std::string> Boxes() {

@@ -8,14 +8,6 @@
 
 namespace {
 
-template <class T>
-T As(const CHtmlEditor::cHtmlElement& e) {
-  IHTMLElement* el = e.GetElement();
-  T out(el);
-  if (el) el->Release();
-  return out;
-}
-
 void TellError(CWnd* owner, const char* text) {
   ::MessageBoxA(owner ? owner->GetSafeHwnd() : nullptr, text, "Error", MB_OK | MB_ICONERROR);
 }
@@ -38,17 +30,17 @@ CHtmlEditor::cHtmlElement CHtmlEditor::cHtmlDomNode::GetNextElement() const {
 
 // ---- cells ----
 CHtmlEditor::cHtmlTableRow CHtmlEditor::cHtmlTableCell::GetRow() const {
-  return As<cHtmlTableRow>(GetParentByTag("TR"));
+  return GetParentByTag("TR").As<cHtmlTableRow>();
 }
 
 CHtmlEditor::cHtmlTable CHtmlEditor::cHtmlTableCell::GetTable() const {
-  return As<cHtmlTable>(GetParentByTag("TABLE"));
+  return GetParentByTag("TABLE").As<cHtmlTable>();
 }
 
 long CHtmlEditor::cHtmlTableCell::GetColumnIndex() const {
   long column = 0;
-  for (cHtmlTableCell cell = As<cHtmlTableCell>(GetPreviousElement()); cell.Valid();
-       cell = As<cHtmlTableCell>(cell.GetPreviousElement()))
+  for (cHtmlTableCell cell = GetPreviousElement().As<cHtmlTableCell>(); cell.Valid();
+       cell = cell.GetPreviousElement().As<cHtmlTableCell>())
     column += cell.GetColSpan();
   return column;
 }
@@ -79,7 +71,7 @@ void CHtmlEditor::cHtmlTableCell::Split() {
 }
 
 bool CHtmlEditor::cHtmlTableCell::MergeRight() {
-  cHtmlTableCell right = As<cHtmlTableCell>(GetNextElement());
+  cHtmlTableCell right = GetNextElement().As<cHtmlTableCell>();
   if (!Valid() || !right.Valid()) return false;
   CString left = StripAffix(StripOuterTag(GetInnerHtml(), "P"), "&nbsp;", TRUE);
   CString next = StripAffix(StripOuterTag(right.GetInnerHtml(), "P"), "&nbsp;", FALSE);
@@ -108,7 +100,7 @@ CHtmlEditor::cHtmlTableCell CHtmlEditor::cHtmlTableRow::InsertColumn(unsigned co
 
 bool CHtmlEditor::cHtmlTableRow::DeleteColumn(unsigned column) {
   unsigned position = 0;
-  for (cHtmlTableCell cell = GetCell(0); cell.Valid(); cell = As<cHtmlTableCell>(cell.GetNextElement())) {
+  for (cHtmlTableCell cell = GetCell(0); cell.Valid(); cell = cell.GetNextElement().As<cHtmlTableCell>()) {
     const unsigned span = (unsigned)cell.GetColSpan();
     if (span == 1 && position == column) {
       bool removed = cell.Remove();
@@ -191,7 +183,7 @@ CHtmlEditor::cHtmlTableCell CHtmlEditor::cHtmlDocument::GetCurrentCell() {
     TellError(owner, "Please set the cursor into a table cell!");
     return cHtmlTableCell();
   }
-  return As<cHtmlTableCell>(cell);
+  return cell.As<cHtmlTableCell>();
 }
 
 bool CHtmlEditor::cHtmlDocument::InsertTable(long rows, long columns) {

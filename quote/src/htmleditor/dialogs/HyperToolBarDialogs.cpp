@@ -30,14 +30,6 @@ CString Length(const char* name, const CString& text) {
   return out;
 }
 
-template <class T>
-T As(const CHtmlEditor::cHtmlElement& e) {
-  IHTMLElement* el = e.GetElement();
-  T out(el);
-  if (el) el->Release();
-  return out;
-}
-
 }  // namespace
 
 void CHyperToolBar::InsertTable() {
@@ -86,7 +78,7 @@ void CHyperToolBar::InsertTable() {
 void CHyperToolBar::EditTableProperties() {
   if (!m_pEditor) return;
   CHtmlEditor::cHtmlDocument& doc = m_pEditor->GetDocument();
-  CHtmlEditor::cHtmlTable table = As<CHtmlEditor::cHtmlTable>(doc.GetSelectedElement(true).GetParentByTag("TABLE"));
+  CHtmlEditor::cHtmlTable table = doc.GetSelectedElement(true).GetParentByTag("TABLE").As<CHtmlEditor::cHtmlTable>();
   if (!table.Valid()) {
     ShowError("Please set the cursor into a table!");
     return;
@@ -121,7 +113,7 @@ void CHyperToolBar::EditTableProperties() {
 
 void CHyperToolBar::EditHrProperties() {
   if (!m_pEditor) return;
-  CHtmlEditor::cHtmlHR hr = As<CHtmlEditor::cHtmlHR>(m_pEditor->GetDocument().GetSelectedElement(true));
+  CHtmlEditor::cHtmlHR hr = m_pEditor->GetDocument().GetSelectedElement(true).As<CHtmlEditor::cHtmlHR>();
   if (!hr.Valid()) {
     ShowError("Please select a <HR> element. (horizontal line)");
     return;

@@ -107,11 +107,7 @@ int CALLBACK AddListedFace(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, LPARAM
 }
 
 CHtmlEditor::cHtmlTableCell SelectedCell(CHtmlEditor::cHtmlDocument& doc) {
-  CHtmlEditor::cHtmlElement td = doc.GetSelectedElement(true).GetParentByTag("TD");
-  IHTMLElement* e = td.GetElement();
-  CHtmlEditor::cHtmlTableCell cell(e);
-  if (e) e->Release();
-  return cell;
+  return doc.GetSelectedElement(true).GetParentByTag("TD").As<CHtmlEditor::cHtmlTableCell>();
 }
 
 }  // namespace

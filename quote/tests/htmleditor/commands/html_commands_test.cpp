@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "../html_test_support.h"
 #include "htmleditor/CHtmlEditor.h"
 #include "kr/uiscript.h"
 #include "kr/web_document.h"
@@ -15,23 +16,13 @@
 
 namespace {
 
-std::string S(const CString& s) { return std::string((LPCTSTR)s, (size_t)s.GetLength()); }
-
-// The first text node holding the word.
-kr::web::Node FindText(const kr::web::Node& n, const std::string& word) {
-  if (n.IsText()) return n.Text().find(word) != std::string::npos ? n : kr::web::Node();
-  for (int i = 0; i < n.ChildCount(); ++i)
-    if (kr::web::Node t = FindText(n.Child(i), word)) return t;
-  return kr::web::Node();
-}
+using kr::quote::html_test::FindText;
+using kr::quote::html_test::S;
 
 class HtmlCommands : public ::testing::Test {
  protected:
   void Load(const CString& html) {
-    editor.GetDocument().Assign(kr::web::NewHtmlDocument("", "file:///t.htm"), &editor);
-    ASSERT_TRUE(editor.GetDocument().SetHtml(html));
-    ASSERT_TRUE(editor.GetDocument().SetDesignMode(true));
-    tree = kr::web::DocumentOf(editor.GetDocument().Document2());
+    tree = kr::quote::html_test::LoadEdited(editor, html);
     ASSERT_NE(tree, nullptr);
   }
   void CaretIn(const std::string& word, int at = 0) {
@@ -47,11 +38,7 @@ class HtmlCommands : public ::testing::Test {
     tree->SetEditSelection(t, offset, t, offset + (int)word.size());
   }
   std::string Body() {
-    IHTMLElementCollection* c = nullptr;
-    editor.GetDocument().GetElementsByTagName("BODY", &c);
-    CHtmlEditor::cHtmlElement body = CHtmlEditor::GetCollectionElement(0, c);
-    if (c) c->Release();
-    return S(body.GetInnerHtml());
+    return S(kr::quote::html_test::Tag(editor.GetDocument(), "BODY").GetInnerHtml());
   }
   static VARIANT Number(long n) {
     VARIANT v;
@@ -91,10 +78,7 @@ TEST_F(HtmlCommands, TheFontSizeAtTheCaretInPixels) {
 
 TEST_F(HtmlCommands, SizesGoIntoTheStyleOfEveryFontBelow) {
   Load("<p>a<font size=2>b</font><font style=\"font-size:10pt\">c</font></p>");
-  IHTMLElementCollection* c = nullptr;
-  editor.GetDocument().GetElementsByTagName("P", &c);
-  CHtmlEditor::cHtmlElement p = CHtmlEditor::GetCollectionElement(0, c);
-  if (c) c->Release();
+  CHtmlEditor::cHtmlElement p = kr::quote::html_test::Tag(editor.GetDocument(), "P");
   editor.GetDocument().ApplyFontSize(p, "20px");
   EXPECT_EQ(Body(), "<P>a<FONT style=\"font-size: 20px\">b</FONT><FONT style=\"font-size: 10pt\">c</FONT></P>");
 

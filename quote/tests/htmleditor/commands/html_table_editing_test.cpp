@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../html_test_support.h"
 #include "htmleditor/CHtmlEditor.h"
 #include <algorithm>
 
@@ -14,14 +15,8 @@
 
 namespace {
 
-std::string S(const CString& s) { return std::string((LPCTSTR)s, (size_t)s.GetLength()); }
-
-kr::web::Node FindText(const kr::web::Node& n, const std::string& word) {
-  if (n.IsText()) return n.Text().find(word) != std::string::npos ? n : kr::web::Node();
-  for (int i = 0; i < n.ChildCount(); ++i)
-    if (kr::web::Node t = FindText(n.Child(i), word)) return t;
-  return kr::web::Node();
-}
+using kr::quote::html_test::FindText;
+using kr::quote::html_test::S;
 
 // An editor whose editing window is reached without a screen.
 class KeyEditor : public CHtmlEditor {
@@ -37,10 +32,7 @@ class HtmlTableEditing : public ::testing::Test {
  protected:
   void SetUp() override { kr::UiScript::ClearLog(); }
   void Load(const CString& html) {
-    editor.GetDocument().Assign(kr::web::NewHtmlDocument("", "file:///t.htm"), &editor);
-    ASSERT_TRUE(editor.GetDocument().SetHtml(html));
-    ASSERT_TRUE(editor.GetDocument().SetDesignMode(true));
-    tree = kr::web::DocumentOf(editor.GetDocument().Document2());
+    tree = kr::quote::html_test::LoadEdited(editor, html);
     ASSERT_NE(tree, nullptr);
   }
   void CaretIn(const std::string& word) {
@@ -50,18 +42,9 @@ class HtmlTableEditing : public ::testing::Test {
     tree->SetEditSelection(t, at, t, at);
   }
   CHtmlEditor::cHtmlElement Tag(const CString& tag, int i = 0) {
-    IHTMLElementCollection* c = nullptr;
-    editor.GetDocument().GetElementsByTagName(tag, &c);
-    CHtmlEditor::cHtmlElement e = CHtmlEditor::GetCollectionElement(i, c);
-    if (c) c->Release();
-    return e;
+    return kr::quote::html_test::Tag(editor.GetDocument(), tag, i);
   }
-  CHtmlEditor::cHtmlTableCell Cell(int i) {
-    IHTMLElement* e = Tag("TD", i).GetElement();
-    CHtmlEditor::cHtmlTableCell cell(e);
-    if (e) e->Release();
-    return cell;
-  }
+  CHtmlEditor::cHtmlTableCell Cell(int i) { return Tag("TD", i).As<CHtmlEditor::cHtmlTableCell>(); }
   CHtmlEditor::cHtmlTable Table() { return Tag("TABLE").GetParentTable(); }
   // The table as rows of "span text" cells, "_" for an empty one, rows apart by " / ".
   std::string Grid() {
