@@ -187,6 +187,41 @@ TEST_F(HyperToolBarTest, APaletteColourIsKeptAndSentAsItsText) {
   EXPECT_EQ(S(bar.GetColorText(0)), "#FF000A") << "the text colour kept";
 }
 
+TEST_F(HyperToolBarTest, TheFullColourDialogAndTheFontNameBox) {
+  Page("<P>one two</P>");
+  Select("two");
+  bar.OnToolCommand(33380);
+  std::string shownRed;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND dlg) {
+      char red[16] = {};
+      ::GetDlgItemTextA(dlg, COLOR_RED, red, sizeof red);
+      shownRed = red;
+      ::SetDlgItemTextA(dlg, COLOR_GREEN, "128");
+      ::SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    bar.SendMessage(WM_FO_MORE_COLORS, RGB(255, 0, 0));
+    kr::test::PumpPending();
+  }
+  EXPECT_EQ(shownRed, "255");
+  EXPECT_EQ(S(bar.GetColorText(1)), "#FF8000");
+  EXPECT_NE(Body().find("background-color: #FF8000"), std::string::npos) << Body();
+
+  // A face chosen in the box goes over the selection.
+  Page("<P>one two</P>");
+  Select("one");
+  bar.FontNameBox().SetCurSel(bar.FontNameBox().FindStringExact(-1, "Arial"));
+  bar.SendMessage(WM_COMMAND, MAKEWPARAM(kHyperFontNameId, CBN_SELCHANGE), (LPARAM)bar.FontNameBox().m_hWnd);
+  EXPECT_EQ(Body(), "<P><FONT face=Arial>one</FONT> two</P>");
+  CaretIn("one", 1);
+  bar.OnEditorNotify(5001);
+  CString face;
+  bar.FontNameBox().GetWindowText(face);
+  EXPECT_EQ(S(face), "Arial") << "the box follows the caret";
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(HyperToolBarTest, CellActionsOutsideATableSaySomethingOnlyWhenTheyMust) {
   Page("<P>text</P>");
   CaretIn("text", 1);
