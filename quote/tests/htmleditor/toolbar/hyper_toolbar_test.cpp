@@ -318,6 +318,21 @@ TEST_F(HyperToolBarTest, AnEditingSessionFromTheBar) {
   EXPECT_EQ(S(Tag("TD").GetAttribute("bgColor")), "#CCEEFF");
   EXPECT_TRUE(Boxes().empty());
 
+  // 1.5 倍行距 from the paragraph menu's dialog.
+  CaretIn("行情", 1);
+  {
+    kr::UiScript script;
+    script.PopupMenu(4115);
+    script.Dialog([](HWND dlg) {
+      ::SendDlgItemMessageA(dlg, 10043, CB_SETCURSEL, 3, 0);
+      ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(10043, CBN_SELCHANGE), (LPARAM)::GetDlgItem(dlg, 10043));
+      ::SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    bar.OnToolCommand(33374);
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  EXPECT_EQ(S(Tag("P").GetStyle().GetProperty(spLineHeight)), "1.5");
+
   CString text;
   bar.FontNameBox().GetWindowText(text);
   EXPECT_EQ(S(text), "宋体");
