@@ -396,10 +396,13 @@ TEST_F(ComboTest, DropDownEditFollowsTheSelection) {
   HWND cb = Make("ComboBox", "", CBS_DROPDOWN, 51, 10, 10, 150, 150);
   SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"600000");
   SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"000001");
+  Notes().clear();
   SendMessageA(cb, CB_SETCURSEL, 1, 0);
   EXPECT_EQ(Text(cb), "000001");
   SetWindowTextA(cb, "free text");
   EXPECT_EQ(Text(cb), "free text");
+  // What the program writes into the box is no edit of the user's.
+  for (const auto& n : Notes()) EXPECT_NE(n.message, (UINT)WM_COMMAND) << "a notice for the program's own text";
   HWND edit = GetDlgItem(cb, 1001);
   ASSERT_TRUE(edit);
   Notes().clear();

@@ -44,6 +44,14 @@
 namespace kr::web {
 namespace {
 
+// Words as the fonts draw them: the code page has no non-breaking space, which is a
+// space to look at (and to measure).
+std::string ShownGbk(const char* utf8) {
+  std::string u = utf8 ? utf8 : "";
+  for (size_t at; (at = u.find("\xC2\xA0")) != std::string::npos;) u.replace(at, 2, " ");
+  return kr::Utf8ToGbk(u);
+}
+
 constexpr size_t kMaxPictureBytes = 16u << 20;
 constexpr int kMaxPictureSide = 8192;
 constexpr size_t kMaxPageBytes = 32u << 20;
@@ -383,7 +391,7 @@ class Container final : public litehtml::document_container {
       auto it = widths_.find(key);
       if (it != widths_.end()) return it->second;
     }
-    std::string s = kr::Utf8ToGbk(text ? text : "");
+    std::string s = ShownGbk(text);
     HDC dc = Measure();
     HGDIOBJ old = ::SelectObject(dc, f ? (HGDIOBJ)f->font : ::GetStockObject(DEFAULT_GUI_FONT));
     SIZE sz{};
@@ -397,7 +405,7 @@ class Container final : public litehtml::document_container {
     if (color.alpha == 0) return;  // the words under a form field's own window
     HDC dc = reinterpret_cast<HDC>(hdc);
     auto* f = reinterpret_cast<Font*>(h);
-    std::string s = kr::Utf8ToGbk(text ? text : "");
+    std::string s = ShownGbk(text);
     HGDIOBJ old = ::SelectObject(dc, f ? (HGDIOBJ)f->font : ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(color.red, color.green, color.blue));

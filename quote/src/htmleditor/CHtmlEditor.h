@@ -7,6 +7,7 @@
 #pragma once
 
 #include <afxhtml.h>
+#include <afxtempl.h>
 #include <afxwin.h>
 #include <mshtml.h>
 
@@ -90,6 +91,7 @@ class CHtmlEditor : public CHtmlEditView {
   class cHtmlElement;
   class cHtmlStyle;
   class cHtmlTable;
+  class cHtmlTableRow;
 
   class cHtmlDomNode : public cMisc {
    public:
@@ -101,6 +103,8 @@ class CHtmlEditor : public CHtmlEditView {
     cHtmlElement GetPreviousElement() const;
     // The element's node put last among this one's children.
     cHtmlElement AppendChild(const cHtmlElement& child);
+    // The nearest following sibling that is an element (texts passed over), or empty.
+    cHtmlElement GetNextElement() const;
 
    protected:
     HtmlRef<IHTMLDOMNode> m_pNode;
@@ -138,6 +142,14 @@ class CHtmlEditor : public CHtmlEditView {
     cHtmlElement AppendNewChild(const CString& tag);
     bool SetAttribute(const CString& name, const CString& value);
     IHTMLDOMNode* Node() const { return m_pNode.get(); }
+    // The same element as another kind of wrapper (empty when it is not of that kind).
+    template <class T>
+    T As() const {
+      IHTMLElement* e = GetElement();
+      T out(e);
+      if (e) e->Release();
+      return out;
+    }
 
    protected:
     HtmlRef<IHTMLElement> m_pElement;
@@ -151,6 +163,16 @@ class CHtmlEditor : public CHtmlEditView {
     bool SetColSpan(long n);
     long GetRowSpan() const;
     void SetBgColor(const CString& colour);
+    cHtmlTableRow GetRow() const;
+    cHtmlTable GetTable() const;
+    // The column position: the colSpans of the cells before it in its row.
+    long GetColumnIndex() const;
+    long GetRowIndex() const;
+    // Into two columns: a new cell right of it; a plain cell widens the cell of its column
+    // in every other row, a wider one gives the new cell half its span.
+    void Split();
+    // With its right neighbour into one cell of one paragraph; false without a neighbour.
+    bool MergeRight();
 
    protected:
     HtmlRef<IHTMLTableCell> m_pCell;
@@ -168,6 +190,11 @@ class CHtmlEditor : public CHtmlEditView {
     cHtmlTableCell GetCellAtColumn(unsigned column, bool orCovering) const;
     // A new cell (-1 appends) holding "<P>&nbsp;</P>".
     cHtmlTableCell InsertCell(long index);
+    // A new cell starting at the column, or the cell whose span holds it widened.
+    cHtmlTableCell InsertColumn(unsigned column);
+    // The cell at the column removed (the whole table with the row's last cell), or a
+    // wider one narrowed; false when no cell lies there.
+    bool DeleteColumn(unsigned column);
 
    protected:
     HtmlRef<IHTMLTableRow> m_pRow;
@@ -202,6 +229,16 @@ class CHtmlEditor : public CHtmlEditView {
     bool SetBorder(const CString& width);
     bool SetCellSpacing(const CString& spacing);
     bool SetCellPadding(const CString& padding);
+    // A row at the index with that many new cells (negative: the column count).
+    cHtmlTableRow InsertRow(long index, long cells);
+    // The table goes with its last row; otherwise the columns left without a cell's start
+    // go too.
+    bool DeleteRow(long index);
+    bool InsertColumn(unsigned column);
+    bool DeleteColumn(unsigned column);
+    // Every column in which no row has a cell starting, deleted (nothing for a table
+    // without a layout).
+    void RemoveCoveredColumns();
 
    protected:
     HtmlRef<IHTMLTable> m_pTable;
@@ -319,6 +356,33 @@ class CHtmlEditor : public CHtmlEditView {
     void CleanElement(cHtmlElement& element, CString& removed);
     IHTMLDocument2* Document2() const { return m_pDoc2.get(); }
 
+    // The command gateway: a command of the page's group, the value cleared here. 5005
+    // is the editor's own: the selection's font size in pixels, a VT_I4.
+    bool Exec(UINT command, VARIANT value, bool showUI);
+    bool QueryValue(UINT command, VARIANT* out);
+    // Pixels at the caret: the nearest FONT's style or size, else the page's default.
+    int GetFontSize();
+    bool SetFontSize(unsigned pixels);
+    // Every FONT from the element down that has a size attribute gets the size in its
+    // style instead.
+    void ApplyFontSize(cHtmlElement& element, const CString& size);
+    // The BODY rule's font size in pixels, 16 when it has none below 4.
+    int GetDefaultFontSize();
+
+    // The TD at the cursor; empty, after telling the user, outside a cell or over several.
+    cHtmlTableCell GetCurrentCell();
+    // A table of that many rows and columns of empty paragraphs over the selection.
+    bool InsertTable(long rows, long columns);
+    void InsertRowAtCursor(bool after);
+    void InsertColumnAtCursor(bool after);
+
+    // The P the element lies in; the content of the block it lies in wrapped into a new
+    // one (which the body's is not given back as).
+    cHtmlElement GetParagraph(const cHtmlElement& element);
+    // The paragraphs of the chosen objects or of a bare caret appended to the list; its
+    // size (also into *count), 0 without a selection.
+    int GetSelectedParagraphs(CArray<IHTMLElement*, IHTMLElement*>& list, int* count);
+
    protected:
     CHtmlEditor* m_pEditor = nullptr;
     HtmlRef<IHTMLDocument2> m_pDoc2;
@@ -402,9 +466,12 @@ class CHtmlEditor : public CHtmlEditView {
   UINT GetMode() const;
   // A tool bar button's OLECMDF flags for an editing command.
   DWORD GetCommandState(UINT command);
-  // A command of the page's group with a value (none, or a Boolean for the set-up
-  // switches); what the page answers.
-  HRESULT Exec(UINT command, VARIANT* in = nullptr, VARIANT* out = nullptr);
+  // The document's gateway on a copy of the value.
+  bool Exec(UINT command, const VARIANT& value, bool showUI);
+  // The command's value as text; false, and the text empty, when it has none.
+  bool QueryValueText(UINT command, CString& text);
+  // The page to "DhtmlEdit.htm" in the program folder, the user asked where.
+  void SaveAs();
   virtual BOOL IsReady();
 
   // After a load or a paste: the clean-up runs, and the editor tells, once it is in.

@@ -22,6 +22,9 @@ struct ComboState {
   int droppedWidth = 0;
   int editHeight = 0;
   bool extendedUI = false;
+  // Set while the box writes its own edit's text: only what the user types is an edit
+  // change of the box.
+  bool settingEdit = false;
   HFONT font = nullptr;
   bool focus = false;
   int selAtDrop = -1;
@@ -49,7 +52,9 @@ std::string ItemText(ComboState* cs, int i) {
 void SyncEdit(HWND h, ComboState* cs) {
   int sel = (int)ToList(cs, LB_GETCURSEL, 0, 0);
   if (cs->edit) {
+    cs->settingEdit = true;
     SetWindowTextA(cs->edit, sel >= 0 ? ItemText(cs, sel).c_str() : "");
+    cs->settingEdit = false;
     SendMessageA(cs->edit, EM_SETSEL, 0, -1);
   }
   InvalidateRect(h, nullptr, TRUE);
@@ -225,8 +230,11 @@ LRESULT Combo_OnDestroy(ComboState* cs, UINT kind) {
 // The edit's and the list's notifications become the combo's own.
 LRESULT Combo_OnCommand(HWND h, ComboState* cs, UINT code, HWND from) {
   if (from && from == cs->edit) {
-    if (code == EN_CHANGE) NotifyCommand(h, CBN_EDITCHANGE);
-    else if (code == EN_UPDATE) NotifyCommand(h, CBN_EDITUPDATE);
+    if (code == EN_CHANGE) {
+      if (!cs->settingEdit) NotifyCommand(h, CBN_EDITCHANGE);
+    } else if (code == EN_UPDATE) {
+      if (!cs->settingEdit) NotifyCommand(h, CBN_EDITUPDATE);
+    }
     else if (code == EN_SETFOCUS && !cs->focus) cs->focus = true, NotifyCommand(h, CBN_SETFOCUS);
     else if (code == EN_KILLFOCUS && GetFocus() != h) {
       cs->focus = false;
@@ -317,7 +325,10 @@ LRESULT Combo_SetEditSel(ComboState* cs, LPARAM range) {
 LRESULT Combo_SetText(HWND h, ComboState* cs, WPARAM w, LPARAM l) {
   if (cs->edit) {
     DefWindowProcA(h, WM_SETTEXT, w, l);
-    return SendMessageA(cs->edit, WM_SETTEXT, w, l);
+    cs->settingEdit = true;
+    LRESULT r = SendMessageA(cs->edit, WM_SETTEXT, w, l);
+    cs->settingEdit = false;
+    return r;
   }
   int i = (int)ToList(cs, LB_FINDSTRINGEXACT, (WPARAM)-1, l);
   if (i == CB_ERR) return CB_ERR;

@@ -298,3 +298,8 @@ void CFODropColorPaletteControl::OnKeyDown(UINT nChar) {
       return;
   }
 }
+
+void CFODropColorPaletteControl::SetCurColor(COLORREF crColor, BOOL bRedraw) {
+  m_crCurrent = crColor;
+  if (bRedraw && m_pHostWnd && ::IsWindow(m_pHostWnd->GetSafeHwnd())) m_pHostWnd->Invalidate(FALSE);
+}

@@ -45,6 +45,8 @@ class CFODropColorPaletteControl : public CObject {
   void SetCellInset(int nInset);
   void SetShowButtons(BOOL bShow) { m_bShowButtons = bShow; }
   COLORREF GetCurrentColor() const { return m_crCurrent; }
+  // The current value without a pick (no message to the host); repainted when asked.
+  void SetCurColor(COLORREF crColor, BOOL bRedraw);
   BOOL IsDropDown() const { return m_bDropDown; }
   // The first cell holding the colour, -1 when none does.
   int FindCell(COLORREF crColor) const;

@@ -90,8 +90,8 @@ void CHtmlEditor::OnNavigateComplete2(LPCTSTR) {
     VariantInit(&on);
     on.vt = VT_BOOL;
     on.boolVal = VARIANT_TRUE;
-    Exec(IDM_RESPECTVISIBILITY_INDESIGN, &on);
-    Exec(IDM_AUTOURLDETECT_MODE, &on);
+    Exec(IDM_RESPECTVISIBILITY_INDESIGN, on, true);
+    Exec(IDM_AUTOURLDETECT_MODE, on, true);
     HWND embedding = ::FindWindowExA(m_hWnd, nullptr, "Shell Embedding", nullptr);
     HWND view = embedding ? ::FindWindowExA(embedding, nullptr, "Shell DocObject View", nullptr) : nullptr;
     HWND server = view ? ::FindWindowExA(view, nullptr, "Internet Explorer_Server", nullptr) : nullptr;
@@ -151,10 +151,6 @@ void CHtmlEditor::NewDocument() {
 }
 
 void CHtmlEditor::Copy() { m_Document.CopySelection(); }
-
-HRESULT CHtmlEditor::Exec(UINT command, VARIANT *in, VARIANT *out) {
-  return ExecCommand((long)command, OLECMDEXECOPT_DONTPROMPTUSER, in, out);
-}
 
 void CHtmlEditor::SetViewMode(BOOL sourceView, BOOL designMode) {
   MakeImageSourcesAbsolute();
@@ -231,8 +227,6 @@ void CHtmlEditor::OnDestroy() { CHtmlView::OnDestroy(); }
 CHtmlEditor::CMsieWnd::~CMsieWnd() {
   if (m_hWnd && !::IsWindow(m_hWnd)) Detach();
 }
-
-BOOL CHtmlEditor::CMsieWnd::PreTranslateMessage(MSG *pMsg) { return CWnd::PreTranslateMessage(pMsg); }
 
 LRESULT CHtmlEditor::CMsieWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // No context menu while editing.

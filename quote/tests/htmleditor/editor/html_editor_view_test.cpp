@@ -281,7 +281,7 @@ TEST_F(HtmlEditorView, CapturesBothViews) {
   kr::test::PumpPending();
   const std::string dir = kr::test::CaptureDir("../quote");
   ASSERT_FALSE(dir.empty());
-  EXPECT_TRUE(kr::display::CaptureWindow(host.m_hWnd, (dir + "/html_editor_design.png").c_str()));
+  EXPECT_TRUE(kr::display::CaptureWindow(host.m_hWnd, (dir + "/html_editor_view.png").c_str()));
   editor.SetViewMode(TRUE, TRUE);
   Settle();
   host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
