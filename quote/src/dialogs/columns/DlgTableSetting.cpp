@@ -276,7 +276,8 @@ int CDlgTableSetting::FillFieldList(int nMode, CListBox* pList, const CString& s
         bool linked = false;
         for (INT_PTR i = 0; i < associated.GetSize() && !linked; ++i) linked = associated[i].Trim() == page;
         if (linked && pCompanion) AddRow(pCompanion, text, (DWORD_PTR)view.nPage);
-        AddRow(pList, text, (DWORD_PTR)view.nPage);
+        // An associated page is marked as a chosen column is.
+        AddRow(pList, linked && pCompanion ? text + "*" : text, (DWORD_PTR)view.nPage);
       }
       break;
     }
