@@ -94,6 +94,8 @@ class ColumnsRoad : public clientsim::RoadFixture {
 TEST_F(ColumnsRoad, AFieldGroupMadeInTheDialogIsShownAskedForAndKeptAndAHeadingWidens) {
   CKqGridTable* grid = StartPage();
   ASSERT_NE(grid, nullptr);
+  // Ten minutes of trading, so the rows have figures.
+  sim.server().PostTicks(600);
   // The table's own columns as the system group "股票", which it then shows.
   std::vector<WORD> before = ColumnIds(grid);
   ASSERT_GE(before.size(), 4u);
@@ -144,10 +146,14 @@ TEST_F(ColumnsRoad, AFieldGroupMadeInTheDialogIsShownAskedForAndKeptAndAHeadingW
   const std::vector<std::string> heading = Heading(grid);
   for (WORD id : in) EXPECT_NE(std::find(heading.begin(), heading.end(), Name(id)), heading.end()) << id;
   EXPECT_TRUE(PumpUntil([&] { return watcher.Quotes() > answersBefore; }, 10000)) << "asked again with its columns";
+  const int price = grid->FindColumnIndex(10048);
+  EXPECT_TRUE(PumpUntil([&] { return price >= 0 && !grid->GetItemText(grid->m_nFixedRows + 1, price).IsEmpty(); }, 10000))
+      << "the rows filled";
   Capture("columns_road_table.png");
 
-  // 27458 on the first new column: width 12.
-  const int col = grid->FindColumnIndex(in[0]);
+  // 27458 on a column on screen: width 12.
+  const WORD widened = grid->m_ayColumn[std::min<INT_PTR>(4, grid->m_ayColumn.GetSize() - 1)]->m_nColumnID;
+  const int col = grid->FindColumnIndex(widened);
   ASSERT_GE(col, 0);
   CRect cell;
   ASSERT_TRUE(grid->GetCellRect(0, col, &cell));
@@ -158,7 +164,7 @@ TEST_F(ColumnsRoad, AFieldGroupMadeInTheDialogIsShownAskedForAndKeptAndAHeadingW
   format.Dialog([&](HWND h) {
     char text[64] = {};
     ::GetDlgItemTextA(h, CDlgTableColSetting::kHeading, text, sizeof text);
-    EXPECT_EQ(std::string(text), Name(in[0]));
+    EXPECT_EQ(std::string(text), Name(widened));
     ::SetDlgItemTextA(h, CDlgTableColSetting::kWidth, "12");
     CaptureDialog(h, "columns_road_format.png");
     Click(h, IDOK);
@@ -183,7 +189,7 @@ TEST_F(ColumnsRoad, AFieldGroupMadeInTheDialogIsShownAskedForAndKeptAndAHeadingW
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(std::string((LPCSTR)grid->GetTableKind()), "我的字段");
   EXPECT_EQ(ColumnIds(grid), expected);
-  const int again = grid->FindColumnIndex(in[0]);
+  const int again = grid->FindColumnIndex(widened);
   ASSERT_GE(again, 0);
   EXPECT_EQ(grid->m_ayColumn[again]->GetColWidth(), 12) << "ColProperty.cfg kept the width";
 }
