@@ -8,6 +8,8 @@
 #include <afxwin.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@
 #include "dialogs/columns/DlgTableColSetting.h"
 #include "dialogs/columns/DlgTableSetting.h"
 #include "dialogs/input/input_res.h"
-#include "frame/menus/MenuLists.h"
+#include "kr/paths.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "pages/tables/TableBaseWnd.h"
@@ -66,19 +68,55 @@ void CaptureDialog(HWND h, const char* name) {
 
 std::string Name(WORD id) { return (LPCSTR)jwTableColumnBase::GetName(id); }
 
+// The files the dialogs write outside the road's own profile, as they were before.
+std::string ReadAll(const CString& path) {
+  std::string native, text;
+  if (!kr::ResolvePath(path, &native)) return text;
+  std::ifstream in(native, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+void WriteAll(const CString& path, const std::string& text) {
+  std::string native;
+  if (!kr::ResolvePath(path, &native)) return;
+  std::ofstream(native, std::ios::binary | std::ios::trunc) << text;
+}
+
 class ColumnsRoad : public clientsim::RoadFixture {
  protected:
-  CKqGridTable* StartPage() {
-    manager()->OnFileNew();
-    CKqGridTable* grid = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }, 30000));
-    EXPECT_TRUE(PumpUntil([&] {
-      report = dynamic_cast<CViewReport*>(ActiveView());
-      grid = ReportGrid();
-      return grid && grid->GetRowCount() > 10;
-    }, 30000)) << sim.Dump();
-    return grid;
+  void SetUp() override {
+    for (const CString& path : Kept()) kept.push_back(ReadAll(path));
+    RoadFixture::SetUp();
   }
+  void TearDown() override {
+    RoadFixture::TearDown();
+    const std::vector<CString> paths = Kept();
+    for (size_t i = 0; i < paths.size() && i < kept.size(); ++i) WriteAll(paths[i], kept[i]);
+    // The next road starts from the catalogue the files describe.
+    jwTableColumnBase::FreeMapList();
+    jwTableColumnBase::CreateMapList();
+  }
+  static std::vector<CString> Kept() {
+    return {CKqFilePath::GetPath(4) + "ColProperty.cfg", TemplateFile::GetTemplateFilePath(4)};
+  }
+  // The client ended and started again on the same settings: every window goes, the column
+  // catalogue is built anew from its files, a new main frame opens the start page.
+  CKqGridTable* Restart() {
+    SetClosingAllPages(true);
+    main->DestroyWindow();
+    SetClosingAllPages(false);
+    kr::test::PumpPending();
+    report = nullptr;
+    jwTableColumnBase::FreeMapList();
+    jwTableColumnBase::CreateMapList();
+    main = new CMainFrame;
+    EXPECT_TRUE(main->Create(CMainFrame::kClassName, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700),
+                             nullptr, nullptr));
+    app.m_pMainWnd = main;
+    return StartPage();
+  }
+  std::vector<std::string> kept;
   static std::vector<WORD> ColumnIds(CKqGridTable* grid) {
     std::vector<WORD> ids;
     for (INT_PTR i = 0; i < grid->m_ayColumn.GetSize(); ++i) ids.push_back(grid->m_ayColumn[i]->m_nColumnID);
@@ -175,17 +213,8 @@ TEST_F(ColumnsRoad, AFieldGroupMadeInTheDialogIsShownAskedForAndKeptAndAHeadingW
   EXPECT_NE(grid->GetColumnWidth(col), widthBefore) << "the heading's width follows";
   Capture("columns_road_widened.png");
 
-  // A client started again: the catalogue built anew, a new start page on the same profile.
-  SetClosingAllPages(true);
-  CArray<CKqChildFrame*, CKqChildFrame*> frames;
-  kr::quote::GetLiveOpenPages(frames);
-  for (INT_PTR i = 0; i < frames.GetSize(); ++i) frames[i]->DestroyWindow();
-  SetClosingAllPages(false);
-  kr::test::PumpPending();
-  report = nullptr;
-  jwTableColumnBase::FreeMapList();
-  jwTableColumnBase::CreateMapList();
-  grid = StartPage();
+  // A client started again.
+  grid = Restart();
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(std::string((LPCSTR)grid->GetTableKind()), "我的字段");
   EXPECT_EQ(ColumnIds(grid), expected);

@@ -85,18 +85,6 @@ class MenusRoad : public clientsim::RoadFixture {
     GetZetPublicData()->SetFontZoom(0);
   }
 
-  // The start page with its quote table filled: the client logged in.
-  CKqGridTable* StartPage() {
-    manager()->OnFileNew();
-    CKqGridTable* grid = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }, 30000));
-    EXPECT_TRUE(PumpUntil([&] {
-      report = dynamic_cast<CViewReport*>(ActiveView());
-      grid = ReportGrid();
-      return grid && grid->GetRowCount() > 10;
-    }, 30000)) << "the report page's table\n" << sim.Dump();
-    return grid;
-  }
   // The stock of the report's first row on its own page (Enter), as the trader opens it.
   CKqChildFrame* FirstStockPage(CKqGridTable* grid) {
     CKqChildFrame* reportFrame = GetActiveChildFrame();

@@ -159,6 +159,18 @@ class RoadFixture : public ::testing::Test {
     if (!view || !view->GetTableWnd() || !::IsWindow(view->GetTableWnd()->GetSafeHwnd())) return nullptr;
     return view->GetTableWnd()->GetTable();
   }
+  // The start page with its quote table filled: the client logged in.
+  CKqGridTable* StartPage() {
+    manager()->OnFileNew();
+    CKqGridTable* grid = nullptr;
+    EXPECT_TRUE(kr::test::PumpUntil([&] { return CodeTableIn(0x1100) && CodeTableIn(0x1200); }, 30000));
+    EXPECT_TRUE(kr::test::PumpUntil([&] {
+      report = dynamic_cast<CViewReport*>(ActiveView());
+      grid = ReportGrid();
+      return grid && grid->GetRowCount() > 10;
+    }, 30000)) << "the report page's table\n" << sim.Dump();
+    return grid;
+  }
   // The start page's row of `code` opened with Enter, as the trader opens it: the stock's page
   // frame, or null when the table never showed the row.
   CKqChildFrame* OpenRow(const char* code) {
