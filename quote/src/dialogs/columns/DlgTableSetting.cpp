@@ -313,8 +313,9 @@ int CDlgTableSetting::MoveField(CListBox* pSource, const CString& strText) {
     pSource->SetCurSel(sel);
   else if (sel > 0)
     pSource->SetCurSel(sel - 1);
-  // The row that had been removed was selected; the selection is a new one.
-  if (Template() == kRanking) m_nSortIndex = -1;
+  // The labels being edited were the removed row's: they go with it, not onto the row
+  // that takes its place.
+  ForgetSortLabels();
   const int marked = m_listAvailable.FindStringExact(-1, plain + "*");
   if (marked >= 0) {
     ReplaceRow(&m_listAvailable, marked, plain, DataAt(&m_listAvailable, marked));
@@ -337,7 +338,7 @@ void CDlgTableSetting::OnAddAll() {
 void CDlgTableSetting::OnRemoveAll() {
   if (m_listDisplay.GetCount() == 0) return;
   m_listDisplay.ResetContent();
-  m_nSortIndex = -1;
+  ForgetSortLabels();
   if (Template() == kPages)
     FillFieldList(5, &m_listAvailable, CString(), nullptr, CString());
   else if (!SourceGroup().IsEmpty())
@@ -502,7 +503,9 @@ int CDlgTableSetting::NormalizeLeadingFields(CListBox* pList) {
 void CDlgTableSetting::SaveFieldGroupAs() {
   if (!NormalizeLeadingFields(&m_listDisplay)) return;
   const CString name = DoPublicInputDialog("字段分组另存为...", "输入字段分组名称:", "", nullptr, 0, this);
-  if (name.IsEmpty()) return;
+  // The name becomes a section of TableColGroup.cfg: one that would break the file's lines
+  // is no name.
+  if (name.IsEmpty() || name.FindOneOf("[]\r\n") >= 0) return;
   int at = -1;
   for (int i = 0; i < m_comboGroups.GetCount() && at < 0; ++i) {
     CString text;

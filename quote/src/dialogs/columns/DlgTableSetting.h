@@ -94,6 +94,8 @@ class CDlgTableSetting : public CZetBaseDialog, public IKqDragListOwner {
   void SwitchStarAxis();
   void SaveSortLabels(int nIndex);
   void LoadSortLabels(int nIndex);
+  // No row's labels are being edited: the edits are emptied.
+  void ForgetSortLabels();
 
   // IKqDragListOwner: a double click moves the row like the buttons.
   void OnLeaveRow(CKqDragListBox*, int) override {}

@@ -55,6 +55,13 @@ void CDlgTableSetting::OnDisplaySelChange() {
   m_nSortIndex = sel;
 }
 
+void CDlgTableSetting::ForgetSortLabels() {
+  if (Template() != kRanking) return;
+  m_nSortIndex = -1;
+  SetDlgItemText(kDownLabel, "");
+  SetDlgItemText(kUpLabel, "");
+}
+
 void CDlgTableSetting::SaveSortLabels(int nIndex) {
   if (nIndex < 0 || nIndex >= m_listDisplay.GetCount()) return;
   ZetRefSortColName* record = RecordOf((DWORD)m_listDisplay.GetItemData(nIndex));

@@ -38,6 +38,7 @@ namespace {
 using kr::quote::dialogs_test::BoxTexts;
 using kr::quote::dialogs_test::Capture;
 using kr::quote::dialogs_test::Press;
+constexpr auto Click = kr::quote::dialogs_test::Press;
 using kr::quote::dialogs_test::Text;
 using namespace kr::quote::columns;
 
@@ -196,12 +197,17 @@ TEST_F(ColumnDialogsTest, SaveAsPutsOrderCodeAndNameFirstAndOverwritesWithoutAsk
     SelectCombo(h, CDlgTableSetting::kGroups, "我的");
     Press(h, CDlgTableSetting::kSaveAs);
     EXPECT_EQ(ComboText(h, CDlgTableSetting::kGroups), "旧组");
+    // A name that would break the file's section lines is no name.
+    Press(h, CDlgTableSetting::kSaveAs);
+    EXPECT_EQ(ComboText(h, CDlgTableSetting::kGroups), "旧组");
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(h, CDlgTableSetting::kGroups), CB_GETCOUNT, 0, 0), 2);
     Press(h, IDCANCEL);
   }, [](kr::UiScript& script) {
-    script.Dialog([](HWND input) {
-      ::SetDlgItemTextA(input, IDC_INPUT_TEXT, "旧组");
-      ::SendMessageA(input, WM_COMMAND, IDOK, 0);
-    });
+    for (const char* name : {"旧组", "坏]组"})
+      script.Dialog([name](HWND input) {
+        ::SetDlgItemTextA(input, IDC_INPUT_TEXT, name);
+        ::SendMessageA(input, WM_COMMAND, IDOK, 0);
+      });
   });
   EXPECT_EQ(Group("旧组"), (std::vector<int>{10073, 10058, 10047, 10051, 10048}));
   EXPECT_TRUE(BoxTexts().empty()) << "nothing asked";
@@ -285,7 +291,7 @@ TEST_F(ColumnDialogsTest, RankingItemsTakeOneIdPerLabelAndNoneBeyondTheMenusBloc
 TEST_F(ColumnDialogsTest, RankingLabelsAreEditedPerItemAndCodeAndNameAreDroppedAtOk) {
   const std::string volume = Name(10051), amount = Name(10052);
   Run(CDlgTableSetting::kRanking, [&](CDlgTableSetting&, HWND h) {
-    for (const std::string& name : {Name(10058), volume, Name(10047), amount}) {
+    for (const std::string& name : {Name(10058), volume, Name(10047), amount, Name(10053)}) {
       ASSERT_TRUE(SelectText(h, CDlgTableSetting::kAvailable, name));
       Press(h, CDlgTableSetting::kAdd);
     }
@@ -300,6 +306,11 @@ TEST_F(ColumnDialogsTest, RankingLabelsAreEditedPerItemAndCodeAndNameAreDroppedA
     ASSERT_TRUE(SelectText(h, CDlgTableSetting::kDisplay, volume));
     EXPECT_EQ(Text(h, CDlgTableSetting::kDownLabel), "量大") << "kept while the dialog runs";
     Capture(h, "columns_ranking.png");
+    // A removed row's labels go with it.
+    ASSERT_TRUE(SelectText(h, CDlgTableSetting::kDisplay, Name(10053)));
+    ::SetDlgItemTextA(h, CDlgTableSetting::kDownLabel, "错");
+    Click(h, CDlgTableSetting::kRemove);
+    EXPECT_EQ(Text(h, CDlgTableSetting::kDownLabel), "");
     Press(h, IDOK);
   });
   std::vector<RankingMenuEntry> saved = kr::quote::ReadRankingEntries(profile);
