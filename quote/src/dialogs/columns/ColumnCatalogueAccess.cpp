@@ -3,6 +3,8 @@
 
 #include <afxwin.h>
 
+#include <cstring>
+
 #include "KqFilePath.h"
 
 CZetTableColProperty* GetTableColProperty(WORD wID) { return jwTableColumnBase::GetByKey(wID); }
@@ -33,6 +35,18 @@ CString ColumnDefinition(const CZetTableColProperty& column) {
 void WriteColumnDefinition(WORD wID, const CZetTableColProperty& column, const CString& strGroup) {
   if (strGroup.IsEmpty()) return;
   ::WritePrivateProfileString(strGroup, IdKey(wID), ColumnDefinition(column), ColumnFile());
+}
+
+void CopyText31(char (&to)[32], const CString& text) {
+  std::memset(to, 0, sizeof to);
+  const int length = text.GetLength();
+  int n = 0;
+  while (n < length) {
+    const int step = ((unsigned char)text[n] >= 0x81 && n + 1 < length) ? 2 : 1;
+    if (n + step > 31) break;
+    n += step;
+  }
+  std::memcpy(to, (LPCTSTR)text, (size_t)n);
 }
 
 bool IsUserColumnDefined(WORD wID) {

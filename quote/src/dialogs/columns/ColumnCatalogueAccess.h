@@ -26,6 +26,8 @@ inline constexpr const char* kUserGroup = "自定义";
 CString ColumnDefinition(const CZetTableColProperty& column);
 // Writes the definition into ColProperty.cfg under the group's section.
 void WriteColumnDefinition(WORD wID, const CZetTableColProperty& column, const CString& strGroup);
+// The text into a 32-byte field: at most 31 bytes, never half a double-byte character.
+void CopyText31(char (&to)[32], const CString& text);
 // Whether the application profile's "自定义" holds a definition for the id.
 bool IsUserColumnDefined(WORD wID);
 // The first id of the user range the profile holds nothing for; 0 when all are taken.

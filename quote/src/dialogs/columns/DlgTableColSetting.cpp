@@ -73,7 +73,7 @@ BOOL CDlgTableColSetting::OnInitDialog() {
         if (!p) continue;
         CLineStyleComboBox::Item item{};
         item.m_nValue = (int32_t)p->m_lColor;
-        std::strncpy(item.m_szName, p->m_strName, sizeof item.m_szName - 1);
+        CopyText31(item.m_szName, p->m_strName);
         item.m_pObject = p;
         m_comboColour.AddItem(item);
       }

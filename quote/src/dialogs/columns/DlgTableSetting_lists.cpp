@@ -7,20 +7,9 @@
 #include "dialogs/columns/DlgTableSetting.h"
 #include "pages/table/KqPageInfoSetting.h"
 
-namespace {
+using kr::quote::columns::CopyText31;
 
-// A label within its 32 bytes: at most 31, never half a double-byte character.
-void CopyLabel(char (&to)[32], const CString& text) {
-  std::memset(to, 0, sizeof to);
-  const int length = text.GetLength();
-  int n = 0;
-  while (n < length) {
-    const int step = ((unsigned char)text[n] >= 0x81 && n + 1 < length) ? 2 : 1;
-    if (n + step > 31) break;
-    n += step;
-  }
-  std::memcpy(to, (LPCTSTR)text, (size_t)n);
-}
+namespace {
 
 bool IsNeverRanked(DWORD id) {
   static const DWORD kNever[] = {10047, 10058, 10073, 10075, 10074, 11080, 11081, 10152, 10153, 10125};
@@ -68,8 +57,8 @@ void CDlgTableSetting::SaveSortLabels(int nIndex) {
   CString down, up;
   GetDlgItemText(kDownLabel, down);
   GetDlgItemText(kUpLabel, up);
-  CopyLabel(record->szFirstCaption, down);
-  CopyLabel(record->szSecondCaption, up);
+  CopyText31(record->szFirstCaption, down);
+  CopyText31(record->szSecondCaption, up);
   SetDlgItemText(kDownLabel, "");
   SetDlgItemText(kUpLabel, "");
 }
@@ -103,11 +92,11 @@ void CDlgTableSetting::RankingOnOK() {
     if (RankingRecords().Lookup(id, kept) && kept)
       record = *kept;
     else
-      CopyLabel(record.szFirstCaption, column->m_strName);
+      CopyText31(record.szFirstCaption, column->m_strName);
     record.nColumnID = (int32_t)id;
     record.nFirstCommand = record.nSecondCommand = 0;
     const bool down = !record.FirstCaption().IsEmpty(), up = !record.SecondCaption().IsEmpty();
-    if (!down && !up) CopyLabel(record.szFirstCaption, column->m_strName);
+    if (!down && !up) CopyText31(record.szFirstCaption, column->m_strName);
     if (down || !up) record.nFirstCommand = (int32_t)counter;
     if (up) {
       // The ascending entry takes the next id when there is a descending one, and never an
