@@ -8,6 +8,7 @@
 #include <afxwin.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -117,6 +118,26 @@ class ColumnsRoad : public clientsim::RoadFixture {
     return StartPage();
   }
   std::vector<std::string> kept;
+
+  // The report table's rows on screen in descending order of the column's figures, each
+  // with its stock, the same a moment later (the rows after the first ones answered too).
+  bool SortedShown(WORD id) {
+    auto sorted = [&] {
+      CKqGridTable* grid = ReportGrid();
+      const int col = grid && grid->m_nSortColumnID == id ? grid->FindColumnIndex(id) : -1;
+      if (col < 0) return false;
+      std::vector<double> v;
+      const CCellRange shown = grid->GetVisibleNonFixedCellRange();
+      for (int r = grid->m_nFixedRows; r <= shown.maxRow && r < grid->GetRowCount(); ++r) {
+        if (!grid->GetRowStock(r)) return false;
+        v.push_back(std::atof((LPCSTR)grid->GetItemText(r, col)));
+      }
+      return v.size() >= 5 && std::is_sorted(v.rbegin(), v.rend()) && v.front() > v.back();
+    };
+    if (!PumpUntil(sorted, 15000)) return false;
+    kr::test::PumpFor(800);
+    return PumpUntil(sorted, 15000);
+  }
   static std::vector<WORD> ColumnIds(CKqGridTable* grid) {
     std::vector<WORD> ids;
     for (INT_PTR i = 0; i < grid->m_ayColumn.GetSize(); ++i) ids.push_back(grid->m_ayColumn[i]->m_nColumnID);
@@ -252,12 +273,13 @@ TEST_F(ColumnsRoad, ARankingItemSavedInTheRankingDialogSortsTheRankingPageOnTheS
   ASSERT_NE(window, nullptr);
   window->SetPageInfo(&page, 1);
   // The ranking page first shows its own ranking (by change).
-  ASSERT_TRUE(PumpUntil([&] { return ReportGrid() && ReportGrid()->m_nSortColumnID == 10057; }, 15000));
+  ASSERT_TRUE(SortedShown(10057));
   const int sortedBefore = watcher.Count(0x0203);
   GetActiveChildFrame()->SendMessage(WM_COMMAND, 27236, 0);
   CKqGridTable* grid = nullptr;
   EXPECT_TRUE(PumpUntil([&] { return (grid = ReportGrid()) && grid->m_nSortColumnID == 10051; }, 15000));
   EXPECT_TRUE(PumpUntil([&] { return watcher.Count(0x0203) > sortedBefore; }, 15000)) << "sorted on the server";
+  EXPECT_TRUE(SortedShown(10051)) << "by volume, descending";
   Capture("columns_road_ranked.png");
 }
 
