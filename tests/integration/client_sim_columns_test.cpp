@@ -23,6 +23,7 @@
 #include "dialogs/columns/DlgTableSetting.h"
 #include "dialogs/input/input_res.h"
 #include "kr/paths.h"
+#include "kr/test/list_box.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "pages/tables/TableBaseWnd.h"
@@ -36,16 +37,7 @@ namespace {
 
 using kr::test::PumpUntil;
 
-std::vector<std::string> Items(HWND list) {
-  std::vector<std::string> out;
-  const int n = (int)::SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    char buf[256] = {};
-    ::SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)buf);
-    out.push_back(buf);
-  }
-  return out;
-}
+std::vector<std::string> Items(HWND list) { return kr::test::ListBoxTexts(list); }
 
 bool SelectText(HWND dlg, int id, const std::string& text) {
   HWND list = ::GetDlgItem(dlg, id);
@@ -118,26 +110,6 @@ class ColumnsRoad : public clientsim::RoadFixture {
     return StartPage();
   }
   std::vector<std::string> kept;
-
-  // The report table's rows on screen in descending order of the column's figures, each
-  // with its stock, the same a moment later (the rows after the first ones answered too).
-  bool SortedShown(WORD id) {
-    auto sorted = [&] {
-      CKqGridTable* grid = ReportGrid();
-      const int col = grid && grid->m_nSortColumnID == id ? grid->FindColumnIndex(id) : -1;
-      if (col < 0) return false;
-      std::vector<double> v;
-      const CCellRange shown = grid->GetVisibleNonFixedCellRange();
-      for (int r = grid->m_nFixedRows; r <= shown.maxRow && r < grid->GetRowCount(); ++r) {
-        if (!grid->GetRowStock(r)) return false;
-        v.push_back(std::atof((LPCSTR)grid->GetItemText(r, col)));
-      }
-      return v.size() >= 5 && std::is_sorted(v.rbegin(), v.rend()) && v.front() > v.back();
-    };
-    if (!PumpUntil(sorted, 15000)) return false;
-    kr::test::PumpFor(800);
-    return PumpUntil(sorted, 15000);
-  }
   static std::vector<WORD> ColumnIds(CKqGridTable* grid) {
     std::vector<WORD> ids;
     for (INT_PTR i = 0; i < grid->m_ayColumn.GetSize(); ++i) ids.push_back(grid->m_ayColumn[i]->m_nColumnID);

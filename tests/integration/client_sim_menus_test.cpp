@@ -165,37 +165,6 @@ class MenusRoad : public clientsim::RoadFixture {
     return dc.GetPixel(p.x, p.y);
   }
   // The figures of one column on the rows shown, top down; -1e9 for a row without a stock.
-  static std::vector<double> ColumnFigures(CKqGridTable* grid, WORD id) {
-    std::vector<double> out;
-    const int col = grid->FindColumnIndex(id);
-    const CCellRange shown = grid->GetVisibleNonFixedCellRange();
-    for (int r = grid->m_nFixedRows; col >= 0 && r <= shown.maxRow && r < grid->GetRowCount(); ++r)
-      out.push_back(grid->GetRowStock(r) ? std::atof((LPCSTR)grid->GetItemText(r, col)) : -1e9);
-    return out;
-  }
-  // Rows shown, every one with a stock, in descending order of the column's figures, with
-  // at least two different figures (the market has traded).
-  static bool Descending(CKqGridTable* grid, WORD id) {
-    const std::vector<double> v = ColumnFigures(grid, id);
-    if (v.size() < 5) return false;
-    for (size_t i = 0; i < v.size(); ++i)
-      if (v[i] == -1e9 || (i > 0 && v[i] > v[i - 1] + 1e-9)) return false;
-    return v.front() > v.back();
-  }
-  // The report table sorted by the column on screen: the rows that come a moment after a
-  // page's first ones are answered in the same order.
-  bool SortedShown(WORD id) {
-    CKqGridTable* grid = nullptr;
-    auto sorted = [&] { return (grid = ReportGrid()) && grid->m_nSortColumnID == id && Descending(grid, id); };
-    if (!PumpUntil(sorted, 15000)) return false;
-    kr::test::PumpFor(800);
-    return PumpUntil(sorted, 15000);
-  }
-  static std::string Figures(CKqGridTable* grid, WORD id) {
-    std::string out;
-    for (double v : ColumnFigures(grid, id)) out += std::to_string(v) + " ";
-    return out;
-  }
 };
 
 TEST_F(MenusRoad, TheServiceListMakesThePageAndTheVersionFileListsTheProgram) {

@@ -24,6 +24,7 @@
 #include "frame/KqChildFrame.h"
 #include "kr/paths.h"
 #include "kr/test/captures.h"
+#include "kr/test/list_box.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "pages/table/KqPageInfoSetting.h"
@@ -47,21 +48,11 @@ void Remove(const CString& path) {
   if (kr::ResolvePath(path, &native)) std::remove(native.c_str());
 }
 
-std::vector<std::string> Items(HWND list) {
-  std::vector<std::string> out;
-  const int n = (int)::SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    char buf[256] = {};
-    ::SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)buf);
-    out.push_back(buf);
-  }
-  return out;
-}
+std::vector<std::string> Items(HWND list) { return kr::test::ListBoxTexts(list); }
 
 std::vector<DWORD> Ids(HWND list) {
   std::vector<DWORD> out;
-  const int n = (int)::SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) out.push_back((DWORD)::SendMessageA(list, LB_GETITEMDATA, (WPARAM)i, 0));
+  for (ULONG_PTR data : kr::test::ListBoxData(list)) out.push_back((DWORD)data);
   return out;
 }
 
