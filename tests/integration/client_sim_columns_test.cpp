@@ -237,13 +237,7 @@ TEST_F(ColumnsRoad, ARankingItemSavedInTheRankingDialogSortsTheRankingPageOnTheS
   EXPECT_EQ(saved[0].nFirstCommand, 27236);
   EXPECT_EQ(std::string((LPCSTR)saved[0].FirstCaption()), "成交量排名");
 
-  PageViewInfo page;
-  page.m_nPageType = 272;
-  page.m_nOptions = 0x140;
-  page.m_nMarket = 0x1101;
-  CTableBaseWnd* window = report->GetTableWnd();
-  ASSERT_NE(window, nullptr);
-  window->SetPageInfo(&page, 1);
+  ASSERT_TRUE(ShowRankingPage());
   // The ranking page first shows its own ranking (by change).
   ASSERT_TRUE(SortedShown(10057));
   const int sortedBefore = watcher.Count(0x0203);

@@ -335,13 +335,7 @@ TEST_F(MenusRoad, TheRankingPageSortsByChangeThenAmplitudeAndARankingCommandByVo
   ASSERT_NE(report, nullptr);
   // Ten minutes of trading, so the figures differ.
   sim.server().PostTicks(600);
-  PageViewInfo page;
-  page.m_nPageType = 272;
-  page.m_nOptions = 0x140;
-  page.m_nMarket = 0x1101;
-  CTableBaseWnd* window = report->GetTableWnd();
-  ASSERT_NE(window, nullptr);
-  window->SetPageInfo(&page, 1);
+  ASSERT_TRUE(ShowRankingPage());
   CKqGridTable* grid = nullptr;
   ASSERT_TRUE(SortedShown(10057)) << "by change: " << (ReportGrid() ? Figures(ReportGrid(), 10057) : "");
   grid = ReportGrid();

@@ -192,6 +192,18 @@ class RoadFixture : public ::testing::Test {
     for (double v : ColumnFigures(grid, id)) out += std::to_string(v) + " ";
     return out;
   }
+  // The report page switched to the ranking page (272) of Shanghai A shares; false without
+  // the report's table window.
+  bool ShowRankingPage() {
+    CTableBaseWnd* window = report ? report->GetTableWnd() : nullptr;
+    if (!window) return false;
+    PageViewInfo page;
+    page.m_nPageType = 272;
+    page.m_nOptions = 0x140;
+    page.m_nMarket = 0x1101;
+    window->SetPageInfo(&page, 1);
+    return true;
+  }
   // The start page with its quote table filled: the client logged in.
   CKqGridTable* StartPage() {
     manager()->OnFileNew();
