@@ -85,18 +85,6 @@ class MenusRoad : public clientsim::RoadFixture {
     GetZetPublicData()->SetFontZoom(0);
   }
 
-  // The start page with its quote table filled: the client logged in.
-  CKqGridTable* StartPage() {
-    manager()->OnFileNew();
-    CKqGridTable* grid = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }, 30000));
-    EXPECT_TRUE(PumpUntil([&] {
-      report = dynamic_cast<CViewReport*>(ActiveView());
-      grid = ReportGrid();
-      return grid && grid->GetRowCount() > 10;
-    }, 30000)) << "the report page's table\n" << sim.Dump();
-    return grid;
-  }
   // The stock of the report's first row on its own page (Enter), as the trader opens it.
   CKqChildFrame* FirstStockPage(CKqGridTable* grid) {
     CKqChildFrame* reportFrame = GetActiveChildFrame();
@@ -177,37 +165,6 @@ class MenusRoad : public clientsim::RoadFixture {
     return dc.GetPixel(p.x, p.y);
   }
   // The figures of one column on the rows shown, top down; -1e9 for a row without a stock.
-  static std::vector<double> ColumnFigures(CKqGridTable* grid, WORD id) {
-    std::vector<double> out;
-    const int col = grid->FindColumnIndex(id);
-    const CCellRange shown = grid->GetVisibleNonFixedCellRange();
-    for (int r = grid->m_nFixedRows; col >= 0 && r <= shown.maxRow && r < grid->GetRowCount(); ++r)
-      out.push_back(grid->GetRowStock(r) ? std::atof((LPCSTR)grid->GetItemText(r, col)) : -1e9);
-    return out;
-  }
-  // Rows shown, every one with a stock, in descending order of the column's figures, with
-  // at least two different figures (the market has traded).
-  static bool Descending(CKqGridTable* grid, WORD id) {
-    const std::vector<double> v = ColumnFigures(grid, id);
-    if (v.size() < 5) return false;
-    for (size_t i = 0; i < v.size(); ++i)
-      if (v[i] == -1e9 || (i > 0 && v[i] > v[i - 1] + 1e-9)) return false;
-    return v.front() > v.back();
-  }
-  // The report table sorted by the column on screen: the rows that come a moment after a
-  // page's first ones are answered in the same order.
-  bool SortedShown(WORD id) {
-    CKqGridTable* grid = nullptr;
-    auto sorted = [&] { return (grid = ReportGrid()) && grid->m_nSortColumnID == id && Descending(grid, id); };
-    if (!PumpUntil(sorted, 15000)) return false;
-    kr::test::PumpFor(800);
-    return PumpUntil(sorted, 15000);
-  }
-  static std::string Figures(CKqGridTable* grid, WORD id) {
-    std::string out;
-    for (double v : ColumnFigures(grid, id)) out += std::to_string(v) + " ";
-    return out;
-  }
 };
 
 TEST_F(MenusRoad, TheServiceListMakesThePageAndTheVersionFileListsTheProgram) {
@@ -378,13 +335,7 @@ TEST_F(MenusRoad, TheRankingPageSortsByChangeThenAmplitudeAndARankingCommandByVo
   ASSERT_NE(report, nullptr);
   // Ten minutes of trading, so the figures differ.
   sim.server().PostTicks(600);
-  PageViewInfo page;
-  page.m_nPageType = 272;
-  page.m_nOptions = 0x140;
-  page.m_nMarket = 0x1101;
-  CTableBaseWnd* window = report->GetTableWnd();
-  ASSERT_NE(window, nullptr);
-  window->SetPageInfo(&page, 1);
+  ASSERT_TRUE(ShowRankingPage());
   CKqGridTable* grid = nullptr;
   ASSERT_TRUE(SortedShown(10057)) << "by change: " << (ReportGrid() ? Figures(ReportGrid(), 10057) : "");
   grid = ReportGrid();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -158,6 +159,62 @@ class RoadFixture : public ::testing::Test {
     CViewCutPage* view = report;
     if (!view || !view->GetTableWnd() || !::IsWindow(view->GetTableWnd()->GetSafeHwnd())) return nullptr;
     return view->GetTableWnd()->GetTable();
+  }
+  // The column's figures in the rows on screen; -1e9 for a row without its stock.
+  static std::vector<double> ColumnFigures(CKqGridTable* grid, WORD id) {
+    std::vector<double> out;
+    const int col = grid->FindColumnIndex(id);
+    const CCellRange shown = grid->GetVisibleNonFixedCellRange();
+    for (int r = grid->m_nFixedRows; col >= 0 && r <= shown.maxRow && r < grid->GetRowCount(); ++r)
+      out.push_back(grid->GetRowStock(r) ? std::atof((LPCSTR)grid->GetItemText(r, col)) : -1e9);
+    return out;
+  }
+  // Rows shown, every one with a stock, in descending order of the column's figures, with
+  // at least two different figures (the market has traded).
+  static bool Descending(CKqGridTable* grid, WORD id) {
+    const std::vector<double> v = ColumnFigures(grid, id);
+    if (v.size() < 5) return false;
+    for (size_t i = 0; i < v.size(); ++i)
+      if (v[i] == -1e9 || (i > 0 && v[i] > v[i - 1] + 1e-9)) return false;
+    return v.front() > v.back();
+  }
+  // The report table sorted by the column on screen: the rows that come a moment after a
+  // page's first ones are answered in the same order.
+  bool SortedShown(WORD id) {
+    CKqGridTable* grid = nullptr;
+    auto sorted = [&] { return (grid = ReportGrid()) && grid->m_nSortColumnID == id && Descending(grid, id); };
+    if (!kr::test::PumpUntil(sorted, 15000)) return false;
+    kr::test::PumpFor(800);
+    return kr::test::PumpUntil(sorted, 15000);
+  }
+  static std::string Figures(CKqGridTable* grid, WORD id) {
+    std::string out;
+    for (double v : ColumnFigures(grid, id)) out += std::to_string(v) + " ";
+    return out;
+  }
+  // The report page switched to the ranking page (272) of Shanghai A shares; false without
+  // the report's table window.
+  bool ShowRankingPage() {
+    CTableBaseWnd* window = report ? report->GetTableWnd() : nullptr;
+    if (!window) return false;
+    PageViewInfo page;
+    page.m_nPageType = 272;
+    page.m_nOptions = 0x140;
+    page.m_nMarket = 0x1101;
+    window->SetPageInfo(&page, 1);
+    return true;
+  }
+  // The start page with its quote table filled: the client logged in.
+  CKqGridTable* StartPage() {
+    manager()->OnFileNew();
+    CKqGridTable* grid = nullptr;
+    EXPECT_TRUE(kr::test::PumpUntil([&] { return CodeTableIn(0x1100) && CodeTableIn(0x1200); }, 30000));
+    EXPECT_TRUE(kr::test::PumpUntil([&] {
+      report = dynamic_cast<CViewReport*>(ActiveView());
+      grid = ReportGrid();
+      return grid && grid->GetRowCount() > 10;
+    }, 30000)) << "the report page's table\n" << sim.Dump();
+    return grid;
   }
   // The start page's row of `code` opened with Enter, as the trader opens it: the stock's page
   // frame, or null when the table never showed the row.

@@ -406,8 +406,16 @@ void CDlgSelStock::UpdateOk() {
   ok->EnableWindow(m_listClass.GetSelectionMark() >= 0 || m_listStock.GetSelectionMark() >= 0);
 }
 
+int CDlgSelStock::LoadBlockNameLists(BYTE cFlags, int, CListCtrl* pList, CStringArray* pNames) {
+  CPublicData* data = GetZetPublicData();
+  if (data && (cFlags & 1)) data->GetBlockNames(242, pNames, pList, CString());
+  if (data && (cFlags & 2)) data->GetBlockNames(241, pNames, pList, CString());
+  return 1;
+}
+
 BOOL CDlgSelStock::PreTranslateMessage(MSG* pMsg) {
-  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR) && OpenKeyboardWizardOnKey(this, pMsg)) return TRUE;
+  // The finder itself tells a plain character key from the rest.
+  if (OpenKeyboardWizardOnKey(this, pMsg)) return TRUE;
   return CZetBaseDialog::PreTranslateMessage(pMsg);
 }
 

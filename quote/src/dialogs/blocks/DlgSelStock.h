@@ -31,6 +31,15 @@ class CDlgSelStock : public CZetBaseDialog {
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnOK() override;
+  // The dialog lives on its opener's stack: nothing to free.
+  void Delete() override {}
+
+  // The names of the blocks of kind 242 (bit 0 of the flags) and then of kind 241 (bit 1)
+  // into the list and the array; always 1.
+  static int LoadBlockNameLists(BYTE cFlags, int nUnused, CListCtrl* pList, CStringArray* pNames);
+  // A market code's group (the sign kept, the low four bits cleared) and its sub-type.
+  static int MarketGroupOf(short nMarket) { return (int)nMarket & ~0xF; }
+  static int MarketSubtypeOf(short nMarket) { return nMarket & 0xF; }
 
   // What the user does, as the dialog's handlers run it.
   void OnTabChange();

@@ -29,11 +29,11 @@ enum class ShellDialog : int {
   DayTip,           // tip of the day
   ChangePassword,   // data = a 192-byte block (user name and passwords) filled on IDOK
   ScreenCapture,    // screen capture
-  TableSetting,     // the table settings page
+  TableSetting,     // the column chooser; mode = its template (30842 the ranking items, 0 the field groups)
   Publishing,       // information publishing, the main window as owner
   ShortKey,         // the shortcut-key dialog
   InfoSettings,     // information settings
-  ColumnSettings,   // report column settings
+  ColumnSettings,   // the star field's X and Y columns
   Count
 };
 

@@ -47,8 +47,13 @@ void CKqDragListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMIS) {
 
 void CKqDragListBox::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   auto data = (ULONG_PTR)lpDIS->itemData;
-  if (data == 0 || data == (ULONG_PTR)-1) return;
-  const auto& row = *reinterpret_cast<const KqDragListRow*>(data);
+  if ((int)lpDIS->itemID < 0) return;
+  CString plainText;
+  if (m_bPlainData)
+    GetText((int)lpDIS->itemID, plainText);
+  else if (data == 0 || data == (ULONG_PTR)-1)
+    return;
+  const CString& rowText = m_bPlainData ? plainText : reinterpret_cast<const KqDragListRow*>(data)->strText;
   CDC* dc = CDC::FromHandle(lpDIS->hDC);
   CRect item(lpDIS->rcItem);
   dc->FillSolidRect(item, ::GetSysColor(COLOR_WINDOW));
@@ -64,7 +69,7 @@ void CKqDragListBox::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
   CFont* font = GetFont();
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
-  dc->DrawText(row.strText, -1, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  dc->DrawText(rowText, -1, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   if (oldFont) dc->SelectObject(oldFont);
   dc->SetTextColor(oldText);
   dc->SetBkMode(oldMode);
@@ -86,7 +91,11 @@ void CKqDragListBox::Dropped(int nSrcIndex, CPoint pt) {
   if (nSrcIndex < 0 || dest < 0 || dest == nSrcIndex || dest == nSrcIndex + 1) return;
   const DWORD_PTR data = GetItemData(nSrcIndex);
   const auto* row = reinterpret_cast<const KqDragListRow*>(data);
-  const CString text = row && data != (DWORD_PTR)-1 ? row->strText : CString();
+  CString text;
+  if (m_bPlainData)
+    GetText(nSrcIndex, text);
+  else if (row && data != (DWORD_PTR)-1)
+    text = row->strText;
   DeleteString((UINT)nSrcIndex);
   if (nSrcIndex < dest) --dest;
   // Rows without stored strings hand the record as the item itself.

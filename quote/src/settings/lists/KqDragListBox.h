@@ -29,6 +29,9 @@ class CKqDragListBox : public CDragListBox {
   CKqDragListBox() = default;
 
   BYTE m_nMode = 1;
+  // Rows are the list's own strings and their item data a plain value of the owner (a
+  // column id), not a KqDragListRow; the list needs LBS_HASSTRINGS.
+  bool m_bPlainData = false;
 
   void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
   void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override;

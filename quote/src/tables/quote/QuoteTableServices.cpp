@@ -30,10 +30,16 @@ QuoteTableServices ProgramServices() {
     return pActive != nullptr && pActive == pTable->GetParentChildFrame();
   };
   s.openPageFrame = [](int nPageId) { return OpenPageFrame(nPageId, 1, nullptr, nullptr, 0); };
+  s.dialogs = ProgramTableDialogs();
   return s;
 }
 
 }  // namespace
+
+TableDialogHooks& ProgramTableDialogs() {
+  static TableDialogHooks s_dialogs;
+  return s_dialogs;
+}
 
 QuoteTableServices& TableServices() {
   static QuoteTableServices s = ProgramServices();

@@ -47,6 +47,8 @@ struct QuoteTableServices {
   TableDialogHooks dialogs;
 };
 
+// The dialogs the settings install for the program; Reset puts them back too.
+TableDialogHooks& ProgramTableDialogs();
 // The process's services; Reset puts the program's own back.
 QuoteTableServices& TableServices();
 void ResetTableServices();

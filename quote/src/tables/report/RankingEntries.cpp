@@ -13,9 +13,13 @@ namespace {
 
 CString Within32(const char (&text)[32]) { return CString(text, (int)strnlen(text, sizeof text)); }
 
-// The byte-record form has two characters a byte and no separator.
+// The byte-record form has two characters a byte. Bytes from 0x80 up (the labels' Chinese,
+// many column and command ids) come out as characters below 'A', ';' among them, so a value
+// of exactly a record's length is a record whatever it holds; a longer one only without the
+// text form's separator.
 bool IsRecordText(const CString& value) {
-  return value.Find(';') < 0 && value.GetLength() >= 2 * (int)sizeof(RankingMenuEntry);
+  const int length = value.GetLength(), record = 2 * (int)sizeof(RankingMenuEntry);
+  return length == record || (length > record && value.Find(';') < 0);
 }
 
 }  // namespace

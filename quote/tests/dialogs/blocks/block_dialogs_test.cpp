@@ -805,3 +805,36 @@ TEST_F(BlockDialogs, DropsCategoryDeletionAndTypedCodes) {
   EXPECT_EQ(Read("我的.blk"), Block({a, c}));
   EXPECT_EQ(members, (std::vector<std::string>{"浦发银行", "贵州茅台"}));
 }
+
+namespace {
+
+TEST(SelectStockHelpers, MarketGroupAndSubtypeOfACode) {
+  const struct {
+    short code;
+    int group, subtype;
+  } cases[] = {{0x112, 0x110, 2}, {0x1101, 0x1100, 1}, {0x100F, 0x1000, 15}, {0, 0, 0}, {(short)0x8A03, (int)(short)0x8A00, 3}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CDlgSelStock::MarketGroupOf(c.code), c.group) << std::hex << c.code;
+    EXPECT_EQ(CDlgSelStock::MarketSubtypeOf(c.code), c.subtype) << std::hex << c.code;
+  }
+  EXPECT_LT(CDlgSelStock::MarketGroupOf((short)0x8A03), 0) << "the sign is kept";
+}
+
+TEST_F(BlockDialogs, BlockNameListsTakeTheSystemKindThenTheUserKind) {
+  CStringArray system, user;
+  GetZetPublicData()->GetBlockNames(242, &system);
+  GetZetPublicData()->GetBlockNames(241, &user);
+  ASSERT_GT(user.GetSize(), 0);
+  const struct {
+    BYTE flags;
+    INT_PTR count;
+  } cases[] = {{0, 0}, {1, system.GetSize()}, {2, user.GetSize()}, {3, system.GetSize() + user.GetSize()}};
+  for (const auto& c : cases) {
+    CStringArray names;
+    EXPECT_EQ(CDlgSelStock::LoadBlockNameLists(c.flags, 7, nullptr, &names), 1);
+    EXPECT_EQ(names.GetSize(), c.count) << (int)c.flags;
+    if (c.flags == 3) EXPECT_STREQ(names[system.GetSize()], user[0]) << "the user blocks after the system ones";
+  }
+}
+
+}  // namespace
