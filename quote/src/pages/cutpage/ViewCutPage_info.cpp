@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "KqDrawObj.h"
+#include "KqMinuteFigure.h"
 #include "KqFilePath.h"
 #include "MarketValue.h"
 #include "MouseTipTextInfo.h"
@@ -15,6 +16,7 @@
 #include "app/QuoteboardApp.h"
 #include "app/bindings/ApiTrade.h"
 #include "dialogs/finance/DlgFinanceData.h"
+#include "dialogs/input/DlgDrawObjList.h"
 #include "frame/KqChildFrame.h"
 #include "Log.h"
 #include "pages/cutpage/ContextMenus.h"
@@ -242,10 +244,14 @@ long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
       if (chosen > 0) SendMessage(WM_COMMAND, (WPARAM)chosen, 0);
       return 1;
     }
-    case 30094:
-      // The drawn-object list dialog comes with the drawing tools' dialogs.
-      RefreshWindow();
+    case 30094: {
+      // The figure whose drawn lines are listed; the figure redraws what the list deletes.
+      auto* figure = reinterpret_cast<CKqMinuteFigure*>(lParam);
+      if (!figure) return 0;
+      CDlgDrawObjList dlg(figure, this, this);
+      dlg.DoModal();
       return 0;
+    }
     case 30004: return 0;
     default: break;
   }
