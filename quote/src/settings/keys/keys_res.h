@@ -16,6 +16,7 @@
 #define IDC_KEYBOARD_DELETE 10057
 #define IDC_KEYBOARD_SAVE_AS 10213
 #define IDC_KEYBOARD_EDIT 10070
+// The rows' icon is the program's page icon (the page dialogs' 10157).
 #define IDI_KEYBOARD_ROW 10157
 
 #define IDD_KEY_SET 30852
