@@ -27,7 +27,7 @@ BOOL CDlgDrawObjList::OnInitDialog() {
       row.nKind = CKqListBox::kColour;
       row.nIndex = -1;  // the line's own pen, no colour of the chart settings
       row.dwValue = line->GetLogPen().lopnColor;
-      row.strText = line->GetName();
+      row.strText = line->GetNameText();
       m_wndList.AddItem(row);
     }
   }
