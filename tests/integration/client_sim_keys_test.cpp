@@ -49,20 +49,6 @@ class Quiet : public clientsim::NotifyWindow {
   void OnAnswer(const CNI_ReceiveData&) override {}
 };
 
-// The queue delivered as the client's loop delivers it: each message offered to the
-// windows from its target up to the main frame first.
-void Deliver() {
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    bool taken = false;
-    for (HWND h = msg.hwnd; h && !taken; h = ::GetParent(h))
-      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&msg) != FALSE;
-    if (taken) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
-
 void PressCombination(std::vector<UINT> held, UINT key) {
   for (UINT k : held) input::KeyDown(k);
   input::PressKey(key);
@@ -128,10 +114,10 @@ class KeysOnSimulator : public clientsim::ClientFixture<Quiet> {
   // Keys pressed at the page as a trader presses them; the boxes the main frame showed.
   std::vector<std::string> PressAtPage(std::vector<UINT> held, UINT key) {
     page->SetFocus();
-    Deliver();
+    clientsim::DeliverThroughWindows();
     kr::UiScript::ClearLog();
     PressCombination(std::move(held), key);
-    Deliver();
+    clientsim::DeliverThroughWindows();
     return Boxes();
   }
   CString profile;
@@ -163,17 +149,17 @@ TEST_F(KeysOnSimulator, AShortcutReboundByPressingKeysIsTheOneTheNextStartAnswer
     CRect cell;
     ASSERT_TRUE(dlg->m_wndList.GetSubItemRect(0, 1, LVIR_LABEL, cell));
     input::DoubleClick(input::ClientPoint(dlg->m_wndList.m_hWnd, cell.CenterPoint().x, cell.CenterPoint().y));
-    Deliver();
+    clientsim::DeliverThroughWindows();
     ASSERT_TRUE(dlg->m_wndEdit.IsWindowVisible()) << "the double click opens the value for keys";
     PressCombination({VK_CONTROL, VK_SHIFT}, 'K');
-    Deliver();
+    clientsim::DeliverThroughWindows();
     CString shown;
     dlg->m_wndEdit.GetWindowText(shown);
     EXPECT_STREQ(shown, "Ctrl+Shift:K");
     Snap(h, "short_key_live.png");
     HWND ok = ::GetDlgItem(h, IDOK);
     input::Click(input::ClientPoint(ok, 5, 5));
-    Deliver();
+    clientsim::DeliverThroughWindows();
   });
   Command(28500);
   ASSERT_TRUE(ran) << "28500 opened the shortcut dialog";
@@ -223,16 +209,7 @@ TEST_F(KeysOnSimulator, TheDrawnLineListDeletesALineFromTheChart) {
   Command(29790);  // the drawing bar, whose tools the page then draws with
   for (auto [tool, from, to] : {std::tuple{(UINT)DRAWLINE_GOLDEN, at(0.3, 0.8), at(0.6, 0.3)},
                                 std::tuple{(UINT)DRAWLINE_TREND, at(0.1, 0.6), at(0.5, 0.2)}}) {
-    page->SendMessage(WM_COMMAND, tool, 0);
-    HWND h = page->GetSafeHwnd();
-    ::SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
-    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    for (int i = 1; i <= 4; ++i) {
-      const CPoint p(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
-      ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-    }
-    ::SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-    kr::test::PumpPending();
+    clientsim::DragTool(page, tool, from, to);
   }
   ASSERT_EQ(figure->GetDrawObjList()->GetCount(), 2);
   const CString second = static_cast<CDrawLine*>(figure->GetDrawObjList()->GetTail())->GetNameText();

@@ -39,20 +39,6 @@ void WriteTemplate(const CString& file, const char* sprite) {
   CKeyManager::Free();
 }
 
-std::vector<UINT> Deliver() {
-  std::vector<UINT> passed;
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    bool taken = false;
-    for (HWND h = msg.hwnd; h && !taken; h = ::GetParent(h))
-      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&msg) != FALSE;
-    if (taken) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-  return passed;
-}
-
 class KeyboardPage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -204,13 +190,13 @@ TEST(KeySetDialog, ShiftOrCtrlWithANamedKeyWritesTheHotKeyAndAltAloneLeavesIt) {
     input::KeyDown(VK_MENU);
     input::PressKey('Q');
     input::KeyUp(VK_MENU);
-    Deliver();
+    settings_test::DeliverThroughWindows();
     dlg.GetDlgItemText(IDC_KEY_SET_HOTKEY, text);
     EXPECT_STREQ(text, "Ctrl+A") << "Alt alone leaves it";
     input::KeyDown(VK_SHIFT);
     input::PressKey(VK_F5);
     input::KeyUp(VK_SHIFT);
-    Deliver();
+    settings_test::DeliverThroughWindows();
     dlg.GetDlgItemText(IDC_KEY_SET_HOTKEY, text);
     EXPECT_STREQ(text, "Shift+F5");
     settings_test::Capture(h, "key_set.png");

@@ -35,22 +35,7 @@ void WriteIni(const std::string& text) {
 
 std::string Ini() { return settings_test::Contents(IniPath()); }
 
-// Delivers the queue as the client's loop does, each message offered to the windows from
-// the target up first; the key-downs nobody took, as their codes.
-std::vector<UINT> Deliver() {
-  std::vector<UINT> passed;
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    bool taken = false;
-    for (HWND h = msg.hwnd; h && !taken; h = ::GetParent(h))
-      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&msg) != FALSE;
-    if (taken) continue;
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) passed.push_back((UINT)msg.wParam);
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-  return passed;
-}
+using settings_test::DeliverThroughWindows;
 
 TEST(KeyCodeToName, EveryNamedCodeReadsBackAndOthersHaveNoName) {
   int named = 0;
@@ -74,7 +59,7 @@ class KeyCapture : public ::testing::Test {
     ASSERT_TRUE(edit.Create(ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 30),
                             frame, IDC_SHORTKEY_EDIT));
     edit.SetFocus();
-    Deliver();
+    DeliverThroughWindows();
   }
   void TearDown() override { frame->DestroyWindow(); }
   std::string Text() const {
@@ -109,11 +94,11 @@ TEST_F(KeyCapture, KeystrokesShowTheirCombinationOrLeaveTheSavedText) {
     edit.SetKeyText("Ctrl:A");
     for (UINT k : r.held) input::KeyDown(k);
     if (r.key) input::KeyDown(r.key);
-    std::vector<UINT> passed = Deliver();
+    std::vector<UINT> passed = DeliverThroughWindows();
     if (r.whileHeld) EXPECT_EQ(Text(), r.whileHeld);
     if (r.key) input::KeyUp(r.key);
     for (auto k = r.held.rbegin(); k != r.held.rend(); ++k) input::KeyUp(*k);
-    std::vector<UINT> more = Deliver();
+    std::vector<UINT> more = DeliverThroughWindows();
     passed.insert(passed.end(), more.begin(), more.end());
     EXPECT_EQ(Text(), r.after);
     EXPECT_EQ(passed, r.passed) << "the key-downs that went on to the edit and its parent";
@@ -173,16 +158,16 @@ TEST_F(ShortKeyDialog, TheCurrentSetIsShownAndABindingIsPressedInAndSaved) {
         EXPECT_EQ(::GetFocus(), dlg.m_wndEdit.m_hWnd);
         input::PressKey(VK_ESCAPE);
         input::PressKey(VK_RETURN);
-        Deliver();
+        DeliverThroughWindows();
         EXPECT_TRUE(dlg.m_wndEdit.IsWindowVisible()) << "Escape and Enter in the edit close nothing";
         input::KeyDown(VK_CONTROL);
         input::KeyDown(VK_SHIFT);
         input::PressKey('K');
         input::KeyUp(VK_SHIFT);
         input::KeyUp(VK_CONTROL);
-        Deliver();
+        DeliverThroughWindows();
         dlg.m_wndSets.SetFocus();  // the edit loses the focus: the cell takes its text
-        Deliver();
+        DeliverThroughWindows();
         EXPECT_FALSE(dlg.m_wndEdit.IsWindowVisible());
         EXPECT_EQ(dlg.m_wndList.GetItemText(0, 1), CString("Ctrl+Shift:K"));
         EXPECT_EQ(Ini(), before) << "nothing is written before Apply";
