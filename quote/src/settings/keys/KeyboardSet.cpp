@@ -105,11 +105,13 @@ void CKeyboardSet::OnTemplateChanged() {
 }
 
 CString CKeyboardSet::AskName() {
+  // Both the titles shown and the files behind them: a new name may be neither.
   CStringArray taken;
   for (int i = 0; i < m_wndTemplates.GetCount(); ++i) {
     CString t;
     m_wndTemplates.GetLBText(i, t);
     taken.Add(t);
+    if (FileAt(i) != t) taken.Add(FileAt(i));
   }
   const CString name = DoPublicInputDialog("请输入名称...", "键盘名称：", "", &taken, 0, this);
   if (name.IsEmpty()) return name;

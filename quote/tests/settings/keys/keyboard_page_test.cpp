@@ -115,6 +115,11 @@ TEST_F(KeyboardPage, SaveAsRefusesAListedNameAndAPathAndSaveWritesTheShownFile) 
       ::SetDlgItemTextA(input, IDC_INPUT_TEXT, "A");
       ::SendMessageA(input, WM_COMMAND, IDOK, 0);
     });
+    // The file behind a title.
+    script.Dialog([](HWND input) {
+      ::SetDlgItemTextA(input, IDC_INPUT_TEXT, "B.txt");
+      ::SendMessageA(input, WM_COMMAND, IDOK, 0);
+    });
     // A name that would leave the keyboard folder.
     script.Dialog([](HWND input) {
       ::SetDlgItemTextA(input, IDC_INPUT_TEXT, "..\\x");
@@ -123,10 +128,13 @@ TEST_F(KeyboardPage, SaveAsRefusesAListedNameAndAPathAndSaveWritesTheShownFile) 
     kr::UiScript::ClearLog();
     page.OnSaveAs();
     page.OnSaveAs();
+    page.OnSaveAs();
     const auto log = kr::UiScript::LogLines();
     std::string all;
     for (const auto& l : log) all += l + "\n";
-    EXPECT_NE(all.find("该命名已经存在，请重新输入"), std::string::npos) << all;
+    size_t taken = 0;
+    for (size_t at = all.find("该命名已经存在"); at != std::string::npos; at = all.find("该命名已经存在", at + 1)) ++taken;
+    EXPECT_EQ(taken, 2u) << all;
     EXPECT_NE(all.find("不能作为键盘名称"), std::string::npos) << all;
     EXPECT_EQ(Titles(page), (std::vector<std::string>{"A", "B"}));
     EXPECT_FALSE(Exists(Folder() + "..\\x"));
