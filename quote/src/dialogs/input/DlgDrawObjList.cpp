@@ -9,9 +9,17 @@ BEGIN_MESSAGE_MAP(CDlgDrawObjList, CZetBaseDialog)
   ON_BN_CLICKED(IDC_DRAW_OBJ_PROPERTY, &CDlgDrawObjList::OnProperty)
   ON_BN_CLICKED(IDC_DRAW_OBJ_DELETE, &CDlgDrawObjList::OnDelete)
   ON_BN_CLICKED(IDC_DRAW_OBJ_DELETE_ALL, &CDlgDrawObjList::OnDeleteAll)
-  ON_LBN_DBLCLK(IDC_DRAW_OBJ_ROWS, &CDlgDrawObjList::OnDblClkList)
   ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CDlgDrawObjList::CRows, CKqListBox)
+  ON_CONTROL_REFLECT(LBN_SELCHANGE, &CDlgDrawObjList::CRows::OnSelChange)
+  ON_CONTROL_REFLECT(LBN_DBLCLK, &CDlgDrawObjList::CRows::OnDblClk)
+END_MESSAGE_MAP()
+
+void CDlgDrawObjList::CRows::OnDblClk() {
+  if (auto* owner = dynamic_cast<CDlgDrawObjList*>(GetParent())) owner->OnProperty();
+}
 
 CDlgDrawObjList::CDlgDrawObjList(CKqMinuteFigure* pFigure, CKqView* pView, CWnd* pParent)
     : CZetBaseDialog(IDD_DRAW_OBJ_LIST, pParent), m_pFigure(pFigure), m_pView(pView) {}
@@ -47,8 +55,6 @@ void CDlgDrawObjList::OnProperty() {
   if (!m_pFigure || !m_pView) return;
   if (CDrawLine* line = LineAt(m_wndList.GetCurSel())) m_pFigure->DrawObjOperate(line, m_pView, DrawProperty, 0);
 }
-
-void CDlgDrawObjList::OnDblClkList() { OnProperty(); }
 
 void CDlgDrawObjList::OnDelete() {
   if (!m_pFigure || !m_pView) return;

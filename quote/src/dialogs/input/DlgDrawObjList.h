@@ -18,12 +18,19 @@ class CDlgDrawObjList : public CZetBaseDialog {
   void OnDelete();
   void OnDeleteAll();
 
-  CKqListBox m_wndList;
+  // The settings list's rows as a display only: a row's swatch is the line's pen, not a
+  // colour to pick, and a double click opens the line's properties.
+  class CRows : public CKqListBox {
+   protected:
+    afx_msg void OnSelChange() {}
+    afx_msg void OnDblClk();
+    DECLARE_MESSAGE_MAP()
+  };
+  CRows m_wndList;
 
  protected:
   BOOL OnInitDialog() override;
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-  afx_msg void OnDblClkList();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -18,6 +18,7 @@
 #include "dialogs/input/DlgDrawObjList.h"
 #include "dialogs/input/InputMultiPeriod.h"
 #include "dialogs/input/input_res.h"
+#include "kr/ui_testinput.h"
 #include "pages/base/KqBaseView.h"
 
 namespace {
@@ -125,6 +126,14 @@ TEST_F(DrawnLineList, RowsAreTheLinesAndEachButtonAsksTheFigure) {
     Capture(dlg.m_hWnd, "draw_obj_list.png");
     dlg.m_wndList.SetCurSel(1);
     Press(dlg.m_hWnd, IDC_DRAW_OBJ_PROPERTY);
+    // A double click on a row opens its properties too; a click on its swatch picks nothing.
+    CRect row;
+    dlg.m_wndList.GetItemRect(1, row);
+    kr::ui::testinput::Click(kr::ui::testinput::ClientPoint(dlg.m_wndList.m_hWnd, row.left + 8, row.CenterPoint().y));
+    kr::test::PumpPending();
+    EXPECT_EQ(dlg.m_wndList.GetPalette(), nullptr);
+    kr::ui::testinput::DoubleClick(kr::ui::testinput::ClientPoint(dlg.m_wndList.m_hWnd, row.left + 8, row.CenterPoint().y));
+    kr::test::PumpPending();
     Press(dlg.m_hWnd, IDC_DRAW_OBJ_DELETE);
     EXPECT_EQ(dlg.m_wndList.GetCount(), 2);
     EXPECT_EQ(figure.GetDrawObjList()->GetCount(), 2);
@@ -138,7 +147,7 @@ TEST_F(DrawnLineList, RowsAreTheLinesAndEachButtonAsksTheFigure) {
   });
   const std::string golden = "黄金分割";
   EXPECT_EQ(figure.asked, (std::vector<std::pair<std::string, int>>{
-                              {golden, 0}, {golden, 20}, {"*", 31}, {"*", 31}}))
+                              {golden, 0}, {golden, 0}, {golden, 20}, {"*", 31}, {"*", 31}}))
       << "an empty list still asks for every line to go; deleting with no row asks nothing";
 }
 
