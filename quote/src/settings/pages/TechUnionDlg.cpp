@@ -36,12 +36,18 @@ BEGIN_MESSAGE_MAP(CTechUnionDlg, CKqPropertyPageBase)
   ON_BN_CLICKED(IDC_UNION_REMOVE_ALL, &CTechUnionDlg::OnRemoveAll)
   ON_BN_CLICKED(IDC_UNION_UP, &CTechUnionDlg::OnUp)
   ON_BN_CLICKED(IDC_UNION_DOWN, &CTechUnionDlg::OnDown)
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CTechUnionDlg::CTechUnionDlg(CWnd* pParent) : CKqPropertyPageBase(IDD_SETTING_INDICATOR_GROUPS, pParent) {}
 
 CTechUnionDlg::~CTechUnionDlg() {
   if (m_wndList.GetSafeHwnd()) FreeItems();
+}
+
+void CTechUnionDlg::OnDestroy() {
+  if (m_wndList.GetSafeHwnd()) FreeItems();
+  CKqPropertyPageBase::OnDestroy();
 }
 
 CString CTechUnionDlg::TextOf(CExpression* e) {

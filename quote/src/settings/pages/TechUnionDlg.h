@@ -43,6 +43,8 @@ class CTechUnionDlg : public CKqPropertyPageBase {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnSaveClicked() { SaveCombination(TRUE); }
+  // The rows' records go with the list's window, before the sheet deletes the page.
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
