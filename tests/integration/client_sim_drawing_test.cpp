@@ -105,19 +105,7 @@ class DrawingOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
     page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     kr::test::PumpPending();
   }
-  // The tool armed by its command, then a press, a drag and a release on the page.
-  void Drag(UINT tool, CPoint from, CPoint to) {
-    page->SendMessage(WM_COMMAND, tool, 0);
-    HWND h = page->GetSafeHwnd();
-    ::SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
-    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    for (int i = 1; i <= 4; ++i) {
-      const CPoint p(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
-      ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-    }
-    ::SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-    kr::test::PumpPending();
-  }
+  void Drag(UINT tool, CPoint from, CPoint to) { clientsim::DragTool(page, tool, from, to); }
   CPoint At(double fx, double fy) const {
     const CRect c = figure->GetChartRect();
     return CPoint(c.left + (int)(c.Width() * fx), c.top + (int)(c.Height() * fy));

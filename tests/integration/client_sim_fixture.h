@@ -209,6 +209,35 @@ class NotifyWindow : public CWnd {
   }
 };
 
+// A drawing tool armed by its command on the page, then a press, a drag in four steps and
+// a release from one point to the other, as the mouse draws a line.
+inline void DragTool(CWnd* page, UINT tool, CPoint from, CPoint to) {
+  page->SendMessage(WM_COMMAND, tool, 0);
+  HWND h = page->GetSafeHwnd();
+  ::SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+  ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  for (int i = 1; i <= 4; ++i) {
+    const CPoint p(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+    ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  }
+  ::SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  kr::test::PumpPending();
+}
+
+// The queue delivered as the client's loop delivers it: each message offered first to the
+// windows from its target up to the top (the main frame's keys, a dialog's own capture).
+inline void DeliverThroughWindows() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    bool taken = false;
+    for (HWND h = msg.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&msg) != FALSE;
+    if (taken) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
 // How a test lays out the client's windows: the main frame's style and place, the page
 // frame's place, and whether the page frame is maximised in the main frame.
 struct Windows {

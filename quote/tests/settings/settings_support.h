@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "PublicData.h"
 #include "kr/display.h"
@@ -65,6 +66,24 @@ inline void ConfirmInSheet(CPropertyPage& page, UINT id, const char* name, const
     Capture(sheet, name);
     ::PostMessageA(sheet, WM_COMMAND, IDOK, 0);
   });
+}
+
+// The queue delivered as the client's loop delivers it: each message offered first to the
+// windows from its target up (a capture edit's keys, a dialog's own pre-translation); the
+// key-downs that none of them took, by their codes.
+inline std::vector<UINT> DeliverThroughWindows() {
+  std::vector<UINT> passed;
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    bool taken = false;
+    for (HWND h = msg.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&msg) != FALSE;
+    if (taken) continue;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) passed.push_back((UINT)msg.wParam);
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return passed;
 }
 
 }  // namespace settings_test

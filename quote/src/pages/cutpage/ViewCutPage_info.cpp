@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "KqDrawObj.h"
+#include "KqMinuteFigure.h"
 #include "KqFilePath.h"
 #include "MarketValue.h"
 #include "MouseTipTextInfo.h"
@@ -17,6 +18,7 @@
 #include "CutTechAnalysis.h"
 #include "data/bars/DayDataUpdate.h"
 #include "dialogs/finance/DlgFinanceData.h"
+#include "dialogs/input/DlgDrawObjList.h"
 #include "frame/KqChildFrame.h"
 #include "Log.h"
 #include "pages/cutpage/ContextMenus.h"
@@ -244,10 +246,14 @@ long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
       if (chosen > 0) SendMessage(WM_COMMAND, (WPARAM)chosen, 0);
       return 1;
     }
-    case 30094:
-      // The drawn-object list dialog comes with the drawing tools' dialogs.
-      RefreshWindow();
+    case 30094: {
+      // The figure whose drawn lines are listed; the figure redraws what the list deletes.
+      auto* figure = reinterpret_cast<CKqMinuteFigure*>(lParam);
+      if (!figure) return 0;
+      CDlgDrawObjList dlg(figure, this, this);
+      dlg.DoModal();
       return 0;
+    }
     case 28729: {
       // The K-line chart's record: the slot of its editor pointer (where the new editor is
       // left) and the chart.

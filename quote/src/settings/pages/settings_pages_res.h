@@ -30,10 +30,32 @@
 #define IDC_COMMENTARY_LIST 1002
 #define IDC_COMMENTARY_OFF 10319
 
-// Pages whose editors come later: each is its caption alone for now.
+// The common indicators, indicator combinations and keyboard pages.
 #define IDD_SETTING_COMMON_INDICATORS 30849
 #define IDD_SETTING_INDICATOR_GROUPS 10091
 #define IDD_SETTING_KEYBOARD 30851
 
 // The check images of the report lists whose rows are switched (the commentary page's).
 #define IDB_REPORT_LIST_CHECKS 28604
+
+// The common indicators page.
+#define IDC_COMMON_CHOSEN 10008
+#define IDC_COMMON_ALL 10004
+#define IDC_COMMON_ADD 10009
+#define IDC_COMMON_ADD_ALL 10139
+#define IDC_COMMON_REMOVE 1218
+#define IDC_COMMON_REMOVE_ALL 1219
+#define IDC_COMMON_UP 10010
+#define IDC_COMMON_DOWN 10011
+
+// The indicator combinations page.
+#define IDC_UNION_LIST 10211
+#define IDC_UNION_COMBOS 10219
+#define IDC_UNION_SAVE 10060
+#define IDC_UNION_DELETE 10057
+#define IDC_UNION_SAVE_AS 10213
+#define IDC_UNION_ADD 10207
+#define IDC_UNION_REMOVE 10212
+#define IDC_UNION_REMOVE_ALL 10210
+#define IDC_UNION_UP 10208
+#define IDC_UNION_DOWN 10209

@@ -3,11 +3,13 @@
 
 #include "frame/commands/RouterSupport.h"
 #include "frame/host/ShellWindowHooks.h"
+#include "settings/keys/KeyboardSet.h"
+#include "settings/pages/CommonTechSetDlg.h"
 #include "settings/pages/DlgAddExpPro.h"
 #include "settings/pages/DlgColorSetting.h"
 #include "settings/pages/DlgRealTimeInfoSetting.h"
-#include "settings/pages/PendingPages.h"
 #include "settings/pages/SysParamSetting.h"
+#include "settings/pages/TechUnionDlg.h"
 #include "settings/pages/settings_pages_res.h"
 
 CSystemSetProSheet::CSystemSetProSheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
@@ -75,8 +77,9 @@ INT_PTR ShowSystemSettingsSheet(CWnd* pParent, int nStart) {
   sheet.AddPage(new CSysParamSetting(IDD_SETTING_ADVANCED, pParent), IDD_SETTING_ADVANCED, 0);
   sheet.AddPage(new CDlgRealTimeInfoSetting(pParent), IDD_SETTING_COMMENTARY, 0);
   sheet.AddPage(new CDlgAddExpPro(pParent), IDD_SETTING_EXTERNAL, 0);
-  for (UINT id : {IDD_SETTING_COMMON_INDICATORS, IDD_SETTING_INDICATOR_GROUPS, IDD_SETTING_KEYBOARD})
-    sheet.AddPage(new CPendingSettingsPage(id, pParent), id, 0);
+  sheet.AddPage(new CCommonTechSetDlg(pParent), IDD_SETTING_COMMON_INDICATORS, 0);
+  sheet.AddPage(new CTechUnionDlg(pParent), IDD_SETTING_INDICATOR_GROUPS, 0);
+  sheet.AddPage(new CKeyboardSet, IDD_SETTING_KEYBOARD, 0);
   sheet.SetActivePage(nStart);
   return sheet.DoModal();
 }
