@@ -2,6 +2,7 @@
 // one-shot refresh and the row activation.
 #include "tables/right/GridMassData.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <ZetMenu.h>
@@ -192,7 +193,8 @@ StockUserInfo* CGridMassData::AddTrade(const right::MassTrade& t, bool bPushed) 
       lot = CStockManager::GetStockHand(&copy->m_stockCode, (short)0);
       if (lot <= 0) lot = 100;
     }
-    volume = Number(t.lVolume, 0, lot, 0);
+    // Whole lots, as the class filter counts them (a rounded 799.99 would read 800).
+    volume = Number(t.lVolume / lot, 0, 1, 0);
     // The volume takes the colour of the price.
     if (!volume.IsEmpty() && !price.IsEmpty()) volume.SetAt(0, price[0]);
   } else {
@@ -297,4 +299,31 @@ void CGridMassData::OnContextMenu(CWnd*, CPoint point) {
 int CGridMassData::GetAllStocks(StockList* pOut) {
   if (pOut) pOut->RemoveAll();
   return 0;
+}
+
+void CGridMassData::ShowPage(PAGEINFO* pPage) {
+  CGridReportAnalysisBase::ShowPage(pPage);
+  FitToWidth();
+}
+
+void CGridMassData::OnSize(UINT nType, int cx, int cy) {
+  CGridReportAnalysisBase::OnSize(nType, cx, cy);
+  FitToWidth();
+}
+
+void CGridMassData::FitToWidth() {
+  const int cols = GetColumnCount();
+  if (!::IsWindow(m_hWnd) || cols < 1) return;
+  CRect rc;
+  GetClientRect(&rc);
+  int total = 0;
+  for (int c = 0; c < cols; ++c) total += GetColumnWidth(c);
+  if (rc.Width() <= 0 || total <= 0 || total == rc.Width()) return;
+  int given = 0;
+  for (int c = 0; c < cols; ++c) {
+    const int width = c + 1 < cols ? GetColumnWidth(c) * rc.Width() / total : rc.Width() - given;
+    SetColumnWidth(c, std::max(1, width));
+    given += width;
+  }
+  Invalidate(FALSE);
 }

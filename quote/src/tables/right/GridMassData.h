@@ -39,6 +39,9 @@ class CGridMassData : public CGridReportAnalysisBase {
   afx_msg void OnRButtonUp(UINT nFlags, CPoint point) override;
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point) override;
   int GetAllStocks(StockList* pOut) override;
+  // The page, its columns then fitted into the panel's width.
+  void ShowPage(PAGEINFO* pPage) override;
+  afx_msg void OnSize(UINT nType, int cx, int cy) override;
   StockUserInfo* GetCurrentStock() override;
   DWORD GetGridLineSetting() override { return 0x80001; }
   BOOL HasVertScrollBar() override { return FALSE; }
@@ -60,6 +63,8 @@ class CGridMassData : public CGridReportAnalysisBase {
   int GetClassEnd() const { return m_massRequest.nClassEnd; }
   void SetClassRange(int nBegin, int nEnd);
   int GetTradeCount() const { return (int)m_ayMassStock.GetSize(); }
+  // The columns scaled to the client width (the panel shows no horizontal bar).
+  void FitToWidth();
   // The panel's stock, else the active page's.
   StockUserInfo* HostStock();
 

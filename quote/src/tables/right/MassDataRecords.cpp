@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BigOrderPush.h"
+
 namespace kr::quote::right {
 
 namespace {
@@ -48,10 +50,7 @@ MassTrade MassAnswerTrade(const char* data, int i) {
   return t;
 }
 
-bool IsMassPush(const char* data, int received) {
-  return data && received >= kMassPushRecordsAt && At<uint16_t>(data, 0) == kMassPush &&
-         At<uint32_t>(data, 4) == kMassPushKey;
-}
+bool IsMassPush(const char* data, int received) { return received >= kMassPushRecordsAt && IsBigOrderPush(data); }
 
 int MassPushRecords(const char* data, int received) {
   if (!IsMassPush(data, received)) return 0;

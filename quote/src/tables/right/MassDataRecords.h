@@ -12,8 +12,6 @@
 namespace kr::quote::right {
 
 constexpr uint16_t kMassAsk = 0x0901;
-constexpr uint16_t kMassPush = 0x0A01;
-constexpr uint32_t kMassPushKey = 0x0A01;
 constexpr int kMassRequestLength = 164;
 constexpr int kMassStateSize = 128;
 constexpr int kMassStateAt = 16;
