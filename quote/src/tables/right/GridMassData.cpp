@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <ZetMenu.h>
 
@@ -301,6 +302,12 @@ int CGridMassData::GetAllStocks(StockList* pOut) {
   return 0;
 }
 
+int CGridMassData::SetupTable(DealInitDataParam* pParam) {
+  const int result = CGridReportAnalysisBase::SetupTable(pParam);
+  FitToWidth();
+  return result;
+}
+
 void CGridMassData::ShowPage(PAGEINFO* pPage) {
   CGridReportAnalysisBase::ShowPage(pPage);
   FitToWidth();
@@ -316,12 +323,25 @@ void CGridMassData::FitToWidth() {
   if (!::IsWindow(m_hWnd) || cols < 1) return;
   CRect rc;
   GetClientRect(&rc);
+  if (rc.Width() <= 0) return;
+  // Each column at least as wide as its heading; what is left over is shared evenly, a
+  // lack taken from each in proportion.
+  std::vector<int> widths((size_t)cols);
   int total = 0;
-  for (int c = 0; c < cols; ++c) total += GetColumnWidth(c);
-  if (rc.Width() <= 0 || total <= 0 || total == rc.Width()) return;
+  {
+    CClientDC dc(this);
+    for (int c = 0; c < cols; ++c) {
+      const int heading = m_nFixedRows > 0 ? GetTextExtent(0, c, GetItemText(0, c), &dc).cx + 8 : 0;
+      widths[(size_t)c] = std::max(GetColumnWidth(c), heading);
+      total += widths[(size_t)c];
+    }
+  }
+  if (total <= 0) return;
+  const int spare = rc.Width() - total;
   int given = 0;
   for (int c = 0; c < cols; ++c) {
-    const int width = c + 1 < cols ? GetColumnWidth(c) * rc.Width() / total : rc.Width() - given;
+    int width = spare >= 0 ? widths[(size_t)c] + spare / cols : widths[(size_t)c] * rc.Width() / total;
+    if (c + 1 == cols) width = rc.Width() - given;
     SetColumnWidth(c, std::max(1, width));
     given += width;
   }

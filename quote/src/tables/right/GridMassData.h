@@ -39,6 +39,8 @@ class CGridMassData : public CGridReportAnalysisBase {
   afx_msg void OnRButtonUp(UINT nFlags, CPoint point) override;
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point) override;
   int GetAllStocks(StockList* pOut) override;
+  // Laid out as asked, the columns then fitted into the panel's width.
+  int SetupTable(DealInitDataParam* pParam) override;
   // The page, its columns then fitted into the panel's width.
   void ShowPage(PAGEINFO* pPage) override;
   afx_msg void OnSize(UINT nType, int cx, int cy) override;
