@@ -263,6 +263,16 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
       RECT fr = (st->exStyle & LVS_EX_FULLROWSELECT) || st->cols.empty() ? row : SubRect(h, st, i, 0);
       parts::FocusRect(dc, fr);
     }
+    if (itemWant & CDRF_NOTIFYPOSTPAINT) {
+      // The item is drawn: the parent may draw over it.
+      NMLVCUSTOMDRAW pcd{};
+      pcd.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
+      pcd.nmcd.hdc = dc;
+      pcd.nmcd.rc = row;
+      pcd.nmcd.dwItemSpec = (DWORD_PTR)i;
+      pcd.nmcd.lItemlParam = OwnerData(h) ? 0 : st->items[(size_t)i].param;
+      NotifyParent(h, &pcd.nmcd.hdr, NM_CUSTOMDRAW);
+    }
   }
   if (underlined) DeleteObject(underlined);
 }
