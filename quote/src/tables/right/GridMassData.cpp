@@ -323,27 +323,34 @@ void CGridMassData::FitToWidth() {
   if (!::IsWindow(m_hWnd) || cols < 1) return;
   CRect rc;
   GetClientRect(&rc);
-  if (rc.Width() <= 0) return;
-  // Each column at least as wide as its heading; what is left over is shared evenly, a
-  // lack taken from each in proportion.
-  std::vector<int> widths((size_t)cols);
-  int total = 0;
+  const int width = rc.Width();
+  if (width <= 0) return;
+  // Each column as wide as its widest cell, and as its heading while the panel has room for
+  // all the headings; what is left is shared evenly, a lack taken in proportion.
+  std::vector<int> cells((size_t)cols, 1), headed((size_t)cols, 1);
   {
     CClientDC dc(this);
     for (int c = 0; c < cols; ++c) {
-      const int heading = m_nFixedRows > 0 ? GetTextExtent(0, c, GetItemText(0, c), &dc).cx + 8 : 0;
-      widths[(size_t)c] = std::max(GetColumnWidth(c), heading);
-      total += widths[(size_t)c];
+      for (int r = m_nFixedRows; r < GetRowCount(); ++r) {
+        const CString text = GetItemText(r, c);
+        if (!text.IsEmpty()) cells[(size_t)c] = std::max(cells[(size_t)c], (int)GetTextExtent(r, c, text, &dc).cx + 6);
+      }
+      const int heading = m_nFixedRows > 0 ? GetTextExtent(0, c, GetItemText(0, c), &dc).cx + 6 : 0;
+      headed[(size_t)c] = std::max(cells[(size_t)c], heading);
     }
   }
-  if (total <= 0) return;
-  const int spare = rc.Width() - total;
+  int total = 0;
+  for (int w : headed) total += w;
+  std::vector<int>& wanted = total <= width ? headed : cells;
+  total = 0;
+  for (int w : wanted) total += w;
+  const int spare = width - total;
   int given = 0;
   for (int c = 0; c < cols; ++c) {
-    int width = spare >= 0 ? widths[(size_t)c] + spare / cols : widths[(size_t)c] * rc.Width() / total;
-    if (c + 1 == cols) width = rc.Width() - given;
-    SetColumnWidth(c, std::max(1, width));
-    given += width;
+    int w = spare >= 0 ? wanted[(size_t)c] + spare / cols : wanted[(size_t)c] * width / std::max(total, 1);
+    if (c + 1 == cols) w = width - given;
+    SetColumnWidth(c, std::max(1, w));
+    given += w;
   }
   Invalidate(FALSE);
 }
