@@ -58,14 +58,7 @@ BOOL CDlgMassData::OnInitDialog() {
   }
   CRect place(client.left + 8, client.top + 8, client.right - 8, edit.top - 24);
   m_pGrid = new CGridMassData;
-  if (m_pGrid->Create(place, this, IDC_MASS_GRID, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP)) {
-    DealInitDataParam param;
-    param.dwFlags = TABLE_SETUP_COLUMNS;
-    param.nRows = 1;
-    param.nCols = 1;
-    param.nFixedRows = 1;
-    param.nFixedCols = 1;
-    m_pGrid->SetupTable(&param);
+  if (m_pGrid->CreateList(this, IDC_MASS_GRID, place, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP)) {
     m_pGrid->RequestData(-1, -1, 1, 0);
     m_nBegin = m_pGrid->GetClassBegin();
     m_nEnd = m_pGrid->GetClassEnd();

@@ -1,28 +1,23 @@
 #include "dialogs/option/OptionRecords.h"
 
+#include "tables/right/BuySellOrderRecords.h"
+
 namespace kr::quote::option {
 
-namespace {
-template <class T>
-T At(const char* p, int offset) {
-  T v;
-  std::memcpy(&v, p + offset, sizeof v);
-  return v;
-}
-}  // namespace
+namespace right = kr::quote::right;
 
 OptionRecord ReadOptionRecord(const char* p) {
   OptionRecord r;
-  r.nKey = At<int32_t>(p, 0);
+  r.nKey = right::FieldAt<int32_t>(p, kRecordSize, 0);
   r.bPut = p[14] == 'P';
-  r.fStrike = At<float>(p, 15);
-  r.fOpen = At<float>(p, 23);
-  r.fHigh = At<float>(p, 27);
-  r.fLatest = At<float>(p, 39);
-  r.fBid = At<float>(p, 43);
-  r.fAsk = At<float>(p, 47);
-  r.fBidVolume = At<float>(p, 51);
-  r.fAskVolume = At<float>(p, 55);
+  r.fStrike = right::FieldAt<float>(p, kRecordSize, 15);
+  r.fOpen = right::FieldAt<float>(p, kRecordSize, 23);
+  r.fHigh = right::FieldAt<float>(p, kRecordSize, 27);
+  r.fLatest = right::FieldAt<float>(p, kRecordSize, 39);
+  r.fBid = right::FieldAt<float>(p, kRecordSize, 43);
+  r.fAsk = right::FieldAt<float>(p, kRecordSize, 47);
+  r.fBidVolume = right::FieldAt<float>(p, kRecordSize, 51);
+  r.fAskVolume = right::FieldAt<float>(p, kRecordSize, 55);
   return r;
 }
 

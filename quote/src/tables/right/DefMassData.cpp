@@ -58,17 +58,10 @@ int CDefMassData::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 CKqGridTable* CDefMassData::CreateGrid() {
   if (m_pGrid) return m_pGrid;
   auto* grid = new CGridMassData;
-  if (!grid->Create(CRect(0, 0, 0, 0), this, kGridId, 0x50810000)) {
+  if (!grid->CreateList(this, kGridId, CRect(0, 0, 0, 0), 0x50810000)) {
     delete grid;
     return nullptr;
   }
-  DealInitDataParam param;
-  param.dwFlags = TABLE_SETUP_COLUMNS;
-  param.nRows = 1;
-  param.nCols = 1;
-  param.nFixedRows = 1;
-  param.nFixedCols = 1;
-  grid->SetupTable(&param);
   return grid;
 }
 

@@ -62,6 +62,18 @@ CGridMassData::~CGridMassData() {
   TrimMassStocks(-1);
 }
 
+BOOL CGridMassData::CreateList(CWnd* pParent, UINT nId, const CRect& rect, DWORD dwStyle) {
+  if (!Create(rect, pParent, nId, dwStyle)) return FALSE;
+  DealInitDataParam param;
+  param.dwFlags = TABLE_SETUP_COLUMNS;
+  param.nRows = 1;
+  param.nCols = 1;
+  param.nFixedRows = 1;
+  param.nFixedCols = 1;
+  SetupTable(&param);
+  return TRUE;
+}
+
 void CGridMassData::SetClassRange(int nBegin, int nEnd) {
   m_massRequest.nClassBegin = (int16_t)nBegin;
   m_massRequest.nClassEnd = (int16_t)nEnd;

@@ -50,6 +50,8 @@ class CGridMassData : public CGridReportAnalysisBase {
   BOOL HasHorzScrollBar() override { return FALSE; }
 
   // ==== own operations =======================================================================
+  // The window as a child of the parent, its columns laid out; FALSE when it failed.
+  BOOL CreateList(CWnd* pParent, UINT nId, const CRect& rect, DWORD dwStyle);
   // The request record for a stock: null when the class range starts at 0, without a stock,
   // or (unforced) for the market asked last. A request empties the list.
   char* BuildRequest(StockUserInfo* pStock, char cIndex, short* pLength, int nForce);

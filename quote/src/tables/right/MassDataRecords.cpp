@@ -5,17 +5,9 @@
 #include <cstring>
 
 #include "BigOrderPush.h"
+#include "tables/right/BuySellOrderRecords.h"
 
 namespace kr::quote::right {
-
-namespace {
-template <class T>
-T At(const char* p, int offset) {
-  T v;
-  std::memcpy(&v, p + offset, sizeof v);
-  return v;
-}
-}  // namespace
 
 void BuildMassRequest(char* out, uint8_t nIndex, uint32_t nKey, const CodeInfo& code, const MassRequestBlock& block) {
   std::memset(out, 0, kMassRequestLength);
@@ -33,8 +25,8 @@ void BuildMassRequest(char* out, uint8_t nIndex, uint32_t nKey, const CodeInfo& 
 }
 
 int MassAnswerRecords(const char* data, int received) {
-  if (!data || received < kMassRecordsAt || At<uint16_t>(data, 0) != kMassAsk) return 0;
-  const int32_t claimed = At<int32_t>(data, kMassCountAt);
+  if (!data || received < kMassRecordsAt || FieldAt<uint16_t>(data, received, 0) != kMassAsk) return 0;
+  const int32_t claimed = FieldAt<int32_t>(data, received, kMassCountAt);
   if (claimed < 1) return 0;
   return std::min<int>(claimed, (received - kMassRecordsAt) / kMassRecordSize);
 }
@@ -42,11 +34,11 @@ int MassAnswerRecords(const char* data, int received) {
 MassTrade MassAnswerTrade(const char* data, int i) {
   const char* r = data + kMassRecordsAt + (size_t)kMassRecordSize * i;
   MassTrade t;
-  t.nMinute = At<int32_t>(r, 0);
+  t.nMinute = FieldAt<int32_t>(r, kMassRecordSize, 0);
   std::memcpy(&t.code, r + 4, sizeof t.code);
-  t.lPrice = At<int32_t>(r, 12);
-  t.lVolume = At<int32_t>(r, 16);
-  t.lCount = At<int32_t>(r, 20);
+  t.lPrice = FieldAt<int32_t>(r, kMassRecordSize, 12);
+  t.lVolume = FieldAt<int32_t>(r, kMassRecordSize, 16);
+  t.lCount = FieldAt<int32_t>(r, kMassRecordSize, 20);
   return t;
 }
 
@@ -54,7 +46,7 @@ bool IsMassPush(const char* data, int received) { return received >= kMassPushRe
 
 int MassPushRecords(const char* data, int received) {
   if (!IsMassPush(data, received)) return 0;
-  const int claimed = At<uint16_t>(data, 16);
+  const int claimed = FieldAt<uint16_t>(data, received, 16);
   return std::min<int>(claimed, (received - kMassPushRecordsAt) / kMassPushRecordSize);
 }
 
@@ -62,9 +54,9 @@ MassTrade MassPushTrade(const char* data, int i) {
   const char* r = data + kMassPushRecordsAt + (size_t)kMassPushRecordSize * i;
   MassTrade t;
   std::memcpy(&t.code, r, sizeof t.code);
-  t.nMinute = At<int16_t>(r, 10);
-  t.lPrice = At<int32_t>(r, 12);
-  t.lVolume = At<int32_t>(r, 16);
+  t.nMinute = FieldAt<int16_t>(r, kMassPushRecordSize, 10);
+  t.lPrice = FieldAt<int32_t>(r, kMassPushRecordSize, 12);
+  t.lVolume = FieldAt<int32_t>(r, kMassPushRecordSize, 16);
   return t;
 }
 
