@@ -28,6 +28,7 @@ constexpr char kSection[] = "UserData";
 constexpr char kBeginKey[] = "MassClassBegin";
 constexpr char kEndKey[] = "MassClassEnd";
 constexpr UINT kPanelMenu = 26007;
+constexpr short kFixedFont = 2006;
 constexpr UINT kMenuImages = 26151;
 constexpr DWORD kSetupRecords = 0x100000;
 constexpr DWORD kSetupKeepPage = 0x1000000;
@@ -307,6 +308,12 @@ void CGridMassData::OnContextMenu(CWnd*, CPoint point) {
   menu.LoadToolbar(kMenuImages);
   if (point.x == -1 && point.y == -1) ::GetCursorPos(&point);
   TrackExtPopupMenu(GetActiveChildFrame(), popup, point.x, point.y, TPM_RIGHTBUTTON, 1);
+}
+
+CFont* CGridMassData::GetOwnFont() {
+  CPublicData* settings = GetZetPublicData();
+  FontProperty* font = settings ? settings->GetFontEntry(kFixedFont) : nullptr;
+  return font ? font->GetFont() : nullptr;
 }
 
 int CGridMassData::GetAllStocks(StockList* pOut) {

@@ -45,6 +45,8 @@ class CGridMassData : public CGridReportAnalysisBase {
   void ShowPage(PAGEINFO* pPage) override;
   afx_msg void OnSize(UINT nType, int cx, int cy) override;
   StockUserInfo* GetCurrentStock() override;
+  // Every cell in the chart settings' fixed-column font.
+  CFont* GetOwnFont() override;
   DWORD GetGridLineSetting() override { return 0x80001; }
   BOOL HasVertScrollBar() override { return FALSE; }
   BOOL HasHorzScrollBar() override { return FALSE; }
