@@ -75,11 +75,26 @@ int PerPage(HWND h, ListViewState* st) {
   return std::max(1, (int)(rc.bottom - HeaderHeight(h, st)) / ReportRowHeight(st));
 }
 
+int ReportWidth(ListViewState* st) {
+  int width = 0;
+  for (auto& c : st->cols) width += c.cx;
+  return width;
+}
+
 void UpdateScroll(HWND h, ListViewState* st) {
   if (!Report(h)) return ModeScrollInfo(h, st);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, LvCount(h, st) - 1), (UINT)PerPage(h, st),
                 st->top, 0};
   SetScrollInfo(h, SB_VERT, &si, TRUE);
+  // Sideways only while the columns are wider than the client area.
+  RECT rc;
+  GetClientRect(h, &rc);
+  const int width = ReportWidth(st);
+  st->scrollX = std::clamp(st->scrollX, 0, std::max(0, width - (int)rc.right));
+  SCROLLINFO sx{sizeof sx, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, width - 1), (UINT)std::max<LONG>(0, rc.right),
+                st->scrollX, 0};
+  SetScrollInfo(h, SB_HORZ, &sx, TRUE);
+  if (!(Style(h) & LVS_NOSCROLL)) ShowScrollBar(h, SB_HORZ, width > rc.right);
 }
 
 RECT RowRect(HWND h, ListViewState* st, int i) {

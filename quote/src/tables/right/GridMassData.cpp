@@ -298,8 +298,6 @@ void CGridMassData::OnLButtonDblClk(UINT nFlags, CPoint point) {
   page->ShowStockPage(stock, 0, nullptr);
 }
 
-void CGridMassData::OnRButtonUp(UINT nFlags, CPoint point) { CGridReportAnalysisBase::OnRButtonUp(nFlags, point); }
-
 void CGridMassData::OnContextMenu(CWnd*, CPoint point) {
   CZetMenu menu;
   if (!menu.LoadMenu(kPanelMenu)) return;
@@ -307,7 +305,8 @@ void CGridMassData::OnContextMenu(CWnd*, CPoint point) {
   if (!popup) return;
   menu.LoadToolbar(kMenuImages);
   if (point.x == -1 && point.y == -1) ::GetCursorPos(&point);
-  TrackExtPopupMenu(GetActiveChildFrame(), popup, point.x, point.y, TPM_RIGHTBUTTON, 1);
+  // The choice goes to the active page frame as its command.
+  TrackExtPopupMenu(GetActiveChildFrame(), popup, point.x, point.y, 0x801, 1);
 }
 
 CFont* CGridMassData::GetOwnFont() {

@@ -36,7 +36,6 @@ class CGridMassData : public CGridReportAnalysisBase {
                        RequestList* pRequests, LengthList* pLengths) override;
   void OnUpdateData(CNI_ReceiveData* pNotify) override;
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-  afx_msg void OnRButtonUp(UINT nFlags, CPoint point) override;
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point) override;
   int GetAllStocks(StockList* pOut) override;
   // Laid out as asked, the columns then fitted into the panel's width.

@@ -254,6 +254,15 @@ TEST_F(OptionReport, TheListDrawsADottedLineEverySecondRowAndTheHeaderKeepsItsWi
   EXPECT_EQ(header.SendMessage(WM_SETCURSOR, (WPARAM)header.GetSafeHwnd(), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), TRUE)
       << "the header sets its own cursor, never the divider's";
 
+  // Scrolled sideways, the list tells the dialog and the labels follow its columns.
+  CRect buyBefore, buyAfter;
+  dlg->GetDlgItem(IDC_OPTION_BUY)->GetWindowRect(&buyBefore);
+  dlg->m_list.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+  const int scrolled = ::GetScrollPos(dlg->m_list.GetSafeHwnd(), SB_HORZ);
+  EXPECT_GT(scrolled, 0) << "fifteen columns are wider than the dialog";
+  dlg->GetDlgItem(IDC_OPTION_BUY)->GetWindowRect(&buyAfter);
+  EXPECT_EQ(buyAfter.left, buyBefore.left - scrolled);
+
   // Emptied, the list asks for a choice.
   ChooseMonth(-1);
   dlg->SetDataTable(0);
