@@ -12,6 +12,7 @@
 #include "kr/test/pump.h"
 #include "SysbenchMessages.h"
 #include "../detail/detail_test_support.h"
+#include "right_panel_support.h"
 #include "tables/right/DefMassData.h"
 #include "tables/right/GridMassData.h"
 #include "tables/right/MassDataRecords.h"
@@ -67,17 +68,9 @@ class MassPanel : public DetailTest {
   }
   // The page's request collection asks the panel for the stock.
   std::vector<char> Ask(StockUserInfo* stock, int index = 7) {
-    RightTabMsgData record;
-    record.m_nTab = 40033;
-    record.m_pRectOrIndex = &index;
-    short length = -1;
-    record.m_pLength = &length;
-    record.m_pStock = stock;
-    char* r = reinterpret_cast<char*>(panel->SendMessage(g_zet_parent_msg, 0, (LPARAM)&record));
-    std::vector<char> out;
-    if (r) out.assign(r, r + length);
-    EXPECT_EQ(length, r ? 164 : 0);
-    delete[] r;
+    short length = 0;
+    std::vector<char> out = righttest::AskPanel(*panel, 40033, stock, index, &length);
+    EXPECT_EQ(length, out.empty() ? 0 : 164);
     return out;
   }
   std::vector<char> Answer(CGridMassData& g, const std::vector<AnswerTrade>& trades, int claimed = -1) {
