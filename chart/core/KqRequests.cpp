@@ -15,6 +15,7 @@
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "chart_internal.h"
+#include "BigOrderPush.h"
 
 char g_cIsUseTestRequest = 0;
 
@@ -414,7 +415,7 @@ int CKqBase::SendCompData(int key, CArray<char*, char*>& requests, CArray<short,
 }
 
 int CKqBase::IsEveryTimeData(DataHead* head, int type) {
-  if (head == nullptr) return 0;
+  if (head == nullptr || IsBigOrderPush(head)) return 0;
   return head->m_type == (type != 0 ? (uint16_t)type : kPushRealTime) ? 1 : 0;
 }
 int CKqBase::IsEveryTimeTickData(DataHead* head) { return head != nullptr && head->m_type == 0x0A06 ? 1 : 0; }

@@ -1,7 +1,9 @@
 // The small panels of the right-hand pane beside 600000's trend page in the real client on
 // the local quote simulator: the order book (the "盘" panel, command 40031) fills from the
 // simulator's trades of today with their five levels, and a trade of the simulator's next
-// tick adds its row. The picture is kept for a look.
+// tick adds its row; the big-order panel ("单", 40033) lists the market's big trades of
+// today in its class range and grows with the pushed ones. The option report (30053)
+// opens from the page frame's command. The pictures are kept for a look.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -28,7 +30,11 @@
 #include "pages/views/ViewDetail.h"
 #include "tables/detail/GridHisBuySellOrder.h"
 #include "tables/quote/KqGridTable.h"
+#include "tables/right/DefMassData.h"
 #include "tables/right/GridBuySellOrder.h"
+#include "tables/right/GridMassData.h"
+#include "dialogs/option/VuwQZReportDlg.h"
+#include "frame/services/ShellObjects.h"
 
 namespace {
 
@@ -52,7 +58,7 @@ class PanelsRoad : public clientsim::RoadFixture {
   }
 };
 
-TEST_F(PanelsRoad, TheOrderBookBesideTheTrendPageListsTodaysTradesAndGrowsWithATick) {
+TEST_F(PanelsRoad, ThePanelsBesideTheTrendPageFillFromTheSimulatorAndGrowWithATick) {
   // Twenty minutes into the session: 600000 has traded.
   sim.server().PostTicks(20 * 60);
   CKqChildFrame* page = StockPage();
@@ -109,6 +115,66 @@ TEST_F(PanelsRoad, TheOrderBookBesideTheTrendPageListsTodaysTradesAndGrowsWithAT
   kr::test::PumpPending();
   EXPECT_GE(book->DataRows(), kept);
   EXPECT_EQ(watcher.Count(0x0602), answers);
+
+  // The big-order panel ("单") lists the big trades of 600000's market in its range.
+  const int bigAsked = watcher.Count(0x0901);
+  view->OnRightTab(40033);
+  kr::test::PumpPending();
+  auto* mass = dynamic_cast<CDefMassData*>(view->GetPanel(40033));
+  ASSERT_NE(mass, nullptr) << "the big-order panel is made on its first choice";
+  CGridMassData* grid = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (grid = mass->GetMassGrid()) && grid->GetTradeCount() >= 3; }, 20000))
+      << "answers 0x0901: " << watcher.Count(0x0901) - bigAsked << " trades " << (grid ? grid->GetTradeCount() : -1) << "\n"
+      << sim.Dump();
+  EXPECT_TRUE(mass->IsWindowVisible());
+  EXPECT_EQ(std::string((LPCSTR)mass->TitleText()), " >= 400手 < 800手的大单");
+  for (int r = grid->m_nFixedRows; r < grid->GetRowCount(); ++r) {
+    const std::string lots = (LPCSTR)grid->GetItemText(r, grid->FindColumnIndex(10052));
+    if (lots.empty()) continue;
+    const int n = std::atoi(lots.c_str() + 1);
+    EXPECT_GE(n, 400) << lots;
+    EXPECT_LT(n, 800) << lots;
+    StockUserInfo* stock = grid->GetStockAt(grid->GetPage(grid->m_nCurPage)->nFirstRow + r - grid->m_nFixedRows);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->m_stockCode.m_marketType & 0xFFF0, 0x1100) << "the trades of 600000's market";
+  }
+  EXPECT_FALSE(std::string((LPCSTR)grid->GetItemText(grid->m_nFixedRows, grid->FindColumnIndex(11000))).empty());
+  Capture("panels_big_orders.png");
+
+  // The market's later big trades come as pushes and join the list.
+  const int listed = grid->GetTradeCount();
+  const int bigAnswers = watcher.Count(0x0901);
+  sim.server().PostTicks(10 * 60);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetTradeCount() > listed; }, 20000)) << "trades " << grid->GetTradeCount();
+  EXPECT_EQ(watcher.Count(0x0901), bigAnswers) << "pushed, not asked again";
+  Capture("panels_big_orders_tick.png");
+
+  // Up and Down page the list.
+  if (grid->m_nPageCount > 1) {
+    const int before = grid->m_nCurPage;
+    grid->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_NE(grid->m_nCurPage, before);
+  }
+
+  // Command 30053 of the page frame opens the option report, once.
+  page->SendMessage(WM_COMMAND, 30053, 0);
+  kr::test::PumpPending();
+  CWnd* shown = kr::quote::GetShellObjects().pOptionReport;
+  ASSERT_NE(shown, nullptr);
+  auto* report = dynamic_cast<CVuwQZReportDlg*>(shown);
+  ASSERT_NE(report, nullptr);
+  CString caption;
+  report->GetWindowText(caption);
+  EXPECT_EQ(std::string((LPCSTR)caption), "港股期权");
+  EXPECT_TRUE(report->IsWindowVisible());
+  // Once open, the command only gives it the focus.
+  page->SendMessage(WM_COMMAND, 30053, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(kr::quote::GetShellObjects().pOptionReport, shown);
+  clientsim::CaptureRedrawn(report, "option_report_opened.png");
+  report->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(kr::quote::GetShellObjects().pOptionReport, nullptr) << "closing clears the router's variable";
 
   // A double click on a row opens the stock's whole order book of today (买卖盘明细).
   CRect cell;

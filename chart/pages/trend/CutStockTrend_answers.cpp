@@ -19,6 +19,7 @@
 #include "KqView.h"
 #include "StockManager.h"
 #include "UIConfigKeys.h"
+#include "BigOrderPush.h"
 #include "WrappedMarket.h"
 
 namespace trenddata {
@@ -247,7 +248,7 @@ int CCutStockTrend::OnUpdateAddStockTu(void* record, CKqView* view) {
     InvalObject(view);
     return 1;
   }
-  if (head->m_type != 0x0A01 || GetMainWnd(view) == nullptr) return 0;
+  if (head->m_type != 0x0A01 || IsBigOrderPush(head) || GetMainWnd(view) == nullptr) return 0;
   POSITION pos = m_mapAddStock.GetStartPosition();
   while (pos != nullptr) {
     CString code;
@@ -318,7 +319,7 @@ void CCutStockTrend::OnUpdateData(void* record, CKqView* view) {
   StockUserInfo* stock = GetStock();
   if (stock == nullptr) return;
   if (CKqBase::IsEveryTime(h)) {
-    if (head->m_type == 0x0A01) TakeRealTimePush(head, length, view);
+    if (head->m_type == 0x0A01 && !IsBigOrderPush(head)) TakeRealTimePush(head, length, view);
     else if (head->m_type == 0x0A06) TakeTickPush(head, length, view);
     else if (head->m_type == 0x0A0B) TakeForceNow(*this, answer, length, *stock);
     return;

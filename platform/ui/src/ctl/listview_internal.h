@@ -105,6 +105,8 @@ void MeasureOwnerRows(HWND h, ListViewState* st);
 void LayoutHeader(HWND h, ListViewState* st);
 int PerPage(HWND h, ListViewState* st);
 void UpdateScroll(HWND h, ListViewState* st);
+// The report's columns' total width.
+int ReportWidth(ListViewState* st);
 RECT RowRect(HWND h, ListViewState* st, int i);
 RECT SubRect(HWND h, ListViewState* st, int i, int sub);
 // Column indices from left to right: the header's order once the user may drag its items.

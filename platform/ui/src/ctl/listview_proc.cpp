@@ -91,6 +91,7 @@ LRESULT Lv_InsertColumn(HWND h, ListViewState* st, WPARAM at, const LVCOLUMNA* c
   for (auto& it : st->items)
     if (i > 0 && (int)it.text.size() > i) it.text.insert(it.text.begin() + i, std::string());
   ColumnToHeader(st, i, col, true);
+  UpdateScroll(h, st);
   InvalidateRect(h, nullptr, TRUE);
   return i;
 }
@@ -126,6 +127,8 @@ LRESULT Lv_DeleteColumn(HWND h, ListViewState* st, WPARAM w) {
   for (auto& it : st->items)
     if ((int)it.text.size() > i && i > 0) it.text.erase(it.text.begin() + i);
   if (st->header) SendMessageA(st->header, HDM_DELETEITEM, (WPARAM)i, 0);
+  UpdateScroll(h, st);
+  LayoutHeader(h, st);
   InvalidateRect(h, nullptr, TRUE);
   return TRUE;
 }
@@ -160,6 +163,8 @@ LRESULT Lv_SetColumnWidth(HWND h, ListViewState* st, WPARAM w, LPARAM l) {
   }
   st->cols[(size_t)i].cx = cx;
   ColumnToHeader(st, i, st->cols[(size_t)i], false);
+  UpdateScroll(h, st);
+  LayoutHeader(h, st);
   InvalidateRect(h, nullptr, TRUE);
   return TRUE;
 }
@@ -590,14 +595,37 @@ void ScrollIcons(HWND h, ListViewState* st, bool horz, WPARAM w) {
   ScrollView(h, st, horz ? to - cur : 0, horz ? 0 : to - cur);
 }
 
-// The report view scrolls by rows and only vertically.
+// The report view scrolls by rows, and sideways by pixels when its columns are wider than it.
 LRESULT Lv_OnScroll(HWND h, ListViewState* st, UINT m, WPARAM w) {
   EndEdit(h, st, false);
   if (!Report(h)) {
     ScrollIcons(h, st, m == WM_HSCROLL, w);
     return 0;
   }
-  if (m == WM_HSCROLL) return 0;
+  if (m == WM_HSCROLL) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    int x = st->scrollX;
+    switch (LOWORD(w)) {
+      case SB_LINELEFT: x -= 20; break;
+      case SB_LINERIGHT: x += 20; break;
+      case SB_PAGELEFT: x -= rc.right; break;
+      case SB_PAGERIGHT: x += rc.right; break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: x = TrackPos(h, SB_HORZ); break;
+      case SB_LEFT: x = 0; break;
+      case SB_RIGHT: x = 0x3FFFFFFF; break;
+      default: break;
+    }
+    x = std::clamp(x, 0, std::max(0, ReportWidth(st) - (int)rc.right));
+    if (x != st->scrollX) {
+      st->scrollX = x;
+      LayoutHeader(h, st);
+      UpdateScroll(h, st);
+      InvalidateRect(h, nullptr, TRUE);
+    }
+    return 0;
+  }
   int n = LvCount(h, st);
   int top = st->top;
   switch (LOWORD(w)) {

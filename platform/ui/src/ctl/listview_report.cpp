@@ -75,11 +75,26 @@ int PerPage(HWND h, ListViewState* st) {
   return std::max(1, (int)(rc.bottom - HeaderHeight(h, st)) / ReportRowHeight(st));
 }
 
+int ReportWidth(ListViewState* st) {
+  int width = 0;
+  for (auto& c : st->cols) width += c.cx;
+  return width;
+}
+
 void UpdateScroll(HWND h, ListViewState* st) {
   if (!Report(h)) return ModeScrollInfo(h, st);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, LvCount(h, st) - 1), (UINT)PerPage(h, st),
                 st->top, 0};
   SetScrollInfo(h, SB_VERT, &si, TRUE);
+  // Sideways only while the columns are wider than the client area.
+  RECT rc;
+  GetClientRect(h, &rc);
+  const int width = ReportWidth(st);
+  st->scrollX = std::clamp(st->scrollX, 0, std::max(0, width - (int)rc.right));
+  SCROLLINFO sx{sizeof sx, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, width - 1), (UINT)std::max<LONG>(0, rc.right),
+                st->scrollX, 0};
+  SetScrollInfo(h, SB_HORZ, &sx, TRUE);
+  if (!(Style(h) & LVS_NOSCROLL)) ShowScrollBar(h, SB_HORZ, width > rc.right);
 }
 
 RECT RowRect(HWND h, ListViewState* st, int i) {
@@ -262,6 +277,16 @@ void PaintList(HWND h, HDC dc, ListViewState* st) {
     if ((state & LVIS_FOCUSED) && st->focus) {
       RECT fr = (st->exStyle & LVS_EX_FULLROWSELECT) || st->cols.empty() ? row : SubRect(h, st, i, 0);
       parts::FocusRect(dc, fr);
+    }
+    if (itemWant & CDRF_NOTIFYPOSTPAINT) {
+      // The item is drawn: the parent may draw over it.
+      NMLVCUSTOMDRAW pcd{};
+      pcd.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
+      pcd.nmcd.hdc = dc;
+      pcd.nmcd.rc = row;
+      pcd.nmcd.dwItemSpec = (DWORD_PTR)i;
+      pcd.nmcd.lItemlParam = OwnerData(h) ? 0 : st->items[(size_t)i].param;
+      NotifyParent(h, &pcd.nmcd.hdr, NM_CUSTOMDRAW);
     }
   }
   if (underlined) DeleteObject(underlined);

@@ -18,6 +18,7 @@
 #include "kr/ui_internal.h"
 #include "net/CommDispatch.h"
 #include "tables/quote/KqGridTable.h"
+#include "BigOrderPush.h"
 
 IMPLEMENT_DYNCREATE(CDlgToolBarInfoXiaDan, CExtControlBarZet)
 
@@ -291,6 +292,7 @@ LRESULT CDlgToolBarInfoXiaDan::OnAnswer(WPARAM, LPARAM lParam) {
   const auto* head = reinterpret_cast<const DataHead*>(p);
   int kind = 0, size = 0;
   bool own = false;
+  if (IsBigOrderPush(p)) return 0;
   switch (head->m_type) {
     case kPushQuote: kind = 2, size = kQuoteRecord; break;
     case kPushTradable: kind = 3, size = kTradableRecord; break;

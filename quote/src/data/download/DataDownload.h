@@ -14,6 +14,7 @@
 
 #include "CommDataManager.h"
 #include "MarketRecords.h"
+#include "controls/VuwTreeCtrl.h"
 
 namespace kr::quote::download {
 struct DataDownloadTask;
@@ -93,7 +94,7 @@ class CDataDownload : public CZetBaseDialog {
   void SetStatus(const CString& text) { SetDlgItemText(1011, text); }
 
   CString m_strServer;
-  CTreeCtrl m_tree;
+  CVuwTreeCtrl m_tree;
   CComboBox m_kind;
   CDateTimeCtrl m_from, m_to;
   CProgressCtrl m_progress;

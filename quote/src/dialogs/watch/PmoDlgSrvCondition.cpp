@@ -19,6 +19,7 @@
 #include "settings/IniReaders.h"
 #include "tables/quote/KqGridTable.h"
 #include "tables/quote/QuoteRecordWalk.h"
+#include "BigOrderPush.h"
 
 namespace {
 
@@ -212,6 +213,7 @@ LRESULT PmoDlgSrvCondition::OnAnswer(const void* record) {
     }
     return 0;
   }
+  if (IsBigOrderPush(p)) return 0;
   const bool pushed = type == kPush;
   if (!pushed && At<uint32_t>(p, 4) != m_nKey) return 0;
   if (type == kCondition) {

@@ -21,6 +21,7 @@
 #include "frame/KqChildFrame.h"
 #include "pages/cutpage/ContextMenus.h"
 #include "pages/cutpage/IndicatorFavorites.h"
+#include "dialogs/bigorder/DlgMassData.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tabs/ZetCoolTab.h"
 
@@ -156,7 +157,7 @@ int CViewCutPage::AppendChartDefinitions(CMenu* pMenu) {
 
 void CViewCutPage::OnChartCommand(UINT nID) {
   if (nID == 28408) {
-    Log::info("big-order dialog: not in the client yet");
+    CDlgMassData::ShowSingle(this);
     return;
   }
   if (nID == 28402 || nID == 28407) {

@@ -7,6 +7,7 @@
 #include "pages/right/DefRightBase.h"
 #include "pages/right/RightTabTitle.h"
 #include "pages/right/ViewRight.h"
+#include "tables/right/DefMassData.h"
 
 IMPLEMENT_DYNCREATE(CTabRight, CZetCoolTab)
 
@@ -45,8 +46,7 @@ CWnd* CTabRight::NewPanelFor(int nId) {
     case 40030: return new CDefFinance;
     case 40031: return new CDefBuySellOrder;
     case 40032: return new CDefRightPlacing;
-    // The big-order panel is the quote tables' own; a bare panel holds its place.
-    case 40033: return new CDefRightBase;
+    case 40033: return new CDefMassData;
     case 40034: return new CDefRightChartValue;
     default: return nullptr;
   }

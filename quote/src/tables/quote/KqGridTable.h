@@ -341,6 +341,9 @@ void FormatTradeMinute(char* pszOut, int nMinute, int nFirstLength, int nSecondO
 // day; 0 without a market record, a trading date or a kind record.
 int GetTradingWindow(const StockUserInfo* pStock, short* pnFirstLength, short* pnOpenMinute, short* pnEndMinute,
                      CTime* ptOpen, CTime* ptEnd);
+// "%02d:%02d" of a trading minute of the stock's day; 0 (nothing written) while its trading
+// window is unknown.
+int FormatStockTradeMinute(const StockUserInfo* pStock, int nMinute, char* pszOut);
 
 // A 0x0201 request for the stocks: n slots, the first code also at byte 8, the key given.
 char* MakeAskData(CArray<StockUserInfo*, StockUserInfo*>* pStocks, char cIndex, short* pLength, uint32_t nKey,

@@ -11,6 +11,7 @@
 #include "tables/grid/GridPaintParts.h"
 #include "tables/quote/KqGridTable.h"
 #include "tables/quote/QuoteRecordWalk.h"
+#include "BigOrderPush.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void CKqGridTable::OnUpdateData(CNI_ReceiveData* pNotify) {
   } restore{m_pAnswerEnd, before};
 
   if (pHead->IsPush()) {
+    if (IsBigOrderPush(pHead)) return;
     if (pHead->m_type == kPushRefresh) return OnAutoPushData(pHead, nullptr, 0);
     if (pHead->m_type == kPushQuotes) {
       const int32_t count = Get<int32_t>(pData, 16);

@@ -90,3 +90,11 @@ int GetTradingWindow(const StockUserInfo* pStock, short* pnFirstLength, short* p
   if (pnEndMinute) *pnEndMinute = (short)(end.GetHour() * 60 + end.GetMinute());
   return 1;
 }
+
+int FormatStockTradeMinute(const StockUserInfo* pStock, int nMinute, char* pszOut) {
+  short firstLength = 0, openMinute = 0, endMinute = 0;
+  if (!pszOut || !GetTradingWindow(pStock, &firstLength, &openMinute, &endMinute, nullptr, nullptr)) return 0;
+  const StockType* kind = CStockManager::GetStockType(pStock->m_stockCode.m_marketType);
+  FormatTradeMinute(pszOut, nMinute, firstLength, kind ? kind->m_periods[1].m_nOpenTime + 1 : 0, openMinute);
+  return 1;
+}

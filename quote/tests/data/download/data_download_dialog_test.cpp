@@ -56,6 +56,15 @@ TEST(DataDownloadDialog, OpensWithTheDefaultTreeAndDayBarsAndTakesAnInstrumentOn
   EXPECT_EQ(::SendDlgItemMessageA(dlg, IDC_DL_KIND, CB_GETCOUNT, 0, 0), 3);
   HWND tree = ::GetDlgItem(dlg, IDC_DL_TREE);
   EXPECT_EQ(::SendMessageA(tree, TVM_GETCOUNT, 0, 0), 3) << "所有品种 with 上证数据 and 深证数据";
+  // The space bar on 所有品种 checks both sets below it.
+  auto* root = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)root);
+  ::SendMessageA(tree, WM_KEYDOWN, VK_SPACE, 0);
+  int checked = 0;
+  for (auto* child = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)root); child;
+       child = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)child))
+    checked += ((::SendMessageA(tree, TVM_GETITEMSTATE, (WPARAM)child, TVIS_STATEIMAGEMASK) >> 12) == 2);
+  EXPECT_EQ(checked, 2);
   // 全部补充 disables both dates.
   ::SendDlgItemMessageA(dlg, IDC_DL_ALL, BM_SETCHECK, BST_CHECKED, 0);
   ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DL_ALL, BN_CLICKED), 0);

@@ -8,6 +8,7 @@
 #include "CutRBottom.h"
 #include "SysbenchMessages.h"
 #include "../detail/detail_test_support.h"
+#include "right_panel_support.h"
 #include "tables/grid/GridPaintParts.h"
 #include "pages/right/DefBuySellOrder.h"
 #include "tables/right/BuySellOrderRecords.h"
@@ -93,17 +94,9 @@ class BookGrid : public DetailTest {
     return panel->GetBookGrid();
   }
   std::vector<char> Ask(int index = 7) {
-    RightTabMsgData record;
-    record.m_nTab = 40031;
-    record.m_pRectOrIndex = &index;
-    short length = -1;
-    record.m_pLength = &length;
-    record.m_pStock = stock;
-    char* r = reinterpret_cast<char*>(panel->SendMessage(g_zet_parent_msg, 0, (LPARAM)&record));
-    std::vector<char> out;
-    if (r) out.assign(r, r + length);
-    EXPECT_EQ(length, r ? 36 : 0);
-    delete[] r;
+    short length = 0;
+    std::vector<char> out = righttest::AskPanel(*panel, 40031, stock, index, &length);
+    EXPECT_EQ(length, out.empty() ? 0 : 36);
     return out;
   }
   template <class T>

@@ -31,6 +31,8 @@ namespace {
 constexpr size_t kTicksKept = 6000000;
 constexpr size_t kTicksKeptPerStock = 2000;
 constexpr double kTradeChance = 0.3;
+// One stock-exchange trade in this many is a big one.
+constexpr uint64_t kBigTradeOdds = 300;
 
 uint64_t Seed(uint64_t a, uint64_t b, uint64_t c = 0, uint64_t d = 0) {
   return Mix(Mix(Mix(Mix(a) ^ b) ^ c) ^ d);
@@ -372,7 +374,18 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   int32_t price = std::clamp(RoundPrice(from * std::exp(sigma * Normal(r))), in.limitDown, in.limitUp);
   const bool hk = IsHkType(in.type);
   if (hk) price = HkSnap(price);
-  const uint32_t volume = hk ? HkVolume(in, r) : (uint32_t)(1 + Uniform(r) * 30) * 100;
+  uint32_t volume = hk ? HkVolume(in, r) : (uint32_t)(1 + Uniform(r) * 30) * 100;
+  // Now and then a stock exchange's trade is a big one (400 to 1,399 lots). Its own hash
+  // decides, so the live stream and every other trade stay as they were.
+  uint16_t deals = 0;
+  if ((in.type & 0xF000) == 0x1000) {
+    uint64_t h = Mix(((uint64_t)(uint32_t)m_today << 32) ^ (in.tickSerial + 1) ^ ((uint64_t)in.type << 20));
+    for (char c : in.code) h = Mix(h ^ (uint8_t)c);
+    if (h % kBigTradeOdds == 0) {
+      volume = (uint32_t)(kBigTradeLots + (h >> 16) % 1000) * 100;
+      deals = (uint16_t)(1 + (h >> 40) % 6);
+    }
+  }
   const double amount = (double)price * volume / kPriceUnit;
   if (q.open <= 0) q.open = q.high = q.low = price;
   q.high = std::max(q.high, price);
@@ -410,6 +423,7 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
   t.ask = q.ask[0];
   t.interest = q.interest;
   if (hk) t.type = HkTradeType(in, r);
+  t.deals = deals;
   for (int k = 0; k < 5; ++k) {
     t.bookLots[k] = (uint16_t)(q.bidVolume[k] / 100);
     t.bookLots[5 + k] = (uint16_t)(q.askVolume[k] / 100);

@@ -64,7 +64,11 @@ struct Tick {
   uint16_t bookLots[10] = {};
   uint32_t interest = 0;  // futures: the open interest after the trade
   char type = 0;          // Hong Kong: the trade's type character
+  uint16_t deals = 0;     // a big trade of the stock exchanges: the deals it was made of
 };
+
+// A stock exchange's trade of this many lots or more is a big one.
+constexpr uint32_t kBigTradeLots = 400;
 
 // bonus and rights shares per share held, the rights price and the cash per share (yuan).
 struct ExRight {

@@ -847,6 +847,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0605: out.push_back(IndexMinutes(m_market, r)); return;
     case 0x0207: out.push_back(LimitPrices(m_market, r)); return;
     case 0x0606: out.push_back(TradingSummary(m_market, r)); return;
+    case 0x0901: out.push_back(MassAnswer(m_market, r, client.mass)); return;
     case 0x0603: out.push_back(LatestTicks(r, m_market, Lookup(r, 20) >= 0 ? Lookup(r, 20) : Lookup(r, 8))); return;
     case 0x0801: out.push_back(Finance(r)); return;
     case 0x0803: out.push_back(ExRights(r)); return;
@@ -910,6 +911,7 @@ void Responder::Pushes(ClientState& client, std::vector<Bytes>& out) const {
   both.insert(client.realtimeGz.begin(), client.realtimeGz.end());
   realtime(0x0A01, both, client.sentVersion);
   realtime(0x0A03, client.alerts, client.sentAlertVersion);
+  MassPushes(m_market, client.mass, out);
   NewsPushes(client, out);
   {
     // The order books of futures with levels go out beside their quotes.

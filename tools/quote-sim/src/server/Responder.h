@@ -11,6 +11,7 @@
 
 #include "info/InfoService.h"
 #include "market/Market.h"
+#include "server/MassAnswers.h"
 #include "server/Settings.h"
 #include "wire/Bytes.h"
 
@@ -29,6 +30,7 @@ struct ClientState {
   int sentNews = -1, sentBulletins = -1;  // the versions of the news file and bulletins sent
   std::string user;  // who logged in
   InfoLedger* info = nullptr;  // the information service's memory, the server's own
+  MassWatch mass;  // the big trades asked for (0x0901) and pushed since
 };
 
 class Responder {

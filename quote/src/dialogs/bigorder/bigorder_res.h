@@ -1,0 +1,7 @@
+#pragma once
+#define IDD_MASS_SETTING 10104
+#define IDD_MASS_DATA 10152
+#define IDC_MASS_BEGIN 10266
+#define IDC_MASS_END 10267
+#define IDC_MASS_GRID 10312
+#define IDC_MASS_APPLY 10314

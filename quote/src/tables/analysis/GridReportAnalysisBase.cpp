@@ -1,0 +1,206 @@
+// The reports' result rows: their items, the page fill and the local sort.
+#include "tables/analysis/GridReportAnalysisBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "tables/columns/jwTableColume.h"
+
+IMPLEMENT_DYNCREATE(CGridReportAnalysisBase, CKqGridTable)
+
+namespace {
+constexpr WORD kSequence = 10073, kInfoMark = 10075, kCode = 10058, kName = 10047, kTime = 11000;
+constexpr UINT kFocusState = 0x22;
+constexpr int kCellOptions = 21;  // by id, redrawn, measured
+constexpr DWORD kAbsoluteSort = 0x800000;
+}  // namespace
+
+double ZetDataItem::GetValue() const {
+  if (m_bText) return 0;
+  const double v = std::atof(m_strValue);
+  if (m_strUnit.IsEmpty()) return v;
+  if (m_strUnit.CompareNoCase("亿") == 0) return v * 100000000.0;
+  if (m_strUnit.CompareNoCase("万") == 0) return v * 10000.0;
+  if (m_strUnit.CompareNoCase("千") == 0) return v * 1000.0;
+  return 0;
+}
+
+ZetDataItem* ZetOneRowData::Find(int nColumnID) const {
+  ZetDataItem* item = nullptr;
+  return m_mapItems.Lookup(nColumnID, item) ? item : nullptr;
+}
+
+ZetDataItem* ZetOneRowData::Item(int nColumnID) {
+  ZetDataItem* item = Find(nColumnID);
+  if (!item) {
+    item = new ZetDataItem;
+    m_mapItems.SetAt(nColumnID, item);
+  }
+  return item;
+}
+
+void ZetOneRowData::SetNumber(int nColumnID, const CString& strValue, const CString& strUnit) {
+  ZetDataItem* item = Item(nColumnID);
+  item->m_bText = 0;
+  item->m_strValue = strValue;
+  item->m_strUnit = strUnit;
+}
+
+void ZetOneRowData::RemoveAll() {
+  for (POSITION pos = m_mapItems.GetStartPosition(); pos;) {
+    int id = 0;
+    ZetDataItem* item = nullptr;
+    m_mapItems.GetNextAssoc(pos, id, item);
+    delete item;
+  }
+  m_mapItems.RemoveAll();
+}
+
+CGridReportAnalysisBase::CGridReportAnalysisBase() : m_mapRowData(10) {
+  m_mapRowData.InitHashTable(17);
+  m_nPagingMode = 1;
+  // The owner deletes the report, not the window's last message.
+  m_bAutoDelete = 0;
+}
+
+CGridReportAnalysisBase::~CGridReportAnalysisBase() { ClearRows(TRUE, -1); }
+
+void CGridReportAnalysisBase::ClearRows(BOOL bClearStocks, int nWhich) {
+  if (nWhich == -1) {
+    for (POSITION pos = m_mapRowData.GetStartPosition(); pos;) {
+      StockUserInfo* stock = nullptr;
+      ZetOneRowData* row = nullptr;
+      m_mapRowData.GetNextAssoc(pos, stock, row);
+      delete row;
+    }
+    m_mapRowData.RemoveAll();
+  }
+  if (bClearStocks) m_ayStock.RemoveAll();
+}
+
+ZetOneRowData* CGridReportAnalysisBase::FindRow(StockUserInfo* pStock) const {
+  ZetOneRowData* row = nullptr;
+  return pStock && m_mapRowData.Lookup(pStock, row) ? row : nullptr;
+}
+
+ZetOneRowData* CGridReportAnalysisBase::AddRow(StockUserInfo* pStock) {
+  if (!pStock) return nullptr;
+  if (ZetOneRowData* held = FindRow(pStock)) return held;
+  auto* row = new ZetOneRowData;
+  m_mapRowData.SetAt(pStock, row);
+  if (m_ayStock.GetSize() == 0)
+    for (int i = 0; i < m_nFixedRows; ++i) m_ayStock.Add(nullptr);
+  m_ayStock.Add(pStock);
+  return row;
+}
+
+int CGridReportAnalysisBase::FillRowCells(StockUserInfo* pStock, int nRow, int) {
+  ZetOneRowData* row = FindRow(pStock);
+  if (!row) return 0;
+  for (POSITION pos = row->m_mapItems.GetStartPosition(); pos;) {
+    int id = 0;
+    ZetDataItem* item = nullptr;
+    row->m_mapItems.GetNextAssoc(pos, id, item);
+    if (item) SetCellText(nRow, id, item->GetDisplayText(), kCellOptions, nullptr);
+  }
+  return 0;
+}
+
+double CGridReportAnalysisBase::GetCellValue(ZetOneRowData* pRow, int nColumnID) {
+  ZetDataItem* item = pRow ? pRow->Find(nColumnID) : nullptr;
+  if (!item) return 0;
+  if (nColumnID == kTime) {
+    CString digits = item->m_strValue;
+    digits.Remove(':');
+    return std::atof(digits);
+  }
+  return item->GetValue();
+}
+
+CString CGridReportAnalysisBase::GetCellText(ZetOneRowData* pRow, int nColumnID) {
+  ZetDataItem* item = pRow ? pRow->Find(nColumnID) : nullptr;
+  return item ? item->GetDisplayText() : CString();
+}
+
+void CGridReportAnalysisBase::SortByColumn(int nColumnID) {
+  if (m_mapRowData.GetCount() == 0 || nColumnID == kSequence || nColumnID == kInfoMark) return;
+  if (nColumnID == kName || nColumnID == kCode) {
+    // The table's own order by code or name; the request it makes is not sent.
+    m_nSortColumn = FindColumnIndex((WORD)nColumnID);
+    short length = 0;
+    delete[] CKqGridTable::GetRequestData(nullptr, 0, &length, 0, nullptr, nullptr, nullptr);
+    return;
+  }
+  jwTableColume* column = GetColumnByID((WORD)nColumnID);
+  const bool absolute = column && column->m_pMask && (*column->m_pMask & kAbsoluteSort);
+  struct Entry {
+    StockUserInfo* stock;
+    double key;
+  };
+  // In list order, so equal keys keep the order the rows came in.
+  std::vector<Entry> entries;
+  entries.reserve((size_t)m_mapRowData.GetCount());
+  for (INT_PTR i = 0; i < m_ayStock.GetSize(); ++i) {
+    StockUserInfo* stock = m_ayStock[i];
+    ZetOneRowData* row = FindRow(stock);
+    if (!row) continue;
+    const double v = GetCellValue(row, nColumnID);
+    entries.push_back({stock, absolute ? std::fabs(v) : v});
+  }
+  const bool ascending = m_bSortAscending != 0;
+  std::stable_sort(entries.begin(), entries.end(),
+                   [ascending](const Entry& a, const Entry& b) { return ascending ? a.key < b.key : a.key > b.key; });
+  m_ayStock.RemoveAll();
+  for (int i = 0; i < m_nFixedRows; ++i) m_ayStock.Add(nullptr);
+  for (const Entry& e : entries) m_ayStock.Add(e.stock);
+  ShowPage(GetPage(m_nCurPage));
+}
+
+void CGridReportAnalysisBase::OnHeadingClick(CCellID cell, int nOrder) {
+  jwTableColume* column = cell.col >= 0 ? GetColumnObject(cell.col) : nullptr;
+  if (!column || column->m_nColumnID == kSequence || column->m_nColumnID == kInfoMark) return;
+  BeginWaitCursor();
+  if (nOrder != -1) {
+    m_bSortAscending = (BYTE)nOrder;
+    m_nSortColumn = cell.col;
+  } else if (cell.col == m_nSortColumn) {
+    m_bSortAscending = !m_bSortAscending;
+  } else {
+    m_nSortColumn = cell.col;
+    m_bSortAscending = 1;
+  }
+  Refresh();
+  SortByColumn(column->m_nColumnID);
+  EndWaitCursor();
+}
+
+void CGridReportAnalysisBase::OnColumnsChanged(CString strColumnSet) {
+  RemoveColumns(-1, -1);
+  for (WORD id : {kSequence, kInfoMark, kCode, kName}) AddColumn(id);
+  CKqGridTable::OnColumnsChanged(strColumnSet);
+}
+
+void CGridReportAnalysisBase::ShowPage(PAGEINFO* pPage) {
+  if (!pPage) return;
+  SetRowCount(pPage->nLastRow - pPage->nFirstRow + m_nFixedRows + 1);
+  if (!m_idCurrentCell.IsValid() && pPage->nLastRow != -1) m_idCurrentCell = CCellID(m_nFixedRows, m_nFixedCols);
+  int index = pPage->nFirstRow;
+  const int last = std::min(m_nRowsPerBlock, m_nRows - 1);
+  for (int r = m_nFixedRows; r <= last; ++r, ++index) {
+    StockUserInfo* stock = GetStockAt(index);
+    for (int c = 0; c < m_nCols; ++c) {
+      CGridCell* cell = GetCell(r, c);
+      if (!cell) continue;
+      cell->state = 0;
+      cell->szText.Empty();
+      cell->szText2.Empty();
+      if (stock) SetStockCell(r, c, cell, stock, index, 0, 0);
+      if (r == m_idCurrentCell.row) cell->state = kFocusState;
+    }
+    if (stock) FillRowCells(stock, r, index);
+  }
+  FitColumnWidths();
+  Refresh();
+}
