@@ -13,6 +13,7 @@
 #include "SysbenchMessages.h"
 #include "../detail/detail_test_support.h"
 #include "right_panel_support.h"
+#include "tables/right/BuySellOrderRecords.h"
 #include "tables/right/DefMassData.h"
 #include "tables/right/GridMassData.h"
 #include "tables/right/MassDataRecords.h"
