@@ -208,6 +208,10 @@ class SingleSelCondition {
   void Serialize(CArchive& ar);
   // Whether the condition holds at bar i of the formula's computed outputs.
   BOOL IsTrue(CExpression* exp, int bar) const;
+  // The same over an evaluation's values: the tested line, and the lines value 1 and value
+  // 2 name (empty where the value is a number, which is then read from its text).
+  BOOL IsTrue(std::span<const double> line, std::span<const double> line1, std::span<const double> line2,
+              int bar) const;
 
   CString m_strExp;
   int m_nType = kr::eval::kTypeIndicator;
