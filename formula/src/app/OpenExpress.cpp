@@ -1,5 +1,5 @@
-// The request dispatch. The browser (0x700, 0x800) and the applications answer 0 and open
-// nothing yet.
+// The request dispatch. The browser (0x700, 0x800) and most applications answer 0 and open
+// nothing yet; 0x900 and 0xA00 open the combined selection dialog.
 #include "app/OpenExpress.h"
 
 #include <evalcore/autosetup.h>
@@ -9,6 +9,7 @@
 #include "find/DlgFormulaFind.h"
 #include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
+#include "select/DlgCondition.h"
 #include "tree/TreeCtrlFormula.h"
 
 namespace formulary {
@@ -64,11 +65,36 @@ INT_PTR OpenExpress(int showCommand, KqOpenExpressUseData* request) {
   return OpenExpressDialog(showCommand, request);
 }
 
+namespace {
+// A selection dialog runs modally; the host reads it from its slot while it runs.
+INT_PTR RunSelectionDialog(CZetBaseDialog& dialog, KqOpenExpressUseData* request) {
+  auto* slot = static_cast<CWnd**>(request->m_pWnd);
+  if (slot) *slot = &dialog;
+  const INT_PTR result = dialog.DoModal();
+  if (slot) *slot = nullptr;
+  return result;
+}
+}  // namespace
+
 INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
-  // The browser, the selection and back-test dialogs, sector statistics, linked analysis,
-  // the alarm manager and the alarm stocks are not in the library yet.
-  if (request && (request->m_nType & 0xF00) == 0xD00) NewFormulaFindDlg(0xFFFF, CWnd::FromHandle(g_hHostWnd));
-  return 0;
+  // The browser, the indicator and intelligent selection and back-test dialogs, sector
+  // statistics, linked analysis, the alarm manager and the alarm stocks are not in the
+  // library yet.
+  if (!request) return 0;
+  switch (request->m_nType & 0xF00) {
+    case 0x900:
+    case 0xA00: {
+      CDlgCondition dialog(CWnd::FromHandle(g_hHostWnd), request,
+                           (request->m_nType & 0xF00) == 0xA00 ? CDlgCondition::kModeSort : CDlgCondition::kModeSelect);
+      RunSelectionDialog(dialog, request);
+      return 0;
+    }
+    case 0xD00:
+      NewFormulaFindDlg(0xFFFF, CWnd::FromHandle(g_hHostWnd));
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace formulary

@@ -267,6 +267,23 @@ struct SelStockCondition {
   void Copy(const SelStockCondition& src) { *this = src; }
 };
 
+// One stock a selection run reports: the stock and its tested line's value at the tested
+// bar (0 where the line has none).
+struct SelectResult {
+  StockUserInfo* m_pStock = nullptr;
+  double m_dValue = 0;
+};
+
+// A selection run's report (codes 4 and 17 on the way, 5 and 18 at its end): stocks
+// selected so far, stocks to test, stocks tested, and the stock just selected or null.
+// The record is the sender's, valid during the send.
+struct SelectProgress {
+  int m_nSelected = 0;
+  int m_nTotal = 0;
+  int m_nDone = 0;
+  SelectResult* m_pEntry = nullptr;
+};
+
 // ---- imported foreign formula records ---------------------------------------------------
 // A foreign formula file holds records the formula library walks block by block. Every Get*
 // below is given the bytes that remain (avail) and answers -1 or null when its block would

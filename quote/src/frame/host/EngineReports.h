@@ -4,7 +4,7 @@
 #pragma once
 
 #include <afxtempl.h>
-#include <evalcore/FormulaCalc.h>
+#include <evalcore/records.h>
 
 #include <cstdint>
 
