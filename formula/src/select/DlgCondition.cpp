@@ -129,6 +129,13 @@ BOOL CDlgCondition::OnInitDialog() {
     holder->DestroyWindow();
   }
   m_wndTab.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, this, IDC_SEL_TREE);
+  // The tree below the tabs' row, so that the four ways of listing stay in sight.
+  CRect client, tab;
+  m_wndTab.GetClientRect(&client);
+  if (GetTree() && m_wndTab.GetItemRect(0, &tab)) {
+    client.top = tab.bottom - 1;
+    GetTree()->MoveWindow(&client);
+  }
   SetUpTree();
   SetDlgItemText(IDC_SEL_STATUS, "选股在盘后下载的日线中进行，请确保数据完整!");
   if (!m_strPreselect.IsEmpty() && GetTree()) {
@@ -566,7 +573,7 @@ void CDlgCondition::FreeUnionItems() {
   }
 }
 
-void CDlgCondition::MyNcDestroy() {
+void CDlgCondition::Delete() {
   if (m_bFreed) return;
   m_bFreed = true;
   CTreeCtrlFormula* tree = GetTree();
@@ -590,7 +597,7 @@ void CDlgCondition::OnCancel() {
 }
 
 void CDlgCondition::OnDestroy() {
-  MyNcDestroy();
+  Delete();
   AskHost(kHostDialogGone, 0);
   if (m_pSelf) *m_pSelf = nullptr;
   CZetBaseDialog::OnDestroy();

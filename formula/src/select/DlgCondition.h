@@ -54,7 +54,7 @@ class CDlgCondition : public CZetBaseDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
-  void MyNcDestroy() override;
+  void Delete() override;  // the clean-up every close runs first
   afx_msg void OnDestroy();
   afx_msg void OnSettings();
   afx_msg void OnToBlock();
