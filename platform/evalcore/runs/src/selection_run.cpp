@@ -19,9 +19,11 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <list>
+#include <span>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -98,6 +100,13 @@ struct Run {
   std::condition_variable changed;
   std::vector<StockSlot> slots;
   int workersDone = 0;
+  // The stocks the reporter sleeps for, under lock (SIZE_MAX while it does not).
+  size_t waitFrom = SIZE_MAX, waitTo = SIZE_MAX;
+  bool StretchDone() const {
+    for (size_t k = waitFrom; k <= waitTo && k < slots.size(); ++k)
+      if (!slots[k].done) return false;
+    return true;
+  }
 };
 
 std::mutex g_runsLock;
@@ -218,22 +227,20 @@ bool BuildConditions(Run& run, const SelStockCondition& request) {
 
 // ---- one stock ----------------------------------------------------------------------------
 
-Bars ToBars(const StockDay* days, int count, long priceUnit, int period) {
-  Bars b;
+// Into a worker's own Bars, whose columns keep their room from one stock to the next; one
+// column at a time, so that each loop is a plain one the compiler runs several lanes wide.
+void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b) {
   b.period = period;
-  b.Resize(static_cast<size_t>(std::max(0, count)));
-  if (priceUnit <= 0) priceUnit = 1;
-  for (int i = 0; i < count; ++i) {
-    const StockDay& d = days[i];
-    b.date[i] = d.m_lDate;
-    b.open[i] = static_cast<double>(d.m_lOpenPrice) / priceUnit;
-    b.high[i] = static_cast<double>(d.m_lMaxPrice) / priceUnit;
-    b.low[i] = static_cast<double>(d.m_lMinPrice) / priceUnit;
-    b.close[i] = static_cast<double>(d.m_lClosePrice) / priceUnit;
-    b.amount[i] = static_cast<double>(d.m_lMoney);
-    b.vol[i] = static_cast<double>(d.m_lTotal);
-  }
-  return b;
+  const size_t n = static_cast<size_t>(std::max(0, count));
+  b.Resize(n);
+  const double unit = static_cast<double>(priceUnit > 0 ? priceUnit : 1);
+  for (size_t i = 0; i < n; ++i) b.date[i] = days[i].m_lDate;
+  for (size_t i = 0; i < n; ++i) b.open[i] = static_cast<double>(days[i].m_lOpenPrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.high[i] = static_cast<double>(days[i].m_lMaxPrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.low[i] = static_cast<double>(days[i].m_lMinPrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.close[i] = static_cast<double>(days[i].m_lClosePrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.amount[i] = static_cast<double>(days[i].m_lMoney);
+  for (size_t i = 0; i < n; ++i) b.vol[i] = static_cast<double>(days[i].m_lTotal);
 }
 
 // What a worker keeps from one stock to the next: its disk object (for the periods and
@@ -241,6 +248,9 @@ Bars ToBars(const StockDay* days, int count, long priceUnit, int period) {
 struct WorkerState {
   CKqDisk disk;
   std::vector<std::unique_ptr<Evaluator>> evaluators;
+  CArray<StockDay, StockDay&> read;
+  std::vector<StockDay> adjusted;
+  Bars day, week, month;
 };
 
 // The values of a condition's line (and its operands' lines) over the bars its evaluation
@@ -286,18 +296,20 @@ class StockTest {
  private:
   bool Load() {
     CString path = CKqDisk::GetDayOfPath(&stock_->m_stockCode, kDayUnit, 0, run_.folder);
-    CArray<StockDay, StockDay&> all;
+    CArray<StockDay, StockDay&>& all = state_.read;
     if (path.IsEmpty() || !CKqDisk::ReadBarFile(path, all)) return false;
     INT_PTR n = all.GetSize();
     while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
     if (n == 0) return false;
-    base_.assign(all.GetData(), all.GetData() + n);
+    base_ = std::span<const StockDay>(all.GetData(), static_cast<size_t>(n));
     param_ = KqDiskDayParam{1, 0, 0, 0, kDayUnit, stock_->m_stockCode};
     if (run_.flags & kExRights) {
       KqDayDataRet* adjusted = state_.disk.MakePeriodData(base_.data(), static_cast<int>(base_.size()), &param_, 1,
                                                           kChuQuanForward);
-      if (adjusted && adjusted->m_nSize == static_cast<int>(base_.size()))
-        base_.assign(adjusted->m_pData, adjusted->m_pData + adjusted->m_nSize);
+      if (adjusted && adjusted->m_nSize == static_cast<int>(base_.size())) {
+        state_.adjusted.assign(adjusted->m_pData, adjusted->m_pData + adjusted->m_nSize);
+        base_ = state_.adjusted;
+      }
       CKqDisk::FreeDayData(adjusted);
     }
     unit_ = CStockManager::GetStockPriceUnit(&stock_->m_stockCode);
@@ -305,18 +317,18 @@ class StockTest {
   }
 
   const Bars& BarsOf(int period) {
-    Bars& b = period == kPeriodWeek ? week_ : period == kPeriodMonth ? month_ : day_;
+    Bars& b = period == kPeriodWeek ? state_.week : period == kPeriodMonth ? state_.month : state_.day;
     bool& made = period == kPeriodWeek ? weekMade_ : period == kPeriodMonth ? monthMade_ : dayMade_;
     if (made) return b;
     made = true;
     if (period == kPeriodDay) {
-      b = ToBars(base_.data(), static_cast<int>(base_.size()), unit_, period);
+      ToBars(base_.data(), static_cast<int>(base_.size()), unit_, period, b);
       return b;
     }
     KqDiskDayParam p = param_;
     p.m_nPeriodNum = period == kPeriodWeek ? 7 : 30;
     KqDayDataRet* made2 = state_.disk.MakePeriodData(base_.data(), static_cast<int>(base_.size()), &p, 0, 0);
-    b = made2 ? ToBars(made2->m_pData, made2->m_nSize, unit_, period) : Bars();
+    ToBars(made2 ? made2->m_pData : nullptr, made2 ? made2->m_nSize : 0, unit_, period, b);
     CKqDisk::FreeDayData(made2);
     return b;
   }
@@ -393,10 +405,9 @@ class StockTest {
   const Run& run_;
   WorkerState& state_;
   StockUserInfo* stock_;
-  std::vector<StockDay> base_;
+  std::span<const StockDay> base_;  // the file's bars up to the end date, or their adjusted copy
   KqDiskDayParam param_{};
   long unit_ = 1;
-  Bars day_, week_, month_;
   bool dayMade_ = false, weekMade_ = false, monthMade_ = false;
   std::vector<CondValues> values_;
 };
@@ -414,7 +425,8 @@ void Work(const std::shared_ptr<Run>& run) {
     slot.done = true;
     std::lock_guard hold(run->lock);
     run->slots[i] = std::move(slot);
-    run->changed.notify_all();
+    // Only the stock that completes the stretch the reporter waits for wakes it.
+    if (i >= run->waitFrom && i <= run->waitTo && run->StretchDone()) run->changed.notify_one();
   }
   std::lock_guard hold(run->lock);
   ++run->workersDone;
@@ -435,12 +447,19 @@ void Report(const std::shared_ptr<Run>& run) {
   progress.m_nTotal = static_cast<int>(total);
   std::vector<std::pair<double, size_t>> ranked;
   int lastPercent = -1;
+  const size_t batch = std::max<size_t>(1, total / 100);
   for (size_t i = 0; i < total; ++i) {
     if (run->stop.load()) break;  // asked to end: nothing after the stock last reported
     StockSlot slot;
     {
       std::unique_lock hold(run->lock);
-      run->changed.wait(hold, [&] { return run->slots[i].done || run->workersDone == run->workers; });
+      if (!run->slots[i].done) {
+        // Sleeps until a stretch of stocks (a percent of them) is tested, not for each one.
+        run->waitFrom = i;
+        run->waitTo = std::min(total, i + batch) - 1;
+        run->changed.wait(hold, [&] { return run->StretchDone() || run->workersDone == run->workers; });
+        run->waitFrom = run->waitTo = SIZE_MAX;
+      }
       if (!run->slots[i].done) break;  // stopped before this stock
       slot = std::move(run->slots[i]);
     }
