@@ -172,13 +172,11 @@ void CDlgCondition::SetUpTree() {
     tree->SetItemData(m_hUnionRoot, reinterpret_cast<DWORD_PTR>(&m_unionNode));
     m_hFieldRoot = tree->InsertItem(g_strCurrentSelection, kFieldImage, kFieldImage, TVI_ROOT, TVI_LAST);
     tree->SetItemData(m_hFieldRoot, reinterpret_cast<DWORD_PTR>(&m_fieldNode));
-    UnionList saved;
-    ReadUnionFile(UnionFilePath(), saved);
-    for (INT_PTR i = 0; i < saved.GetSize(); ++i) {
-      HTREEITEM item = tree->InsertItem(saved[i]->m_strName, kUnionItemImage, kUnionItemImage, m_hUnionRoot, TVI_LAST);
-      if (item) tree->SetItemData(item, reinterpret_cast<DWORD_PTR>(saved[i]));
-      else delete saved[i];
-    }
+    FreeUnionList(m_saved);
+    ReadUnionFile(UnionFilePath(), m_saved);
+    for (INT_PTR i = 0; i < m_saved.GetSize(); ++i)
+      if (HTREEITEM item = tree->InsertItem(m_saved[i]->m_strName, kUnionItemImage, kUnionItemImage, m_hUnionRoot, TVI_LAST))
+        tree->SetItemData(item, reinterpret_cast<DWORD_PTR>(m_saved[i]));
   }
   ShowConditionControls(false, false, false, false);
   for (UINT id : {IDC_SEL_NEW_UNION, IDC_SEL_EDIT_UNION, IDC_SEL_UNION_TEXT}) GetDlgItem(id)->ShowWindow(SW_HIDE);
@@ -385,7 +383,8 @@ void CDlgCondition::Run() {
     return;
   }
   m_request.m_wFlags &= ~(kRunSingle | kRunUnion | kRunSort);
-  const bool combined = m_hUnionRoot && tree->GetParentItem(item) == m_hUnionRoot;
+  const HTREEITEM parent = tree->GetParentItem(item);
+  const bool combined = parent && parent == tree->FindRootItem(g_strUnion) && tree->GetItemData(item);
   if (combined) {
     m_union.Copy(*reinterpret_cast<UnionSelCondition*>(tree->GetItemData(item)));
     m_request.m_wFlags |= kRunUnion;
@@ -564,30 +563,22 @@ void CDlgCondition::OnNotes() {
   if (manager && m_pChosen) manager->ShowFormulaNotes(m_pChosen);
 }
 
-void CDlgCondition::FreeUnionItems() {
-  CTreeCtrlFormula* tree = GetTree();
-  if (!tree || !m_hUnionRoot) return;
-  for (HTREEITEM i = tree->GetChildItem(m_hUnionRoot); i; i = tree->GetNextSiblingItem(i)) {
-    delete reinterpret_cast<UnionSelCondition*>(tree->GetItemData(i));
-    tree->SetItemData(i, 0);
-  }
-}
+void CDlgCondition::FreeUnionItems() { FreeUnionList(m_saved); }
 
 void CDlgCondition::Delete() {
   if (m_bFreed) return;
   m_bFreed = true;
-  CTreeCtrlFormula* tree = GetTree();
-  if (tree && m_hUnionRoot) {
-    UnionList saved;
-    for (HTREEITEM i = tree->GetChildItem(m_hUnionRoot); i; i = tree->GetNextSiblingItem(i))
-      saved.Add(reinterpret_cast<UnionSelCondition*>(tree->GetItemData(i)));
-    WriteUnionFile(UnionFilePath(), saved);
+  // The saved conditions are the dialog's own, whatever a refill of the tree left of their
+  // items; every close writes them back.
+  if (m_nMode != kModeSort) WriteUnionFile(UnionFilePath(), m_saved);
+  if (CTreeCtrlFormula* tree = GetTree()) {
+    for (HTREEITEM root : {tree->FindRootItem(g_strUnion), tree->FindRootItem(g_strCurrentSelection)}) {
+      if (!root) continue;
+      tree->SetItemData(root, 0);
+      for (HTREEITEM i = tree->GetChildItem(root); i; i = tree->GetNextSiblingItem(i)) tree->SetItemData(i, 0);
+    }
   }
   FreeUnionItems();
-  if (tree) {
-    if (m_hUnionRoot) tree->SetItemData(m_hUnionRoot, 0);
-    if (m_hFieldRoot) tree->SetItemData(m_hFieldRoot, 0);
-  }
   FreeRange(m_range);
 }
 

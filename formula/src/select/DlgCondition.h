@@ -12,6 +12,7 @@
 
 #include "dialogs/ExpTabCtrl.h"
 #include "select/SelectRequest.h"
+#include "select/UnionFile.h"
 #include "tree/TreeGroup.h"
 
 struct KqOpenExpressUseData;
@@ -36,6 +37,7 @@ class CDlgCondition : public CZetBaseDialog {
   UnionSelCondition m_union;
   formulary::select::StockRange m_range;
   formulary::select::StockResults m_results;
+  formulary::select::UnionList m_saved;  // the saved combined conditions, the items' data
   WORD m_nSelected = 0;
   CString m_strRunName;
   CString m_strFolder;

@@ -428,3 +428,115 @@ TEST(SelectionFiles, UnionFileKeepsEmptySlotsAndReadsOnlyItsBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Selection, ASavedCombinedConditionIsListedDescribedAndRun) {
+  {
+    UnionList saved;
+    auto* u = new UnionSelCondition;
+    u->m_strName = "金叉";
+    u->m_pGroups = new CArray<UnionSelConditionSub*, UnionSelConditionSub*>;
+    auto* group = new UnionSelConditionSub;
+    group->m_strLabel = "下列条件同时成立";
+    group->m_pConditions = new CArray<SingleSelCondition*, SingleSelCondition*>;
+    auto* c = new SingleSelCondition;
+    c->m_strExp = "MACD";
+    c->m_strLine = "DIF";
+    c->m_cCompare = 4;
+    c->m_strValue1 = "DEA";
+    group->m_pConditions->Add(c);
+    u->m_pGroups->Add(group);
+    saved.Add(u);
+    ASSERT_TRUE(WriteUnionFile(UnionFilePath(), saved));
+    FreeUnionList(saved);
+  }
+  Open();
+  CTreeCtrlFormula* tree = m_dialog->GetTree();
+  HTREEITEM item = tree->GetChildItem(m_dialog->m_hUnionRoot);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(tree->GetItemText(item), CString("金叉"));
+  tree->SelectItem(item);
+  EXPECT_EQ(Text(m_dialog, IDC_SEL_UNION_TEXT), "1.下列条件同时成立\r\n1.1技术指标:MACD.DIF 上穿 DEA\r\n");
+  EXPECT_TRUE(m_dialog->GetDlgItem(IDC_SEL_EDIT_UNION)->IsWindowVisible());
+  m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(m_host.request.m_wFlags & 0x0700, 0x0200);
+  ASSERT_NE(m_host.request.m_pUnion, nullptr);
+  EXPECT_EQ(m_host.request.m_pUnion->m_strName, CString("金叉"));
+  // Closing writes the saved list back, the condition still in it.
+  m_dialog->SendMessage(JW_USER_COMPILEDATA, 5, 0);
+  m_dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  UnionList back;
+  EXPECT_EQ(ReadUnionFile(UnionFilePath(), back), 1);
+  FreeUnionList(back);
+}
+
+}  // namespace
+
+namespace {
+
+// The communication notice as the connection hands it to windows.
+struct Notice {
+  DWORD size = 36, handle = 1, event = 32, serverType = 258, subKind = 2, extra = 0, total = 0, done = 0;
+  const BYTE* data = nullptr;
+};
+
+TEST_F(Selection, TheQuoteUpdateBarFollowsItsOwnAnswer) {
+  Open();
+  m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEL_UPDATE, BN_CLICKED), 0);
+  EXPECT_EQ(m_host.codes.back(), 29860);
+  EXPECT_EQ(m_host.rangeSize, 2);
+  ASSERT_TRUE(m_dialog->m_wndProgress.IsWindowVisible());
+  BYTE packet[8] = {};
+  const uint16_t type = 0x0201;
+  std::memcpy(packet, &type, 2);
+  Notice notice;
+  notice.data = packet;
+  notice.total = 400;
+  notice.done = 100;
+  // Another window's answer moves nothing.
+  const uint32_t other = 12345;
+  std::memcpy(packet + 4, &other, 4);
+  m_dialog->SendMessage(g_nNotifyMessage, 0, (LPARAM)&notice);
+  EXPECT_EQ(m_dialog->m_wndProgress.GetPos(), 0);
+  const auto mine = (uint32_t)(UINT_PTR)m_dialog;
+  std::memcpy(packet + 4, &mine, 4);
+  m_dialog->SendMessage(g_nNotifyMessage, 0, (LPARAM)&notice);
+  EXPECT_EQ(m_dialog->m_wndProgress.GetPos(), 25);
+  notice.done = 400;
+  m_dialog->SendMessage(g_nNotifyMessage, 0, (LPARAM)&notice);
+  EXPECT_FALSE(m_dialog->m_wndProgress.IsWindowVisible()) << "all received";
+  // A refused update hides the bar at once.
+  m_host.startAnswer = 0;
+  m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEL_UPDATE, BN_CLICKED), 0);
+  EXPECT_FALSE(m_dialog->m_wndProgress.IsWindowVisible());
+}
+
+TEST_F(Selection, ARunNamedByTheHostWritesItsOwnBlockUnlessTheNameLeavesTheFolder) {
+  Open();
+  ChooseMacdCross();
+  struct Case {
+    const char* name;
+    bool own;
+  };
+  for (const Case& c : {Case{"我的选股", true}, Case{"..\\Setting\\x", false}}) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    std::filesystem::remove(Native(m_blocks + "条件.blk"), ec);
+    const CString name = c.name;
+    const CString* record[1] = {&name};
+    m_dialog->SendMessage(JW_USER_COMPILEDATA, 2, (LPARAM)record);
+    EXPECT_EQ(m_host.codes.back(), 29857);
+    Report(1, 1, &m_stocks[0]);
+    m_dialog->SendMessage(JW_USER_COMPILEDATA, 5, 0);
+    EXPECT_EQ(FileBytes(m_blocks + "条件.blk").size(), 12u);
+    if (c.own) {
+      EXPECT_EQ(FileBytes(m_blocks + name + ".blk").size(), 12u);
+      std::filesystem::remove(Native(m_blocks + name + ".blk"), ec);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Native(CKqFilePath::GetPath(4) + "x.blk")));
+    EXPECT_TRUE(m_dialog->m_strRunName.IsEmpty());
+  }
+}
+
+}  // namespace
