@@ -92,6 +92,24 @@ std::vector<std::string> Items(CComboBox& combo) {
   return out;
 }
 
+// One "all of" group: MACD's DIF 上穿 DEA.
+UnionSelCondition* MacdCrossUnion(const char* name) {
+  auto* u = new UnionSelCondition;
+  u->m_strName = name;
+  u->m_pGroups = new CArray<UnionSelConditionSub*, UnionSelConditionSub*>;
+  auto* group = new UnionSelConditionSub;
+  group->m_strLabel = "下列条件同时成立";
+  group->m_pConditions = new CArray<SingleSelCondition*, SingleSelCondition*>;
+  auto* c = new SingleSelCondition;
+  c->m_strExp = "MACD";
+  c->m_strLine = "DIF";
+  c->m_cCompare = 4;
+  c->m_strValue1 = "DEA";
+  group->m_pConditions->Add(c);
+  u->m_pGroups->Add(group);
+  return u;
+}
+
 class Selection : public test::ManagerFixture {
  protected:
   void SetUp() override {
@@ -272,6 +290,12 @@ TEST_F(Selection, NothingChosenIsRefusedAndSortModeRanksByTheLine) {
   EXPECT_EQ(roots, 1);
   ChooseMacdCross();
   EXPECT_FALSE(m_dialog->m_wndCompare.IsWindowVisible());
+  EXPECT_EQ(Text(m_dialog, IDC_SEL_TITLE), "按下面条件对指标进行排序:");
+  m_dialog->UpdateWindow();
+  kr::test::PumpPending();
+  const std::string captures = kr::test::CaptureDir("../formula");
+  ASSERT_FALSE(captures.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(m_dialog->GetSafeHwnd(), (captures + "/selection_sort_mode.png").c_str()));
   m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
   EXPECT_EQ(m_host.request.m_wFlags & 0x0700, 0x0400);
   EXPECT_TRUE(m_host.single.m_strValue1.IsEmpty());
@@ -387,21 +411,8 @@ TEST(SelectionFiles, BlockNamesRefuseWhatLeavesTheFolder) {
 }
 
 TEST(SelectionFiles, UnionFileKeepsEmptySlotsAndReadsOnlyItsBytes) {
-  auto* first = new UnionSelCondition;
-  first->m_strName = "A";
-  first->m_pGroups = new CArray<UnionSelConditionSub*, UnionSelConditionSub*>;
-  auto* group = new UnionSelConditionSub;
-  group->m_strLabel = "下列条件同时成立";
-  group->m_pConditions = new CArray<SingleSelCondition*, SingleSelCondition*>;
-  auto* cond = new SingleSelCondition;
-  cond->m_strExp = "MACD";
-  cond->m_strLine = "DIF";
-  cond->m_cCompare = 4;
-  cond->m_strValue1 = "DEA";
-  group->m_pConditions->Add(cond);
-  first->m_pGroups->Add(group);
   UnionList list;
-  list.Add(first);
+  list.Add(MacdCrossUnion("A"));
   list.Add(nullptr);
   auto* third = new UnionSelCondition;
   third->m_strName = "C";
@@ -434,20 +445,7 @@ namespace {
 TEST_F(Selection, ASavedCombinedConditionIsListedDescribedAndRun) {
   {
     UnionList saved;
-    auto* u = new UnionSelCondition;
-    u->m_strName = "金叉";
-    u->m_pGroups = new CArray<UnionSelConditionSub*, UnionSelConditionSub*>;
-    auto* group = new UnionSelConditionSub;
-    group->m_strLabel = "下列条件同时成立";
-    group->m_pConditions = new CArray<SingleSelCondition*, SingleSelCondition*>;
-    auto* c = new SingleSelCondition;
-    c->m_strExp = "MACD";
-    c->m_strLine = "DIF";
-    c->m_cCompare = 4;
-    c->m_strValue1 = "DEA";
-    group->m_pConditions->Add(c);
-    u->m_pGroups->Add(group);
-    saved.Add(u);
+    saved.Add(MacdCrossUnion("金叉"));
     ASSERT_TRUE(WriteUnionFile(UnionFilePath(), saved));
     FreeUnionList(saved);
   }
