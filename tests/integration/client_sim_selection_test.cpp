@@ -15,6 +15,7 @@
 #include <evalcore/expression.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,7 @@
 #include "select/DlgCondition.h"
 #include "select/select_res.h"
 #include "server/DayFiles.h"
+#include "server/Responder.h"
 
 namespace {
 
@@ -112,6 +114,18 @@ class SelectionOnSimulator : public clientsim::ClientFixture<Quiet, CKqChildFram
 };
 
 TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensItsPage) {
+  // The client reads each file as the closed days of the simulator's 0x0414 answers.
+  const auto& instruments = sim.market().Instruments();
+  for (size_t i = 0; i < instruments.size(); ++i) {
+    CodeInfo code{};
+    code.m_marketType = (short)instruments[i].type;
+    std::memcpy(code.m_code, instruments[i].code.data(), std::min<size_t>(6, instruments[i].code.size()));
+    CArray<StockDay, StockDay&> days;
+    ASSERT_TRUE(CKqDisk::ReadBarFile(CKqDisk::GetDayOfPath(&code, 16, 0, nullptr), days)) << instruments[i].code;
+    const qsim::Bytes answer = qsim::Responder::ClosedDayRecords(sim.market(), i);
+    ASSERT_EQ((size_t)days.GetSize() * sizeof(StockDay), answer.size());
+    EXPECT_EQ(std::memcmp(days.GetData(), answer.data(), answer.size()), 0) << instruments[i].code;
+  }
   LogIn();
   ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
   kr::test::PumpPending();
@@ -200,8 +214,13 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
   }
   EXPECT_EQ(got, expected);
 
-  // The quote page of block "条件" (the picture shows its rows).
+  // The report page the host opens on block "条件".
   kr::test::PumpPending();
+  auto* page = dynamic_cast<CKqChildFrame*>(main->MDIGetActive());
+  ASSERT_NE(page, nullptr);
+  CView* view = page->GetActivePageView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_STREQ(view->GetRuntimeClass()->m_lpszClassName, "CViewReport");
   Capture("selection_block_page.png");
 }
 

@@ -38,6 +38,7 @@ cur="$(printf 'Socket/Http/Https_Cur_Server=本地模拟资讯' | iconv -f UTF-8
 LC_ALL=C grep -a -q -F "$cur" "$bin/Setting/Communication.ini" || fail "quote-sim-site named no information site"
 
 [ "$(run)" = up ] || fail "the simulator was not running beside the client of the default site"
+compgen -G "$bin/修改数据/*.day" >/dev/null || fail "the bar folder got no day files"
 ! port_answers || fail "the simulator outlived the client"
 [ "$(run --no-sim)" = down ] || fail "--no-sim started the simulator"
 
