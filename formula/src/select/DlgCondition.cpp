@@ -16,6 +16,7 @@
 #include "manager/DlgFormulaMan.h"
 #include "select/DlgSetStockAndTime.h"
 #include "select/UnionFile.h"
+#include "select/UnionTree.h"
 #include "select/select_res.h"
 #include "services/ConditionLists.h"
 #include "store/CategoryNames.h"
@@ -50,7 +51,7 @@ constexpr const char* kStopCaption = "中止选股&Z";
 constexpr const char* kFirstLine = "第1条指标线";
 constexpr const char* kSeparator = "---------------";
 constexpr int kDayPeriodEntry = 5;
-constexpr int kUnionImage = 27, kFieldImage = 3, kUnionItemImage = 9;
+constexpr int kUnionImage = 27, kFieldImage = 3;
 
 // The record of a communication notice, as far as it is read: event word, the packet's
 // total and received lengths, the received bytes.
@@ -172,11 +173,7 @@ void CDlgCondition::SetUpTree() {
     tree->SetItemData(m_hUnionRoot, reinterpret_cast<DWORD_PTR>(&m_unionNode));
     m_hFieldRoot = tree->InsertItem(g_strCurrentSelection, kFieldImage, kFieldImage, TVI_ROOT, TVI_LAST);
     tree->SetItemData(m_hFieldRoot, reinterpret_cast<DWORD_PTR>(&m_fieldNode));
-    FreeUnionList(m_saved);
-    ReadUnionFile(UnionFilePath(), m_saved);
-    for (INT_PTR i = 0; i < m_saved.GetSize(); ++i)
-      if (HTREEITEM item = tree->InsertItem(m_saved[i]->m_strName, kUnionItemImage, kUnionItemImage, m_hUnionRoot, TVI_LAST))
-        tree->SetItemData(item, reinterpret_cast<DWORD_PTR>(m_saved[i]));
+    FillUnionConditions(tree, m_hUnionRoot, m_saved);
   }
   ShowConditionControls(false, false, false, false);
   for (UINT id : {IDC_SEL_NEW_UNION, IDC_SEL_EDIT_UNION, IDC_SEL_UNION_TEXT}) GetDlgItem(id)->ShowWindow(SW_HIDE);

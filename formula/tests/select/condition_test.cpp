@@ -25,6 +25,7 @@
 #include "select/DlgSetStockAndTime.h"
 #include "select/SelectRequest.h"
 #include "select/UnionFile.h"
+#include "select/UnionTree.h"
 #include "select/select_res.h"
 
 using namespace formulary;
@@ -535,6 +536,59 @@ TEST_F(Selection, ARunNamedByTheHostWritesItsOwnBlockUnlessTheNameLeavesTheFolde
     EXPECT_FALSE(std::filesystem::exists(Native(CKqFilePath::GetPath(4) + "x.blk")));
     EXPECT_TRUE(m_dialog->m_strRunName.IsEmpty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Selection, AConditionTreeShowsEachGroupByItsFlagAndEachConditionByItsText) {
+  UnionSelCondition* u = MacdCrossUnion("两组");
+  auto* any = new UnionSelConditionSub;
+  any->m_strLabel = "向前1-5天之间,下列条件之一成立";
+  any->m_nBegin = 1;
+  any->m_nEnd = 5;
+  any->m_cAll = 0;
+  any->m_pConditions = new CArray<SingleSelCondition*, SingleSelCondition*>;
+  auto* up = new SingleSelCondition;
+  up->m_strExp = "UP";
+  up->m_nType = 2;
+  up->m_cCompare = 8;
+  any->m_pConditions->Add(up);
+  u->m_pGroups->Add(any);
+  CWnd parent;
+  parent.Attach(::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr));
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &parent, 1802));
+  tree.InsertItem("old");
+  EXPECT_EQ(FillConditionTree(&tree, u), 2);
+  struct Row {
+    std::string text;
+    int image;
+    const void* data;
+  };
+  std::vector<Row> rows;
+  for (HTREEITEM g = tree.GetRootItem(); g; g = tree.GetNextSiblingItem(g)) {
+    for (HTREEITEM i = g; i; i = i == g ? tree.GetChildItem(g) : tree.GetNextSiblingItem(i)) {
+      int image = 0, selected = 0;
+      tree.GetItemImage(i, image, selected);
+      rows.push_back({tree.GetItemText(i).GetString(), image, (const void*)tree.GetItemData(i)});
+    }
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].text, "下列条件同时成立");
+  EXPECT_EQ(rows[0].image, 44);
+  EXPECT_EQ(rows[0].data, (*u->m_pGroups)[0]);
+  EXPECT_EQ(rows[1].text, "技术指标:MACD.DIF 上穿 DEA");
+  EXPECT_EQ(rows[1].image, 1);
+  EXPECT_EQ(rows[2].text, "向前1-5天之间,下列条件之一成立");
+  EXPECT_EQ(rows[2].image, 45);
+  EXPECT_EQ(rows[3].text, "条件筛选:UP 条件成立");
+  EXPECT_EQ(rows[3].image, 2);
+  EXPECT_EQ(rows[3].data, up);
+  tree.DestroyWindow();
+  ::DestroyWindow(parent.Detach());
+  delete u;
 }
 
 }  // namespace
