@@ -138,6 +138,7 @@ class Selection : public test::ManagerFixture {
     std::memcpy(m_stocks[1].m_stockCode.m_code, "000001", 6);
   }
   void TearDown() override {
+    AfxGetApp()->WriteProfileString(kProfileSection, nullptr, nullptr);
     if (m_dialog) {
       if (m_dialog->GetSafeHwnd()) m_dialog->DestroyWindow();
       delete m_dialog;
