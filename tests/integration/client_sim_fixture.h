@@ -65,6 +65,8 @@ class LoggingSimulator {
   bool ok() const { return m_ok; }
   int port() const { return m_server->Port(); }
   qsim::Server& server() { return *m_server; }
+  // The generated market (read it only while no ticks are posted).
+  const qsim::Market& market() const { return m_market; }
   std::string Dump() {
     std::lock_guard<std::mutex> g(m_lock);
     std::string all;

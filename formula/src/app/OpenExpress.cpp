@@ -1,5 +1,5 @@
-// The request dispatch. The applications (selection, back test, statistics, alarms) answer
-// 0 and open nothing yet.
+// The request dispatch. The applications but the combined selection dialog (0x900, 0xA00)
+// answer 0 and open nothing yet.
 #include "app/OpenExpress.h"
 
 #include <evalcore/autosetup.h>
@@ -10,6 +10,7 @@
 #include "find/DlgFormulaFind.h"
 #include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
+#include "select/DlgCondition.h"
 #include "tree/TreeCtrlFormula.h"
 
 namespace formulary {
@@ -65,24 +66,41 @@ INT_PTR OpenExpress(int showCommand, KqOpenExpressUseData* request) {
   return OpenExpressDialog(showCommand, request);
 }
 
+namespace {
+// A selection dialog runs modally; the host reads it from its slot while it runs.
+INT_PTR RunSelectionDialog(CZetBaseDialog& dialog, KqOpenExpressUseData* request) {
+  auto* slot = static_cast<CWnd**>(request->m_pWnd);
+  if (slot) *slot = &dialog;
+  const INT_PTR result = dialog.DoModal();
+  if (slot) *slot = nullptr;
+  return result;
+}
+}  // namespace
+
 INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
-  // The selection and back-test dialogs, sector statistics, linked analysis, the alarm
-  // manager and the alarm stocks are not in the library yet.
+  // The indicator and intelligent selection and back-test dialogs, sector statistics,
+  // linked analysis, the alarm manager and the alarm stocks are not in the library yet.
   if (!request) return 0;
   switch (request->m_nType & 0xF00) {
     case 0x700:
     case 0x800: {
       CDlgFormulaBrowser browser(CWnd::FromHandle(g_hHostWnd), request);
       browser.DoModal();
-      break;
+      return 0;
+    }
+    case 0x900:
+    case 0xA00: {
+      CDlgCondition dialog(CWnd::FromHandle(g_hHostWnd), request,
+                           (request->m_nType & 0xF00) == 0xA00 ? CDlgCondition::kModeSort : CDlgCondition::kModeSelect);
+      RunSelectionDialog(dialog, request);
+      return 0;
     }
     case 0xD00:
       NewFormulaFindDlg(0xFFFF, CWnd::FromHandle(g_hHostWnd));
-      break;
+      return 0;
     default:
-      break;
+      return 0;
   }
-  return 0;
 }
 
 }  // namespace formulary

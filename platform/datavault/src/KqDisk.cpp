@@ -8,6 +8,7 @@
 #include "StockManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,7 +20,7 @@
 
 namespace {
 // The data layer runs on the user-interface thread only, like its callers.
-int g_live = 0;
+std::atomic<int> g_live{0};  // a selection run's workers make theirs on their own threads
 bool g_shared = false;
 
 constexpr int kDay = 16, kFive = 48, kOne = 192, kTrendHistory = 772;

@@ -97,6 +97,14 @@ namespace {
 const char* const kCompare[] = {"大于", "小于", "等于", "介于", "上穿", "下破", "周期后上穿", "周期后下破"};
 }
 
+namespace {
+// A typed operand that starts as a number does ("12", "-3", ".5"); anything else names a line.
+bool IsNumberText(const CString& t) {
+  const char c = t.IsEmpty() ? 0 : t[0];
+  return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+}
+}  // namespace
+
 int GetSelCompareCount() { return 8; }
 const char* GetSelCompareStr(int index) { return index >= 0 && index < 8 ? kCompare[index] : ""; }
 
@@ -146,20 +154,29 @@ BOOL SingleSelCondition::IsTrue(CExpression* exp, int bar) const {
   };
   int li = m_strLine.IsEmpty() ? 0 : lineOf(m_strLine);
   if (li < 0) return FALSE;
-  std::vector<double> L = exp->GetOutputValues(li);
-  if (bar >= static_cast<int>(L.size())) return FALSE;
-  // An operand is a number, or the value of another line at that bar.
-  auto operand = [&](const CString& text, int at) -> double {
+  const std::vector<double> L = exp->GetOutputValues(li);
+  // An operand that is no number names another line; an unknown name has no values.
+  auto named = [&](const CString& text) -> std::vector<double> {
     CString t = CString(text).Trim();
-    if (t.IsEmpty()) return kr::eval::kNoValue;
-    char c = t[0];
-    if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.') return std::atof(t);
+    if (t.IsEmpty() || IsNumberText(t)) return {};
     int oi = lineOf(t);
-    if (oi < 0 || at < 0) return kr::eval::kNoValue;
-    auto v = exp->GetOutputValues(oi);
-    return at < static_cast<int>(v.size()) ? v[at] : kr::eval::kNoValue;
+    return oi < 0 ? std::vector<double>(L.size(), kr::eval::kNoValue) : exp->GetOutputValues(oi);
   };
-  double l = L[bar], a = operand(m_strValue1, bar), b = operand(m_strValue2, bar);
+  const std::vector<double> a = named(m_strValue1), b = named(m_strValue2);
+  return IsTrue(L, a, b, bar);
+}
+
+BOOL SingleSelCondition::IsTrue(std::span<const double> L, std::span<const double> line1,
+                                std::span<const double> line2, int bar) const {
+  if (bar < 0 || bar >= static_cast<int>(L.size())) return FALSE;
+  // An operand is a number, or the value of another line at that bar.
+  auto operand = [&](const CString& text, std::span<const double> line, int at) -> double {
+    if (at < 0) return kr::eval::kNoValue;
+    if (!line.empty()) return at < static_cast<int>(line.size()) ? line[at] : kr::eval::kNoValue;
+    CString t = CString(text).Trim();
+    return !t.IsEmpty() && IsNumberText(t) ? std::atof(t) : kr::eval::kNoValue;
+  };
+  double l = L[bar], a = operand(m_strValue1, line1, bar), b = operand(m_strValue2, line2, bar);
   auto ok = [](double v) { return !std::isnan(v); };
   switch (m_cCompare) {
     case 0: return ok(l) && ok(a) && l > a;
@@ -168,7 +185,7 @@ BOOL SingleSelCondition::IsTrue(CExpression* exp, int bar) const {
     case 3: return ok(l) && ok(a) && ok(b) && l >= std::min(a, b) && l <= std::max(a, b);
     case 4: case 5: {
       if (bar < 1) return FALSE;
-      double lp = L[bar - 1], ap = operand(m_strValue1, bar - 1);
+      double lp = L[bar - 1], ap = operand(m_strValue1, line1, bar - 1);
       if (!ok(l) || !ok(lp) || !ok(a) || !ok(ap)) return FALSE;
       return m_cCompare == 4 ? (lp <= ap && l > a) : (lp >= ap && l < a);
     }
@@ -178,7 +195,7 @@ BOOL SingleSelCondition::IsTrue(CExpression* exp, int bar) const {
       double lb = b;
       if (!ok(l) || !ok(lb) || (m_cCompare == 6 ? !(l > lb) : !(l < lb))) return FALSE;
       for (int k = 1; k <= n; ++k) {
-        double lk = L[bar - k], bk = operand(m_strValue2, bar - k);
+        double lk = L[bar - k], bk = operand(m_strValue2, line2, bar - k);
         if (!ok(lk) || !ok(bk) || (m_cCompare == 6 ? !(lk < bk) : !(lk > bk))) return FALSE;
       }
       return TRUE;

@@ -1,5 +1,5 @@
-// quote-sim [--settings FILE] [--port N]: a quote server over a generated market, for
-// development, demonstrations and the integration tests.
+// quote-sim [--settings FILE] [--port N] [--write-day-files FOLDER]: a quote server over a
+// generated market, for development, demonstrations and the integration tests.
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 
 #include "market/Calendar.h"
 #include "server/AuthListener.h"
+#include "server/DayFiles.h"
 #include "web/WebSite.h"
 #include "server/Server.h"
 #include "server/Settings.h"
@@ -35,7 +36,7 @@ std::string ProgramFolder() {
 }
 
 int Usage() {
-  std::cerr << "usage: quote-sim [--settings FILE] [--port N]\n";
+  std::cerr << "usage: quote-sim [--settings FILE] [--port N] [--write-day-files FOLDER]\n";
   return 2;
 }
 
@@ -44,6 +45,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string settingsPath;
   int port = -1;
+  std::string dayFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--settings" && i + 1 < argc) {
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
       const long p = std::strtol(argv[++i], &end, 10);
       if (*end || p < 0 || p > 65535) return Usage();
       port = (int)p;
+    } else if (a == "--write-day-files" && i + 1 < argc) {
+      dayFolder = argv[++i];
     } else {
       return Usage();
     }
@@ -79,6 +83,16 @@ int main(int argc, char** argv) {
                                 qsim::ExchangeTime((int64_t)std::time(nullptr), date, seconds);
                                 return qsim::Market(settings, date);
                               }();
+  // The closed days as bar files, then done: no server runs.
+  if (!dayFolder.empty()) {
+    const int files = qsim::WriteDayFiles(market, dayFolder, error);
+    if (files < 0) {
+      std::cerr << "quote-sim: " << error << "\n";
+      return 1;
+    }
+    std::cout << "wrote " << files << " day files into " << dayFolder << std::endl;
+    return 0;
+  }
   qsim::Server server(settings, market, log);
   if (!server.Listen(error)) {
     std::cerr << "quote-sim: " << error << "\n";

@@ -208,6 +208,10 @@ class SingleSelCondition {
   void Serialize(CArchive& ar);
   // Whether the condition holds at bar i of the formula's computed outputs.
   BOOL IsTrue(CExpression* exp, int bar) const;
+  // The same over an evaluation's values: the tested line, and the lines value 1 and value
+  // 2 name (empty where the value is a number, which is then read from its text).
+  BOOL IsTrue(std::span<const double> line, std::span<const double> line1, std::span<const double> line2,
+              int bar) const;
 
   CString m_strExp;
   int m_nType = kr::eval::kTypeIndicator;
@@ -261,6 +265,23 @@ struct SelStockCondition {
   int m_nBeginDate = 0;
   int m_nRun = 0;
   void Copy(const SelStockCondition& src) { *this = src; }
+};
+
+// One stock a selection run reports: the stock and its tested line's value at the tested
+// bar (0 where the line has none).
+struct SelectResult {
+  StockUserInfo* m_pStock = nullptr;
+  double m_dValue = 0;
+};
+
+// A selection run's report (codes 4 and 17 on the way, 5 and 18 at its end): stocks
+// selected so far, stocks to test, stocks tested, and the stock just selected or null.
+// The record is the sender's, valid during the send.
+struct SelectProgress {
+  int m_nSelected = 0;
+  int m_nTotal = 0;
+  int m_nDone = 0;
+  SelectResult* m_pEntry = nullptr;
 };
 
 // ---- imported foreign formula records ---------------------------------------------------

@@ -1,11 +1,14 @@
 #include "evalcore/FormulaCalc.h"
 
+#include "selection_run.h"
+
 SelStockCondition* CFormulaCalc::m_curSelStockCondition = nullptr;
 CMapVariabile* CFormulaCalc::m_pExternExpression = nullptr;
 CMapVariabile* CFormulaCalc::m_pExternVariabile = nullptr;
 CMapVariabile* CFormulaCalc::m_pExternFunction = nullptr;
 CSystemFun* CFormulaCalc::m_pSystemFun = nullptr;
 CWnd* CFormulaCalc::m_pMsgWnd = nullptr;
+CWnd* CFormulaCalc::m_pHostWnd = nullptr;
 CWnd* CFormulaCalc::m_pAlarmWnd = nullptr;
 void* CFormulaCalc::m_pAlarmCondition = nullptr;
 
@@ -18,11 +21,16 @@ CFormulaCalc::Script*& Installed() {
 
 void CFormulaCalc::SetScript(Script* script) { Installed() = script; }
 
-int CFormulaCalc::Start() { return Installed() ? Installed()->Start() : 0; }
+int CFormulaCalc::Start() { return Installed() ? Installed()->Start() : kr::eval::runs::StartSelection(); }
 
 void CFormulaCalc::Stop() {
   if (Installed()) Installed()->Stop();
+  else kr::eval::runs::StopSelections();
 }
+
+void CFormulaCalc::SetWorkerCount(int count) { kr::eval::runs::SetSelectionWorkers(count); }
+void CFormulaCalc::SetBarFolder(const char* folder) { kr::eval::runs::SetSelectionBarFolder(folder); }
+int CFormulaCalc::GetRunningCount() { return kr::eval::runs::RunningSelections(); }
 
 int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : 0; }
 

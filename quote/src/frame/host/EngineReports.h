@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxtempl.h>
+#include <evalcore/records.h>
 
 #include <cstdint>
 
@@ -17,12 +18,8 @@ struct BlockCalcReport {
   CArray<double, double> m_ayValues;
 };
 
-// Code 17.
-struct SelectProgressReport {
-  char m_cReserved[24] = {};
-  int32_t m_nTotal = 0;
-  int32_t m_nDone = 0;
-};
+// Code 17: the engine's own record.
+using SelectProgressReport = ::SelectProgress;
 
 // Code 27: time as MMDDhhmm, the stock, the description and the condition's text.
 struct FiredAlarmReport {

@@ -64,8 +64,11 @@ void ShowSelectProgress(CKqChildFrame* frame, int kind) {
   ShowProgress(dlg);
 }
 
-int StartEngine(SelStockCondition* condition) {
+// The frame hears every run's progress (17) and end (18), also after the dialog it
+// started for has gone.
+int StartEngine(CKqChildFrame* frame, SelStockCondition* condition) {
   CFormulaCalc::m_curSelStockCondition = condition;
+  CFormulaCalc::m_pHostWnd = frame;
   SetUpEngineTables();
   return CFormulaCalc::Start();
 }
@@ -78,7 +81,7 @@ LRESULT SelectionRun(CKqChildFrame* frame, int code, SelStockCondition* conditio
     Warn(frame, "股票范围里没有股票列表，不能选股！");
     return 0;
   }
-  if (StartEngine(condition) != 1) return 0;
+  if (StartEngine(frame, condition) != 1) return 0;
   if (code != 29857) ShowSelectProgress(frame, 6);
   return 1;
 }
@@ -87,7 +90,7 @@ LRESULT FrameSelectionRun(CKqChildFrame* frame, SelStockCondition* condition) {
   if (!condition) return frame->SendMessage(JW_USER_COMPILEDATA, 18, 0);
   CFormulaCalc::m_pMsgWnd = frame;
   CollectBlockStocks(condition->m_pRange, nullptr, frame);
-  if (StartEngine(condition) != 1) return frame->SendMessage(JW_USER_COMPILEDATA, 18, 0);
+  if (StartEngine(frame, condition) != 1) return frame->SendMessage(JW_USER_COMPILEDATA, 18, 0);
   ShowSelectProgress(frame, 3);
   return 1;
 }
@@ -134,7 +137,7 @@ LRESULT ReportRun(CKqChildFrame* frame, int code, LPARAM lParam) {
   auto* condition = reinterpret_cast<SelStockCondition*>(grid->SendMessage(JW_USER_COMPILEDATA, (WPARAM)code, lParam));
   if (!condition) return 0;
   CollectBlockStocks(condition->m_pRange, nullptr, frame);
-  if (StartEngine(condition) != 1) return 0;
+  if (StartEngine(frame, condition) != 1) return 0;
   ShowSelectProgress(frame, 6);
   return 1;
 }

@@ -407,6 +407,13 @@ Bytes Responder::BarRecords(const Market& market, size_t i, int unit) {
   return w.take();
 }
 
+Bytes Responder::ClosedDayRecords(const Market& market, size_t i) {
+  const Instrument& in = market.Instruments()[i];
+  Writer w(in.days.size() * 40);
+  for (size_t k = 0; k < in.days.size(); ++k) WriteBar(w, 40 * k, in, in.days[k]);
+  return w.take();
+}
+
 Bytes Responder::Bars(const Reader& r) const {
   Writer w = Answer(r, 24);
   int i = Lookup(r, 32);

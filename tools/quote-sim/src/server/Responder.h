@@ -53,6 +53,8 @@ class Responder {
   // The 40-byte bar records of an instrument as 0x0414 answers carry them: unit 192 one-minute,
   // 48 five-minute, 16 day bars; empty for another unit.
   static Bytes BarRecords(const Market& market, size_t instrument, int unit);
+  // The closed days alone (today's bar left out), in the same records.
+  static Bytes ClosedDayRecords(const Market& market, size_t instrument);
 
   // Single records, exposed for the tests.
   Bytes CodeTable(const Reader& request, bool push) const;

@@ -3,14 +3,17 @@
 // reports to m_pMsgWnd (alerts to m_pAlarmWnd) by synchronous JW_USER_COMPILEDATA sends
 // and copies the condition it was started with before Start returns.
 //
-// The runs are not built yet: Start and StartAlarm answer 0, Stop and StopAlarm do
+// The selection run is built (selection_run.cpp); StartAlarm answers 0, StopAlarm does
 // nothing, BvqExchCalc answers 0. A host's tests install a Script to play the engine.
 #pragma once
 
 class CWnd;
 class CMapVariabile;
 class CSystemFun;
+class StockUserInfo;
 struct SelStockCondition;
+
+// A selection run reports with SelectProgress records (evalcore/records.h).
 
 class CFormulaCalc {
  public:
@@ -22,15 +25,30 @@ class CFormulaCalc {
   static CMapVariabile* m_pExternVariabile;
   static CMapVariabile* m_pExternFunction;
   static CSystemFun* m_pSystemFun;
-  // Where a run's reports go, and where fired alerts go.
+  // Where a run's reports go (codes 4 and 5), the host frame that hears its progress
+  // (codes 17 and 18; set by the host at every start), and where fired alerts go.
   static CWnd* m_pMsgWnd;
+  static CWnd* m_pHostWnd;
   static CWnd* m_pAlarmWnd;
   // The alert run's conditions: the host's array of AlarmCalcData pointers.
   static void* m_pAlarmCondition;
 
-  // 1 when a run started.
+  // 1 when a run started: the condition, windows and StockArea::ayStock are copied and
+  // every formula compiled before it returns; 0 for no condition, no stock, or a formula
+  // that is unknown or does not compile. Stop asks the running selection to end (it ends
+  // within a stock, with code 5) and returns at once.
   static int Start();
   static void Stop();
+  // Workers of the next selection run: 0 (the default) one per core.
+  static void SetWorkerCount(int count);
+  // Where the runs read bar files; empty (the default) the client's data folder.
+  static void SetBarFolder(const char* folder);
+  // Values of fundamentals and quote fields (condition type 18) by field id, as the quote
+  // table shows them; NaN for none. Called on the workers. Null (the default): none.
+  using FieldSource = double (*)(const StockUserInfo* stock, int id);
+  static void SetFieldSource(FieldSource source);
+  // Selection runs that have not sent their end yet.
+  static int GetRunningCount();
   static int StartAlarm();
   static void StopAlarm();
   static long BvqExchCalc(void* argument);

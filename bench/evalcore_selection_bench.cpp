@@ -1,0 +1,221 @@
+// The selection run over bar files: MACD "DIF" 上穿 "DEA" over 5,000 stocks of 2,000 day
+// bars, through CFormulaCalc::Start to code 5 on a window of this (UI) thread, on every core
+// and on one worker, against MACD evaluated on the same bars held in memory in one thread.
+// Wall times (the run's work is on its workers, not on the thread that waits); the files are
+// read once before, so the cache is warm.
+#include <benchmark/benchmark.h>
+
+#include <afxwin.h>
+
+#include <BlockRecords.h>
+#include <FinanceData.h>
+#include <MarketRecords.h>
+#include <SysbenchMessages.h>
+#include <datavault/KqDisk.h>
+#include <evalcore/FormulaCalc.h>
+#include <evalcore/core.h>
+#include <evalcore/records.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kStocks = 5000;
+constexpr int kBars = 2000;
+constexpr const char* kMacd = "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;";
+
+bool g_ended = false;
+int g_selected = 0;
+
+LRESULT CALLBACK RunWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == JW_USER_COMPILEDATA && w == 5) {
+    g_ended = true;
+    if (l) g_selected = reinterpret_cast<const SelectProgress*>(l)->m_nSelected;
+    PostMessage(h, WM_NULL, 0, 0);
+    return 0;
+  }
+  if (m == JW_USER_COMPILEDATA) return 0;
+  return DefWindowProc(h, m, w, l);
+}
+
+struct Market {
+  fs::path folder;
+  std::vector<StockUserInfo*> stocks;
+  std::vector<kr::eval::Bars> inMemory;
+  CMapVariabile store;
+  HWND hwnd = nullptr;
+  CWnd wnd;
+
+  Market() {
+    folder = fs::temp_directory_path() / ("kr_selection_bench_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::mt19937 rng(7);
+    std::normal_distribution<double> step(0.0, 0.015);
+    std::vector<StockDay> days(kBars);
+    for (int s = 0; s < kStocks; ++s) {
+      auto* stock = new StockUserInfo;
+      stock->m_stockCode.m_marketType = 0x1101;
+      char code[8];
+      std::snprintf(code, sizeof code, "%06d", s);
+      StoreFixedText(stock->m_stockCode.m_code, code, 6);
+      stocks.push_back(stock);
+      StockArea::ayStock.Add(stock);
+      double price = 10 + s % 50;
+      kr::eval::Bars bars;
+      bars.Resize(kBars);
+      int date = 20000104;
+      for (int b = 0; b < kBars; ++b) {
+        StockDay& d = days[(size_t)b];
+        std::memset(&d, 0, sizeof d);
+        d.m_lDate = date;
+        date = NextDay(date);
+        d.m_lOpenPrice = (int32_t)(price * 1000);
+        price *= 1 + step(rng);
+        d.m_lClosePrice = (int32_t)(price * 1000);
+        d.m_lMaxPrice = std::max(d.m_lOpenPrice, d.m_lClosePrice);
+        d.m_lMinPrice = std::min(d.m_lOpenPrice, d.m_lClosePrice);
+        d.m_lTotal = 10000;
+        bars.date[(size_t)b] = d.m_lDate;
+        bars.open[(size_t)b] = d.m_lOpenPrice;
+        bars.close[(size_t)b] = d.m_lClosePrice;
+        bars.high[(size_t)b] = d.m_lMaxPrice;
+        bars.low[(size_t)b] = d.m_lMinPrice;
+        bars.vol[(size_t)b] = d.m_lTotal;
+      }
+      inMemory.push_back(std::move(bars));
+      std::ofstream out(folder / (std::string("1101") + code + ".day"), std::ios::binary);
+      out.write(reinterpret_cast<const char*>(days.data()), (std::streamsize)(days.size() * sizeof(StockDay)));
+    }
+    CFormulaCalc::SetBarFolder(folder.string().c_str());
+    auto* e = new CExpression(&store);
+    e->SetName("MACD");
+    e->SetExpressType(1);
+    e->ChangeExpression(kMacd);
+    store.AddExpress("MACD", new CExpValue(e));
+    CFormulaCalc::m_pExternExpression = &store;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RunWindowProc;
+    wc.lpszClassName = "SelectionBenchWindow";
+    RegisterClass(&wc);
+    hwnd = CreateWindowEx(0, "SelectionBenchWindow", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    wnd.Attach(hwnd);
+    CFormulaCalc::m_pMsgWnd = &wnd;
+  }
+  ~Market() {
+    wnd.Detach();
+    DestroyWindow(hwnd);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  static int NextDay(int date) {
+    int y = date / 10000, m = date / 100 % 100, d = date % 100;
+    static const int len[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (++d > len[m - 1]) d = 1, ++m;
+    if (m > 12) m = 1, ++y;
+    return y * 10000 + m * 100 + d;
+  }
+};
+
+Market& TheMarket() {
+  static Market market;
+  return market;
+}
+
+void RunSelection(benchmark::State& state, int workers) {
+  Market& market = TheMarket();
+  SingleSelCondition cross;
+  cross.m_strExp = "MACD";
+  cross.m_nType = 1;
+  cross.m_strLine = "DIF";
+  cross.m_cCompare = 4;
+  cross.m_strValue1 = "DEA";
+  SelStockCondition request;
+  request.m_wFlags = 0x0100;
+  request.m_pSingle = &cross;
+  request.m_nEndDate = 20991231;
+  CFormulaCalc::SetWorkerCount(workers);
+  for (auto _ : state) {
+    g_ended = false;
+    CFormulaCalc::m_curSelStockCondition = &request;
+    if (CFormulaCalc::Start() != 1) {
+      state.SkipWithError("the run did not start");
+      break;
+    }
+    MSG m;
+    while (!g_ended && GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+  }
+  state.counters["selected"] = g_selected;
+  (void)market;
+}
+
+void BM_SelectionAllCores(benchmark::State& state) { RunSelection(state, 0); }
+void BM_SelectionOneWorker(benchmark::State& state) { RunSelection(state, 1); }
+
+// The baseline: the same evaluation and test over bars already in memory, on this thread.
+void BM_MacdInMemory(benchmark::State& state) {
+  Market& market = TheMarket();
+  auto compiled = kr::eval::Compile(kMacd);
+  kr::eval::Evaluator ev(compiled.program);
+  int selected = 0;
+  for (auto _ : state) {
+    selected = 0;
+    for (const kr::eval::Bars& bars : market.inMemory) {
+      ev.Run(bars);
+      auto dif = ev.Output(0), dea = ev.Output(1);
+      const size_t n = dif.size();
+      if (n > 1 && dif[n - 2] <= dea[n - 2] && dif[n - 1] > dea[n - 1]) ++selected;
+    }
+    benchmark::DoNotOptimize(selected);
+  }
+  state.counters["selected"] = selected;
+}
+
+BENCHMARK(BM_MacdInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SelectionAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SelectionOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Keeps each run's wall time per iteration for the figures below.
+class WallReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) wall[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> wall;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TheMarket();
+  // The files read once, so that every run finds them in the cache.
+  for (StockUserInfo* s : TheMarket().stocks) {
+    CArray<StockDay, StockDay&> days;
+    CKqDisk::ReadBarFile(CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, TheMarket().folder.string().c_str()), days);
+  }
+  WallReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  const double base = reporter.wall["BM_MacdInMemory/iterations:3/real_time"];
+  const double all = reporter.wall["BM_SelectionAllCores/iterations:3/real_time"];
+  const double one = reporter.wall["BM_SelectionOneWorker/iterations:2/real_time"];
+  if (base > 0 && all > 0 && one > 0) {
+    std::printf("cores: %.0f\n", cores);
+    std::printf("all workers: %.2f x the in-memory baseline / cores (goal: at most 3 x)\n", all / (base / cores));
+    std::printf("speed-up over one worker: %.2f x cores (goal: at least 0.6 x)\n", one / all / cores);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,29 @@
+// The trees that show combined conditions: a condition's groups and their conditions, and
+// the saved conditions under a formula tree's "组合条件" root.
+#pragma once
+
+#include <afxcmn.h>
+
+#include "select/UnionFile.h"
+
+class CTreeCtrlFormula;
+class UnionSelCondition;
+
+namespace formulary::select {
+
+// Group and condition pictures of the host's formula image list.
+inline constexpr int kAllOfImage = 44;
+inline constexpr int kAnyOfImage = 45;
+
+// Empties the tree and shows the condition: per group its label (picture 44 for an "all
+// of" group, 45 for "any of"; item data the group), under it each condition's text
+// (DescribeCondition; its formula type's picture; item data the condition). Each group is
+// selected when added and expanded once its conditions are in. Returns the groups shown.
+int FillConditionTree(CTreeCtrl* tree, const UnionSelCondition* condition);
+
+// Reads "Union.exp" (or path) into saved (emptied first; the caller's from then on) and
+// lists each condition under root by its name (picture 9, item data the condition).
+// Returns the conditions listed.
+int FillUnionConditions(CTreeCtrlFormula* tree, HTREEITEM root, UnionList& saved, const CString& path = UnionFilePath());
+
+}  // namespace formulary::select

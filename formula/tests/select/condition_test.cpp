@@ -1,0 +1,595 @@
+// 综合选股 against a host that records what it is asked: the request a run sends, the
+// progress and completion it is told, the result block and the page it asks for; the
+// range dialog and the profile it keeps.
+#include <gtest/gtest.h>
+
+#include <BlockRecords.h>
+#include <KqFilePath.h>
+#include <MarketRecords.h>
+#include <SysbenchMessages.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../manager/manager_fixture.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "kr/test/files.h"
+#include "kr/test/pump.h"
+#include "kr/uiscript.h"
+#include "select/DlgCondition.h"
+#include "select/DlgSetStockAndTime.h"
+#include "select/SelectRequest.h"
+#include "select/UnionFile.h"
+#include "select/UnionTree.h"
+#include "select/select_res.h"
+
+using namespace formulary;
+using namespace formulary::select;
+
+namespace {
+
+// The host window: what the dialogs sent, and the answer a start gets.
+struct HostLog {
+  std::vector<int> codes;
+  SelStockCondition request;  // as it came with the last start
+  SingleSelCondition single;
+  int rangeSize = 0;
+  std::vector<int> dragCodes;
+  std::string dragKey;
+  std::vector<std::pair<WPARAM, LPARAM>> zetMain;
+  LRESULT startAnswer = 1;
+};
+HostLog* g_host = nullptr;
+
+LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (g_host && m == JW_USER_COMPILEDATA) {
+    g_host->codes.push_back((int)w);
+    if (w == 29857 || w == 29860) {
+      const auto* r = reinterpret_cast<const SelStockCondition*>(l);
+      g_host->request = *r;
+      if (r->m_pSingle) g_host->single.Copy(*r->m_pSingle);
+      g_host->rangeSize = r->m_pRange ? (int)r->m_pRange->GetSize() : -1;
+      return g_host->startAnswer;
+    }
+    return 0;
+  }
+  if (g_host && m == JW_USER_DRAGDATA) {
+    g_host->dragCodes.push_back((int)w);
+    g_host->dragKey = reinterpret_cast<const KqCurKeyInfo*>(l)->GetText().GetString();
+    return 0;
+  }
+  if (g_host && m == g_nGetZetMainMsg && m != 0) {
+    g_host->zetMain.emplace_back(w, l);
+    return 1;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+std::string Native(const CString& path) { return kr::test::Native(path); }
+
+std::vector<unsigned char> FileBytes(const CString& path) {
+  std::ifstream in(Native(path), std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Text(CWnd* dialog, UINT id) {
+  CString text;
+  dialog->GetDlgItemText(id, text);
+  return text.GetString();
+}
+
+std::vector<std::string> Items(CComboBox& combo) {
+  std::vector<std::string> out;
+  for (int i = 0; i < combo.GetCount(); ++i) {
+    CString t;
+    combo.GetLBText(i, t);
+    out.push_back(t.GetString());
+  }
+  return out;
+}
+
+// One "all of" group: MACD's DIF 上穿 DEA.
+UnionSelCondition* MacdCrossUnion(const char* name) {
+  auto* u = new UnionSelCondition;
+  u->m_strName = name;
+  u->m_pGroups = new CArray<UnionSelConditionSub*, UnionSelConditionSub*>;
+  auto* group = new UnionSelConditionSub;
+  group->m_strLabel = "下列条件同时成立";
+  group->m_pConditions = new CArray<SingleSelCondition*, SingleSelCondition*>;
+  auto* c = new SingleSelCondition;
+  c->m_strExp = "MACD";
+  c->m_strLine = "DIF";
+  c->m_cCompare = 4;
+  c->m_strValue1 = "DEA";
+  group->m_pConditions->Add(c);
+  u->m_pGroups->Add(group);
+  return u;
+}
+
+class Selection : public test::ManagerFixture {
+ protected:
+  void SetUp() override {
+    test::ManagerFixture::SetUp();
+    static const bool registered = [] {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = HostProc;
+      wc.lpszClassName = "SelectionTestHost";
+      return RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    m_hostWnd = ::CreateWindowExA(0, "SelectionTestHost", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    g_host = &m_host;
+    g_hHostWnd = m_hostWnd;
+    if (!g_nGetZetMainMsg) g_nGetZetMainMsg = ::RegisterWindowMessageA("ZET_GET_ZETMAIN");
+    AfxGetApp()->WriteProfileString(kProfileSection, nullptr, nullptr);
+    m_blocks = CKqFilePath::GetPath(0);
+    std::error_code ec;
+    std::filesystem::remove(Native(m_blocks + "条件.blk"), ec);
+    std::filesystem::remove(Native(UnionFilePath()), ec);
+    for (auto& s : m_stocks) std::memset(&s.m_stockCode, 0, sizeof s.m_stockCode);
+    m_stocks[0].m_stockCode.m_marketType = 0x1101;
+    std::memcpy(m_stocks[0].m_stockCode.m_code, "600000", 6);
+    m_stocks[1].m_stockCode.m_marketType = 0x1201;
+    std::memcpy(m_stocks[1].m_stockCode.m_code, "000001", 6);
+  }
+  void TearDown() override {
+    AfxGetApp()->WriteProfileString(kProfileSection, nullptr, nullptr);
+    if (m_dialog) {
+      if (m_dialog->GetSafeHwnd()) m_dialog->DestroyWindow();
+      delete m_dialog;
+    }
+    g_host = nullptr;
+    g_hHostWnd = nullptr;
+    ::DestroyWindow(m_hostWnd);
+    test::ManagerFixture::TearDown();
+  }
+
+  CDlgCondition* Open(int mode = CDlgCondition::kModeSelect) {
+    m_dialog = new CDlgCondition(nullptr, nullptr, mode);
+    m_dialog->m_cShowMode = 2;
+    EXPECT_TRUE(m_dialog->Create(IDD_CONDITION, nullptr));
+    m_dialog->ShowWindow(SW_SHOW);
+    kr::test::PumpPending();
+    return m_dialog;
+  }
+
+  CExpression* Formula(const char* name, int type) {
+    CValue* v = nullptr;
+    return CExpression::m_pExternExpression && CExpression::m_pExternExpression->Lookup(name, type, v) && v
+               ? v->GetExp()
+               : nullptr;
+  }
+
+  void ChooseMacdCross() {
+    CExpression* macd = Formula("MACD", 1);
+    ASSERT_NE(macd, nullptr);
+    m_dialog->GetTree()->SelectExpression(macd);
+    m_dialog->m_wndLine.SelectString(-1, "DIF");
+    m_dialog->m_wndCompare.SetCurSel(4);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEL_COMPARE, CBN_SELCHANGE), (LPARAM)m_dialog->m_wndCompare.GetSafeHwnd());
+    m_dialog->m_wndValue1.SetWindowText("DEA");
+  }
+
+  void Report(int total, int done, StockUserInfo* stock) {
+    SelectResult entry{stock, 1.5};
+    SelectProgress p;
+    p.m_nTotal = total;
+    p.m_nDone = done;
+    p.m_pEntry = stock ? &entry : nullptr;
+    m_dialog->SendMessage(JW_USER_COMPILEDATA, 4, (LPARAM)&p);
+  }
+
+  HostLog m_host;
+  HWND m_hostWnd = nullptr;
+  CDlgCondition* m_dialog = nullptr;
+  CString m_blocks;
+  StockUserInfo m_stocks[2];
+};
+
+TEST_F(Selection, ARunStartsWithTheChosenLineReportsItsStocksAndClosesOnTheirBlock) {
+  Open();
+  ChooseMacdCross();
+  EXPECT_EQ(Items(m_dialog->m_wndLine), (std::vector<std::string>{"DIF", "DEA", "MACD"}));
+  EXPECT_EQ(Items(m_dialog->m_wndValue1), (std::vector<std::string>{"DEA", "MACD"}));
+  m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
+  ASSERT_FALSE(m_host.codes.empty());
+  EXPECT_EQ(m_host.codes.back(), 29857);
+  EXPECT_EQ(m_host.request.m_wFlags & 0x0700, 0x0100);
+  EXPECT_EQ(m_host.single.m_strExp, CString("MACD"));
+  EXPECT_EQ(m_host.single.m_strLine, CString("DIF"));
+  EXPECT_EQ(m_host.single.m_cCompare, 4);
+  EXPECT_EQ(m_host.single.m_strValue1, CString("DEA"));
+  EXPECT_EQ(m_host.single.m_nPeriod, 6);
+  EXPECT_EQ(m_host.rangeSize, 2) << "the two A-share markets by default";
+  EXPECT_EQ(m_host.request.m_nEndDate, TodayDate());
+  EXPECT_EQ(Text(m_dialog, IDOK), "中止选股&Z");
+  EXPECT_FALSE(m_dialog->GetDlgItem(IDCANCEL)->IsWindowEnabled());
+
+  Report(4, 1, &m_stocks[0]);
+  Report(4, 2, nullptr);
+  EXPECT_EQ(Text(m_dialog, IDC_SEL_STATUS), "选中数: 1,选中比例: 25.00%");
+  Report(4, 3, &m_stocks[1]);
+  EXPECT_EQ(m_dialog->m_wndProgress.GetPos(), 75);
+  m_dialog->UpdateWindow();
+  kr::test::PumpPending();
+  const std::string captures = kr::test::CaptureDir("../formula");
+  ASSERT_FALSE(captures.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(m_dialog->GetSafeHwnd(), (captures + "/selection_running.png").c_str()));
+
+  m_dialog->SendMessage(JW_USER_COMPILEDATA, 5, 0);
+  EXPECT_EQ(Text(m_dialog, IDC_SEL_STATUS).rfind("选股完成!", 0), 0u);
+  const std::vector<unsigned char> block = FileBytes(m_blocks + "条件.blk");
+  ASSERT_EQ(block.size(), 4u + 2 * 8);
+  int32_t magic;
+  std::memcpy(&magic, block.data(), 4);
+  EXPECT_EQ(magic, 888);
+  EXPECT_EQ(std::memcmp(block.data() + 4, &m_stocks[0].m_stockCode, 8), 0);
+  EXPECT_EQ(std::memcmp(block.data() + 12, &m_stocks[1].m_stockCode, 8), 0);
+  EXPECT_EQ(m_host.dragCodes, std::vector<int>{4101});
+  EXPECT_EQ(m_host.dragKey, "条件");
+  // It closes itself: the posted cancel saves the combined conditions on its way out.
+  kr::test::PumpPending();
+  EXPECT_TRUE(std::filesystem::exists(Native(UnionFilePath()))) << "closed after a run with results";
+  m_dialog->DestroyWindow();
+  EXPECT_EQ(m_host.codes.back(), 20);
+}
+
+TEST_F(Selection, ARefusedStartAStopAndAnEmptyRunLeaveTheDialogOpen) {
+  Open();
+  ChooseMacdCross();
+  m_host.startAnswer = 0;
+  m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(Text(m_dialog, IDOK), "执行选股&Z");
+  EXPECT_FALSE(m_dialog->m_wndProgress.IsWindowVisible());
+
+  // A run that selects nothing writes no block and stays.
+  m_host.startAnswer = 1;
+  m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
+  Report(2, 2, nullptr);
+  m_dialog->SendMessage(JW_USER_COMPILEDATA, 5, 0);
+  EXPECT_EQ(Text(m_dialog, IDC_SEL_STATUS).rfind("选股完成!", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(Native(m_blocks + "条件.blk")));
+  EXPECT_TRUE(m_host.dragCodes.empty());
+  kr::test::PumpPending();
+  ASSERT_TRUE(::IsWindow(m_dialog->GetSafeHwnd()));
+
+  // Stop asks; No goes on, Yes sends code 9, and the end says it was stopped.
+  m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
+  Report(3, 1, &m_stocks[0]);
+  {
+    kr::UiScript script;
+    script.MsgBox(IDNO);
+    m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
+  }
+  EXPECT_EQ(Text(m_dialog, IDOK), "中止选股&Z");
+  {
+    kr::UiScript script;
+    script.MsgBox(IDYES);
+    kr::UiScript::ClearLog();
+    m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
+    bool asked = false;
+    for (const std::string& line : kr::UiScript::LogLines()) asked |= line.find("是否中止选股？") != std::string::npos;
+    EXPECT_TRUE(asked);
+  }
+  EXPECT_EQ(m_host.codes.back(), 9);
+  m_dialog->SendMessage(JW_USER_COMPILEDATA, 5, 0);
+  EXPECT_EQ(Text(m_dialog, IDC_SEL_STATUS).rfind("选股中止!", 0), 0u);
+  EXPECT_EQ(FileBytes(m_blocks + "条件.blk").size(), 12u) << "the stocks so far are kept";
+}
+
+TEST_F(Selection, NothingChosenIsRefusedAndSortModeRanksByTheLine) {
+  Open(CDlgCondition::kModeSort);
+  EXPECT_FALSE(m_dialog->GetDlgItem(IDC_SEL_TO_BLOCK)->IsWindowVisible());
+  CTreeCtrlFormula* tree = m_dialog->GetTree();
+  // Only the technical indicators.
+  int roots = 0;
+  for (HTREEITEM i = tree->GetRootItem(); i; i = tree->GetNextSiblingItem(i)) ++roots;
+  EXPECT_EQ(roots, 1);
+  ChooseMacdCross();
+  EXPECT_FALSE(m_dialog->m_wndCompare.IsWindowVisible());
+  EXPECT_EQ(Text(m_dialog, IDC_SEL_TITLE), "按下面条件对指标进行排序:");
+  m_dialog->UpdateWindow();
+  kr::test::PumpPending();
+  const std::string captures = kr::test::CaptureDir("../formula");
+  ASSERT_FALSE(captures.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(m_dialog->GetSafeHwnd(), (captures + "/selection_sort_mode.png").c_str()));
+  m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(m_host.request.m_wFlags & 0x0700, 0x0400);
+  EXPECT_TRUE(m_host.single.m_strValue1.IsEmpty());
+  EXPECT_TRUE(m_host.single.m_strValue2.IsEmpty());
+}
+
+TEST_F(Selection, TheFundamentalsNodeListsItsGroupsAndSendsTheFieldId) {
+  Open();
+  CTreeCtrlFormula* tree = m_dialog->GetTree();
+  ASSERT_TRUE(m_dialog->m_hFieldRoot);
+  tree->SelectItem(m_dialog->m_hFieldRoot);
+  const std::vector<std::string> lines = Items(m_dialog->m_wndLine);
+  const auto separator = std::find(lines.begin(), lines.end(), "---------------");
+  ASSERT_NE(separator, lines.end());
+  EXPECT_EQ(Items(m_dialog->m_wndCompare).size(), 4u);
+  EXPECT_FALSE(m_dialog->m_wndPeriod.IsWindowVisible());
+  // The union node itself cannot run.
+  tree->SelectItem(m_dialog->m_hUnionRoot);
+  m_host.codes.clear();
+  {
+    kr::UiScript script;
+    script.MsgBox(IDOK);
+    kr::UiScript::ClearLog();
+    m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
+    bool refused = false;
+    for (const std::string& line : kr::UiScript::LogLines()) refused |= line.find("请设置合理的条件!") != std::string::npos;
+    EXPECT_TRUE(refused);
+  }
+  EXPECT_TRUE(m_host.codes.empty());
+}
+
+TEST_F(Selection, TheProfileKeepsTheRangeTheDatesAndTheOptions) {
+  struct Case {
+    const char* time;
+    const char* range;
+    int begin, end;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"20240102;20240301", "4353,上证Ａ股;", 20240102, 20240301, {"上证Ａ股"}},
+      {"20240102", "4353;4609,深证Ａ股;", 7, 9, {"深证Ａ股"}},  // one part leaves the dates
+      {"", "", 7, 9, {"上证Ａ股", "深证Ａ股"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    AfxGetApp()->WriteProfileString(kProfileSection, "时间", c.time);
+    AfxGetApp()->WriteProfileString(kProfileSection, "股票范围", c.range);
+    SelStockCondition request;
+    request.m_nBeginDate = 7;
+    request.m_nEndDate = 9;
+    StockRange range;
+    CString folder;
+    ReadSelectProfile(request, range, folder);
+    EXPECT_EQ(request.m_nBeginDate, c.begin);
+    EXPECT_EQ(request.m_nEndDate, c.end);
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < range.GetSize(); ++i) names.push_back(range[i]->m_strText.GetString());
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(request.m_wFlags, 64);
+    FreeRange(range);
+  }
+}
+
+TEST_F(Selection, TheRangeDialogRefusesAStartAfterTheEndAndStoresOnEveryClose) {
+  StockRange range;
+  SelStockCondition request;
+  request.m_wFlags = 64 | 0x1000;
+  request.m_nBeginDate = 20240305;
+  request.m_nEndDate = 20240301;
+  CDlgSetStockAndTime dialog(nullptr, &range, &request);
+  dialog.m_cShowMode = 2;
+  ASSERT_TRUE(dialog.Create(IDD_SET_STOCK_AND_TIME, nullptr));
+  EXPECT_EQ(Text(&dialog, IDC_SET_RANGE), "上海Ａ股,深圳Ａ股");
+  EXPECT_TRUE(dialog.m_wndBegin.IsWindowEnabled());
+  {
+    kr::UiScript script;
+    script.MsgBox(IDOK);
+    kr::UiScript::ClearLog();
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);  // its one button, and Esc
+    bool refused = false;
+    for (const std::string& line : kr::UiScript::LogLines()) refused |= line.find("起始时间设置错误。") != std::string::npos;
+    EXPECT_TRUE(refused);
+  }
+  ASSERT_TRUE(::IsWindow(dialog.GetSafeHwnd()));
+  // The chooser's range replaces the dialog's own.
+  StockRange chosen;
+  auto* area = new StockArea;
+  area->m_strText = "中小板";
+  area->m_lData = 4614;
+  chosen.Add(area);
+  dialog.SendMessage(JW_USER_COMPILEDATA, 1, (LPARAM)&chosen);
+  EXPECT_EQ(Text(&dialog, IDC_SET_RANGE), "中小板");
+  FreeRange(chosen);
+  SYSTEMTIME begin{};
+  begin.wYear = 2024;
+  begin.wMonth = 2;
+  begin.wDay = 1;
+  dialog.m_wndBegin.SetTime(&begin);
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(request.m_nBeginDate, 20240201);
+  EXPECT_EQ(std::string(AfxGetApp()->GetProfileString(kProfileSection, "时间", "")), "20240201;20240301");
+  EXPECT_EQ(std::string(AfxGetApp()->GetProfileString(kProfileSection, "股票范围", "")), "4614,中小板;");
+  if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
+  FreeRange(range);
+}
+
+TEST(SelectionFiles, BlockNamesRefuseWhatLeavesTheFolder) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"我的选股", true}, {"a.b", true},      {"", false},       {"..", false},        {"a/b", false},
+      {"a\\b", false},    {"C:x", false},     {"x\x01", false},  {"..\\Setting", false},
+  };
+  for (const auto& [name, safe] : cases) EXPECT_EQ(IsSafeBlockName(name), safe) << name;
+}
+
+TEST(SelectionFiles, UnionFileKeepsEmptySlotsAndReadsOnlyItsBytes) {
+  UnionList list;
+  list.Add(MacdCrossUnion("A"));
+  list.Add(nullptr);
+  auto* third = new UnionSelCondition;
+  third->m_strName = "C";
+  list.Add(third);
+  const std::vector<unsigned char> bytes = UnionBytes(list);
+  int32_t count;
+  std::memcpy(&count, bytes.data(), 4);
+  EXPECT_EQ(count, 3) << "the empty slot counts";
+  UnionList back;
+  EXPECT_EQ(ReadUnionBytes(bytes, back), 2);
+  ASSERT_EQ(back.GetSize(), 2);
+  EXPECT_EQ(back[0]->m_strName, CString("A"));
+  EXPECT_EQ(back[1]->m_strName, CString("C"));
+  EXPECT_EQ(DescribeUnion(back[0]), CString("1.下列条件同时成立\r\n1.1技术指标:MACD.DIF 上穿 DEA\r\n"));
+  // Cut anywhere, the read keeps what it read and never passes the bytes.
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    UnionList part;
+    const int read = ReadUnionBytes(std::vector<unsigned char>(bytes.begin(), bytes.begin() + (long)cut), part);
+    EXPECT_LE(read, 2);
+    FreeUnionList(part);
+  }
+  FreeUnionList(back);
+  FreeUnionList(list);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Selection, ASavedCombinedConditionIsListedDescribedAndRun) {
+  {
+    UnionList saved;
+    saved.Add(MacdCrossUnion("金叉"));
+    ASSERT_TRUE(WriteUnionFile(UnionFilePath(), saved));
+    FreeUnionList(saved);
+  }
+  Open();
+  CTreeCtrlFormula* tree = m_dialog->GetTree();
+  HTREEITEM item = tree->GetChildItem(m_dialog->m_hUnionRoot);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(tree->GetItemText(item), CString("金叉"));
+  tree->SelectItem(item);
+  EXPECT_EQ(Text(m_dialog, IDC_SEL_UNION_TEXT), "1.下列条件同时成立\r\n1.1技术指标:MACD.DIF 上穿 DEA\r\n");
+  EXPECT_TRUE(m_dialog->GetDlgItem(IDC_SEL_EDIT_UNION)->IsWindowVisible());
+  m_dialog->SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(m_host.request.m_wFlags & 0x0700, 0x0200);
+  ASSERT_NE(m_host.request.m_pUnion, nullptr);
+  EXPECT_EQ(m_host.request.m_pUnion->m_strName, CString("金叉"));
+  // Closing writes the saved list back, the condition still in it.
+  m_dialog->SendMessage(JW_USER_COMPILEDATA, 5, 0);
+  m_dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  UnionList back;
+  EXPECT_EQ(ReadUnionFile(UnionFilePath(), back), 1);
+  FreeUnionList(back);
+}
+
+}  // namespace
+
+namespace {
+
+// The communication notice as the connection hands it to windows.
+struct Notice {
+  DWORD size = 36, handle = 1, event = 32, serverType = 258, subKind = 2, extra = 0, total = 0, done = 0;
+  const BYTE* data = nullptr;
+};
+
+TEST_F(Selection, TheQuoteUpdateBarFollowsItsOwnAnswer) {
+  Open();
+  m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEL_UPDATE, BN_CLICKED), 0);
+  EXPECT_EQ(m_host.codes.back(), 29860);
+  EXPECT_EQ(m_host.rangeSize, 2);
+  ASSERT_TRUE(m_dialog->m_wndProgress.IsWindowVisible());
+  BYTE packet[8] = {};
+  const uint16_t type = 0x0201;
+  std::memcpy(packet, &type, 2);
+  Notice notice;
+  notice.data = packet;
+  notice.total = 400;
+  notice.done = 100;
+  // Another window's answer moves nothing.
+  const uint32_t other = 12345;
+  std::memcpy(packet + 4, &other, 4);
+  m_dialog->SendMessage(g_nNotifyMessage, 0, (LPARAM)&notice);
+  EXPECT_EQ(m_dialog->m_wndProgress.GetPos(), 0);
+  const auto mine = (uint32_t)(UINT_PTR)m_dialog;
+  std::memcpy(packet + 4, &mine, 4);
+  m_dialog->SendMessage(g_nNotifyMessage, 0, (LPARAM)&notice);
+  EXPECT_EQ(m_dialog->m_wndProgress.GetPos(), 25);
+  notice.done = 400;
+  m_dialog->SendMessage(g_nNotifyMessage, 0, (LPARAM)&notice);
+  EXPECT_FALSE(m_dialog->m_wndProgress.IsWindowVisible()) << "all received";
+  // A refused update hides the bar at once.
+  m_host.startAnswer = 0;
+  m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEL_UPDATE, BN_CLICKED), 0);
+  EXPECT_FALSE(m_dialog->m_wndProgress.IsWindowVisible());
+}
+
+TEST_F(Selection, ARunNamedByTheHostWritesItsOwnBlockUnlessTheNameLeavesTheFolder) {
+  Open();
+  ChooseMacdCross();
+  struct Case {
+    const char* name;
+    bool own;
+  };
+  for (const Case& c : {Case{"我的选股", true}, Case{"..\\Setting\\x", false}}) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    std::filesystem::remove(Native(m_blocks + "条件.blk"), ec);
+    const CString name = c.name;
+    const CString* record[1] = {&name};
+    m_dialog->SendMessage(JW_USER_COMPILEDATA, 2, (LPARAM)record);
+    EXPECT_EQ(m_host.codes.back(), 29857);
+    Report(1, 1, &m_stocks[0]);
+    m_dialog->SendMessage(JW_USER_COMPILEDATA, 5, 0);
+    EXPECT_EQ(FileBytes(m_blocks + "条件.blk").size(), 12u);
+    if (c.own) {
+      EXPECT_EQ(FileBytes(m_blocks + name + ".blk").size(), 12u);
+      std::filesystem::remove(Native(m_blocks + name + ".blk"), ec);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Native(CKqFilePath::GetPath(4) + "x.blk")));
+    EXPECT_TRUE(m_dialog->m_strRunName.IsEmpty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Selection, AConditionTreeShowsEachGroupByItsFlagAndEachConditionByItsText) {
+  UnionSelCondition* u = MacdCrossUnion("两组");
+  auto* any = new UnionSelConditionSub;
+  any->m_strLabel = "向前1-5天之间,下列条件之一成立";
+  any->m_nBegin = 1;
+  any->m_nEnd = 5;
+  any->m_cAll = 0;
+  any->m_pConditions = new CArray<SingleSelCondition*, SingleSelCondition*>;
+  auto* up = new SingleSelCondition;
+  up->m_strExp = "UP";
+  up->m_nType = 2;
+  up->m_cCompare = 8;
+  any->m_pConditions->Add(up);
+  u->m_pGroups->Add(any);
+  CWnd parent;
+  parent.Attach(::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr));
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &parent, 1802));
+  tree.InsertItem("old");
+  EXPECT_EQ(FillConditionTree(&tree, u), 2);
+  struct Row {
+    std::string text;
+    int image;
+    const void* data;
+  };
+  std::vector<Row> rows;
+  for (HTREEITEM g = tree.GetRootItem(); g; g = tree.GetNextSiblingItem(g)) {
+    for (HTREEITEM i = g; i; i = i == g ? tree.GetChildItem(g) : tree.GetNextSiblingItem(i)) {
+      int image = 0, selected = 0;
+      tree.GetItemImage(i, image, selected);
+      rows.push_back({tree.GetItemText(i).GetString(), image, (const void*)tree.GetItemData(i)});
+    }
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].text, "下列条件同时成立");
+  EXPECT_EQ(rows[0].image, 44);
+  EXPECT_EQ(rows[0].data, (*u->m_pGroups)[0]);
+  EXPECT_EQ(rows[1].text, "技术指标:MACD.DIF 上穿 DEA");
+  EXPECT_EQ(rows[1].image, 1);
+  EXPECT_EQ(rows[2].text, "向前1-5天之间,下列条件之一成立");
+  EXPECT_EQ(rows[2].image, 45);
+  EXPECT_EQ(rows[3].text, "条件筛选:UP 条件成立");
+  EXPECT_EQ(rows[3].image, 2);
+  EXPECT_EQ(rows[3].data, up);
+  tree.DestroyWindow();
+  ::DestroyWindow(parent.Detach());
+  delete u;
+}
+
+}  // namespace

@@ -1,0 +1,552 @@
+// The selection run: workers (one per core unless told) test the stocks of the range, one
+// reporter sends what they found in range order. Each run holds copies of everything it
+// was started with, so a run still ending never reads what the next start changed, and the
+// records sent never depend on how many workers there were.
+#include "selection_run.h"
+
+#include <afxwin.h>
+
+#include <BlockRecords.h>
+#include <FinanceData.h>
+#include <MarketRecords.h>
+#include <StockManager.h>
+#include <SysbenchMessages.h>
+#include <datavault/KqDisk.h>
+#include <evalcore/core.h>
+#include <evalcore/records.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <list>
+#include <span>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "evalcore/FormulaCalc.h"
+
+namespace kr::eval::runs {
+
+namespace {
+
+constexpr WORD kExRights = 0x0020;
+constexpr WORD kMarkHits = 0x0040;
+constexpr WORD kSingle = 0x0100;
+constexpr WORD kUnion = 0x0200;
+constexpr WORD kSortMode = 0x0400;
+constexpr WORD kHistory = 0x1000;
+constexpr int kFieldType = 18;
+constexpr int16_t kDayUnit = 16;
+
+std::atomic<int> g_workers{0};
+std::mutex g_settingsLock;
+CString g_barFolder;
+std::atomic<CFormulaCalc::FieldSource> g_fieldSource{nullptr};
+
+// One evaluation a stock needs: a formula on a period with its parameter values. Tests of
+// the same formula, period and parameters share it.
+struct EvalSlot {
+  ProgramPtr program;
+  int period = kPeriodDay;
+  std::vector<double> params;
+};
+
+// One condition as a run tests it: the lines it reads as output indexes of its evaluation.
+struct CondTest {
+  SingleSelCondition cond;
+  int eval = -1;  // -1: a field value (type 18)
+  int line = -1, line1 = -1, line2 = -1;
+  int fieldId = 0;
+};
+
+struct GroupTest {
+  std::vector<int> conds;
+  bool all = true;
+  int nearest = 0, farthest = 0;  // bars back; both 0 without a window
+};
+
+// What a worker found for one stock.
+struct StockSlot {
+  bool done = false;
+  bool selected = false;
+  bool hasValue = false;
+  double value = 0;
+  std::vector<int> hitDates;  // bars on which the condition held, for the chart's marks
+};
+
+struct Run {
+  WORD flags = 0;
+  int endDate = 0, beginDate = 0;
+  HWND msgWnd = nullptr, hostWnd = nullptr;
+  std::vector<StockUserInfo*> stocks;
+  std::vector<EvalSlot> evals;
+  std::vector<CondTest> conds;
+  std::vector<GroupTest> groups;  // empty for a single condition (conds[0])
+  CString name;                   // the condition's text for the chart's marks
+  CString folder;
+  CFormulaCalc::FieldSource field = nullptr;
+  int workers = 1;
+
+  std::atomic<bool> stop{false};
+  std::atomic<size_t> next{0};
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<StockSlot> slots;
+  int workersDone = 0;
+  // The stocks the reporter sleeps for, under lock (SIZE_MAX while it does not).
+  size_t waitFrom = SIZE_MAX, waitTo = SIZE_MAX;
+  bool StretchDone() const {
+    for (size_t k = waitFrom; k <= waitTo && k < slots.size(); ++k)
+      if (!slots[k].done) return false;
+    return true;
+  }
+};
+
+std::mutex g_runsLock;
+std::list<std::weak_ptr<Run>> g_runs;
+std::atomic<int> g_running{0};
+
+int Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 0;
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+bool IsNumberText(const CString& text) {
+  CString t = CString(text).Trim();
+  const char c = t.IsEmpty() ? 0 : t[0];
+  return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+}
+
+CExpression* FindFormula(const SingleSelCondition& c) {
+  CMapVariabile* store = CFormulaCalc::m_pExternExpression ? CFormulaCalc::m_pExternExpression
+                                                           : CExpression::m_pExternExpression;
+  if (!store) return nullptr;
+  CValue* value = nullptr;
+  if (!store->Lookup(c.m_strExp, c.m_nType, value) || !value) return nullptr;
+  CExpression* exp = value->GetExpByCompile();
+  if (exp && !exp->IsCompile()) exp->Compile();
+  return exp && exp->IsCompile() ? exp : nullptr;
+}
+
+// The line a condition tests: a trading system's ENTERLONG, a condition formula's last
+// output, a colour K-line's first, else the named line (the first when none is named).
+int TestedLine(const SingleSelCondition& c, const Program& p) {
+  const int outputs = static_cast<int>(p.Outputs().size());
+  if (outputs == 0) return -1;
+  switch (c.m_cCompare) {
+    case 8: return outputs - 1;
+    case 9: return p.FindOutput("ENTERLONG");
+    case 10: return 0;
+  }
+  if (c.m_strLine.IsEmpty()) return 0;
+  return p.FindOutput(std::string(c.m_strLine.GetString()));
+}
+
+// -1 for a number; -2 for a name no line has; else the line's index.
+int OperandLine(const CString& text, const Program& p) {
+  CString t = CString(text).Trim();
+  if (t.IsEmpty() || IsNumberText(t)) return -1;
+  const int i = p.FindOutput(std::string(t.GetString()));
+  return i < 0 ? -2 : i;
+}
+
+int PeriodOf(short period) {
+  return period == kPeriodWeek || period == kPeriodMonth ? period : kPeriodDay;
+}
+
+// Adds one condition to the run; false when its formula is unknown or does not compile.
+bool AddCondition(Run& run, const SingleSelCondition& c) {
+  CondTest t;
+  t.cond.Copy(c);
+  if (c.m_nType == kFieldType) {
+    t.fieldId = std::atoi(c.m_strLine);
+    run.conds.push_back(std::move(t));
+    return true;
+  }
+  CExpression* exp = FindFormula(c);
+  if (!exp) return false;
+  ProgramPtr program = exp->GetProgram();
+  if (!program) return false;
+  std::vector<double> params;
+  CMapVariabile* values = exp->GetParamVar();
+  for (INT_PTR i = 0; i < values->GetValueCount(); ++i) params.push_back(values->GetValueAt(i)->GetValue());
+  const int period = PeriodOf(c.m_nPeriod);
+  for (size_t i = 0; i < run.evals.size() && t.eval < 0; ++i)
+    if (run.evals[i].program == program && run.evals[i].period == period && run.evals[i].params == params)
+      t.eval = static_cast<int>(i);
+  if (t.eval < 0) {
+    run.evals.push_back({program, period, params});
+    t.eval = static_cast<int>(run.evals.size()) - 1;
+  }
+  t.line = TestedLine(c, *program);
+  if (c.m_cCompare <= 7) {
+    t.line1 = c.m_cCompare == 6 || c.m_cCompare == 7 ? -1 : OperandLine(c.m_strValue1, *program);
+    t.line2 = OperandLine(c.m_strValue2, *program);
+  }
+  run.conds.push_back(std::move(t));
+  return true;
+}
+
+bool BuildConditions(Run& run, const SelStockCondition& request) {
+  const bool single = (request.m_wFlags & (kSingle | kSortMode)) != 0 && request.m_pSingle != nullptr;
+  const bool combined = (request.m_wFlags & kUnion) != 0 && request.m_pUnion != nullptr;
+  if (combined && !single) {
+    const UnionSelCondition& u = *request.m_pUnion;
+    if (u.IsEmpty()) return false;
+    run.name = u.m_strName;
+    for (INT_PTR g = 0; g < u.m_pGroups->GetSize(); ++g) {
+      const UnionSelConditionSub* sub = (*u.m_pGroups)[g];
+      if (!sub || !sub->m_pConditions || sub->m_pConditions->GetSize() == 0) continue;
+      GroupTest group;
+      group.all = sub->m_cAll != 0;
+      group.nearest = std::max(0, static_cast<int>(std::min(sub->m_nBegin, sub->m_nEnd)));
+      group.farthest = std::max(0, static_cast<int>(std::max(sub->m_nBegin, sub->m_nEnd)));
+      for (INT_PTR k = 0; k < sub->m_pConditions->GetSize(); ++k) {
+        const SingleSelCondition* c = (*sub->m_pConditions)[k];
+        if (!c) continue;
+        if (!AddCondition(run, *c)) return false;
+        group.conds.push_back(static_cast<int>(run.conds.size()) - 1);
+      }
+      run.groups.push_back(std::move(group));
+    }
+    return !run.groups.empty();
+  }
+  if (!single) return false;
+  request.m_pSingle->GetDescribe(run.name);
+  return AddCondition(run, *request.m_pSingle);
+}
+
+// ---- one stock ----------------------------------------------------------------------------
+
+// Into a worker's own Bars, whose columns keep their room from one stock to the next; one
+// column at a time, so that each loop is a plain one the compiler runs several lanes wide.
+void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b) {
+  b.period = period;
+  const size_t n = static_cast<size_t>(std::max(0, count));
+  b.Resize(n);
+  const double unit = static_cast<double>(priceUnit > 0 ? priceUnit : 1);
+  for (size_t i = 0; i < n; ++i) b.date[i] = days[i].m_lDate;
+  for (size_t i = 0; i < n; ++i) b.open[i] = static_cast<double>(days[i].m_lOpenPrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.high[i] = static_cast<double>(days[i].m_lMaxPrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.low[i] = static_cast<double>(days[i].m_lMinPrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.close[i] = static_cast<double>(days[i].m_lClosePrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.amount[i] = static_cast<double>(days[i].m_lMoney);
+  for (size_t i = 0; i < n; ++i) b.vol[i] = static_cast<double>(days[i].m_lTotal);
+}
+
+// What a worker keeps from one stock to the next: its disk object (for the periods and
+// ex-rights) and an evaluator per evaluation of the run.
+struct WorkerState {
+  CKqDisk disk;
+  std::vector<std::unique_ptr<Evaluator>> evaluators;
+  CArray<StockDay, StockDay&> read;
+  std::vector<StockDay> adjusted;
+  Bars day, week, month;
+};
+
+// The values of a condition's line (and its operands' lines) over the bars its evaluation
+// ran on; a field value is one value held on every bar.
+struct CondValues {
+  std::span<const double> line, line1, line2;
+  std::vector<double> constant, missing;
+  const std::vector<int>* dates = nullptr;  // of the evaluation's bars
+};
+
+class StockTest {
+ public:
+  StockTest(const Run& run, WorkerState& state, StockUserInfo* stock) : run_(run), state_(state), stock_(stock) {}
+
+  StockSlot Test() {
+    StockSlot slot;
+    if (!stock_ || !Load()) return slot;
+    for (size_t e = 0; e < run_.evals.size(); ++e)
+      if (!Evaluate(e)) return slot;
+    values_.resize(run_.conds.size());
+    for (size_t c = 0; c < run_.conds.size(); ++c) Values(c, values_[c]);
+    const int last = static_cast<int>(base_.size()) - 1;
+    int first = last;
+    if (run_.flags & kHistory) {
+      first = 0;
+      while (first < last && base_[first].m_lDate < run_.beginDate) ++first;
+    }
+    for (int bar = first; bar <= last; ++bar) {
+      if (!Holds(bar)) continue;
+      slot.selected = true;
+      slot.hitDates.push_back(base_[bar].m_lDate);
+    }
+    if (run_.groups.empty()) {
+      const int at = BarOf(values_[0], last);
+      if (at >= 0 && at < static_cast<int>(values_[0].line.size()) && !std::isnan(values_[0].line[at])) {
+        slot.hasValue = true;
+        slot.value = values_[0].line[at];
+      }
+    }
+    return slot;
+  }
+
+ private:
+  bool Load() {
+    CString path = CKqDisk::GetDayOfPath(&stock_->m_stockCode, kDayUnit, 0, run_.folder);
+    CArray<StockDay, StockDay&>& all = state_.read;
+    if (path.IsEmpty() || !CKqDisk::ReadBarFile(path, all)) return false;
+    INT_PTR n = all.GetSize();
+    while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
+    if (n == 0) return false;
+    base_ = std::span<const StockDay>(all.GetData(), static_cast<size_t>(n));
+    param_ = KqDiskDayParam{1, 0, 0, 0, kDayUnit, stock_->m_stockCode};
+    if (run_.flags & kExRights) {
+      KqDayDataRet* adjusted = state_.disk.MakePeriodData(base_.data(), static_cast<int>(base_.size()), &param_, 1,
+                                                          kChuQuanForward);
+      if (adjusted && adjusted->m_nSize == static_cast<int>(base_.size())) {
+        state_.adjusted.assign(adjusted->m_pData, adjusted->m_pData + adjusted->m_nSize);
+        base_ = state_.adjusted;
+      }
+      CKqDisk::FreeDayData(adjusted);
+    }
+    unit_ = CStockManager::GetStockPriceUnit(&stock_->m_stockCode);
+    return true;
+  }
+
+  const Bars& BarsOf(int period) {
+    Bars& b = period == kPeriodWeek ? state_.week : period == kPeriodMonth ? state_.month : state_.day;
+    bool& made = period == kPeriodWeek ? weekMade_ : period == kPeriodMonth ? monthMade_ : dayMade_;
+    if (made) return b;
+    made = true;
+    if (period == kPeriodDay) {
+      ToBars(base_.data(), static_cast<int>(base_.size()), unit_, period, b);
+      return b;
+    }
+    KqDiskDayParam p = param_;
+    p.m_nPeriodNum = period == kPeriodWeek ? 7 : 30;
+    KqDayDataRet* made2 = state_.disk.MakePeriodData(base_.data(), static_cast<int>(base_.size()), &p, 0, 0);
+    ToBars(made2 ? made2->m_pData : nullptr, made2 ? made2->m_nSize : 0, unit_, period, b);
+    CKqDisk::FreeDayData(made2);
+    return b;
+  }
+
+  bool Evaluate(size_t e) {
+    const EvalSlot& slot = run_.evals[e];
+    auto& ev = state_.evaluators[e];
+    if (!ev) ev = std::make_unique<Evaluator>(slot.program);
+    const Bars& bars = BarsOf(slot.period);
+    if (bars.Size() == 0) return false;
+    ev->Run(bars, slot.params);
+    return true;
+  }
+
+  void Values(size_t c, CondValues& out) {
+    const CondTest& t = run_.conds[c];
+    if (t.eval < 0) {
+      const double v = run_.field ? run_.field(stock_, t.fieldId) : kNoValue;
+      out.constant.assign(1, v);
+      out.line = out.constant;
+      return;
+    }
+    const Evaluator& ev = *state_.evaluators[t.eval];
+    const int period = run_.evals[t.eval].period;
+    out.dates = &BarsOf(period).date;
+    out.missing.assign(ev.Size(), kNoValue);
+    auto lineOf = [&](int i) -> std::span<const double> {
+      if (i == -1) return {};
+      if (i < 0 || static_cast<size_t>(i) >= ev.OutputCount()) return out.missing;
+      return ev.Output(static_cast<size_t>(i));
+    };
+    out.line = t.line < 0 ? std::span<const double>(out.missing) : lineOf(t.line);
+    out.line1 = lineOf(t.line1);
+    out.line2 = lineOf(t.line2);
+  }
+
+  // The bar of a condition's evaluation that covers day bar `bar`: the first bar of its
+  // period ending on or after that day.
+  int BarOf(const CondValues& v, int bar) const {
+    if (!v.dates) return 0;  // a field value holds on every bar
+    const std::vector<int>& dates = *v.dates;
+    if (dates.size() == base_.size()) return bar;
+    const int day = base_[bar].m_lDate;
+    auto it = std::lower_bound(dates.begin(), dates.end(), day);
+    return it == dates.end() ? static_cast<int>(dates.size()) - 1 : static_cast<int>(it - dates.begin());
+  }
+
+  bool CondHolds(int c, int bar) const {
+    const CondValues& v = values_[static_cast<size_t>(c)];
+    const int at = BarOf(v, bar);
+    return run_.conds[static_cast<size_t>(c)].cond.IsTrue(v.line, v.line1, v.line2, at) != FALSE;
+  }
+
+  bool GroupHoldsAt(const GroupTest& g, int bar) const {
+    if (bar < 0) return false;
+    for (int c : g.conds) {
+      const bool holds = CondHolds(c, bar);
+      if (g.all && !holds) return false;
+      if (!g.all && holds) return true;
+    }
+    return g.all;
+  }
+
+  bool Holds(int bar) const {
+    if (run_.groups.empty()) return CondHolds(0, bar);
+    for (const GroupTest& g : run_.groups) {
+      bool holds = false;
+      for (int back = g.nearest; back <= g.farthest && !holds; ++back) holds = GroupHoldsAt(g, bar - back);
+      if (!holds) return false;
+    }
+    return true;
+  }
+
+  const Run& run_;
+  WorkerState& state_;
+  StockUserInfo* stock_;
+  std::span<const StockDay> base_;  // the file's bars up to the end date, or their adjusted copy
+  KqDiskDayParam param_{};
+  long unit_ = 1;
+  bool dayMade_ = false, weekMade_ = false, monthMade_ = false;
+  std::vector<CondValues> values_;
+};
+
+// ---- workers and reporter ----------------------------------------------------------------
+
+void Work(const std::shared_ptr<Run>& run) {
+  WorkerState state;
+  state.evaluators.resize(run->evals.size());
+  const size_t total = run->stocks.size();
+  while (!run->stop.load()) {
+    const size_t i = run->next.fetch_add(1);
+    if (i >= total) break;
+    StockSlot slot = StockTest(*run, state, run->stocks[i]).Test();
+    slot.done = true;
+    std::lock_guard hold(run->lock);
+    run->slots[i] = std::move(slot);
+    // Only the stock that completes the stretch the reporter waits for wakes it.
+    if (i >= run->waitFrom && i <= run->waitTo && run->StretchDone()) run->changed.notify_one();
+  }
+  std::lock_guard hold(run->lock);
+  ++run->workersDone;
+  run->changed.notify_all();
+}
+
+void Send(HWND wnd, int code, const void* record) {
+  if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, static_cast<WPARAM>(code), (LPARAM)record);
+}
+
+void Report(const std::shared_ptr<Run>& run) {
+  std::vector<std::thread> workers;
+  for (int w = 0; w < run->workers; ++w) workers.emplace_back(Work, run);
+  const bool sortMode = (run->flags & kSortMode) != 0;
+  const bool mark = (run->flags & kMarkHits) != 0;
+  const size_t total = run->stocks.size();
+  SelectProgress progress;
+  progress.m_nTotal = static_cast<int>(total);
+  std::vector<std::pair<double, size_t>> ranked;
+  int lastPercent = -1;
+  const size_t batch = std::max<size_t>(1, total / 100);
+  for (size_t i = 0; i < total; ++i) {
+    if (run->stop.load()) break;  // asked to end: nothing after the stock last reported
+    StockSlot slot;
+    {
+      std::unique_lock hold(run->lock);
+      if (!run->slots[i].done) {
+        // Sleeps until a stretch of stocks (a percent of them) is tested, not for each one.
+        run->waitFrom = i;
+        run->waitTo = std::min(total, i + batch) - 1;
+        run->changed.wait(hold, [&] { return run->StretchDone() || run->workersDone == run->workers; });
+        run->waitFrom = run->waitTo = SIZE_MAX;
+      }
+      if (!run->slots[i].done) break;  // stopped before this stock
+      slot = std::move(run->slots[i]);
+    }
+    progress.m_nDone = static_cast<int>(i + 1);
+    progress.m_pEntry = nullptr;
+    const int percent = static_cast<int>(progress.m_nDone * 100 / total);
+    if (sortMode) {
+      if (slot.hasValue) ranked.emplace_back(slot.value, i);
+    } else if (slot.selected) {
+      ++progress.m_nSelected;
+      SelectResult entry{run->stocks[i], slot.hasValue ? slot.value : 0};
+      progress.m_pEntry = &entry;
+      if (mark)
+        for (int date : slot.hitDates) CKqDataSource::AddSeleckStockPoint(&run->stocks[i]->m_stockCode, date, run->name);
+      Send(run->msgWnd, 4, &progress);
+      if (percent != lastPercent) Send(run->hostWnd, 17, &progress);
+      lastPercent = percent;
+      continue;
+    }
+    if (percent == lastPercent) continue;
+    lastPercent = percent;
+    Send(run->msgWnd, 4, &progress);
+    Send(run->hostWnd, 17, &progress);
+  }
+  for (std::thread& t : workers) t.join();
+  if (sortMode) {
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [value, i] : ranked) {
+      ++progress.m_nSelected;
+      SelectResult entry{run->stocks[i], value};
+      progress.m_pEntry = &entry;
+      Send(run->msgWnd, 4, &progress);
+    }
+  }
+  progress.m_pEntry = nullptr;
+  Send(run->msgWnd, 5, &progress);
+  Send(run->hostWnd, 18, &progress);
+  --g_running;
+}
+
+}  // namespace
+
+int StartSelection() {
+  const SelStockCondition* request = CFormulaCalc::m_curSelStockCondition;
+  if (!request || StockArea::ayStock.GetSize() == 0) return 0;
+  auto run = std::make_shared<Run>();
+  run->flags = request->m_wFlags;
+  run->endDate = request->m_nEndDate != 0 ? request->m_nEndDate : Today();
+  run->beginDate = request->m_nBeginDate;
+  run->msgWnd = CFormulaCalc::m_pMsgWnd ? CFormulaCalc::m_pMsgWnd->GetSafeHwnd() : nullptr;
+  run->hostWnd = CFormulaCalc::m_pHostWnd ? CFormulaCalc::m_pHostWnd->GetSafeHwnd() : nullptr;
+  for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i) run->stocks.push_back(StockArea::ayStock[i]);
+  if (!BuildConditions(*run, *request)) return 0;
+  {
+    std::lock_guard hold(g_settingsLock);
+    run->folder = g_barFolder;
+  }
+  run->field = g_fieldSource.load();
+  const int asked = g_workers.load();
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  run->workers = std::clamp(asked > 0 ? asked : cores, 1, std::max(1, static_cast<int>(run->stocks.size())));
+  run->slots.resize(run->stocks.size());
+  {
+    std::lock_guard hold(g_runsLock);
+    g_runs.remove_if([](const std::weak_ptr<Run>& r) { return r.expired(); });
+    g_runs.push_back(run);
+  }
+  ++g_running;
+  std::thread(Report, run).detach();
+  return 1;
+}
+
+void StopSelections() {
+  std::lock_guard hold(g_runsLock);
+  for (const auto& weak : g_runs)
+    if (auto run = weak.lock()) run->stop = true;
+}
+
+int RunningSelections() { return g_running.load(); }
+
+void SetSelectionWorkers(int count) { g_workers = count; }
+
+void SetSelectionBarFolder(const char* folder) {
+  std::lock_guard hold(g_settingsLock);
+  g_barFolder = folder ? folder : "";
+}
+
+}  // namespace kr::eval::runs
+
+void CFormulaCalc::SetFieldSource(FieldSource source) { kr::eval::runs::g_fieldSource = source; }

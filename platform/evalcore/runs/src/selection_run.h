@@ -1,0 +1,14 @@
+// The selection run behind CFormulaCalc::Start and Stop.
+#pragma once
+
+namespace kr::eval::runs {
+
+// Starts a run over the static condition and stock list; 1 when it started.
+int StartSelection();
+// Asks every selection run that has not ended to end.
+void StopSelections();
+int RunningSelections();
+void SetSelectionWorkers(int count);
+void SetSelectionBarFolder(const char* folder);
+
+}  // namespace kr::eval::runs
