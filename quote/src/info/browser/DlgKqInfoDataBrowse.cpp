@@ -28,6 +28,7 @@ enum { kLeft, kTop, kWidth, kHeight, kListWidth, kListHeight, kPaneWidth, kPaneH
 constexpr COLORREF kTextColour = RGB(255, 255, 0);
 constexpr COLORREF kBackColour = RGB(125, 125, 255);
 constexpr UINT kToolBarId = 59392;
+constexpr int kToolbarButtonHeight = 23;
 constexpr UINT kTradeCommand = 28905;
 const UINT kClickUrlMessage = ::RegisterWindowMessageA("HTML_MSG_CLICKURL");
 
@@ -175,10 +176,8 @@ BOOL CDlgKqInfoDataBrowse::OnInitDialog() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   FillStarTable();
 
+  // The list type's own drawing gives the rows their colours.
   m_list.SetType(kTextPaneList);
-  m_list.SendMessage(LVM_SETBKCOLOR, 0, RGB(255, 0, 0));
-  m_list.SendMessage(LVM_SETTEXTBKCOLOR, 0, RGB(255, 0, 0));
-  m_list.SendMessage(LVM_SETTEXTCOLOR, 0, RGB(255, 0, 0));
   m_list.SetFont(PublicFont());
   m_list.ModifyStyle(0, LVS_SHOWSELALWAYS);
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
@@ -361,9 +360,9 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
     if (strKey.CompareNoCase("%s特色资讯路径") == 0) m_pSelect = pSelect = pServers->GetAt(0);
     m_positions.RemoveAll();
     m_bClickColumns = FALSE;
+    // Whatever columns an earlier list added go, also when the grade switch changed since.
     CHeaderCtrl* header = m_list.GetHeaderCtrl();
-    if (header && header->GetItemCount() > 3) m_list.DeleteColumn(3);
-    if (GradeSwitchOn() && header && header->GetItemCount() > 3) m_list.DeleteColumn(3);
+    while (header && header->GetItemCount() > 3) m_list.DeleteColumn(3);
     m_sortFlags.SetSize(header ? header->GetItemCount() : 3);
     bool decided = false;
     for (INT_PTR i = 0; i < pServers->GetSize(); ++i) {
@@ -398,6 +397,8 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
       if (rec == pSelect) m_bKeepCount = TRUE;
     }
     SortByColumn(0, TRUE);
+    // The row the fill shows is the program's choice, not a read.
+    m_bKeepCount = TRUE;
     SelectRow(0);
     if (m_list.GetItemCount() > 0) m_list.EnsureVisible(0, FALSE);
     selected = m_list.GetItemCount() > 0;
@@ -515,7 +516,8 @@ void CDlgKqInfoDataBrowse::RecalcLayout() {
   m_pTextPane->ShowWindow(m_bTextPane ? SW_SHOW : SW_HIDE);
   m_title.ShowWindow(m_bTextPane ? SW_SHOW : SW_HIDE);
   const int w = CharWidth();
-  const int h = w + 6;
+  // The strip holds the title and the tool bar's 16-pixel pictures whole.
+  const int h = std::max(w + 6, kToolbarButtonHeight - 3);
   CRect client;
   GetClientRect(client);
   CRect list;
@@ -568,7 +570,8 @@ void CDlgKqInfoDataBrowse::OnSize(UINT nType, int cx, int cy) {
 }
 
 HBRUSH CDlgKqInfoDataBrowse::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  if (nCtlColor == CTLCOLOR_BTN) return CZetBaseDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+  // Buttons and the text pane's scroll bars keep the system's colours.
+  if (nCtlColor == CTLCOLOR_BTN || nCtlColor == CTLCOLOR_SCROLLBAR) return CZetBaseDialog::OnCtlColor(pDC, pWnd, nCtlColor);
   if (!m_brush.GetSafeHandle()) m_brush.CreateSolidBrush(kBackColour);
   pDC->SetTextColor(kTextColour);
   pDC->SetBkMode(TRANSPARENT);

@@ -13,11 +13,11 @@
 #include "info/browser/DlgKqInfoDataBrowse.h"
 #include "info/browser/browser_res.h"
 #include "net/CommDispatch.h"
+#include "net/InitialLoad.h"
 #include "pages/views/ViewInfo.h"
 
 using namespace kr::quote::info::browse;
 
-void OpenZiXunGradeDialog();
 
 namespace {
 // The text and attachment answers: the request's head comes back before the data.
@@ -204,4 +204,4 @@ LRESULT CDlgKqInfoDataBrowse::OnClickUrl(const CString& address) {
   return 1;
 }
 
-void CDlgKqInfoDataBrowse::OnGradeCommand() { OpenZiXunGradeDialog(); }
+void CDlgKqInfoDataBrowse::OnGradeCommand() { kr::quote::net::OpenZiXunGradeDialog(); }
