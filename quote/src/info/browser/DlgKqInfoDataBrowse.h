@@ -27,6 +27,13 @@ class CViewCutPage;
 class StockUserInfo;
 class InfoWindowKey;
 
+// The browser's tool bar: its buttons' states are the browser's, never a frame's updates
+// (the page frame around a pane has no handler of them).
+class CInfoBrowseToolBar : public CToolBarXP {
+ public:
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
+
 class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   DECLARE_DYNAMIC(CDlgKqInfoDataBrowse)
 
@@ -78,7 +85,7 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   // ---- what the page, the tests and the owner read --------------------------------------
   CZetListCtrlBase& GetList() { return m_list; }
   CViewInfo* GetTextPane() const { return m_pTextPane; }
-  CToolBarXP& GetToolBar() { return m_toolBar; }
+  CInfoBrowseToolBar& GetToolBar() { return m_toolBar; }
   CStatic& GetTitleLine() { return m_title; }
   UINT GetDialogId() const { return m_nDialogId; }
   uint32_t GetKey() const;
@@ -162,7 +169,7 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   CArray<void*, void*> m_items;  // 256- or 520-byte copies, owned
   StockUserInfo* m_pStock = nullptr;
   CString m_strSource[4];
-  CToolBarXP m_toolBar;
+  CInfoBrowseToolBar m_toolBar;
   UINT m_nDialogId;
   BOOL m_bFirstLayout = FALSE;
   int m_placement[8];

@@ -624,7 +624,11 @@ TEST_F(Browser, TheTreePageHostsOnePaneAndTheFrameRoutesIndexAnswersToABrowser) 
   host.OnInfoAnswer(answer.data(), (long)answer.size());
   EXPECT_EQ(pane->GetList().GetItemCount(), 2) << "another key fills nothing";
   std::string dir = kr::test::CaptureDir("../quote/info");
+  main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   kr::test::PumpPending();
+  CToolBarCtrl& bar = pane->GetToolBar().GetToolBarCtrl();
+  EXPECT_TRUE(bar.IsButtonEnabled(ID_INFO_BROWSE_SAVEAS)) << "the page frame's updates leave the bar alone";
+  EXPECT_FALSE(bar.IsButtonEnabled(ID_INFO_BROWSE_CLEAR)) << "a server list has no file to clear";
   if (!dir.empty()) kr::display::CaptureWindow(main->m_hWnd, (dir + "/info_tree_page.png").c_str());
 }
 
