@@ -10,6 +10,7 @@
 #include <afx.h>
 #include <afxtempl.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "MarketRecords.h"
@@ -261,3 +262,13 @@ enum { kInfoSearchStop = 3, kInfoSearchCancel = 4 };
 // file strResult. The number of hits.
 int FindKeyInIndex(CString strFolder, const CStringArray& ayKeys, CString strExt, int bAllKeys, HWND hProgress,
                    volatile long* pState, CString strResult);
+
+// The search of the kept index files: the files with the extension under the folder
+// and its subfolders, each shown in the status window; with keys the records whose
+// title holds every key (letters as they are), without keys those dated from..to
+// (inclusive). Hits not in the result file yet are added to it with the section, the
+// key and the tree file as their sources; the result file is read once and written whole.
+// Stops between files on state 3 or 4, between records on 3. The number of hits added.
+int FindKeyInIndex(CString strFolder, const CStringArray& ayKeys, long lFromDate, long lToDate, CString strSection,
+                   CString strKey, CString strTreeFile, CString strResult, CString strExt, HWND hStatus,
+                   const std::atomic<long>& state);
