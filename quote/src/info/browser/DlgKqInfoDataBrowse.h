@@ -188,3 +188,9 @@ CWnd* ShowInfoDataBrowse(CWnd* pParent, const CString& strKey, const void* pSele
                          InfoDataRet* pDays, CArray<InfoIndex*, InfoIndex*>* pServers, const CString& strTitle,
                          const CString& strFile, const CString& strParam1, const CString& strParam2,
                          const FavoritesSearchIndex* pFavorites, int nFavorites, char cMode, BOOL bInPage);
+
+// The file replaced whole by the bytes (a temporary file renamed over): false keeps it.
+bool WriteInfoFileWhole(const CString& path, const void* data, size_t length);
+// Asks where to save the text pane's text (the item's title proposed) and writes it with
+// ".htm" for HTML, else ".txt", appended.
+void SaveInfoTextAs(CWnd* parent, CViewInfo* pane, const InfoIndex& item);

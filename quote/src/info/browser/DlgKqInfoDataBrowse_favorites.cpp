@@ -29,11 +29,23 @@ CDlgToolBarInfoTree* InfoTreeBar() {
   return main ? dynamic_cast<CDlgToolBarInfoTree*>(main->GetControlBar(kInfoTreeBar)) : nullptr;
 }
 
-bool WriteWhole(const CString& path, const std::string& bytes) {
-  std::string native;
-  return kr::ResolvePath(path, &native) && kr::WriteFileAtomically(native, bytes);
-}
 }  // namespace
+
+bool WriteInfoFileWhole(const CString& path, const void* data, size_t length) {
+  std::string native;
+  return kr::ResolvePath(path, &native) &&
+         kr::WriteFileAtomically(native, std::string(static_cast<const char*>(data), length));
+}
+
+void SaveInfoTextAs(CWnd* parent, CViewInfo* pane, const InfoIndex& item) {
+  if (!pane) return;
+  CZetFileDialogBase dialog(FALSE, nullptr, ProposedFileName(item), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
+                            parent);
+  if (dialog.DoModal() != IDOK) return;
+  BOOL html = FALSE;
+  const CString text = pane->GetCurrentText(&html);
+  WriteInfoFileWhole(dialog.GetPathName() + (html ? ".htm" : ".txt"), (LPCSTR)text, (size_t)text.GetLength());
+}
 
 void CDlgKqInfoDataBrowse::OnBrowseCommand(UINT nID) {
   if (nID == ID_INFO_BROWSE_FIND) {
@@ -99,14 +111,7 @@ void CDlgKqInfoDataBrowse::AddItemToFavorites(int nRow) {
 }
 
 void CDlgKqInfoDataBrowse::SaveItemAs(const void* pItem) {
-  if (!pItem || !m_pTextPane) return;
-  const CString proposed = ProposedFileName(*static_cast<const InfoIndex*>(pItem));
-  CZetFileDialogBase dialog(FALSE, nullptr, proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, this);
-  if (dialog.DoModal() != IDOK) return;
-  BOOL html = FALSE;
-  const CString text = m_pTextPane->GetCurrentText(&html);
-  const CString path = dialog.GetPathName() + (html ? ".htm" : ".txt");
-  WriteWhole(path, std::string((LPCSTR)text, (size_t)text.GetLength()));
+  if (pItem) SaveInfoTextAs(this, m_pTextPane, *static_cast<const InfoIndex*>(pItem));
 }
 
 void CDlgKqInfoDataBrowse::DeleteSelected() {
@@ -122,7 +127,7 @@ void CDlgKqInfoDataBrowse::DeleteSelected() {
     const char* item = static_cast<const char*>(GetRowItem(row));
     if (item) kept.append(item, sizeof(FavoritesSearchIndex));
   }
-  if (!WriteWhole(m_strSource[1], kept)) return;
+  if (!WriteInfoFileWhole(m_strSource[1], kept.data(), kept.size())) return;
   for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
     void* item = GetRowItem(*it);
     m_list.DeleteItem(*it);
