@@ -100,6 +100,8 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   int GetAttachmentCount() const { return (int)m_annexes.GetSize(); }
   CString GetAttachmentName(int i) const;
   int GetLastAttachment() const { return m_nLastAttach; }
+  uint8_t GetTextIndex() const { return m_cTextIndex; }
+  uint8_t GetAttachIndex() const { return m_cAttachIndex; }
   const CString& GetSource(int i) const { return m_strSource[i]; }
   int GetItemCount() const { return (int)m_items.GetSize(); }
   void* GetRowItem(int nRow) const;
@@ -178,6 +180,8 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
 
   CDlgKqInfoDataBrowse** m_ppHolder = nullptr;
   std::unique_ptr<InfoWindowKey> m_key;
+  // The packet indexes of the last text and attachment requests.
+  uint8_t m_cTextIndex = 0, m_cAttachIndex = 0;
   CBrush m_brush;
 };
 

@@ -71,9 +71,13 @@ void CDlgKqInfoDataBrowse::SourcesOf(int nRow, CodeInfo& code, bool& hasCode, CS
 
 void CDlgKqInfoDataBrowse::SendRequest(uint16_t type, const InfoIndex& item, const CodeInfo* code,
                                        const CString sources[4]) {
+  // Each request its own packet index, which its answer must carry: other windows move the
+  // process's index on while it travels, and an older request's answer is not this one's.
+  const uint8_t index = GetPacketIndex(1);
+  (type == kInfoTextRequest2 ? m_cAttachIndex : m_cTextIndex) = index;
   short length = 0;
-  char* packet = GetInfoRequestData(code, GetPacketIndex(0), length, type, sources[0], (long)GetKey(), &item,
-                                    sources[1], sources[2], sources[3]);
+  char* packet = GetInfoRequestData(code, index, length, type, sources[0], (long)GetKey(), &item, sources[1],
+                                    sources[2], sources[3]);
   if (!packet) return;
   if (length > 0)
     if (CKqChildFrame* frame = GetActiveChildFrame()) frame->SendData(packet, length, 1, 1);
@@ -142,8 +146,8 @@ LRESULT CDlgKqInfoDataBrowse::OnCommNotify(WPARAM, LPARAM lParam) {
   uint32_t key = 0;
   std::memcpy(&type, p, 2);
   std::memcpy(&key, p + 4, 4);
-  if (p[2] != GetPacketIndex(0) || key != GetKey()) return 0;
-  if (type != kInfoTextRequest2 && type != kInfoTextRequest) return 0;
+  if (key != GetKey() || (type != kInfoTextRequest2 && type != kInfoTextRequest)) return 0;
+  if (p[2] != (type == kInfoTextRequest2 ? m_cAttachIndex : m_cTextIndex)) return 0;
   if (rec->m_nReceived < (DWORD)kDataAt) return 1;
   int32_t n = 0;
   std::memcpy(&n, p + kDataLengthAt, 4);

@@ -275,8 +275,10 @@ LRESULT CDlgInfoManage::OnListNotify(WPARAM, LPARAM lParam) {
     AnalyzeUnionString(CString(fav->m_szUnion, (int)strnlen(fav->m_szUnion, sizeof fav->m_szUnion)), sources[0],
                        sources[1], sources[2], sources[3]);
   }
+  // The answer must carry this request's own index (other windows move the index on).
+  m_cTextIndex = GetPacketIndex(1);
   short length = 0;
-  char* packet = GetInfoRequestData(hasCode ? &code : nullptr, GetPacketIndex(1), length, kInfoTextRequest, sources[0],
+  char* packet = GetInfoRequestData(hasCode ? &code : nullptr, m_cTextIndex, length, kInfoTextRequest, sources[0],
                                     (long)GetKey(), reinterpret_cast<const InfoIndex*>(lParam), sources[1], sources[2],
                                     sources[3]);
   if (!packet) return 0;
@@ -291,7 +293,7 @@ LRESULT CDlgInfoManage::OnCommData(WPARAM, LPARAM lParam) {
   if (!rec || rec->m_lKind != kCommComplete || !rec->m_pData || rec->m_nReceived < 8) return 0;
   uint32_t key = 0;
   std::memcpy(&key, rec->m_pData + 4, 4);
-  if (rec->m_pData[2] != GetPacketIndex(0) || key != GetKey()) return 0;
+  if (rec->m_pData[2] != m_cTextIndex || key != GetKey()) return 0;
   uint16_t type = 0;
   std::memcpy(&type, rec->m_pData, 2);
   if (m_pTextPane && type == kInfoTextRequest && rec->m_nReceived >= (DWORD)kDataAt) {

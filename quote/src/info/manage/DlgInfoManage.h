@@ -37,6 +37,7 @@ class CDlgInfoManage : public CZetBaseDialog, public CKqSplitterBase {
   // The kind of the row (-1: the selection mark's), -1 when it cannot be read.
   int GetRowKind(int nRow) const;
   uint32_t GetKey() const;
+  uint8_t GetTextIndex() const { return m_cTextIndex; }
 
   // The records of a file's bytes as the dialog reads them: whole 520-byte favourites of a
   // ".fav" file, else the 256-byte index rules (a 16-byte head skipped) before 520.
@@ -65,6 +66,7 @@ class CDlgInfoManage : public CZetBaseDialog, public CKqSplitterBase {
   CFont* PublicFont(int id);
   CArray<void*, void*> m_records;  // 256- or 520-byte copies, owned
   InfoWindowKey* m_pKey = nullptr;
+  uint8_t m_cTextIndex = 0;
 };
 
 // The maintenance dialog showing the file (modal); the sources are those of an index file.

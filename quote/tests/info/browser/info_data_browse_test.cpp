@@ -363,8 +363,8 @@ TEST_F(Browser, ARowAsksItsTextAndTheAnswersThatAreShownOrNot) {
   ASSERT_FALSE(asked.empty()) << "the row selected by the fill is asked";
   EXPECT_EQ(asked.back().key, b->GetKey());
   EXPECT_EQ(asked.back().file, "text/gg.txt");
-  const uint8_t index = GetPacketIndex(0);
-  EXPECT_EQ(asked.back().index, index);
+  const uint8_t index = b->GetTextIndex();
+  EXPECT_EQ(asked.back().index, index) << "the answer must carry the request's own index";
 
   struct Case {
     const char* name;
@@ -375,7 +375,7 @@ TEST_F(Browser, ARowAsksItsTextAndTheAnswersThatAreShownOrNot) {
     bool shown;
   };
   const Case cases[] = {
-      {"an old packet index", (uint8_t)(index + 1), b->GetKey(), 4, SIZE_MAX, false},
+      {"another request's packet index", (uint8_t)(index + 1), b->GetKey(), 4, SIZE_MAX, false},
       {"another key", index, b->GetKey() + 1, 4, SIZE_MAX, false},
       {"a partial receive", index, b->GetKey(), 3, SIZE_MAX, false},
       {"a length beyond the bytes", index, b->GetKey(), 4, 425, false},
@@ -402,7 +402,7 @@ TEST_F(Browser, AttachmentsBecomeLinksAndALinkOpensItsAttachment) {
   CDlgKqInfoDataBrowse* b = ShowServers(items);
   ASSERT_NE(b, nullptr);
   ASSERT_NE(b->GetAttachRecord(), nullptr);
-  const uint8_t index = GetPacketIndex(0);
+  const uint8_t index = b->GetTextIndex();
   for (const Case& c : {Case{"<html><BODY>正文</BODY></html>", "</BODY>"}, Case{"<p>正文</p>", nullptr}}) {
     const int page = CDlgKqInfoDataBrowse::s_nPageFile;
     Deliver(b, Answer(0x0503, index, b->GetKey(), Content(c.html, {"a.txt", "b.doc", "c.pdf"})));
@@ -430,7 +430,9 @@ TEST_F(Browser, AttachmentsBecomeLinksAndALinkOpensItsAttachment) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].key, b->GetKey());
   EXPECT_EQ(asked[0].file.substr(asked[0].file.size() - 2), "12") << "the path ends in the slot's id";
-  Deliver(b, Answer(0x0507, index, b->GetKey(), "附件内容"));
+  Deliver(b, Answer(0x0507, b->GetTextIndex(), b->GetKey(), "附件内容"));
+  EXPECT_TRUE(opened.empty()) << "the text's index is not the attachment request's";
+  Deliver(b, Answer(0x0507, b->GetAttachIndex(), b->GetKey(), "附件内容"));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].Right(4), ".doc");
   EXPECT_EQ(ReadAll(opened[0]), "附件内容");
@@ -438,12 +440,12 @@ TEST_F(Browser, AttachmentsBecomeLinksAndALinkOpensItsAttachment) {
   EXPECT_EQ(b->OnClickUrl("KQINFOATTATCH"), 0) << "no index part";
   EXPECT_EQ(b->OnClickUrl("&KQINFOATTATCH&7"), 1);
   EXPECT_EQ(frame->OfType(0x0507).size(), 1u) << "index 7 of three asks nothing";
-  Deliver(b, Answer(0x0507, index, b->GetKey(), "附件内容"));
+  Deliver(b, Answer(0x0507, b->GetAttachIndex(), b->GetKey(), "附件内容"));
   EXPECT_EQ(opened.size(), 1u) << "the last index points at no entry";
   // Once the record is reset (the text pane cleared) an answer opens nothing either.
   b->OnClickUrl("&KQINFOATTATCH&0");
   b->SendMessage(WM_ZETLIST_NOTIFY, 21, 0);
-  Deliver(b, Answer(0x0507, index, b->GetKey(), "附件内容"));
+  Deliver(b, Answer(0x0507, b->GetAttachIndex(), b->GetKey(), "附件内容"));
   EXPECT_EQ(opened.size(), 1u);
 }
 
@@ -570,7 +572,7 @@ TEST_F(Browser, SavingProposesAFileNameAndAddsTheTypeOfTheText) {
   std::vector<InfoIndex> items = {Make({20260105, 93000, "a/b:c"})};
   CDlgKqInfoDataBrowse* b = ShowServers(items);
   ASSERT_NE(b, nullptr);
-  Deliver(b, Answer(0x0503, GetPacketIndex(0), b->GetKey(), "正文"));
+  Deliver(b, Answer(0x0503, b->GetTextIndex(), b->GetKey(), "正文"));
   const CString target = CKqFilePath::GetPath(4) + "saved";
   {
     kr::UiScript script;

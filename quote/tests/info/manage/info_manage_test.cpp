@@ -149,7 +149,7 @@ TEST_F(InfoManage, IndexRowsNewestFirstATextShownAndDeletionRewritesTheFile) {
     std::vector<uint8_t> a(420 + text.size());
     uint16_t type = 0x0503;
     std::memcpy(a.data(), &type, 2);
-    a[2] = GetPacketIndex(0);
+    a[2] = dlg->GetTextIndex();
     std::memcpy(a.data() + 4, &key, 4);
     const int32_t n = (int32_t)text.size();
     std::memcpy(a.data() + 416, &n, 4);
