@@ -184,6 +184,25 @@ int CDlgInfoManage::ClassifyLength(const CString& path, long length, int* headBy
   return -1;
 }
 
+int CDlgInfoManage::SplitFileBytes(const CString& path, const char* data, long length,
+                                   std::vector<FavoritesSearchIndex>& favs, std::vector<InfoIndex>& index) {
+  favs.clear();
+  index.clear();
+  int head = 0;
+  const int kind = data ? ClassifyLength(path, length, &head) : -1;
+  if (kind == kFavoriteRecord) {
+    favs.resize((size_t)length / sizeof(FavoritesSearchIndex));
+    std::memcpy(favs.data(), data, favs.size() * sizeof(FavoritesSearchIndex));
+  } else if (kind == kIndexRecord) {
+    index.resize(((size_t)length - (size_t)head) / sizeof(InfoIndex));
+    std::memcpy(index.data(), data + head, index.size() * sizeof(InfoIndex));
+    std::stable_sort(index.begin(), index.end(), [](const InfoIndex& a, const InfoIndex& b) {
+      return (double)a.m_lDate * 1e6 + a.m_lTime > (double)b.m_lDate * 1e6 + b.m_lTime;
+    });
+  }
+  return kind;
+}
+
 void CDlgInfoManage::FillInfoList(const CString& path) {
   m_list.DeleteAllItems();
   m_list.SetFocus();
@@ -203,45 +222,36 @@ void CDlgInfoManage::FillInfoList(const CString& path) {
     ::DeleteFileA(path);
     return;
   }
-  int head = 0;
-  const int kind = ClassifyLength(path, length, &head);
-  if (kind < 0) return;
   std::string bytes((size_t)length, '\0');
   if (file.Read(bytes.data(), (UINT)length) != (UINT)length) return;
   file.Close();
-  if (kind == kFavoriteRecord) {
-    for (size_t at = 0; at + sizeof(FavoritesSearchIndex) <= bytes.size(); at += sizeof(FavoritesSearchIndex)) {
-      FavoritesSearchIndex rec;
-      std::memcpy(&rec, bytes.data() + at, sizeof rec);
-      const int row = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, m_list.GetItemCount(), FavoriteRowText(rec), 0, 0,
-                                        kFavoriteRecord, 0);
-      if (row < 0) {
-        ReportError("插入失败");
-        return;
-      }
-      char* copy = new char[sizeof rec];
-      std::memcpy(copy, &rec, sizeof rec);
-      m_records.Add(copy);
-      m_list.SetItemData(row, (DWORD_PTR)copy);
+  std::vector<FavoritesSearchIndex> favs;
+  std::vector<InfoIndex> recs;
+  const int kind = SplitFileBytes(path, bytes.data(), length, favs, recs);
+  if (kind < 0) return;
+  for (const FavoritesSearchIndex& rec : favs) {
+    const int row =
+        m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, m_list.GetItemCount(), FavoriteRowText(rec), 0, 0, kFavoriteRecord, 0);
+    if (row < 0) {
+      ReportError("插入失败");
+      return;
     }
-  } else {
-    std::vector<InfoIndex> recs((bytes.size() - (size_t)head) / sizeof(InfoIndex));
-    if (!recs.empty()) std::memcpy(recs.data(), bytes.data() + head, recs.size() * sizeof(InfoIndex));
-    std::stable_sort(recs.begin(), recs.end(), [](const InfoIndex& a, const InfoIndex& b) {
-      return (double)a.m_lDate * 1e6 + a.m_lTime > (double)b.m_lDate * 1e6 + b.m_lTime;
-    });
-    for (const InfoIndex& r : recs) {
-      const int row =
-          m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, m_list.GetItemCount(), IndexRowText(r), 0, 0, kIndexRecord, 0);
-      if (row < 0) {
-        ReportError("插入失败");
-        return;
-      }
-      char* copy = new char[sizeof r];
-      std::memcpy(copy, &r, sizeof r);
-      m_records.Add(copy);
-      m_list.SetItemData(row, (DWORD_PTR)copy);
+    char* copy = new char[sizeof rec];
+    std::memcpy(copy, &rec, sizeof rec);
+    m_records.Add(copy);
+    m_list.SetItemData(row, (DWORD_PTR)copy);
+  }
+  for (const InfoIndex& r : recs) {
+    const int row =
+        m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, m_list.GetItemCount(), IndexRowText(r), 0, 0, kIndexRecord, 0);
+    if (row < 0) {
+      ReportError("插入失败");
+      return;
     }
+    char* copy = new char[sizeof r];
+    std::memcpy(copy, &r, sizeof r);
+    m_records.Add(copy);
+    m_list.SetItemData(row, (DWORD_PTR)copy);
   }
   if (m_list.GetItemCount() > 0) {
     m_list.EnsureVisible(0, FALSE);

@@ -16,6 +16,7 @@
 class CViewInfo;
 class InfoWindowKey;
 struct InfoIndex;
+struct FavoritesSearchIndex;
 
 class CDlgInfoManage : public CZetBaseDialog, public CKqSplitterBase {
   DECLARE_DYNAMIC(CDlgInfoManage)
@@ -42,6 +43,10 @@ class CDlgInfoManage : public CZetBaseDialog, public CKqSplitterBase {
   // The records of a file's bytes as the dialog reads them: whole 520-byte favourites of a
   // ".fav" file, else the 256-byte index rules (a 16-byte head skipped) before 520.
   static int ClassifyLength(const CString& path, long length, int* headBytes);
+  // The file's bytes as records of that kind (index records newest first); the kind, or
+  // -1 for bytes that fit neither.
+  static int SplitFileBytes(const CString& path, const char* data, long length, std::vector<FavoritesSearchIndex>& favs,
+                            std::vector<InfoIndex>& index);
 
   CZetListCtrlBase m_list;
   CViewInfo* m_pTextPane = nullptr;
