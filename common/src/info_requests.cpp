@@ -3,9 +3,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -716,26 +719,34 @@ int FindKeyInIndex(CString strFolder, const CStringArray& ayKeys, long lFromDate
   memset(&hit, 0, sizeof hit);
   StoreFixedText(hit.m_szUnion, GetUnionString("%s特色资讯路径", strSection, strKey, strTreeFile),
                  sizeof hit.m_szUnion - 1);
+  std::vector<std::string> keys;
+  for (INT_PTR k = 0; k < ayKeys.GetSize(); ++k) keys.emplace_back((LPCSTR)ayKeys[k], (size_t)ayKeys[k].GetLength());
+  const bool anyEmpty = std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return k.empty(); });
   int added = 0;
+  std::vector<char> data;
   WalkIndexFiles(strFolder, strExt, state, [&](const CString& path) {
     if (hStatus) SetWindowText(hStatus, path);
-    std::vector<char> data;
     const InfoIndex* first = nullptr;
     int count = 0;
     if (!ReadWholeFile(path, data) || data.empty() || !SplitInfoIndexData(data.data(), (long)data.size(), &first, &count))
       return;
+    const char* records = reinterpret_cast<const char*>(first);
     for (int i = 0; i < count && !halted(false); ++i) {
-      InfoIndex rec;
-      memcpy(&rec, reinterpret_cast<const char*>(first) + (size_t)i * sizeof rec, sizeof rec);
+      const char* at = records + (size_t)i * sizeof(InfoIndex);
       bool match;
-      if (ayKeys.GetSize() > 0) {
-        const CString title = FixedText(rec.m_szTitle, sizeof rec.m_szTitle);
-        match = true;
-        for (INT_PTR k = 0; k < ayKeys.GetSize() && match; ++k) match = !ayKeys[k].IsEmpty() && title.Find(ayKeys[k]) >= 0;
+      if (!keys.empty()) {
+        const char* title = at + offsetof(InfoIndex, m_szTitle);
+        const std::string_view text(title, strnlen(title, sizeof(InfoIndex::m_szTitle)));
+        match = !anyEmpty;
+        for (size_t k = 0; k < keys.size() && match; ++k) match = text.find(keys[k]) != std::string_view::npos;
       } else {
-        match = rec.m_lDate >= lFromDate && rec.m_lDate <= lToDate;
+        int32_t date;
+        memcpy(&date, at + offsetof(InfoIndex, m_lDate), sizeof date);
+        match = date >= lFromDate && date <= lToDate;
       }
-      if (!match || !held.emplace(reinterpret_cast<const char*>(&rec), sizeof rec).second) continue;
+      if (!match || !held.emplace(at, sizeof(InfoIndex)).second) continue;
+      InfoIndex rec;
+      memcpy(&rec, at, sizeof rec);
       hit.m_index = rec;
       result.insert(result.end(), reinterpret_cast<const char*>(&hit), reinterpret_cast<const char*>(&hit) + sizeof hit);
       ++added;

@@ -386,17 +386,15 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
       }
       auto* copy = reinterpret_cast<InfoIndex*>(new char[sizeof(InfoIndex)]);
       std::memcpy(copy, rec, sizeof *copy);
-      const int row = AppendServerRow(copy);
-      if (row < 0) {
-        delete[] reinterpret_cast<char*>(copy);
-        ReportError("插入失败");
-        return;
-      }
       m_items.Add(copy);
       m_positions.SetAt(copy, (int)i);
       if (rec == pSelect) m_bKeepCount = TRUE;
     }
-    SortByColumn(0, TRUE);
+    // The rows go in once, already newest first.
+    if (!AppendServerRows(0, TRUE)) {
+      ReportError("插入失败");
+      return;
+    }
     // The row the fill shows is the program's choice, not a read.
     m_bKeepCount = TRUE;
     SelectRow(0);
@@ -479,26 +477,45 @@ void CDlgKqInfoDataBrowse::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult) {
   OnHeaderClick(reinterpret_cast<NMLISTVIEW*>(pNMHDR)->iSubItem);
 }
 
+CString CDlgKqInfoDataBrowse::ColumnText(const InfoIndex& r, int nColumn) const {
+  switch (nColumn) {
+    case 0: return ServerRowText(r);
+    case 1: return r.Author();
+    case 2: return r.Source();
+    case 3: {
+      CString clicks;
+      clicks.Format("%d", r.Clicks());
+      return clicks;
+    }
+    case 4: return StarName(r.Star());
+    default: return CString();
+  }
+}
+
+BOOL CDlgKqInfoDataBrowse::AppendServerRows(int nColumn, BOOL bDescending) {
+  std::vector<CString> keys;
+  keys.reserve((size_t)m_items.GetSize());
+  for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
+    keys.push_back(SortKey(ColumnText(*static_cast<const InfoIndex*>(m_items[i]), nColumn), nColumn));
+  const std::vector<int> order = SortOrder(keys, bDescending != FALSE);
+  CArray<void*, void*> sorted;
+  sorted.SetSize((INT_PTR)order.size());
+  for (size_t i = 0; i < order.size(); ++i) sorted[(INT_PTR)i] = m_items[order[i]];
+  m_items.Copy(sorted);
+  m_list.SetRedraw(FALSE);
+  m_list.DeleteAllItems();
+  m_list.SetItemCount((int)m_items.GetSize());
+  BOOL ok = TRUE;
+  for (INT_PTR i = 0; i < m_items.GetSize() && ok; ++i) ok = AppendServerRow(static_cast<InfoIndex*>(m_items[i])) >= 0;
+  m_list.SetRedraw(TRUE);
+  return ok;
+}
+
 void CDlgKqInfoDataBrowse::SortByColumn(int nColumn, BOOL bDescending) {
   if (nColumn < 0 || m_items.GetSize() == 0) return;
   const int mark = GetMarkedRow();
   void* remembered = mark >= 0 ? GetRowItem(mark) : nullptr;
-  // Rows and copies go in step; a row's text is what the user sees and sorts by.
-  std::vector<CString> keys;
-  std::vector<void*> items;
-  for (INT_PTR i = 0; i < m_items.GetSize(); ++i) {
-    items.push_back(m_items[i]);
-    keys.push_back(SortKey(m_list.GetItemText((int)i, nColumn), nColumn));
-  }
-  const std::vector<int> order = SortOrder(keys, bDescending != FALSE);
-  m_list.SetRedraw(FALSE);
-  m_list.DeleteAllItems();
-  m_items.RemoveAll();
-  for (int i : order) {
-    m_items.Add(items[(size_t)i]);
-    AppendServerRow(static_cast<InfoIndex*>(items[(size_t)i]));
-  }
-  m_list.SetRedraw(TRUE);
+  AppendServerRows(nColumn, bDescending);
   if (remembered) {
     LVFINDINFO find{};
     find.flags = LVFI_PARAM;

@@ -145,6 +145,9 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   void FreeItems();
   void EnsureColumns();
   int AppendServerRow(InfoIndex* copy);
+  // The item copies ordered by a column's text and made rows in that order (server form).
+  BOOL AppendServerRows(int nColumn, BOOL bDescending);
+  CString ColumnText(const InfoIndex& r, int nColumn) const;
   void SelectRow(int nRow);
   void ReadPlacement();
   void WritePlacement();
