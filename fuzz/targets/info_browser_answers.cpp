@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2: {
       // An index answer: what is kept are whole records.
       const std::string info = kr::fuzz::Native(CKqFilePath::GetPath(10));
-      kr::quote::net::KeepInfoIndexAnswer(p, n);
       std::error_code ec;
+      std::filesystem::remove_all(info, ec);  // what the other readers left there
+      kr::quote::net::KeepInfoIndexAnswer(p, n);
       for (auto it = std::filesystem::recursive_directory_iterator(info, ec);
            !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec) && it->file_size(ec) % sizeof(InfoIndex) != 0) std::abort();

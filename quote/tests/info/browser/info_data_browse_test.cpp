@@ -23,6 +23,7 @@
 #include "info/browser/BrowseRows.h"
 #include "info/browser/DlgKqInfoDataBrowse.h"
 #include "info/browser/InfoTreeDisp.h"
+#include "info/ticker/ScollNewsCtrl.h"
 #include "info/browser/browser_res.h"
 #include "infoservice/items/InfoItemPackets.h"
 #include "kr/display.h"
@@ -334,6 +335,23 @@ TEST_F(Browser, DayGroupsAndFavouritesWithTheirToolBar) {
   b->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   kr::test::PumpPending();
   if (!dir.empty()) kr::display::CaptureWindow(b->m_hWnd, (dir + "/info_browse_favorites.png").c_str());
+}
+
+TEST_F(Browser, TheTickersBulletinsOpenInTheFloatingBrowserWithTheClickedOneSelected) {
+  FavoritesSearchIndex bulletins[2] = {};
+  bulletins[0].m_index = Make({20260105, 93000, "公告甲"});
+  bulletins[1].m_index = Make({20260105, 100000, "公告乙"});
+  const CString file = ZetFavoritesPath("实时解盘") + "当前实时公告.fav";
+  std::ofstream(Native(file), std::ios::binary).write(reinterpret_cast<const char*>(bulletins), sizeof bulletins);
+  CScollNewsCtrl::OpenBulletinList(&bulletins[1]);
+  CDlgKqInfoDataBrowse* b = CDlgKqInfoDataBrowse::s_pSingleton;
+  ASSERT_NE(b, nullptr);
+  CString title;
+  b->GetWindowText(title);
+  EXPECT_EQ(std::string((LPCSTR)title), "当前实时公告");
+  EXPECT_EQ(b->GetList().GetItemCount(), 2);
+  EXPECT_EQ(Selected(b), 1) << "the clicked bulletin";
+  EXPECT_EQ(b->GetRowKind(1), CDlgKqInfoDataBrowse::kFavoriteItem);
 }
 
 TEST_F(Browser, HeaderClicksSortUpThenDownAndKeepTheSelection) {
