@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const LinkAction a = ParseClickedLink(CString(p, (int)n), &index);
       if (a != LinkAction::kAttachment && index != -1) std::abort();
       InfoIndex r{};
-      std::memcpy(r.m_szFileName, p, std::min<size_t>(in.size(), sizeof r.m_szFileName - 1));
+      if (p) std::memcpy(r.m_szFileName, p, std::min<size_t>(in.size(), sizeof r.m_szFileName - 1));
       if (AttachmentPath(r, index).GetLength() > (int)sizeof r.m_szFileName + 12) std::abort();
       ProposedFileName(r);
       break;

@@ -214,14 +214,16 @@ void* CDlgKqInfoDataBrowse::GetRowItem(int nRow) const {
   return (void*)m_list.GetItemData(nRow);
 }
 
-int CDlgKqInfoDataBrowse::GetRowKind(int nRow) const {
-  if (nRow < 0 || nRow >= m_list.GetItemCount()) return -1;
+int ListRowImage(const CListCtrl& list, int row) {
+  if (row < 0 || row >= list.GetItemCount()) return -1;
   LVITEM item{};
   item.mask = LVIF_IMAGE;
-  item.iItem = nRow;
-  if (!const_cast<CZetListCtrlBase&>(m_list).GetItem(&item)) return -1;
+  item.iItem = row;
+  if (!const_cast<CListCtrl&>(list).GetItem(&item)) return -1;
   return item.iImage;
 }
+
+int CDlgKqInfoDataBrowse::GetRowKind(int nRow) const { return ListRowImage(m_list, nRow); }
 
 int CDlgKqInfoDataBrowse::GetMarkedRow() const {
   const int mark = m_list.GetSelectionMark();

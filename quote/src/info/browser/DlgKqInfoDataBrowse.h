@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <InfoRequests.h>
 
@@ -201,3 +202,14 @@ bool WriteInfoFileWhole(const CString& path, const void* data, size_t length);
 // Asks where to save the text pane's text (the item's title proposed) and writes it with
 // ".htm" for HTML, else ".txt", appended.
 void SaveInfoTextAs(CWnd* parent, CViewInfo* pane, const InfoIndex& item);
+
+// The row's image (the browsers' row kind), -1 when there is no such row.
+int ListRowImage(const CListCtrl& list, int row);
+// The file rewritten whole with the records of the rows that are not selected (record
+// size by row), in list order; the selected rows, last first, or none when the file could
+// not be written (nothing changed then).
+std::vector<int> RewriteWithoutSelected(const CListCtrl& list, const CString& file, size_t (*recordSize)(int kind));
+// A complete answer (a receive record) to the window's key: its type, its packet index
+// (third byte), the bytes from 420 and their count (the 32-bit length at 416, inside what
+// came); false for any other answer and for one whose length runs past its bytes.
+bool InfoAnswerData(const void* record, uint32_t key, uint16_t& type, uint8_t& index, const char*& data, int32_t& n);

@@ -114,23 +114,30 @@ void CDlgKqInfoDataBrowse::SaveItemAs(const void* pItem) {
   if (pItem) SaveInfoTextAs(this, m_pTextPane, *static_cast<const InfoIndex*>(pItem));
 }
 
-void CDlgKqInfoDataBrowse::DeleteSelected() {
-  if (m_list.GetSelectedCount() == 0) return;
+std::vector<int> RewriteWithoutSelected(const CListCtrl& list, const CString& file, size_t (*recordSize)(int kind)) {
   // What stays is written whole and renamed over the file: a failed write keeps it.
   std::string kept;
   std::vector<int> gone;
-  for (int row = 0; row < m_list.GetItemCount(); ++row) {
-    if (m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) {
-      gone.push_back(row);
+  for (int row = 0; row < list.GetItemCount(); ++row) {
+    if (list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) {
+      gone.insert(gone.begin(), row);
       continue;
     }
-    const char* item = static_cast<const char*>(GetRowItem(row));
-    if (item) kept.append(item, sizeof(FavoritesSearchIndex));
+    const char* item = reinterpret_cast<const char*>(list.GetItemData(row));
+    if (item) kept.append(item, recordSize(ListRowImage(list, row)));
   }
-  if (!WriteInfoFileWhole(m_strSource[1], kept.data(), kept.size())) return;
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
-    void* item = GetRowItem(*it);
-    m_list.DeleteItem(*it);
+  if (!WriteInfoFileWhole(file, kept.data(), kept.size())) gone.clear();
+  return gone;
+}
+
+void CDlgKqInfoDataBrowse::DeleteSelected() {
+  if (m_list.GetSelectedCount() == 0) return;
+  const std::vector<int> gone =
+      RewriteWithoutSelected(m_list, m_strSource[1], [](int) { return sizeof(FavoritesSearchIndex); });
+  if (gone.empty()) return;
+  for (int row : gone) {
+    void* item = GetRowItem(row);
+    m_list.DeleteItem(row);
     for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
       if (m_items[i] == item) {
         m_items.RemoveAt(i);

@@ -138,21 +138,29 @@ void CDlgKqInfoDataBrowse::RequestAttachment(int nIndex) {
 
 LRESULT CDlgKqInfoDataBrowse::OnNotifyMessage(WPARAM wParam, LPARAM lParam) { return OnCommNotify(wParam, lParam); }
 
-LRESULT CDlgKqInfoDataBrowse::OnCommNotify(WPARAM, LPARAM lParam) {
-  const auto* rec = reinterpret_cast<const CNI_ReceiveData*>(lParam);
-  if (!rec || rec->m_lKind != kCommComplete || !rec->m_pData || rec->m_nReceived < 8) return 0;
+bool InfoAnswerData(const void* record, uint32_t key, uint16_t& type, uint8_t& index, const char*& data, int32_t& n) {
+  const auto* rec = static_cast<const CNI_ReceiveData*>(record);
+  if (!rec || rec->m_lKind != kCommComplete || !rec->m_pData || rec->m_nReceived < (DWORD)kDataAt) return false;
   const BYTE* p = rec->m_pData;
-  uint16_t type = 0;
-  uint32_t key = 0;
+  uint32_t to = 0;
+  std::memcpy(&to, p + 4, 4);
+  if (to != key) return false;
   std::memcpy(&type, p, 2);
-  std::memcpy(&key, p + 4, 4);
-  if (key != GetKey() || (type != kInfoTextRequest2 && type != kInfoTextRequest)) return 0;
-  if (p[2] != (type == kInfoTextRequest2 ? m_cAttachIndex : m_cTextIndex)) return 0;
-  if (rec->m_nReceived < (DWORD)kDataAt) return 1;
-  int32_t n = 0;
+  index = p[2];
   std::memcpy(&n, p + kDataLengthAt, 4);
-  if (n < 0 || (uint64_t)n > (uint64_t)(rec->m_nReceived - kDataAt)) return 1;
-  const char* data = reinterpret_cast<const char*>(p + kDataAt);
+  if (n < 0 || (uint64_t)n > (uint64_t)(rec->m_nReceived - kDataAt)) return false;
+  data = reinterpret_cast<const char*>(p + kDataAt);
+  return true;
+}
+
+LRESULT CDlgKqInfoDataBrowse::OnCommNotify(WPARAM, LPARAM lParam) {
+  uint16_t type = 0;
+  uint8_t index = 0;
+  const char* data = nullptr;
+  int32_t n = 0;
+  if (!InfoAnswerData(reinterpret_cast<const void*>(lParam), GetKey(), type, index, data, n)) return 0;
+  if (type != kInfoTextRequest2 && type != kInfoTextRequest) return 0;
+  if (index != (type == kInfoTextRequest2 ? m_cAttachIndex : m_cTextIndex)) return 0;
   if (type == kInfoTextRequest2) {
     if (m_nLastAttach >= 0 && m_nLastAttach < m_annexes.GetSize()) {
       const CString name = GetAttachmentName(m_nLastAttach);

@@ -22,7 +22,6 @@ using namespace kr::quote::info::browse;
 namespace {
 constexpr UINT kToolBarId = 59392;
 constexpr int kToolBarWidth = 128;
-constexpr long kDataLengthAt = 416, kDataAt = 420;
 constexpr int kIndexHead = 16;
 
 void ReportError(const char* text) { CKqTools::WriteError(CString("Quoteboard DlgInfoManage: ") + text); }
@@ -229,30 +228,22 @@ void CDlgInfoManage::FillInfoList(const CString& path) {
   std::vector<InfoIndex> recs;
   const int kind = SplitFileBytes(path, bytes.data(), length, favs, recs);
   if (kind < 0) return;
-  for (const FavoritesSearchIndex& rec : favs) {
-    const int row =
-        m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, m_list.GetItemCount(), FavoriteRowText(rec), 0, 0, kFavoriteRecord, 0);
+  auto add = [&](const CString& text, int kindOfRow, const void* record, size_t bytes) {
+    const int row = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, m_list.GetItemCount(), text, 0, 0, kindOfRow, 0);
     if (row < 0) {
       ReportError("插入失败");
-      return;
+      return false;
     }
-    char* copy = new char[sizeof rec];
-    std::memcpy(copy, &rec, sizeof rec);
+    char* copy = new char[bytes];
+    std::memcpy(copy, record, bytes);
     m_records.Add(copy);
     m_list.SetItemData(row, (DWORD_PTR)copy);
-  }
-  for (const InfoIndex& r : recs) {
-    const int row =
-        m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, m_list.GetItemCount(), IndexRowText(r), 0, 0, kIndexRecord, 0);
-    if (row < 0) {
-      ReportError("插入失败");
-      return;
-    }
-    char* copy = new char[sizeof r];
-    std::memcpy(copy, &r, sizeof r);
-    m_records.Add(copy);
-    m_list.SetItemData(row, (DWORD_PTR)copy);
-  }
+    return true;
+  };
+  for (const FavoritesSearchIndex& rec : favs)
+    if (!add(FavoriteRowText(rec), kFavoriteRecord, &rec, sizeof rec)) return;
+  for (const InfoIndex& r : recs)
+    if (!add(IndexRowText(r), kIndexRecord, &r, sizeof r)) return;
   if (m_list.GetItemCount() > 0) {
     m_list.EnsureVisible(0, FALSE);
     m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -261,13 +252,7 @@ void CDlgInfoManage::FillInfoList(const CString& path) {
 }
 
 int CDlgInfoManage::GetRowKind(int nRow) const {
-  if (nRow < 0) nRow = m_list.GetSelectionMark();
-  if (nRow < 0 || nRow >= m_list.GetItemCount()) return -1;
-  LVITEM item{};
-  item.mask = LVIF_IMAGE;
-  item.iItem = nRow;
-  if (!const_cast<CZetListCtrlBase&>(m_list).GetItem(&item)) return -1;
-  return item.iImage;
+  return ListRowImage(m_list, nRow < 0 ? m_list.GetSelectionMark() : nRow);
 }
 
 LRESULT CDlgInfoManage::OnListNotify(WPARAM, LPARAM lParam) {
@@ -299,20 +284,15 @@ LRESULT CDlgInfoManage::OnListNotify(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CDlgInfoManage::OnCommData(WPARAM, LPARAM lParam) {
-  const auto* rec = reinterpret_cast<const CNI_ReceiveData*>(lParam);
-  if (!rec || rec->m_lKind != kCommComplete || !rec->m_pData || rec->m_nReceived < 8) return 0;
-  uint32_t key = 0;
-  std::memcpy(&key, rec->m_pData + 4, 4);
-  if (rec->m_pData[2] != m_cTextIndex || key != GetKey()) return 0;
   uint16_t type = 0;
-  std::memcpy(&type, rec->m_pData, 2);
-  if (m_pTextPane && type == kInfoTextRequest && rec->m_nReceived >= (DWORD)kDataAt) {
-    int32_t n = 0;
-    std::memcpy(&n, rec->m_pData + kDataLengthAt, 4);
-    if (n >= 0 && (uint64_t)n <= (uint64_t)(rec->m_nReceived - kDataAt)) {
-      m_pTextPane->WriteInfoHtml(CString(reinterpret_cast<const char*>(rec->m_pData + kDataAt), n), -1);
-      m_list.SetFocus();
-    }
+  uint8_t index = 0;
+  const char* data = nullptr;
+  int32_t n = 0;
+  if (!InfoAnswerData(reinterpret_cast<const void*>(lParam), GetKey(), type, index, data, n) || index != m_cTextIndex)
+    return 0;
+  if (m_pTextPane && type == kInfoTextRequest) {
+    m_pTextPane->WriteInfoHtml(CString(data, n), -1);
+    m_list.SetFocus();
   }
   return 1;
 }
@@ -328,19 +308,11 @@ void CDlgInfoManage::OnManageCommand(UINT nID) {
 
 void CDlgInfoManage::DeleteSelected() {
   if (m_list.GetSelectedCount() == 0) return;
-  // What stays is written whole and renamed over the file: a failed write keeps it.
-  std::string kept;
-  std::vector<int> gone;
-  for (int row = 0; row < m_list.GetItemCount(); ++row) {
-    if (m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) {
-      gone.push_back(row);
-      continue;
-    }
-    const char* item = reinterpret_cast<const char*>(m_list.GetItemData(row));
-    if (item) kept.append(item, GetRowKind(row) == kIndexRecord ? sizeof(InfoIndex) : sizeof(FavoritesSearchIndex));
-  }
-  if (!WriteInfoFileWhole(m_strFile, kept.data(), kept.size())) return;
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it) m_list.DeleteItem(*it);
+  const std::vector<int> gone = RewriteWithoutSelected(m_list, m_strFile, [](int kind) {
+    return kind == kIndexRecord ? sizeof(InfoIndex) : sizeof(FavoritesSearchIndex);
+  });
+  if (gone.empty()) return;
+  for (int row : gone) m_list.DeleteItem(row);
   if (m_pTextPane) m_pTextPane->WriteInfoHtml("", -1);
   const int focused = m_list.GetNextItem(-1, LVNI_FOCUSED);
   if (focused >= 0) m_list.SetItemState(focused, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
