@@ -810,6 +810,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0503:
     case 0x0504:
       if ((type == 0x0502 || type == 0x0503) && IsSpecialInfoRequest(r)) {
+        if (type == 0x0502) m_log("special information list \"" + r.text(228, 192) + "\" answered (0x0502)");
         out.push_back(type == 0x0502 ? SpecialInfoIndex(r) : SpecialInfoText(r));
         return;
       }
