@@ -3,7 +3,7 @@
 // it for the search); a row shows its text with its attachment links; a link brings the
 // attachment to the shell; a user's selection reports the read at the simulator; the
 // favourites gain the row; the page frame's 资讯检索 for "公告" lists the kept titles in
-// the floating browser.
+// the floating browser; a text handed to the information page goes there.
 #include <gtest/gtest.h>
 
 #include <afxsock.h>
@@ -26,6 +26,7 @@
 #include "app/page_templates.h"
 #include "client_sim_fixture.h"
 #include "frame/KqChildFrame.h"
+#include "frame/services/ShellServices.h"
 #include "info/browser/AttachFile.h"
 #include "info/browser/DlgKqInfoDataBrowse.h"
 #include "info/browser/InfoTreeDisp.h"
@@ -175,6 +176,13 @@ TEST_F(BrowserOnSimulator, ASpecialListItsTextsAttachmentsReadReportsFavouritesA
   ASSERT_TRUE(PumpUntil([&] { return floating->GetTextPane() && Pane(floating).find("</body>") != std::string::npos; }))
       << sim.Dump();
   clientsim::CaptureRedrawn(floating, "browser_search_results.png");
+
+  // A text for the information page (28691) goes to that page as its HTML page.
+  EXPECT_EQ(OpenInfoPageWithText("资讯页面的文本"), 1);
+  auto* front = dynamic_cast<CKqChildFrame*>(main->MDIGetActive());
+  auto* info = front ? dynamic_cast<CViewInfo*>(FindOwnerBaseView(front)) : nullptr;
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->IsBrowserMode(), 1);
 }
 
 }  // namespace
