@@ -57,6 +57,8 @@ class SrvCheckInfoEx {
   int32_t m_bDescriptions = 0;
   CMapStringToString m_mapDescription;
   CMapStringToString m_mapDescription2;
+  // Non-zero: member grades and star levels are shown.
+  int32_t m_nGradeSwitch = 0;
 };
 
 class CKqBaseMainFrame : public CStockManager {

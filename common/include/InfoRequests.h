@@ -10,6 +10,7 @@
 #include <afx.h>
 #include <afxtempl.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "MarketRecords.h"
@@ -27,6 +28,44 @@ struct InfoIndex {
   int32_t m_lLength;        // length of the text
   char m_cReserved1[91];
   int16_t m_nServerType;    // connection code the text request goes to ("实时解盘")
+
+  // The information service's extended items (marker 0x7F) keep more over the reserved
+  // bytes; the offsets are the record's own. Texts are cut at their first zero.
+  enum : int { kAuthor = 163, kSource = 171, kState = 203, kStar = 207, kAnnexIds = 211, kStatistics = 231,
+               kClicks = 239, kExtState = 255 };
+  static constexpr uint8_t kExtendedMarker = 0x7F;
+  static constexpr int32_t kReadHere = 0x1000;  // bit of the state word
+  uint8_t Marker() const { return (uint8_t)m_cReserved0[0]; }
+  CString Author() const { return TextAt(kAuthor, 8); }
+  CString Source() const { return TextAt(kSource, 12); }
+  int32_t State() const { return IntAt(kState); }
+  void SetState(int32_t v) { SetIntAt(kState, v); }
+  int32_t Star() const { return IntAt(kStar); }
+  // Slot 0..4; 0 for an empty slot or one outside.
+  int32_t AnnexId(int slot) const { return slot >= 0 && slot < 5 ? IntAt(kAnnexIds + 4 * slot) : 0; }
+  void SetAnnexId(int slot, int32_t id) {
+    if (slot >= 0 && slot < 5) SetIntAt(kAnnexIds + 4 * slot, id);
+  }
+  // -1 when the item carries no click statistics.
+  int32_t Statistics() const { return IntAt(kStatistics); }
+  int32_t Clicks() const { return IntAt(kClicks); }
+  void SetClicks(int32_t v) { SetIntAt(kClicks, v); }
+  // The high byte of the server number: 0 or 2 on an extended item, 2 an MHTML text.
+  uint8_t ExtState() const { return (uint8_t)(((uint16_t)m_nServerType) >> 8); }
+  // Marker 0x7F with extension state 0 or 2.
+  bool IsExtended() const { return Marker() == kExtendedMarker && (ExtState() == 0 || ExtState() == 2); }
+  int32_t IntAt(int offset) const {
+    int32_t v;
+    __builtin_memcpy(&v, reinterpret_cast<const char*>(this) + offset, 4);
+    return v;
+  }
+  void SetIntAt(int offset, int32_t v) { __builtin_memcpy(reinterpret_cast<char*>(this) + offset, &v, 4); }
+  CString TextAt(int offset, int width) const {
+    const char* p = reinterpret_cast<const char*>(this) + offset;
+    int n = 0;
+    while (n < width && p[n]) ++n;
+    return CString(p, n);
+  }
 };
 static_assert(sizeof(InfoIndex) == 256);
 
@@ -223,3 +262,13 @@ enum { kInfoSearchStop = 3, kInfoSearchCancel = 4 };
 // file strResult. The number of hits.
 int FindKeyInIndex(CString strFolder, const CStringArray& ayKeys, CString strExt, int bAllKeys, HWND hProgress,
                    volatile long* pState, CString strResult);
+
+// The search of the kept index files: the files with the extension under the folder
+// and its subfolders, each shown in the status window; with keys the records whose
+// title holds every key (letters as they are), without keys those dated from..to
+// (inclusive). Hits not in the result file yet are added to it with the section, the
+// key and the tree file as their sources; the result file is read once and written whole.
+// Stops between files on state 3 or 4, between records on 3. The number of hits added.
+int FindKeyInIndex(CString strFolder, const CStringArray& ayKeys, long lFromDate, long lToDate, CString strSection,
+                   CString strKey, CString strTreeFile, CString strResult, CString strExt, HWND hStatus,
+                   const std::atomic<long>& state);

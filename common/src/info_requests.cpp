@@ -3,8 +3,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "BlockRecords.h"
@@ -13,6 +18,7 @@
 #include "KqTools.h"
 #include "WriteReadStandardConfig.h"
 #include "kr/gbk.h"
+#include "kr/paths.h"
 #include "sysbench_internal.h"
 
 #include <afx/app.h>
@@ -644,4 +650,111 @@ int FindKeyInIndex(CString strFolder, const CStringArray& ayKeys, CString strExt
     FindClose(h);
   }
   return hits;
+}
+
+namespace {
+
+// The files with the extension under the folder and its subfolders, in walk order.
+template <class Visit>
+void WalkIndexFiles(CString folder, const CString& ext, const std::atomic<long>& state, Visit visit) {
+  auto stopped = [&] {
+    const long v = state.load(std::memory_order_acquire);
+    return v == kInfoSearchStop || v == kInfoSearchCancel;
+  };
+  folder.Replace('/', '\\');
+  if (folder.IsEmpty()) return;
+  if (folder[folder.GetLength() - 1] != '\\') folder += '\\';
+  std::vector<CString> pending{folder};
+  while (!pending.empty() && !stopped()) {
+    const CString at = pending.back();
+    pending.pop_back();
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFile(at + "*.*", &fd);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    do {
+      const CString name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        pending.push_back(at + name + "\\");
+        continue;
+      }
+      if (name.GetLength() < ext.GetLength() || name.Right(ext.GetLength()).CompareNoCase(ext) != 0) continue;
+      visit(at + name);
+    } while (!stopped() && FindNextFile(h, &fd));
+    FindClose(h);
+  }
+}
+
+bool ReadWholeFile(const CString& path, std::vector<char>& data) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+  const ULONGLONG length = file.GetLength();
+  if (length > 64u * 1024 * 1024) return false;
+  data.resize((size_t)length);
+  const UINT got = length ? file.Read(data.data(), (UINT)length) : 0;
+  return got == length;
+}
+
+}  // namespace
+
+int FindKeyInIndex(CString strFolder, const CStringArray& ayKeys, long lFromDate, long lToDate, CString strSection,
+                   CString strKey, CString strTreeFile, CString strResult, CString strExt, HWND hStatus,
+                   const std::atomic<long>& state) {
+  auto halted = [&](bool evenStop) {
+    const long v = state.load(std::memory_order_acquire);
+    return v == kInfoSearchStop || (evenStop && v == kInfoSearchCancel);
+  };
+  if (halted(true) || strResult.IsEmpty()) return 0;
+  if (ayKeys.GetSize() == 0 && lFromDate == 0 && lToDate == 0) return 0;
+
+  // What the result file holds already, kept here so that a hit is tested in memory.
+  std::vector<char> result;
+  ReadWholeFile(strResult, result);
+  result.resize(result.size() - result.size() % sizeof(FavoritesSearchIndex));
+  std::unordered_set<std::string> held;
+  for (size_t at = 0; at < result.size(); at += sizeof(FavoritesSearchIndex))
+    held.emplace(result.data() + at, sizeof(InfoIndex));
+
+  FavoritesSearchIndex hit;
+  memset(&hit, 0, sizeof hit);
+  StoreFixedText(hit.m_szUnion, GetUnionString("%s特色资讯路径", strSection, strKey, strTreeFile),
+                 sizeof hit.m_szUnion - 1);
+  std::vector<std::string> keys;
+  for (INT_PTR k = 0; k < ayKeys.GetSize(); ++k) keys.emplace_back((LPCSTR)ayKeys[k], (size_t)ayKeys[k].GetLength());
+  const bool anyEmpty = std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return k.empty(); });
+  int added = 0;
+  std::vector<char> data;
+  WalkIndexFiles(strFolder, strExt, state, [&](const CString& path) {
+    if (hStatus) SetWindowText(hStatus, path);
+    const InfoIndex* first = nullptr;
+    int count = 0;
+    if (!ReadWholeFile(path, data) || data.empty() || !SplitInfoIndexData(data.data(), (long)data.size(), &first, &count))
+      return;
+    const char* records = reinterpret_cast<const char*>(first);
+    for (int i = 0; i < count && !halted(false); ++i) {
+      const char* at = records + (size_t)i * sizeof(InfoIndex);
+      bool match;
+      if (!keys.empty()) {
+        const char* title = at + offsetof(InfoIndex, m_szTitle);
+        const std::string_view text(title, strnlen(title, sizeof(InfoIndex::m_szTitle)));
+        match = !anyEmpty;
+        for (size_t k = 0; k < keys.size() && match; ++k) match = text.find(keys[k]) != std::string_view::npos;
+      } else {
+        int32_t date;
+        memcpy(&date, at + offsetof(InfoIndex, m_lDate), sizeof date);
+        match = date >= lFromDate && date <= lToDate;
+      }
+      if (!match || !held.emplace(at, sizeof(InfoIndex)).second) continue;
+      InfoIndex rec;
+      memcpy(&rec, at, sizeof rec);
+      hit.m_index = rec;
+      result.insert(result.end(), reinterpret_cast<const char*>(&hit), reinterpret_cast<const char*>(&hit) + sizeof hit);
+      ++added;
+    }
+  });
+  if (added == 0) return 0;
+  std::string native;
+  if (!kr::ResolvePath(strResult, &native) || !kr::WriteFileAtomically(native, std::string(result.data(), result.size())))
+    return 0;
+  return added;
 }

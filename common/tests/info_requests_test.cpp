@@ -383,6 +383,50 @@ TEST(InfoRequests, KeywordSearchOverIndexFiles) {
   EXPECT_EQ(FindKeyInIndex(folder, keys, ".idx", 0, NULL, &state, ZetSearchPath() + "s.fav"), 0);
 }
 
+TEST(InfoRequests, TheDatedSearchTakesEveryKeyOrADateRangeAndAddsAHitOnce) {
+  const CString folder = CKqFilePath::GetPath(10) + "find2\\";
+  CKqTools::CreatPath(folder + "sub\\");
+  auto write = [](const CString& path, const std::vector<InfoIndex>& recs) {
+    std::string native;
+    kr::ResolvePath(path, &native);
+    std::ofstream out(native, std::ios::binary);
+    for (const InfoIndex& r : recs) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+  };
+  write(folder + "a.idx", {Record(20260101, "银行 利润"), Record(20260105, "钢铁 利润"), Record(20260110, "Bank 利润")});
+  write(folder + "sub\\b.IDX", {Record(20260103, "银行公告 利润")});
+  write(folder + "c.txt", {Record(20260104, "银行 利润")});
+  const CString result = ZetSearchPath() + "dated.fav";
+  DeleteFile(result);
+  struct Case {
+    std::vector<const char*> keys;
+    long from, to;
+    int added;
+  };
+  const Case cases[] = {
+      {{"银行", "利润"}, 0, 0, 2},  // every key; b.IDX by its extension without case
+      {{"bank"}, 0, 0, 0},         // letters as they are
+      {{}, 20260103, 20260105, 1},  // 0105 is new; 0103 is held already
+      {{}, 0, 0, 0},               // neither keys nor dates: nothing
+  };
+  std::atomic<long> state{0};
+  for (const Case& c : cases) {
+    CStringArray keys;
+    for (const char* k : c.keys) keys.Add(k);
+    EXPECT_EQ(FindKeyInIndex(folder, keys, c.from, c.to, "测试资讯", "公告", "InfoTree.ini", result, ".idx", NULL, state),
+              c.added);
+  }
+  int count = 0;
+  std::unique_ptr<FavoritesSearchIndex[]> recs(GetDataByFavorites(count, result));
+  ASSERT_EQ(count, 3);
+  EXPECT_STREQ(recs[0].m_szUnion, "%s特色资讯路径;测试资讯;公告;InfoTree.ini");
+  EXPECT_EQ(recs[2].m_index.m_lDate, 20260105);
+  CStringArray any;
+  any.Add("利润");
+  state = kInfoSearchStop;
+  EXPECT_EQ(FindKeyInIndex(folder, any, 0, 0, "s", "k", "t", ZetSearchPath() + "stopped.fav", ".idx", NULL, state), 0);
+  EXPECT_EQ(GetFileAttributes(ZetSearchPath() + "stopped.fav"), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST(InfoRequests, CurrentProviderFollowsTheQuoteServer) {
   CWinApp app("InfoProviderApp");
   const CString profile = (kr::test::TestRoot() + "/provider.ini").c_str();

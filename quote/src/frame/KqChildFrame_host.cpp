@@ -1,6 +1,7 @@
 // The workspace frame as the chart library's host: request collection, the messages chart
 // objects send it, opening a page for a stock, and refreshing views after a settings change.
 #include "frame/KqChildFrame.h"
+#include "info/browser/DlgKqInfoDataBrowse.h"
 #include "bars/infotree/DlgToolBarInfoTree.h"
 #include "frame/host/HostState.h"
 #include "frame/services/ShellObjects.h"
@@ -368,7 +369,8 @@ long CKqChildFrame::RefreshAllFrames() {
 }
 
 // The information browser dialog comes with the information issue: nothing is shown yet.
-void* CKqChildFrame::OpenKqinfoData(CString, InfoIndex*, StockUserInfo*, InfoDataRet*, CArray<InfoIndex*, InfoIndex*>*,
-                                    CString, CString, CString, CString, FavoritesSearchIndex*, int, char, char) {
-  return nullptr;
+void* CKqChildFrame::OpenKqinfoData(CString name, InfoIndex* index, StockUserInfo* stock, InfoDataRet* ret,
+                                    CArray<InfoIndex*, InfoIndex*>* list, CString a, CString b, CString c, CString d,
+                                    FavoritesSearchIndex* search, int n, char x, char y) {
+  return ShowInfoDataBrowse(this, name, index, stock, ret, list, a, b, c, d, search, n, x, y);
 }

@@ -21,8 +21,11 @@
 #include <evalcore/autosetup.h>
 #include <evalcore/records.h>
 
+#include <kr/paths.h>
+
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "app/bindings/ApiCompile.h"
 #include "datavault/KqDisk.h"
@@ -32,6 +35,7 @@
 #include "dialogs/notice/NoticeThread.h"
 #include "dialogs/progress/ProgressDlg.h"
 #include "frame/status/KqStatusWnd.h"
+#include "info/browser/DlgKqInfoDataBrowse.h"
 #include "info/commentary/KqFloatWnd.h"
 #include "infoservice/protocol/ServiceRequest.h"
 #include "net/CommSend.h"
@@ -408,6 +412,32 @@ CMapStringToString& ReportInfoMarks() {
   return marks;
 }
 
+void KeepInfoIndexAnswer(const void* answer, long length) {
+  if (answer == nullptr || length < (long)sizeof(InfoAnswerHead)) return;
+  InfoAnswerHead head;
+  memcpy(&head, answer, sizeof head);
+  if (head.m_lDataLength < 0 || head.m_lDataLength > length - (long)sizeof head) return;
+  const char* data = static_cast<const char*>(answer) + sizeof head;
+  const InfoIndex* first = nullptr;
+  int count = 0;
+  if (!SplitInfoIndexData(data, head.m_lDataLength, &first, &count) || count <= 0) return;
+  CString keyFormat, provider, key, infoFile, request, folder;
+  AnalyzeUnionString(FieldText(head.m_szUnion, sizeof head.m_szUnion), keyFormat, provider, key, infoFile);
+  CodeInfo code = head.m_code;
+  const bool hasCode = code.m_code[0] != 0;
+  if (!ZetGetFileReqName(hasCode ? &code : nullptr, keyFormat, &request, &folder, provider, key, infoFile) ||
+      request.IsEmpty())
+    return;
+  request.Replace('/', '\\');
+  const CString leaf = request.Mid(request.ReverseFind('\\') + 1);
+  if (leaf.IsEmpty() || leaf == "." || leaf == "..") return;
+  // Whole records only: what the search reads is never a torn file.
+  std::string native;
+  if (!kr::ResolvePath(folder + leaf, &native)) return;
+  if (!kr::WriteFileAtomically(native, std::string(reinterpret_cast<const char*>(first), (size_t)count * sizeof(InfoIndex))))
+    Log::warn("information index \"%s\" not kept", (LPCSTR)(folder + leaf));
+}
+
 void FrameNetHost::OnInfoAnswer(const void* answer, long length) {
   if (answer == nullptr || length < (long)sizeof(InfoAnswerHead)) return;
   InfoAnswerHead head;
@@ -415,8 +445,13 @@ void FrameNetHost::OnInfoAnswer(const void* answer, long length) {
   CString keyFormat, provider, key, infoFile;
   AnalyzeUnionString(FieldText(head.m_szUnion, sizeof head.m_szUnion), keyFormat, provider, key, infoFile);
   if (keyFormat.CompareNoCase("%s报表资讯路径") != 0) {
-    // The information window that lists other entries comes with the information pages.
-    Log::debug("information answer \"%s\": no information window", (LPCSTR)keyFormat);
+    CDlgKqInfoDataBrowse* browser = CDlgKqInfoDataBrowse::FindByKey(head.m_lKey);
+    if (!browser) {
+      Log::debug("information answer \"%s\": no information window", (LPCSTR)keyFormat);
+      return;
+    }
+    KeepInfoIndexAnswer(answer, length);
+    browser->ShowIndexAnswer(answer, length);
     return;
   }
   const long available = length - (long)sizeof head;

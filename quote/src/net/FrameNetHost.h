@@ -79,6 +79,10 @@ class FrameNetHost : public TransferHost {
 // each such answer replaces them.
 CMapStringToString& ReportInfoMarks();
 
+// An index answer shown in a browser is kept as its request's file in the information
+// folder of its provider and key (InfoData\<provider>\<key>\), where the search reads it.
+void KeepInfoIndexAnswer(const void* answer, long length);
+
 // Names the server of a request in its operator byte, whatever its length.
 void TagServer(char* request, int length, int serverType);
 

@@ -55,6 +55,12 @@
 
 namespace kr::quote::net {
 
+void OpenZiXunGradeDialog() {
+  kr::quote::ShellDialogArgs args;
+  args.owner = AfxGetMainWnd();
+  kr::quote::RunShellDialog(kr::quote::ShellDialog::InfoGrade, args);
+}
+
 namespace {
 
 // The whole size of a real-time record by its market type (0: unknown), for the store's
@@ -160,12 +166,6 @@ void StartTransfers(CKqChildFrame* frame, LPARAM lParam) {
   // The high word carries the answer code (0x0102 ...); a connection's login code (258 ...)
   // names the same server.
   StartFrameTransfer(frame, 0, AnswerCodeOfLogin((long)((lParam >> 16) & 0xFFFF)));
-}
-
-void OpenZiXunGradeDialog() {
-  kr::quote::ShellDialogArgs args;
-  args.owner = AfxGetMainWnd();
-  kr::quote::RunShellDialog(kr::quote::ShellDialog::InfoGrade, args);
 }
 
 void GradePrompt(CString* text) {

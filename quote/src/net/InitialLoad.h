@@ -67,4 +67,7 @@ void ResetInitialLoadForTest();
 // The decompressed download buffer of code 1000, or null.
 const BYTE* CurrentDownloadBuffer();
 
+// The information service's grade dialog, modal over the main window.
+void OpenZiXunGradeDialog();
+
 }  // namespace kr::quote::net

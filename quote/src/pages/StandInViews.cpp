@@ -9,7 +9,6 @@ IMPLEMENT_DYNCREATE(CKqHtmlView, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewSpecial, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewSearch, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CFLHomeView, CQuoteStandInView)
-IMPLEMENT_DYNCREATE(CInfoTreeDisp, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CKqGraphicFinanceView, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewCompare, CQuoteStandInView)
 

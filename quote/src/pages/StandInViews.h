@@ -4,6 +4,7 @@
 
 #include "pages/base/KqBaseView.h"
 // The page views already built, so the page table names every view through this header.
+#include "info/browser/InfoTreeDisp.h"
 #include "pages/views/ViewDetail.h"
 #include "pages/views/ViewFinanceAnalysis.h"
 #include "pages/views/ViewInfo.h"
@@ -34,6 +35,5 @@ KR_QUOTE_STANDIN_VIEW(CKqHtmlView)
 KR_QUOTE_STANDIN_VIEW(CViewSpecial)
 KR_QUOTE_STANDIN_VIEW(CViewSearch)
 KR_QUOTE_STANDIN_VIEW(CFLHomeView)
-KR_QUOTE_STANDIN_VIEW(CInfoTreeDisp)
 KR_QUOTE_STANDIN_VIEW(CKqGraphicFinanceView)
 KR_QUOTE_STANDIN_VIEW(CViewCompare)

@@ -13,10 +13,11 @@ struct KqCurKeyInfo;
 // TrackExtPopupMenu and the market menus are the frame services'.
 #include "frame/services/MarketMenus.h"
 
-// The notice and information windows are not there yet: each logs the address it was given.
+// The notice windows are not there yet: each logs the address it was given.
 void OpenNoticeAsync(LPCSTR lpszAddress, int nReserved);
 void ShowNoticeSized(LPCSTR lpszAddress, int cx, int cy);
-void ShowInInfoPage(LPCSTR lpszAddress);
+// ShowInInfoPage, the information page's browser, is the frame services'.
+#include "frame/services/ShellServices.h"
 
 // BuildVersionFile, the version file of the program folder, is the frame services'.
 #include "frame/services/VersionFile.h"

@@ -8,4 +8,3 @@ void OpenNoticeAsync(LPCSTR lpszAddress, int) { Log::info("公告窗口: %s", lp
 void ShowNoticeSized(LPCSTR lpszAddress, int cx, int cy) {
   Log::info("公告窗口 %dx%d: %s", cx, cy, lpszAddress ? lpszAddress : "");
 }
-void ShowInInfoPage(LPCSTR lpszAddress) { Log::info("资讯页面: %s", lpszAddress ? lpszAddress : ""); }

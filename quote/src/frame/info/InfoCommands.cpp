@@ -9,6 +9,7 @@
 
 #include "app/QuoteboardApp.h"
 #include "frame/KqChildFrame.h"
+#include "info/search/DlgInfoSearch.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "frame/info/InfoItems.h"
 #include "frame/links/ExternalLinks.h"
@@ -238,13 +239,7 @@ void CKqChildFrame::OnInfoMenuCommand(UINT nID) {
     case 28503:
     case 28504:
     case 28505: ::MessageBoxA(m_hWnd, "聊天工具", nullptr, MB_OK); return;
-    case 28509: {
-      static CWnd* search = nullptr;
-      if (search && !::IsWindow(search->GetSafeHwnd())) search = nullptr;
-      if (!search) search = kr::quote::MakeShellWindow(kr::quote::ShellWindow::InfoSearch, this, &search, nullptr);
-      if (search) search->ShowWindow(SW_SHOW);
-      return;
-    }
+    case 28509: ShowInfoSearch(this); return;
     case 28510: {
       const CString folder = ZetFavoritesPath();
       CFileStatus status;

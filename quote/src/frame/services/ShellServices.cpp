@@ -17,7 +17,9 @@
 #include "app/bindings/ApiCompile.h"
 #include "app/bindings/ApiDownLoad.h"
 #include "evalcore/records.h"
+#include "app/QuoteboardApp.h"
 #include "frame/KqChildFrame.h"
+#include "pages/views/ViewInfo.h"
 
 namespace {
 CWnd* g_pFocusBaseView = nullptr;
@@ -187,8 +189,24 @@ int PageIdForPageInfo(const PageViewInfo* pInfo) {
   return -1;
 }
 
-// The information view comes with the information and news pages.
-int OpenInfoPageWithText(const CString&) { return 0; }
+namespace {
+// The information page 28691's view, its frame opened when needed.
+CViewInfo* InfoPageView() {
+  CFrameWnd* frame = OpenPageFrame(28691, 1, nullptr, nullptr, 0);
+  return frame ? dynamic_cast<CViewInfo*>(FindOwnerBaseView(frame)) : nullptr;
+}
+}  // namespace
+
+int OpenInfoPageWithText(const CString& strText) {
+  CViewInfo* view = InfoPageView();
+  if (!view) return 0;
+  view->WriteInfoHtml(strText, 1);
+  return 1;
+}
+
+void ShowInInfoPage(LPCSTR lpszAddress) {
+  if (CViewInfo* view = InfoPageView()) view->OpenInBrowser(lpszAddress ? lpszAddress : "");
+}
 
 CWnd* g_pStatusWnd = nullptr;
 CWnd* GetStatusWnd() { return g_pStatusWnd; }

@@ -80,8 +80,10 @@ void SetPriceAlarmListWindow(CWnd* pWnd);
 int DataServiceFieldGroup(int nRequestCode);
 // 26201 for type 130, 29849 for type 272 with option 'J', else 26201 for 272; else -1.
 int PageIdForPageInfo(const PageViewInfo* pInfo);
-// The information page's view shows the text; 0 without one.
+// The information page's view (28691, opened when needed) shows the text; 0 without one.
 int OpenInfoPageWithText(const CString& strText);
+// The information page's browser shows the address.
+void ShowInInfoPage(LPCSTR lpszAddress);
 
 // The status bar 4099 of the frame (null: the main window); 0 without a window.
 int CreateStatusBar(CFrameWnd* pFrame);

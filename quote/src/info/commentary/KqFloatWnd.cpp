@@ -10,7 +10,7 @@
 #include "frame/KqChildFrame.h"
 #include "info/commentary/CommentaryPacket.h"
 #include "info/commentary/commentary_res.h"
-#include "standins/InfoTreePage.h"
+#include "info/browser/InfoTreeDisp.h"
 
 IMPLEMENT_DYNAMIC(CKqFloatWnd, CZetBaseDialog)
 

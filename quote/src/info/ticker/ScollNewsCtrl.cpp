@@ -1,4 +1,5 @@
 #include "info/ticker/ScollNewsCtrl.h"
+#include "info/browser/DlgKqInfoDataBrowse.h"
 
 #include <CommRealTimeData.h>
 #include <InfoRequests.h>
@@ -790,11 +791,13 @@ void CScollNewsCtrl::OpenBulletinList(const FavoritesSearchIndex* record) {
       selected = (int)k;
       break;
     }
-  if (Hooks().openBulletins)
+  if (Hooks().openBulletins) {
     Hooks().openBulletins("当前实时公告", all, selected);
-  else
-    Log::info("当前实时公告: %d records, %d selected; no information data browser in the client", (int)all.size(),
-              selected);
+    return;
+  }
+  if (all.empty()) return;
+  ShowInfoDataBrowse(AfxGetMainWnd(), "", selected >= 0 ? &all[(size_t)selected] : nullptr, nullptr, nullptr, nullptr,
+                     "当前实时公告", "当前实时公告", "", "", all.data(), (int)all.size(), 45, FALSE);
 }
 
 // ---- answers ---------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// Where the ticker hands what the client has no window for yet, and what the tests watch.
+// What the tests watch of the ticker and put in place of its windows.
 #pragma once
 
 #include <functional>
@@ -7,8 +7,8 @@
 #include <InfoRequests.h>
 
 struct TickerHooks {
-  // The information data browser with a favourites list: its title, records and the
-  // selected one (-1 for none).
+  // In place of the information data browser's list of the bulletins: its title, records
+  // and the selected one (-1 for none).
   std::function<void(const char* title, const std::vector<FavoritesSearchIndex>& records, int selected)>
       openBulletins;
   // The settings sheet; null opens the real one.

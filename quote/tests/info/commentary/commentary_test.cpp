@@ -17,7 +17,7 @@
 #include "info/commentary/CommentaryPacket.h"
 #include "info/commentary/KqFloatWnd.h"
 #include "kr/test/pump.h"
-#include "standins/InfoTreePage.h"
+#include "info/browser/InfoTreeDisp.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "market/Conditions.h"
 #include "market/HkListing.h"
 #include "info/FolderFiles.h"
+#include "info/SpecialInfo.h"
 #include "server/DetailAnswers.h"
 #include "server/FinanceAnswers.h"
 #include "server/CommentaryPushes.h"
@@ -815,6 +816,11 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0502:
     case 0x0503:
     case 0x0504:
+      if ((type == 0x0502 || type == 0x0503) && IsSpecialInfoRequest(r)) {
+        if (type == 0x0502) m_log("special information list \"" + r.text(228, 192) + "\" answered (0x0502)");
+        out.push_back(type == 0x0502 ? SpecialInfoIndex(r) : SpecialInfoText(r));
+        return;
+      }
       if (Bytes b; InfoFolderAnswer(m_settings.infoFolder, r, b)) {
         out.push_back(std::move(b));
         return;
@@ -826,6 +832,12 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       if (IsF10IndexRequest(r)) out.push_back(InfoIndexAnswer(m_market, r, WebSiteAddress(m_settings)));
       else m_log("request type " + Hex(type) + " not answered");
       return;
+    case 0x0507: out.push_back(SpecialInfoAttachment(r)); return;
+    case 0x0C08: {
+      const std::string line = ReadReportLine(r);
+      m_log(line.empty() ? std::string("read report too short") : line);
+      return;
+    }
     case 0x0505: {
       Bytes b;
       if (File(r, b) || StatusFileAnswer(r, b)) out.push_back(std::move(b));

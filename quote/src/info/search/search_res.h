@@ -1,0 +1,13 @@
+// Resource ids of the information search.
+#pragma once
+
+#define IDD_INFO_SEARCH 10127
+#define IDC_SEARCH_BY_DATE 10284
+#define IDC_SEARCH_FROM 10203
+#define IDC_SEARCH_TO 10204
+#define IDC_SEARCH_BY_KEY 10285
+#define IDC_SEARCH_KEYS 10151
+#define IDC_SEARCH_BY_AUTHOR 10286
+#define IDC_SEARCH_AUTHORS 10290
+#define IDC_SEARCH_PROVIDERS 10289
+#define IDC_SEARCH_STATUS 10114
