@@ -267,8 +267,9 @@ TEST_F(X11Windows, RepaintsSendWhatChangedOnceACycle) {
   EXPECT_EQ(after.calls - before.calls, 1u);
   EXPECT_EQ(after.rects - before.rects, 1u);
   EXPECT_EQ(after.bytes - before.bytes, 200u * 100 * 4);
-  XSync(peer_, False);
-  EXPECT_EQ(ScreenPixel(100, 50), RGB(10, 10, 200));
+  // The screen is read through another client: the server may still hold the backend's
+  // image, sent but not yet done, when it answers the peer.
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(100, 50) == RGB(10, 10, 200); }));
   EXPECT_EQ(ScreenPixel(299, 149), RGB(10, 10, 200));
   EXPECT_EQ(ScreenPixel(300, 150), RGB(200, 10, 10));
 
