@@ -35,23 +35,25 @@ std::mutex& g_listenMu = *new std::mutex;
 std::map<int, std::function<void()>>& g_listeners = *new std::map<int, std::function<void()>>;
 int g_nextListener = 1;
 
+// The real clock without a lock; an installed one under the lock it is uninstalled by.
+template <class Real, class Installed>
+auto Read(Real real, Installed installed) {
+  if (g_clock.load() == nullptr) return real();
+  std::unique_lock<std::mutex> lock(g_installMu);
+  if (Clock* c = g_clock.load()) return installed(*c);
+  lock.unlock();
+  return real();
+}
+
 }  // namespace
 
 class InstalledClock : public Clock {
  public:
   uint64_t TickMs() override {
-    if (g_clock.load() == nullptr) return RealTickMs();
-    std::unique_lock<std::mutex> lock(g_installMu);
-    if (Clock* c = g_clock.load()) return c->TickMs();
-    lock.unlock();
-    return RealTickMs();
+    return Read(RealTickMs, [](Clock& c) { return c.TickMs(); });
   }
   int64_t UnixMicros() override {
-    if (g_clock.load() == nullptr) return RealUnixMicros();
-    std::unique_lock<std::mutex> lock(g_installMu);
-    if (Clock* c = g_clock.load()) return c->UnixMicros();
-    lock.unlock();
-    return RealUnixMicros();
+    return Read(RealUnixMicros, [](Clock& c) { return c.UnixMicros(); });
   }
   // A manual clock never blocks: sleeping advances it, and the waits hear of it.
   void SleepMs(uint32_t ms) override {
