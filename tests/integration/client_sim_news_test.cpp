@@ -26,6 +26,7 @@
 #include "kr/test/pump.h"
 #include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
+#include "settings/DataInitThread.h"
 #include "sim_client.h"
 
 namespace {
@@ -101,7 +102,8 @@ TEST_F(NewsOnSimulator, TheSimulatorsNewsScrollsInTheStatusLineAndANewerFileRelo
   EXPECT_TRUE(status->m_rcBreadth.IsRectEmpty()) << "the ticker takes the breadth panel's place";
 
   LogIn();
-  ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0; })) << sim.Dump();
+  // The start-up's workers are done first: their pauses would move the manual clock below.
+  ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0 && kr::quote::DataInitSettled(); })) << sim.Dump();
   sim.server().PostTicks(1);
   ASSERT_TRUE(PumpUntil([&] { return Texts(ticker).size() >= NewsTexts(0).size(); })) << sim.Dump();
   std::vector<std::string> news = Texts(ticker);
@@ -252,7 +254,8 @@ TEST_F(NewsOnSimulator, TheSettingsSheetOfTheStatusLinesTickerChangesItAndIsKept
   CScollNewsCtrl* ticker = Ticker();
   ASSERT_NE(ticker, nullptr);
   LogIn();
-  ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0; })) << sim.Dump();
+  // The start-up's workers are done first: their pauses would move the manual clock below.
+  ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0 && kr::quote::DataInitSettled(); })) << sim.Dump();
   sim.server().PostTicks(1);
   ASSERT_TRUE(PumpUntil([&] { return !ticker->m_items.empty(); })) << sim.Dump();
   // What the settings were, put back at the end: every ticker of the process shares them.

@@ -11,32 +11,86 @@
 namespace kr {
 namespace {
 
-class RealClock : public Clock {
- public:
-  uint64_t TickMs() override {
-    using namespace std::chrono;
-    return (uint64_t)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-  }
-  int64_t UnixMicros() override {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-  }
-  void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
+uint64_t RealTickMs() {
+  using namespace std::chrono;
+  return (uint64_t)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+int64_t RealUnixMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
 
-RealClock g_real;
-std::atomic<Clock*> g_clock{&g_real};
+// The installed clock, null for the real one. A manual clock is read only under
+// g_installMu, and it is uninstalled under that lock before it is destroyed, so no reader
+// is inside it then. Lock order: the waits' lock, g_installMu, g_manualMu; listeners are
+// told with none of these held. Never destroyed: threads ending after main() read the time.
+std::atomic<Clock*> g_clock{nullptr};
+ManualClock* g_manualClock = nullptr;
 std::atomic<bool> g_manual{false};
+std::atomic<uint32_t> g_changes{0};
+std::mutex& g_installMu = *new std::mutex;
 std::mutex g_manualMu;
 
-// Never destroyed: clocks may be advanced or listened to by threads ending after main().
 std::mutex& g_listenMu = *new std::mutex;
 std::map<int, std::function<void()>>& g_listeners = *new std::map<int, std::function<void()>>;
 int g_nextListener = 1;
 
+// The real clock without a lock; an installed one under the lock it is uninstalled by.
+template <class Real, class Installed>
+auto Read(Real real, Installed installed) {
+  if (g_clock.load() == nullptr) return real();
+  std::unique_lock<std::mutex> lock(g_installMu);
+  if (Clock* c = g_clock.load()) return installed(*c);
+  lock.unlock();
+  return real();
+}
+
 }  // namespace
 
+class InstalledClock : public Clock {
+ public:
+  uint64_t TickMs() override {
+    return Read(RealTickMs, [](Clock& c) { return c.TickMs(); });
+  }
+  int64_t UnixMicros() override {
+    return Read(RealUnixMicros, [](Clock& c) { return c.UnixMicros(); });
+  }
+  // A manual clock never blocks: sleeping advances it, and the waits hear of it.
+  void SleepMs(uint32_t ms) override {
+    bool stepped = false;
+    Clock* other = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(g_installMu);
+      if (g_manualClock)
+        g_manualClock->Step(ms), stepped = true;
+      else
+        other = g_clock.load();
+    }
+    if (stepped)
+      NotifyClockListeners();
+    else if (other)
+      other->SleepMs(ms);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+};
+
 ManualClock::ManualClock(uint64_t startTickMs, int64_t startUnixMicros) : tick_(startTickMs), unixUs_(startUnixMicros) {}
+
+ManualClock::~ManualClock() {
+  bool installed = false;
+  {
+    std::lock_guard<std::mutex> lock(g_installMu);
+    if (g_clock.load() == this) {
+      installed = true;
+      g_clock = nullptr;
+      g_manualClock = nullptr;
+      g_manual = false;
+      ++g_changes;
+    }
+  }
+  if (installed) NotifyClockListeners();
+}
 
 uint64_t ManualClock::TickMs() {
   std::lock_guard<std::mutex> lock(g_manualMu);
@@ -47,12 +101,13 @@ int64_t ManualClock::UnixMicros() {
   return unixUs_;
 }
 void ManualClock::SleepMs(uint32_t ms) { Advance(ms); }
+void ManualClock::Step(uint64_t ms) {
+  std::lock_guard<std::mutex> lock(g_manualMu);
+  tick_ += ms;
+  unixUs_ += (int64_t)ms * 1000;
+}
 void ManualClock::Advance(uint64_t ms) {
-  {
-    std::lock_guard<std::mutex> lock(g_manualMu);
-    tick_ += ms;
-    unixUs_ += (int64_t)ms * 1000;
-  }
+  Step(ms);
   NotifyClockListeners();
 }
 void ManualClock::SetUnixMicros(int64_t us) {
@@ -63,13 +118,22 @@ void ManualClock::SetUnixMicros(int64_t us) {
   NotifyClockListeners();
 }
 
-Clock& ProcessClock() { return *g_clock.load(); }
+Clock& ProcessClock() {
+  static InstalledClock* const installed = new InstalledClock;
+  return *installed;
+}
 void SetProcessClock(Clock* clock) {
-  g_manual = clock != nullptr && dynamic_cast<ManualClock*>(clock) != nullptr;
-  g_clock = clock ? clock : &g_real;
+  {
+    std::lock_guard<std::mutex> lock(g_installMu);
+    g_manualClock = dynamic_cast<ManualClock*>(clock);
+    g_manual = g_manualClock != nullptr;
+    g_clock = clock;
+    ++g_changes;
+  }
   NotifyClockListeners();
 }
 bool IsManualClock() { return g_manual; }
+uint32_t ProcessClockChanges() { return g_changes.load(); }
 
 int AddClockListener(std::function<void()> fn) {
   std::lock_guard<std::mutex> lock(g_listenMu);

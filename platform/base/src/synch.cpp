@@ -73,7 +73,8 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>>& objects, bool
   } endWait{objects};
 
   Clock& clock = ProcessClock();
-  const uint64_t start = clock.TickMs();
+  uint32_t clockChanges = ProcessClockChanges();
+  uint64_t start = clock.TickMs();
   for (;;) {
     if (waitAll && n > 0) {
       bool all = std::all_of(objects.begin(), objects.end(), [&](auto& o) { return o->IsSignaled(tid); });
@@ -97,6 +98,11 @@ DWORD WaitForObjects(const std::vector<std::shared_ptr<Waitable>>& objects, bool
     }
     if (extra && extra()) return WAIT_OBJECT_0 + n;
     if (timeoutMs == 0) return WAIT_TIMEOUT;
+    // A wait that saw the clock change times out by the new clock, from the change on.
+    if (const uint32_t changes = ProcessClockChanges(); changes != clockChanges) {
+      clockChanges = changes;
+      start = clock.TickMs();
+    }
     uint64_t elapsed = clock.TickMs() - start;
     if (timeoutMs != INFINITE && elapsed >= timeoutMs) return WAIT_TIMEOUT;
 

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "afxmt.h"
 #include "kr/clock.h"
+#include "kr/waitable.h"
 #include "kr_test_support.h"
 #include "windows.h"
 
@@ -193,6 +195,69 @@ TEST(Waits, TimedWaitUnderManualClockEndsWhenClockAdvances) {
   t2.join();
   EXPECT_EQ(got, WAIT_OBJECT_0);
   CloseHandle(e);
+}
+
+// A thread that waits on nothing but its predicate, until told to finish; `looking` is set
+// each time it looks, so that the test knows the wait has begun.
+struct PredicateWaiter {
+  std::atomic<bool> looking{false}, finish{false}, done{false};
+  std::atomic<DWORD> got{0};
+  std::thread thread;
+  explicit PredicateWaiter(DWORD timeoutMs) {
+    thread = std::thread([this, timeoutMs] {
+      got = kr::WaitForObjects({}, false, timeoutMs, [this] {
+        looking = true;
+        looking.notify_all();
+        return finish.load();
+      });
+      done = true;
+    });
+    looking.wait(false);
+  }
+  // Ends the wait if it still goes on; what it returned is in got.
+  void Stop() {
+    finish = true;
+    kr::NotifyClockListeners();
+    if (thread.joinable()) thread.join();
+  }
+  ~PredicateWaiter() { Stop(); }
+};
+
+TEST(Waits, AWaitBegunUnderAManualClockOutlivesThatClock) {
+  // The storage outlives the clock: a waiter still holding the clock would call into what
+  // is left of it.
+  std::optional<kr::ManualClock> clock(std::in_place, 5000);
+  kr::SetProcessClock(&*clock);
+  PredicateWaiter waiter(INFINITE);
+  clock.reset();
+  EXPECT_FALSE(kr::IsManualClock()) << "a destroyed clock uninstalls itself";
+  // The waiter wakes, looks, and goes on waiting by the real clock.
+  waiter.looking = false;
+  kr::NotifyClockListeners();
+  waiter.looking.wait(false);
+  EXPECT_FALSE(waiter.done);
+  waiter.Stop();
+  EXPECT_EQ(waiter.got, WAIT_OBJECT_0);
+}
+
+TEST(Waits, ATimedWaitAcrossAChangeOfClockTimesOutByTheNewClock) {
+  kr::ManualClock first(1000), second(500000000);
+  kr::SetProcessClock(&first);
+  PredicateWaiter waiter(5000);
+  // The second clock's ticks are far from the first's: measured against the first's, the
+  // wait would end at once.
+  kr::SetProcessClock(&second);
+  int advances = 0;
+  while (!waiter.done && advances < 100) {
+    second.Advance(1000);
+    ++advances;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  waiter.Stop();
+  EXPECT_EQ(waiter.got, WAIT_TIMEOUT);
+  EXPECT_GE(advances, 5);
+  EXPECT_LT(advances, 100);
+  kr::SetProcessClock(nullptr);
 }
 
 TEST(Mutexes, RecursiveOwnershipAndOwnerOnlyRelease) {

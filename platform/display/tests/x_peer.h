@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,52 @@ struct FakeManager {
     }
     return XClientMessageEvent{};
   }
+};
+
+// X errors of every connection of the process while it lives, kept for the test instead of
+// Xlib's default handler, which ends the process from whichever thread read the error and
+// leaves the others to hang in the exit. Check() fails the test on each one kept.
+class XErrors {
+ public:
+  XErrors() : before_(XSetErrorHandler(&XErrors::Keep)) { Take(); }
+  ~XErrors() {
+    Check();
+    XSetErrorHandler(before_);
+  }
+  XErrors(const XErrors&) = delete;
+  XErrors& operator=(const XErrors&) = delete;
+  // Call after the connections have been synchronised (XSync, XCloseDisplay): an error
+  // comes back only when its connection next reads from the server.
+  void Check() {
+    for (const std::string& e : Take()) ADD_FAILURE() << "X error: " << e;
+  }
+  static std::vector<std::string> Take() {
+    std::lock_guard<std::mutex> lock(Mu());
+    std::vector<std::string> out;
+    out.swap(Kept());
+    return out;
+  }
+
+ private:
+  static std::mutex& Mu() {
+    static std::mutex mu;
+    return mu;
+  }
+  static std::vector<std::string>& Kept() {
+    static std::vector<std::string> kept;
+    return kept;
+  }
+  static int Keep(Display* dpy, XErrorEvent* e) {
+    char text[128] = "";
+    XGetErrorText(dpy, e->error_code, text, sizeof text);
+    std::string line = std::string(text) + " from request " + std::to_string(e->request_code) + " on resource " +
+                       std::to_string(e->resourceid) + " (serial " + std::to_string(e->serial) + ")";
+    std::lock_guard<std::mutex> lock(Mu());
+    Kept().push_back(line);
+    return 0;
+  }
+
+  XErrorHandler before_;
 };
 
 // The root window whose _NET_WM_NAME is the UTF-8 title; 0 when none.

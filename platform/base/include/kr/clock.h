@@ -23,6 +23,8 @@ class Clock {
 class ManualClock : public Clock {
  public:
   explicit ManualClock(uint64_t startTickMs = 1000, int64_t startUnixMicros = 1767225600000000LL);
+  // Uninstalls the clock when it is the process clock, so that no thread reads it after.
+  ~ManualClock() override;
   uint64_t TickMs() override;
   int64_t UnixMicros() override;
   void SleepMs(uint32_t ms) override;
@@ -30,15 +32,24 @@ class ManualClock : public Clock {
   void SetUnixMicros(int64_t us);
 
  private:
+  friend class InstalledClock;
+  // Moves the time without telling the listeners.
+  void Step(uint64_t ms);
+
   uint64_t tick_;
   int64_t unixUs_;
 };
 
+// The clock installed at each call: a reference kept across a change of clock reads the
+// new one, never one that was uninstalled (and perhaps destroyed) since.
 Clock& ProcessClock();
 // Installs a clock for the whole process; nullptr goes back to the real one. The caller
-// keeps ownership and must keep it alive while installed.
+// keeps ownership; a manual clock uninstalls itself as it is destroyed.
 void SetProcessClock(Clock* clock);
 bool IsManualClock();
+// Counts the changes of the process clock: whoever measures a span across a change
+// starts the measure again, since two clocks' ticks do not compare.
+uint32_t ProcessClockChanges();
 
 // Called after a manual clock moved (from the thread that moved it), so that message
 // loops waiting for timers can look again. Returns an id for RemoveClockListener.

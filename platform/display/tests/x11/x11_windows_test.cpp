@@ -97,6 +97,9 @@ class X11Windows : public ::testing::Test {
     // The X server goes away with the fixture; the backend must go first.
     kr::display::SetCurrent(kr::display::CreateHeadlessBackend());
     if (peer_) XCloseDisplay(peer_);
+    peer_ = nullptr;
+    // Both connections are closed, so every error has come back.
+    xErrors_.Check();
   }
 
   HWND Make(DWORD ex, DWORD style, RECT r, HWND owner, const char* title, COLORREF colour = RGB(0, 0, 0)) {
@@ -144,7 +147,10 @@ class X11Windows : public ::testing::Test {
     ev.xbutton.same_screen = True;
     ev.xbutton.x = x, ev.xbutton.y = y;
     XSendEvent(peer_, xid, False, down ? ButtonPressMask : ButtonReleaseMask, &ev);
-    XFlush(peer_);
+    // Done by the server before the test goes on: a send still queued there when the test
+    // destroys the window (the loop ends at the press, the release is still on its way)
+    // would fail on a window that is gone.
+    XSync(peer_, False);
   }
   int PeerGrab() {
     int r = XGrabPointer(peer_, DefaultRootWindow(peer_), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
@@ -155,6 +161,7 @@ class X11Windows : public ::testing::Test {
   }
 
   kr::test::Xvfb server_{"640x480x24"};
+  kr::test::XErrors xErrors_;
   Display* peer_ = nullptr;
   std::vector<HWND> made_;
 };
@@ -260,8 +267,9 @@ TEST_F(X11Windows, RepaintsSendWhatChangedOnceACycle) {
   EXPECT_EQ(after.calls - before.calls, 1u);
   EXPECT_EQ(after.rects - before.rects, 1u);
   EXPECT_EQ(after.bytes - before.bytes, 200u * 100 * 4);
-  XSync(peer_, False);
-  EXPECT_EQ(ScreenPixel(100, 50), RGB(10, 10, 200));
+  // The screen is read through another client: the server may still hold the backend's
+  // image, sent but not yet done, when it answers the peer.
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(100, 50) == RGB(10, 10, 200); }));
   EXPECT_EQ(ScreenPixel(299, 149), RGB(10, 10, 200));
   EXPECT_EQ(ScreenPixel(300, 150), RGB(200, 10, 10));
 
