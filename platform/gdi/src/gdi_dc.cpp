@@ -45,7 +45,12 @@ std::shared_ptr<DeviceContext> GetDC_(HDC hdc) {
   uint64_t deletions = g_dcDeletions.load(std::memory_order_acquire);
   if (last.hdc == hdc && last.deletions == deletions) return last.dc;
   auto dc = DcTable().Get((uint32_t)(uintptr_t)hdc);
-  if (dc) last = Last{hdc, deletions, dc};
+  // Field by field: a temporary Last would run the destructor that marks the cache gone.
+  if (dc) {
+    last.hdc = hdc;
+    last.deletions = deletions;
+    last.dc = dc;
+  }
   return dc;
 }
 
@@ -58,21 +63,24 @@ HDC AddDC(std::shared_ptr<DeviceContext> dc) {
   if (dc->kind == DcKind::Memory) s.bitmap = StockBitmap();
   for (HGDIOBJ h : {(HGDIOBJ)s.pen, (HGDIOBJ)s.brush, (HGDIOBJ)s.font, (HGDIOBJ)s.bitmap})
     if (auto o = GetObj(h)) o->selected++;
+  dc->ResolveSelected();
   return (HDC)(uintptr_t)DcTable().Add(std::move(dc));
+}
+
+void DeviceContext::ResolveSelected() {
+  penObj = GetPen(s.pen);
+  brushObj = GetBrush(s.brush);
+  fontObj = GetFont(s.font);
+  bitmapObj = GetBitmap(s.bitmap);
 }
 
 Raster DeviceContext::raster() {
   if (kind == DcKind::Raster) return external;
-  if (kind == DcKind::Memory)
-    if (auto bm = GetBitmap(s.bitmap)) return bm->raster();
+  if (kind == DcKind::Memory && bitmapObj) return bitmapObj->raster();
   return Raster{};
 }
 
-bool DeviceContext::monochrome() {
-  if (kind != DcKind::Memory) return false;
-  auto bm = GetBitmap(s.bitmap);
-  return bm && bm->mono;
-}
+bool DeviceContext::monochrome() { return kind == DcKind::Memory && bitmapObj && bitmapObj->mono; }
 
 RECT DeviceContext::RasterBounds() {
   Raster r = raster();
@@ -170,7 +178,7 @@ bool GetDcView(HDC hdc, DcView* out) {
   out->currentPos = dc->s.current;
   out->font = dc->s.font;
   out->logFont = LOGFONTA{};
-  if (auto f = GetFont(dc->s.font)) out->logFont = f->lf;
+  if (dc->fontObj) out->logFont = dc->fontObj->lf;
   out->dpiX = dc->info.dpiX;
   out->dpiY = dc->info.dpiY;
   out->technology = dc->info.technology;
@@ -419,6 +427,7 @@ BOOL RestoreDC(HDC hdc, int level) {
   if (!GetObj(target.bitmap) && dc->kind == DcKind::Memory) target.bitmap = StockBitmap();
   Reselect(*dc, dc->s, target);
   dc->s = target;
+  dc->ResolveSelected();
   dc->saved.resize(level - 1);
   return TRUE;
 }
@@ -510,6 +519,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   if (auto oo = GetObj(old)) oo->selected = std::max(0, oo->selected - 1);
   o->selected++;
   *slot = h;
+  switch (o->type) {
+    case OBJ_PEN: dc->penObj = std::static_pointer_cast<PenObject>(o); break;
+    case OBJ_BRUSH: dc->brushObj = std::static_pointer_cast<BrushObject>(o); break;
+    case OBJ_FONT: dc->fontObj = std::static_pointer_cast<FontObject>(o); break;
+    case OBJ_BITMAP: dc->bitmapObj = std::static_pointer_cast<BitmapObject>(o); break;
+  }
   return old;
 }
 

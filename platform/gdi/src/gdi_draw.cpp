@@ -79,7 +79,8 @@ bool Paint::Pixel(int x, int y, uint32_t* out) const {
 }
 
 bool BrushPaint(DeviceContext& dc, HBRUSH h, Paint* out) {
-  auto b = GetBrush(h);
+  // The selected brush was found when it was selected; another one is looked up.
+  std::shared_ptr<BrushObject> b = h == dc.s.brush ? dc.brushObj : GetBrush(h);
   if (!b || b->style == BS_NULL) return false;
   POINT o = dc.kind == DcKind::Raster ? dc.info.origin : POINT{0, 0};
   *out = Paint{};
@@ -177,7 +178,7 @@ struct PenInfo {
 
 PenInfo PenOf(DeviceContext& dc) {
   PenInfo pi;
-  auto p = GetPen(dc.s.pen);
+  const PenObject* p = dc.penObj.get();
   if (!p || p->dash() == PS_NULL) return pi;
   pi.null = false;
   pi.color = ToPixel(dc.s.pen == GetStockObject(DC_PEN) ? dc.s.dcPenColor : p->color);

@@ -161,6 +161,13 @@ struct DeviceContext {
   // effective clip in raster coordinates, rebuilt on demand
   bool clipDirty = true;
   std::vector<RECT> clipRects;
+  // The objects s names, found when they are selected: drawing looks nothing up in the
+  // handle table. A selected object cannot be deleted, so these are the table's objects.
+  std::shared_ptr<PenObject> penObj;
+  std::shared_ptr<BrushObject> brushObj;
+  std::shared_ptr<FontObject> fontObj;
+  std::shared_ptr<BitmapObject> bitmapObj;
+  void ResolveSelected();  // after s's handles change together (a new DC, RestoreDC)
 
   Raster raster();               // the pixels drawing goes to (bits may be null)
   bool monochrome();             // a memory DC on a monochrome bitmap
