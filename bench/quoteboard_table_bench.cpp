@@ -2,7 +2,8 @@
 // on screen, 30 columns) against walking the same push's records alone; and the table's
 // local sort by name over 5,000 stocks against std::sort of the same names. Counters:
 // "vs_5000" (goal within 1.2: the stocks off screen cost nothing), "vs_walk", and
-// "vs_std_sort" (goal at most 3).
+// "vs_std_sort" (goal at most 3), and the bytes one push sends to the display
+// ("bytes_a_push") beside the whole table window's ("bytes_window").
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -16,6 +17,7 @@
 #include "KqBase.h"
 #include "PublicData.h"
 #include "SysbenchMessages.h"
+#include "kr/display.h"
 #include "kr/ui_internal.h"
 #include "net/CommDispatch.h"
 #include "tables/grid/LocalSortRecord.h"
@@ -113,6 +115,13 @@ double g_push5000 = 0, g_walk = 0, g_stdSort = 0;
 void RunPush(benchmark::State& state, int n, double* into) {
   TableWindow w(n);
   std::vector<char> a = Push(w.stocks, 1100), b = Push(w.stocks, 1200);
+  // What one push sends to the display, beside the whole table window.
+  kr::ui::PumpPending();
+  const uint64_t sentBefore = kr::display::Current().Stats().bytes;
+  w.Deliver(b);
+  kr::ui::PumpPending();
+  state.counters["bytes_a_push"] = (double)(kr::display::Current().Stats().bytes - sentBefore);
+  state.counters["bytes_window"] = 1920.0 * (27 + 40 * 20 + 2) * 4;
   int64_t count = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {

@@ -74,7 +74,7 @@ void DeviceContext::ResolveSelected() {
   bitmapObj = GetBitmap(s.bitmap);
 }
 
-Raster DeviceContext::raster() {
+Raster DeviceContext::pixels() {
   if (kind == DcKind::Raster) return external;
   if (kind == DcKind::Memory && bitmapObj) return bitmapObj->raster();
   return Raster{};
@@ -82,8 +82,52 @@ Raster DeviceContext::raster() {
 
 bool DeviceContext::monochrome() { return kind == DcKind::Memory && bitmapObj && bitmapObj->mono; }
 
+namespace {
+bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT Meet(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return EmptyRect(r) ? RECT{0, 0, 0, 0} : r;
+}
+}  // namespace
+
+void DeviceContext::DrewClipped(const RECT& r) {
+  if (EmptyRect(r)) return;
+  if (EmptyRect(drawn)) {
+    drawn = r;
+    return;
+  }
+  drawn.left = std::min(drawn.left, r.left);
+  drawn.top = std::min(drawn.top, r.top);
+  drawn.right = std::max(drawn.right, r.right);
+  drawn.bottom = std::max(drawn.bottom, r.bottom);
+}
+
+void DeviceContext::Drew(const RECT& r) {
+  Clip();
+  DrewClipped(Meet(r, clipBox));
+}
+
+RECT DeviceContext::TakeDrawn() {
+  RECT reach = RasterBounds();
+  RECT r = drewAll ? reach : Meet(drawn, reach);
+  drawn = RECT{0, 0, 0, 0};
+  drewAll = false;
+  return EmptyRect(r) ? RECT{0, 0, 0, 0} : r;
+}
+
+bool TakeDrawnBounds(HDC hdc, RECT* out) {
+  auto dc = GetDC_(hdc);
+  if (!dc || !out) return false;
+  *out = dc->TakeDrawn();
+  return !EmptyRect(*out);
+}
+
+void NoteDrawn(HDC hdc, const RECT& rasterRect) {
+  if (auto dc = GetDC_(hdc)) dc->Drew(rasterRect);
+}
+
 RECT DeviceContext::RasterBounds() {
-  Raster r = raster();
+  Raster r = pixels();
   RECT b{0, 0, r.bits ? r.width : 0, r.bits ? r.height : 0};
   if (kind == DcKind::Raster && info.bounds.right > info.bounds.left && info.bounds.bottom > info.bounds.top) {
     b.left = std::max(b.left, info.bounds.left);
@@ -98,15 +142,23 @@ const std::vector<RECT>& DeviceContext::Clip() {
   if (!clipDirty) return clipRects;
   clipDirty = false;
   clipRects.clear();
+  clipBox = RECT{0, 0, 0, 0};
   RECT b = RasterBounds();
   if (b.left >= b.right || b.top >= b.bottom) return clipRects;
   if (!s.clip) {
     clipRects.push_back(b);
+    clipBox = b;
     return clipRects;
   }
   Region r = *s.clip;
   if (kind == DcKind::Raster) r.Offset(info.origin.x, info.origin.y);
   clipRects = Region::Combine(r, Region(b), RGN_AND).rects();
+  clipBox = RECT{0, 0, 0, 0};
+  for (const RECT& c : clipRects) {
+    if (EmptyRect(clipBox)) clipBox = c;
+    clipBox = RECT{std::min(clipBox.left, c.left), std::min(clipBox.top, c.top), std::max(clipBox.right, c.right),
+                   std::max(clipBox.bottom, c.bottom)};
+  }
   return clipRects;
 }
 
@@ -162,10 +214,10 @@ RECT ToDeviceRect(const DeviceContext& dc, const RECT& r) {
 
 // ---- internal view -----------------------------------------------------------------
 
-bool GetDcView(HDC hdc, DcView* out) {
+bool GetDcView(HDC hdc, DcView* out, bool toDraw) {
   auto dc = GetDC_(hdc);
   if (!dc || !out) return false;
-  out->raster = dc->raster();
+  out->raster = toDraw ? dc->raster() : dc->pixels();
   out->origin = Origin(*dc);
   out->clip = dc->Clip();
   out->textColor = dc->s.textColor;
@@ -319,7 +371,7 @@ HDC BeginWindowPaint(HWND hwnd, PAINTSTRUCT* ps) {
   *ps = PAINTSTRUCT{};
   ps->hdc = GetWindowSurfaceDC(hwnd, false);
   if (auto dc = GetDC_(ps->hdc)) {
-    Raster r = dc->raster();
+    Raster r = dc->pixels();
     ps->rcPaint = RECT{0, 0, r.width, r.height};
   }
   return ps->hdc;
@@ -435,7 +487,7 @@ BOOL RestoreDC(HDC hdc, int level) {
 int GetDeviceCaps(HDC hdc, int index) {
   DC_OR(0);
   const DeviceInfo& in = dc->info;
-  Raster r = dc->raster();
+  Raster r = dc->pixels();
   int w = r.bits ? r.width : 1920, h = r.bits ? r.height : 1080;
   if (dc->kind == DcKind::Info) w = 1920, h = 1080;
   if (dc->screen) {

@@ -158,9 +158,14 @@ struct DeviceContext {
   bool screen = false;  // a display DC: its pixels are the screen's (ScreenSource)
   std::shared_ptr<Recorder> recorder;
   int dashPhase = 0;
-  // effective clip in raster coordinates, rebuilt on demand
+  // effective clip in raster coordinates, rebuilt on demand, and its bounding box
   bool clipDirty = true;
   std::vector<RECT> clipRects;
+  RECT clipBox{0, 0, 0, 0};
+  // What drawing changed since the DC was made or last asked (raster coordinates): the
+  // window DCs send only that to the screen.
+  RECT drawn{0, 0, 0, 0};
+  bool drewAll = false;  // a writer that does not say where: all the DC reaches
   // The objects s names, found when they are selected: drawing looks nothing up in the
   // handle table. A selected object cannot be deleted, so these are the table's objects.
   std::shared_ptr<PenObject> penObj;
@@ -169,7 +174,16 @@ struct DeviceContext {
   std::shared_ptr<BitmapObject> bitmapObj;
   void ResolveSelected();  // after s's handles change together (a new DC, RestoreDC)
 
-  Raster raster();               // the pixels drawing goes to (bits may be null)
+  // The pixels drawing goes to (bits may be null). Taking them counts as drawing on all
+  // the DC reaches; a writer that knows where it writes takes pixels() and says Drew().
+  Raster raster() {
+    drewAll = true;
+    return pixels();
+  }
+  Raster pixels();
+  void Drew(const RECT& r);         // r within the clip at the time
+  void DrewClipped(const RECT& r);  // r already inside the clip
+  RECT TakeDrawn();                 // what was drawn, clipped to the reach; then nothing
   bool monochrome();             // a memory DC on a monochrome bitmap
   const std::vector<RECT>& Clip();
   void InvalidateClip() { clipDirty = true; }
