@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kr/display.h"
+#include "kr/test/headless_display.h"
 #include "kr/ui_internal.h"
 #include "win/wingdi.h"
 #include "win/winuser.h"
@@ -192,29 +193,15 @@ TEST(Paint, AnOwnDcIsKeptPlacedAfreshAndGoesWithItsWindow) {
 
 namespace {
 // The headless surfaces, with every area presented kept.
-class PresentLog : public kr::display::Backend {
+class PresentLog : public kr::test::HeadlessDisplay {
  public:
-  PresentLog() : inner_(kr::display::CreateHeadlessBackend()) {}
   const char* name() const override { return "present log"; }
-  bool Create(HWND h, int x, int y, int w, int hgt, const std::string& t) override { return inner_->Create(h, x, y, w, hgt, t); }
-  void Destroy(HWND h) override { inner_->Destroy(h); }
-  bool Move(HWND h, int x, int y, int w, int hgt) override { return inner_->Move(h, x, y, w, hgt); }
-  void Show(HWND h, bool v) override { inner_->Show(h, v); }
-  void SetTitle(HWND h, const std::string& t) override { inner_->SetTitle(h, t); }
-  void Invalidate(HWND h, const RECT* a) override { inner_->Invalidate(h, a); }
   void Present(HWND h, const RECT* a) override { Present(h, a, 1); }
   void Present(HWND h, const RECT* a, int n) override {
     areas.insert(areas.end(), a, a + n);
-    inner_->Present(h, a, n);
+    HeadlessDisplay::Present(h, a, n);
   }
-  kr::display::Surface GetSurface(HWND h) override { return inner_->GetSurface(h); }
-  void SetInputSink(kr::display::InputSink* s) override { inner_->SetInputSink(s); }
-  int Pump(int ms) override { return inner_->Pump(ms); }
-  int EventFd() const override { return inner_->EventFd(); }
   std::vector<RECT> areas;
-
- private:
-  std::unique_ptr<kr::display::Backend> inner_;
 };
 
 struct PresentLogGuard {
