@@ -90,18 +90,6 @@ RECT Meet(const RECT& a, const RECT& b) {
 }
 }  // namespace
 
-void DeviceContext::DrewClipped(const RECT& r) {
-  if (EmptyRect(r)) return;
-  if (EmptyRect(drawn)) {
-    drawn = r;
-    return;
-  }
-  drawn.left = std::min(drawn.left, r.left);
-  drawn.top = std::min(drawn.top, r.top);
-  drawn.right = std::max(drawn.right, r.right);
-  drawn.bottom = std::max(drawn.bottom, r.bottom);
-}
-
 void DeviceContext::Drew(const RECT& r) {
   Clip();
   DrewClipped(Meet(r, clipBox));

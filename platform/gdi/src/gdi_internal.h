@@ -182,7 +182,18 @@ struct DeviceContext {
   }
   Raster pixels();
   void Drew(const RECT& r);         // r within the clip at the time
-  void DrewClipped(const RECT& r);  // r already inside the clip
+  // r already inside the clip; inline, as every span of a fill says where it went
+  void DrewClipped(const RECT& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) {
+      drawn = r;
+      return;
+    }
+    if (r.left < drawn.left) drawn.left = r.left;
+    if (r.top < drawn.top) drawn.top = r.top;
+    if (r.right > drawn.right) drawn.right = r.right;
+    if (r.bottom > drawn.bottom) drawn.bottom = r.bottom;
+  }
   RECT TakeDrawn();                 // what was drawn, clipped to the reach; then nothing
   bool monochrome();             // a memory DC on a monochrome bitmap
   const std::vector<RECT>& Clip();
