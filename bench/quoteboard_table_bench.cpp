@@ -2,7 +2,9 @@
 // on screen, 30 columns) against walking the same push's records alone; and the table's
 // local sort by name over 5,000 stocks against std::sort of the same names. Counters:
 // "vs_5000" (goal within 1.2: the stocks off screen cost nothing), "vs_walk", and
-// "vs_std_sort" (goal at most 3).
+// "vs_std_sort" (goal at most 3), and the bytes a push and a push of one record send to the
+// display ("bytes_a_push", "bytes_one_record") beside the whole table window's
+// ("bytes_window").
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -16,6 +18,7 @@
 #include "KqBase.h"
 #include "PublicData.h"
 #include "SysbenchMessages.h"
+#include "kr/display.h"
 #include "kr/ui_internal.h"
 #include "net/CommDispatch.h"
 #include "tables/grid/LocalSortRecord.h"
@@ -47,13 +50,13 @@ struct Stocks {
   }
 };
 
-std::vector<char> Push(const Stocks& stocks, int price) {
+std::vector<char> Push(const Stocks& stocks, int price, int records = kPushRecords) {
   std::vector<char> a(20, '\0');
   const uint16_t type = 0x0A01;
-  const int32_t count = kPushRecords;
+  const int32_t count = records;
   std::memcpy(a.data(), &type, 2);
   std::memcpy(a.data() + 16, &count, 4);
-  for (int i = 0; i < kPushRecords; ++i) {
+  for (int i = 0; i < records; ++i) {
     std::vector<char> r(32 + 112, '\0');
     std::memcpy(r.data(), &stocks.records[(size_t)i].m_stockCode, 8);
     const int32_t last = price + i % 7, high = last + 10, volume = 100000 + price;
@@ -113,6 +116,19 @@ double g_push5000 = 0, g_walk = 0, g_stdSort = 0;
 void RunPush(benchmark::State& state, int n, double* into) {
   TableWindow w(n);
   std::vector<char> a = Push(w.stocks, 1100), b = Push(w.stocks, 1200);
+  // What one push sends to the display, beside the whole table window.
+  kr::ui::PumpPending();
+  const uint64_t sentBefore = kr::display::Current().Stats().bytes;
+  w.Deliver(b);
+  kr::ui::PumpPending();
+  state.counters["bytes_a_push"] = (double)(kr::display::Current().Stats().bytes - sentBefore);
+  // One record changing on screen: its changed cells alone.
+  std::vector<char> one = Push(w.stocks, 1300, 1);
+  const uint64_t oneBefore = kr::display::Current().Stats().bytes;
+  w.Deliver(one);
+  kr::ui::PumpPending();
+  state.counters["bytes_one_record"] = (double)(kr::display::Current().Stats().bytes - oneBefore);
+  state.counters["bytes_window"] = 1920.0 * (27 + 40 * 20 + 2) * 4;
   int64_t count = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {

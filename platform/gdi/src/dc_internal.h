@@ -32,8 +32,12 @@ struct DcView {
   bool recording = false;  // a RecordingDC: text calls should also RecordCall
 };
 
-// False when hdc is not a DC.
-bool GetDcView(HDC hdc, DcView* out);
+// False when hdc is not a DC. toDraw: the caller may write anywhere in the raster, so the
+// DC counts all it reaches as drawn; a caller that only measures, or says what it drew
+// through NoteDrawn, passes false.
+bool GetDcView(HDC hdc, DcView* out, bool toDraw = true);
+// Raster pixels a caller of GetDcView wrote, or may have written, inside rasterRect.
+void NoteDrawn(HDC hdc, const RECT& rasterRect);
 bool SetDcCurrentPosition(HDC hdc, POINT logical);
 
 // Logical points to raster pixels and back (LPtoDP/DPtoLP plus the origin).

@@ -49,7 +49,7 @@ bool ReadSource(DeviceContext& src, DeviceContext& dst, RECT r, Pixels* out, std
       for (auto& v : out->px) v = (v & 0xFFFFFF) == ToPixel(src.s.bkColor) ? 0xFFFFFF : 0;
     return true;
   }
-  Raster ras = src.raster();
+  Raster ras = src.pixels();
   if (!ras.bits) return false;
   out->w = r.right - r.left;
   out->h = r.bottom - r.top;
@@ -86,8 +86,9 @@ RECT DestRect(DeviceContext& dc, int x, int y, int w, int h, bool* flipX, bool* 
 
 template <class F>
 void ForEachDestPixel(DeviceContext& dc, const RECT& r, F f) {
-  Raster ras = dc.raster();
+  Raster ras = dc.pixels();
   if (!ras.bits) return;
+  dc.Drew(r);
   bool mono = dc.monochrome();
   for (const RECT& c : dc.Clip()) {
     int x0 = std::max(r.left, c.left), x1 = std::min(r.right, c.right);
@@ -107,8 +108,9 @@ void ForEachDestPixel(DeviceContext& dc, const RECT& r, F f) {
 // A copy inside one raster runs bottom-up when it moves down, so no row is read after it
 // was overwritten.
 void CopyRows(DeviceContext& src, DeviceContext& dst, const RECT& sr, const RECT& dr) {
-  Raster sras = src.raster(), dras = dst.raster();
+  Raster sras = src.pixels(), dras = dst.pixels();
   if (!dras.bits) return;
+  dst.Drew(dr);
   RECT b = src.RasterBounds();
   const int dx = sr.left - dr.left, dy = sr.top - dr.top;
   const bool upward = sras.bits == dras.bits && dy < 0;
@@ -157,8 +159,9 @@ BOOL Blit(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int w
         sr.bottom - sr.top == dh && !dc->monochrome()) {
       // Straight from the screen into the destination: no copy of the screen between.
       ScreenSource screen = CurrentScreenSource();
-      Raster dras = dc->raster();
+      Raster dras = dc->pixels();
       if (!screen.read || !dras.bits) return FALSE;
+      dc->Drew(dr);
       std::vector<RECT> clip;
       for (const RECT& c : dc->Clip()) {
         RECT in{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right), std::min(c.bottom, dr.bottom)};
@@ -169,7 +172,7 @@ BOOL Blit(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int w
     }
     if (code == 0xCC && !fx && !fy && !sfx && !sfy && sr.right - sr.left == dw && sr.bottom - sr.top == dh &&
         !src->monochrome() && !dc->monochrome()) {
-      if (!src->raster().bits) return FALSE;
+      if (!src->pixels().bits) return FALSE;
       CopyRows(*src, *dc, sr, dr);
       return TRUE;
     }

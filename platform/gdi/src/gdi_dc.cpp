@@ -45,7 +45,12 @@ std::shared_ptr<DeviceContext> GetDC_(HDC hdc) {
   uint64_t deletions = g_dcDeletions.load(std::memory_order_acquire);
   if (last.hdc == hdc && last.deletions == deletions) return last.dc;
   auto dc = DcTable().Get((uint32_t)(uintptr_t)hdc);
-  if (dc) last = Last{hdc, deletions, dc};
+  // Field by field: a temporary Last would run the destructor that marks the cache gone.
+  if (dc) {
+    last.hdc = hdc;
+    last.deletions = deletions;
+    last.dc = dc;
+  }
   return dc;
 }
 
@@ -58,24 +63,59 @@ HDC AddDC(std::shared_ptr<DeviceContext> dc) {
   if (dc->kind == DcKind::Memory) s.bitmap = StockBitmap();
   for (HGDIOBJ h : {(HGDIOBJ)s.pen, (HGDIOBJ)s.brush, (HGDIOBJ)s.font, (HGDIOBJ)s.bitmap})
     if (auto o = GetObj(h)) o->selected++;
+  dc->ResolveSelected();
   return (HDC)(uintptr_t)DcTable().Add(std::move(dc));
 }
 
-Raster DeviceContext::raster() {
+void DeviceContext::ResolveSelected() {
+  penObj = GetPen(s.pen);
+  brushObj = GetBrush(s.brush);
+  fontObj = GetFont(s.font);
+  bitmapObj = GetBitmap(s.bitmap);
+}
+
+Raster DeviceContext::pixels() {
   if (kind == DcKind::Raster) return external;
-  if (kind == DcKind::Memory)
-    if (auto bm = GetBitmap(s.bitmap)) return bm->raster();
+  if (kind == DcKind::Memory && bitmapObj) return bitmapObj->raster();
   return Raster{};
 }
 
-bool DeviceContext::monochrome() {
-  if (kind != DcKind::Memory) return false;
-  auto bm = GetBitmap(s.bitmap);
-  return bm && bm->mono;
+bool DeviceContext::monochrome() { return kind == DcKind::Memory && bitmapObj && bitmapObj->mono; }
+
+namespace {
+bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT Meet(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return EmptyRect(r) ? RECT{0, 0, 0, 0} : r;
+}
+}  // namespace
+
+void DeviceContext::Drew(const RECT& r) {
+  Clip();
+  DrewClipped(Meet(r, clipBox));
+}
+
+RECT DeviceContext::TakeDrawn() {
+  RECT reach = RasterBounds();
+  RECT r = drewAll ? reach : Meet(drawn, reach);
+  drawn = RECT{0, 0, 0, 0};
+  drewAll = false;
+  return EmptyRect(r) ? RECT{0, 0, 0, 0} : r;
+}
+
+bool TakeDrawnBounds(HDC hdc, RECT* out) {
+  auto dc = GetDC_(hdc);
+  if (!dc || !out) return false;
+  *out = dc->TakeDrawn();
+  return !EmptyRect(*out);
+}
+
+void NoteDrawn(HDC hdc, const RECT& rasterRect) {
+  if (auto dc = GetDC_(hdc)) dc->Drew(rasterRect);
 }
 
 RECT DeviceContext::RasterBounds() {
-  Raster r = raster();
+  Raster r = pixels();
   RECT b{0, 0, r.bits ? r.width : 0, r.bits ? r.height : 0};
   if (kind == DcKind::Raster && info.bounds.right > info.bounds.left && info.bounds.bottom > info.bounds.top) {
     b.left = std::max(b.left, info.bounds.left);
@@ -90,15 +130,23 @@ const std::vector<RECT>& DeviceContext::Clip() {
   if (!clipDirty) return clipRects;
   clipDirty = false;
   clipRects.clear();
+  clipBox = RECT{0, 0, 0, 0};
   RECT b = RasterBounds();
   if (b.left >= b.right || b.top >= b.bottom) return clipRects;
   if (!s.clip) {
     clipRects.push_back(b);
+    clipBox = b;
     return clipRects;
   }
   Region r = *s.clip;
   if (kind == DcKind::Raster) r.Offset(info.origin.x, info.origin.y);
   clipRects = Region::Combine(r, Region(b), RGN_AND).rects();
+  clipBox = RECT{0, 0, 0, 0};
+  for (const RECT& c : clipRects) {
+    if (EmptyRect(clipBox)) clipBox = c;
+    clipBox = RECT{std::min(clipBox.left, c.left), std::min(clipBox.top, c.top), std::max(clipBox.right, c.right),
+                   std::max(clipBox.bottom, c.bottom)};
+  }
   return clipRects;
 }
 
@@ -154,10 +202,10 @@ RECT ToDeviceRect(const DeviceContext& dc, const RECT& r) {
 
 // ---- internal view -----------------------------------------------------------------
 
-bool GetDcView(HDC hdc, DcView* out) {
+bool GetDcView(HDC hdc, DcView* out, bool toDraw) {
   auto dc = GetDC_(hdc);
   if (!dc || !out) return false;
-  out->raster = dc->raster();
+  out->raster = toDraw ? dc->raster() : dc->pixels();
   out->origin = Origin(*dc);
   out->clip = dc->Clip();
   out->textColor = dc->s.textColor;
@@ -170,7 +218,7 @@ bool GetDcView(HDC hdc, DcView* out) {
   out->currentPos = dc->s.current;
   out->font = dc->s.font;
   out->logFont = LOGFONTA{};
-  if (auto f = GetFont(dc->s.font)) out->logFont = f->lf;
+  if (dc->fontObj) out->logFont = dc->fontObj->lf;
   out->dpiX = dc->info.dpiX;
   out->dpiY = dc->info.dpiY;
   out->technology = dc->info.technology;
@@ -311,7 +359,7 @@ HDC BeginWindowPaint(HWND hwnd, PAINTSTRUCT* ps) {
   *ps = PAINTSTRUCT{};
   ps->hdc = GetWindowSurfaceDC(hwnd, false);
   if (auto dc = GetDC_(ps->hdc)) {
-    Raster r = dc->raster();
+    Raster r = dc->pixels();
     ps->rcPaint = RECT{0, 0, r.width, r.height};
   }
   return ps->hdc;
@@ -419,6 +467,7 @@ BOOL RestoreDC(HDC hdc, int level) {
   if (!GetObj(target.bitmap) && dc->kind == DcKind::Memory) target.bitmap = StockBitmap();
   Reselect(*dc, dc->s, target);
   dc->s = target;
+  dc->ResolveSelected();
   dc->saved.resize(level - 1);
   return TRUE;
 }
@@ -426,7 +475,7 @@ BOOL RestoreDC(HDC hdc, int level) {
 int GetDeviceCaps(HDC hdc, int index) {
   DC_OR(0);
   const DeviceInfo& in = dc->info;
-  Raster r = dc->raster();
+  Raster r = dc->pixels();
   int w = r.bits ? r.width : 1920, h = r.bits ? r.height : 1080;
   if (dc->kind == DcKind::Info) w = 1920, h = 1080;
   if (dc->screen) {
@@ -510,6 +559,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   if (auto oo = GetObj(old)) oo->selected = std::max(0, oo->selected - 1);
   o->selected++;
   *slot = h;
+  switch (o->type) {
+    case OBJ_PEN: dc->penObj = std::static_pointer_cast<PenObject>(o); break;
+    case OBJ_BRUSH: dc->brushObj = std::static_pointer_cast<BrushObject>(o); break;
+    case OBJ_FONT: dc->fontObj = std::static_pointer_cast<FontObject>(o); break;
+    case OBJ_BITMAP: dc->bitmapObj = std::static_pointer_cast<BitmapObject>(o); break;
+  }
   return old;
 }
 

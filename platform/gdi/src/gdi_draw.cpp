@@ -79,7 +79,8 @@ bool Paint::Pixel(int x, int y, uint32_t* out) const {
 }
 
 bool BrushPaint(DeviceContext& dc, HBRUSH h, Paint* out) {
-  auto b = GetBrush(h);
+  // The selected brush was found when it was selected; another one is looked up.
+  std::shared_ptr<BrushObject> b = h == dc.s.brush ? dc.brushObj : GetBrush(h);
   if (!b || b->style == BS_NULL) return false;
   POINT o = dc.kind == DcKind::Raster ? dc.info.origin : POINT{0, 0};
   *out = Paint{};
@@ -119,10 +120,11 @@ inline void FillPixels(uint32_t* p, uint32_t* end, uint32_t v) {
 
 // What a run of spans paints into, looked up once rather than per span.
 struct SpanTarget {
+  DeviceContext* dc;
   Raster r;
   bool mono;
   const std::vector<RECT>* clip;
-  explicit SpanTarget(DeviceContext& dc) : r(dc.raster()), mono(dc.monochrome()), clip(&dc.Clip()) {}
+  explicit SpanTarget(DeviceContext& d) : dc(&d), r(d.pixels()), mono(d.monochrome()), clip(&d.Clip()) {}
 };
 
 void SpanOn(const SpanTarget& t, int y, int x0, int x1, const Paint& paint, int rop2) {
@@ -133,6 +135,7 @@ void SpanOn(const SpanTarget& t, int y, int x0, int x1, const Paint& paint, int 
     if (y < c.top || y >= c.bottom) continue;
     int a = std::max<int>(x0, c.left), b = std::min<int>(x1, c.right);
     if (a >= b) continue;
+    t.dc->DrewClipped(RECT{a, y, b, y + 1});
     if (paint.solid && rop2 == R2_COPYPEN) {
       uint32_t v = mono ? MonoQuantise(paint.color) : paint.color;
       FillPixels(row + a, row + b, v);
@@ -177,7 +180,7 @@ struct PenInfo {
 
 PenInfo PenOf(DeviceContext& dc) {
   PenInfo pi;
-  auto p = GetPen(dc.s.pen);
+  const PenObject* p = dc.penObj.get();
   if (!p || p->dash() == PS_NULL) return pi;
   pi.null = false;
   pi.color = ToPixel(dc.s.pen == GetStockObject(DC_PEN) ? dc.s.dcPenColor : p->color);
@@ -236,7 +239,7 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
   int rop2 = dc.s.rop2;
   int phase = dc.dashPhase;
   dc.dashPhase += n;
-  Raster r = dc.raster();
+  Raster r = dc.pixels();
   const std::vector<RECT>& clip = dc.Clip();
   if (n == 0 || !r.bits || clip.empty() || rop2 == R2_NOP) return;
   bool mono = dc.monochrome();
@@ -248,6 +251,7 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
   // The pixels drawn lie in the box from a to b; when one clip rectangle holds the box
   // no pixel needs a test of its own.
   RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+  dc.Drew(box);
   bool inside = false;
   for (const RECT& c : clip)
     if (box.left >= c.left && box.right <= c.right && box.top >= c.top && box.bottom <= c.bottom) inside = true;
@@ -359,7 +363,7 @@ bool UprightColumns(DeviceContext& dc, const PenInfo& pi, const POINT* seg, int 
     if (seg[2 * i].x != seg[2 * i + 1].x) return false;
   // What the last segment leaves, as a line drawn on its own would.
   dc.dashPhase = std::abs(seg[2 * n - 1].y - seg[2 * n - 2].y);
-  const Raster r = dc.raster();
+  const Raster r = dc.pixels();
   const std::vector<RECT>& clip = dc.Clip();
   if (!r.bits || clip.empty()) return true;
   const uint32_t px = dc.monochrome() ? MonoQuantise(pi.color) : pi.color;
@@ -379,6 +383,7 @@ bool UprightColumns(DeviceContext& dc, const PenInfo& pi, const POINT* seg, int 
       const int from = std::max<int>(lo, c.top), to = std::min<int>(hi, c.bottom);
       if (from >= to) continue;
       columns.push_back(Column{(int)a.x, from, to});
+      dc.DrewClipped(RECT{a.x, from, a.x + 1, to});
       top = std::min(top, from);
       bottom = std::max(bottom, to);
     }
@@ -935,7 +940,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Record(hdc, "SetPixel", {x, y, (long long)color});
   POINT p;
   if (!RasterPixel(*dc, x, y, &p)) return CLR_INVALID;
-  Raster r = dc->raster();
+  Raster r = dc->pixels();
+  dc->DrewClipped(RECT{p.x, p.y, p.x + 1, p.y + 1});
   uint32_t v = ToPixel(color);
   if (dc->monochrome()) v = MonoQuantise(v);
   reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)p.y * r.stride)[p.x] = v;
@@ -947,7 +953,7 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, 
 COLORREF GetPixel(HDC hdc, int x, int y) {
   DC_OR(CLR_INVALID);
   POINT p;
-  Raster r = dc->raster();
+  Raster r = dc->pixels();
   if (!r.bits) return CLR_INVALID;
   if (!RasterPixel(*dc, x, y, &p)) return CLR_INVALID;
   return ToColor(reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)p.y * r.stride)[p.x] & 0xFFFFFF);

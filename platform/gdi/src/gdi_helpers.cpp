@@ -96,8 +96,9 @@ static void FillDeviceRect(DeviceContext& dc, RECT d, const Paint& p, int rop2) 
     return;
   }
   // Solid copies, the bulk of all fills: each clip rectangle once, rows straight to memory.
-  Raster r = dc.raster();
+  Raster r = dc.pixels();
   if (!r.bits) return;
+  dc.Drew(d);
   uint32_t v = dc.monochrome() ? MonoQuantise(p.color) : p.color;
   for (const RECT& c : dc.Clip()) {
     int x0 = std::max<int>(d.left, c.left), x1 = std::min<int>(d.right, c.right);

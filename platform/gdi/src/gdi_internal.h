@@ -158,11 +158,43 @@ struct DeviceContext {
   bool screen = false;  // a display DC: its pixels are the screen's (ScreenSource)
   std::shared_ptr<Recorder> recorder;
   int dashPhase = 0;
-  // effective clip in raster coordinates, rebuilt on demand
+  // effective clip in raster coordinates, rebuilt on demand, and its bounding box
   bool clipDirty = true;
   std::vector<RECT> clipRects;
+  RECT clipBox{0, 0, 0, 0};
+  // What drawing changed since the DC was made or last asked (raster coordinates): the
+  // window DCs send only that to the screen.
+  RECT drawn{0, 0, 0, 0};
+  bool drewAll = false;  // a writer that does not say where: all the DC reaches
+  // The objects s names, found when they are selected: drawing looks nothing up in the
+  // handle table. A selected object cannot be deleted, so these are the table's objects.
+  std::shared_ptr<PenObject> penObj;
+  std::shared_ptr<BrushObject> brushObj;
+  std::shared_ptr<FontObject> fontObj;
+  std::shared_ptr<BitmapObject> bitmapObj;
+  void ResolveSelected();  // after s's handles change together (a new DC, RestoreDC)
 
-  Raster raster();               // the pixels drawing goes to (bits may be null)
+  // The pixels drawing goes to (bits may be null). Taking them counts as drawing on all
+  // the DC reaches; a writer that knows where it writes takes pixels() and says Drew().
+  Raster raster() {
+    drewAll = true;
+    return pixels();
+  }
+  Raster pixels();
+  void Drew(const RECT& r);         // r within the clip at the time
+  // r already inside the clip; inline, as every span of a fill says where it went
+  void DrewClipped(const RECT& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) {
+      drawn = r;
+      return;
+    }
+    if (r.left < drawn.left) drawn.left = r.left;
+    if (r.top < drawn.top) drawn.top = r.top;
+    if (r.right > drawn.right) drawn.right = r.right;
+    if (r.bottom > drawn.bottom) drawn.bottom = r.bottom;
+  }
+  RECT TakeDrawn();                 // what was drawn, clipped to the reach; then nothing
   bool monochrome();             // a memory DC on a monochrome bitmap
   const std::vector<RECT>& Clip();
   void InvalidateClip() { clipDirty = true; }

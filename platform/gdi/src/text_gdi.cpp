@@ -96,7 +96,7 @@ std::vector<int> DeviceAdvances(HDC hdc, kr::font::Font& font, std::string_view 
 
 // Draws one run with its reference point at raster (rx, ry) under the DC's alignment.
 // Returns the run's width in device pixels.
-int DrawRun(const DcView& v, kr::font::Font& font, int rx, int ry, UINT align, std::string_view text,
+int DrawRun(HDC hdc, const DcView& v, kr::font::Font& font, int rx, int ry, UINT align, std::string_view text,
             const std::vector<int>& adv, const std::vector<RECT>& clip, bool opaqueBox) {
   const kr::font::Metrics& m = font.metrics();
   int width = 0;
@@ -115,6 +115,15 @@ int DrawRun(const DcView& v, kr::font::Font& font, int rx, int ry, UINT align, s
   int by = ry + static_cast<int>(std::lround(-along * sa + across * ca));
 
   kr::font::Target t = TargetOf(v, &clip);
+  // Glyphs may reach past their advances and cell (italics, overhangs) by less than a
+  // cell's height; turned text is counted over the whole clip.
+  const int h = m.height > 0 ? m.height : 1;
+  if (sa == 0 && ca > 0)
+    kr::gdi::NoteDrawn(hdc, RECT{bx - h, by - m.ascent - h, bx + width + h, by + m.descent + h});
+  else if (sa == 0)
+    kr::gdi::NoteDrawn(hdc, RECT{bx - width - h, by - m.descent - h, bx + h, by + m.ascent + h});
+  else
+    for (const RECT& c : clip) kr::gdi::NoteDrawn(hdc, c);
   if (opaqueBox) {
     // The text box (cell height by advance width), rotated with the text.
     double xs[4], ys[4];
@@ -140,7 +149,7 @@ int DrawRun(const DcView& v, kr::font::Font& font, int rx, int ry, UINT align, s
 KR_EXTERN_C BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
                                     const INT* lpDx) {
   DcView v;
-  if (!kr::gdi::GetDcView(hdc, &v)) return FALSE;
+  if (!kr::gdi::GetDcView(hdc, &v, false)) return FALSE;
   std::string_view text(lpString ? lpString : "", lpString ? c : 0);
   kr::gdi::RecordCall(hdc, "ExtTextOut",
                       {x, y, static_cast<long long>(options), lprect ? lprect->left : 0, lprect ? lprect->top : 0,
@@ -155,13 +164,16 @@ KR_EXTERN_C BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const R
   std::vector<RECT> clip = v.clip;
   if (lprect) {
     RECT r = LogicalRectToRaster(hdc, *lprect);
-    if (options & ETO_OPAQUE) kr::font::FillRect(TargetOf(v, &clip), r, v.bkColor);
+    if (options & ETO_OPAQUE) {
+      kr::gdi::NoteDrawn(hdc, r);
+      kr::font::FillRect(TargetOf(v, &clip), r, v.bkColor);
+    }
     if (options & ETO_CLIPPED) clip = Intersect(clip, r);
   }
   int width = 0;
   if (!text.empty()) {
     std::vector<int> adv = DeviceAdvances(hdc, *font, text, lpDx, v.charExtra, 0);
-    width = DrawRun(v, *font, ref.x, ref.y, v.textAlign, text, adv, clip, v.bkMode == OPAQUE);
+    width = DrawRun(hdc, v, *font, ref.x, ref.y, v.textAlign, text, adv, clip, v.bkMode == OPAQUE);
   }
   if (v.textAlign & TA_UPDATECP) {
     int w = kr::gdi::DeviceToLogicalX(hdc, width);
@@ -185,7 +197,7 @@ KR_EXTERN_C BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) 
 KR_EXTERN_C LONG WINAPI TabbedTextOutA(HDC hdc, int x, int y, LPCSTR lpString, int chCount, int nTabPositions,
                                        const INT* lpnTabStopPositions, int nTabOrigin) {
   DcView v;
-  if (!kr::gdi::GetDcView(hdc, &v) || chCount < 0) return 0;
+  if (!kr::gdi::GetDcView(hdc, &v, false) || chCount < 0) return 0;
   auto font = FontOf(hdc, v);
   if (!font) return 0;
   std::string_view text(lpString ? lpString : "", lpString ? chCount : 0);
@@ -224,7 +236,7 @@ namespace {
 
 int DrawTextImpl(HDC hdc, std::string_view text, LPRECT lprc, UINT format, LPDRAWTEXTPARAMS params) {
   DcView v;
-  if (!lprc || !kr::gdi::GetDcView(hdc, &v)) return 0;
+  if (!lprc || !kr::gdi::GetDcView(hdc, &v, false)) return 0;
   auto font = FontOf(hdc, v);
   if (!font) return 0;
   kr::gdi::RecordCall(hdc, "DrawText", {lprc->left, lprc->top, lprc->right, lprc->bottom, static_cast<long long>(format)},
@@ -255,6 +267,12 @@ int DrawTextImpl(HDC hdc, std::string_view text, LPRECT lprc, UINT format, LPDRA
     if ((format & DT_EDITCONTROL) && line.y + lineHeight > rr.bottom && &line != &r.lines.front()) break;
     std::vector<int> adv = DeviceAdvances(hdc, *font, line.text, nullptr, v.charExtra, r.tabWidth);
     int bx = line.x, by = line.y + font->metrics().ascent;
+    // What the line may touch, overhangs and underline included (see DrawRun).
+    RECT reach{line.x - lineHeight, line.y - lineHeight, line.x + line.width + lineHeight, line.y + 2 * lineHeight};
+    if (!(format & DT_NOCLIP))
+      reach = RECT{std::max(reach.left, rr.left), std::max(reach.top, rr.top), std::min(reach.right, rr.right),
+                   std::min(reach.bottom, rr.bottom)};
+    kr::gdi::NoteDrawn(hdc, reach);
     if (v.bkMode == OPAQUE)
       kr::font::FillRect(t, RECT{line.x, line.y, line.x + line.width, line.y + lineHeight}, v.bkColor);
     font->Draw(t, bx, by, line.text, adv.data(), v.textColor);
@@ -282,7 +300,7 @@ KR_EXTERN_C int WINAPI DrawTextExA(HDC hdc, LPSTR lpchText, int cchText, LPRECT 
 
 KR_EXTERN_C BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
   DcView v;
-  if (!psizl || c < 0 || !kr::gdi::GetDcView(hdc, &v)) return FALSE;
+  if (!psizl || c < 0 || !kr::gdi::GetDcView(hdc, &v, false)) return FALSE;
   auto font = FontOf(hdc, v);
   if (!font) return FALSE;
   std::string_view text(lpString ? lpString : "", lpString ? c : 0);
@@ -301,7 +319,7 @@ KR_EXTERN_C BOOL WINAPI GetTextExtentPointA(HDC hdc, LPCSTR lpString, int c, LPS
 KR_EXTERN_C BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
                                               LPINT lpnDx, LPSIZE lpSize) {
   DcView v;
-  if (cchString < 0 || !kr::gdi::GetDcView(hdc, &v)) return FALSE;
+  if (cchString < 0 || !kr::gdi::GetDcView(hdc, &v, false)) return FALSE;
   auto font = FontOf(hdc, v);
   if (!font) return FALSE;
   std::string_view text(lpszString ? lpszString : "", lpszString ? cchString : 0);
@@ -360,7 +378,7 @@ void FillTextMetrics(HDC hdc, const kr::font::Metrics& m, TEXTMETRICA* tm) {
 
 KR_EXTERN_C BOOL WINAPI GetTextMetricsA(HDC hdc, TEXTMETRICA* lptm) {
   DcView v;
-  if (!lptm || !kr::gdi::GetDcView(hdc, &v)) return FALSE;
+  if (!lptm || !kr::gdi::GetDcView(hdc, &v, false)) return FALSE;
   auto font = FontOf(hdc, v);
   if (!font) return FALSE;
   FillTextMetrics(hdc, font->metrics(), lptm);
@@ -369,7 +387,7 @@ KR_EXTERN_C BOOL WINAPI GetTextMetricsA(HDC hdc, TEXTMETRICA* lptm) {
 
 KR_EXTERN_C BOOL WINAPI GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {
   DcView v;
-  if (!lpBuffer || iLast < iFirst || !kr::gdi::GetDcView(hdc, &v)) return FALSE;
+  if (!lpBuffer || iLast < iFirst || !kr::gdi::GetDcView(hdc, &v, false)) return FALSE;
   auto font = FontOf(hdc, v);
   if (!font) return FALSE;
   for (UINT c = iFirst; c <= iLast; ++c) {
@@ -388,7 +406,7 @@ KR_EXTERN_C BOOL WINAPI GetCharWidthA(HDC hdc, UINT iFirst, UINT iLast, LPINT lp
 
 KR_EXTERN_C int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
   DcView v;
-  if (!kr::gdi::GetDcView(hdc, &v)) return 0;
+  if (!kr::gdi::GetDcView(hdc, &v, false)) return 0;
   auto font = FontOf(hdc, v);
   if (!font) return 0;
   const std::string& face = font->metrics().face;
@@ -402,7 +420,7 @@ KR_EXTERN_C int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
 
 KR_EXTERN_C int WINAPI EnumFontFamiliesExA(HDC hdc, LPLOGFONTA lpLogfont, FONTENUMPROCA lpProc, LPARAM lParam, DWORD) {
   DcView v;
-  if (!lpProc || !kr::gdi::GetDcView(hdc, &v)) return 0;
+  if (!lpProc || !kr::gdi::GetDcView(hdc, &v, false)) return 0;
   std::string want = lpLogfont ? std::string(lpLogfont->lfFaceName, strnlen(lpLogfont->lfFaceName, LF_FACESIZE)) : "";
   int result = 1;
   for (const auto& face : kr::font::Faces()) {
@@ -449,7 +467,7 @@ KR_EXTERN_C int WINAPI EnumFontFamiliesA(HDC hdc, LPCSTR lpszFamily, FONTENUMPRO
 KR_EXTERN_C BOOL WINAPI GrayStringA(HDC hdc, HBRUSH hBrush, GRAYSTRINGPROC lpOutputFunc, LPARAM lpData, int nCount,
                                     int x, int y, int nWidth, int nHeight) {
   DcView v;
-  if (!kr::gdi::GetDcView(hdc, &v)) return FALSE;
+  if (!kr::gdi::GetDcView(hdc, &v, false)) return FALSE;
   const char* text = reinterpret_cast<const char*>(lpData);
   if (!lpOutputFunc && !text) return FALSE;
   if (text && nCount == 0 && !lpOutputFunc) nCount = (int)strlen(text);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kr/display.h"
+#include "kr/test/headless_display.h"
 #include "kr/ui_desktop.h"
 #include "kr/uiscript.h"
 #include "kr/ui_internal.h"
@@ -59,29 +60,17 @@ TEST(Desktop, AMaximisedWindowFillsTheWorkAreaBesideALeftTaskbar) {
 // ---- a real screen ----------------------------------------------------------------------
 
 // The headless surfaces on a screen of its own size, as a real display reports it.
-class ScreenBackend : public kr::display::Backend {
+class ScreenBackend : public kr::test::HeadlessDisplay {
  public:
-  ScreenBackend(RECT screen, RECT work) : inner_(kr::display::CreateHeadlessBackend()), screen_(screen), work_(work) {}
+  ScreenBackend(RECT screen, RECT work) : screen_(screen), work_(work) {}
   const char* name() const override { return "screen"; }
   bool ScreenArea(RECT* screen, RECT* work) const override {
     if (screen) *screen = screen_;
     if (work) *work = work_;
     return true;
   }
-  bool Create(HWND h, int x, int y, int w, int hgt, const std::string& t) override { return inner_->Create(h, x, y, w, hgt, t); }
-  void Destroy(HWND h) override { inner_->Destroy(h); }
-  bool Move(HWND h, int x, int y, int w, int hgt) override { return inner_->Move(h, x, y, w, hgt); }
-  void Show(HWND h, bool v) override { inner_->Show(h, v); }
-  void SetTitle(HWND h, const std::string& t) override { inner_->SetTitle(h, t); }
-  void Invalidate(HWND h, const RECT* a) override { inner_->Invalidate(h, a); }
-  void Present(HWND h, const RECT* a) override { inner_->Present(h, a); }
-  kr::display::Surface GetSurface(HWND h) override { return inner_->GetSurface(h); }
-  void SetInputSink(kr::display::InputSink* s) override { inner_->SetInputSink(s); }
-  int Pump(int ms) override { return inner_->Pump(ms); }
-  int EventFd() const override { return inner_->EventFd(); }
 
  private:
-  std::unique_ptr<kr::display::Backend> inner_;
   RECT screen_, work_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "kr/clock.h"
 #include "kr/display.h"
+#include "kr/test/headless_display.h"
 #include "kr/ui_internal.h"
 #include "kr/ui_testinput.h"
 #include "kr/uiscript.h"
@@ -235,28 +236,14 @@ TEST_F(NcInput, ACaptionlessPopupAnsweringCaptionFollowsTheMouseUntilReleased) {
 }
 
 // A display whose window manager takes moves and sizes, as a real one does.
-class ManagedMoves : public kr::display::Backend {
+class ManagedMoves : public kr::test::HeadlessDisplay {
  public:
   const char* name() const override { return "managed-moves"; }
-  bool Create(HWND h, int x, int y, int w, int ht, const std::string& t) override { return in_->Create(h, x, y, w, ht, t); }
-  void Destroy(HWND h) override { in_->Destroy(h); }
-  bool Move(HWND h, int x, int y, int w, int ht) override { return in_->Move(h, x, y, w, ht); }
-  void Show(HWND h, bool v) override { in_->Show(h, v); }
-  void SetTitle(HWND h, const std::string& t) override { in_->SetTitle(h, t); }
-  void Invalidate(HWND h, const RECT* a) override { in_->Invalidate(h, a); }
-  void Present(HWND h, const RECT* a) override { in_->Present(h, a); }
-  kr::display::Surface GetSurface(HWND h) override { return in_->GetSurface(h); }
   bool BeginMoveSize(HWND, kr::display::MoveSize, int, int) override {
     ++handed;
     return true;
   }
-  void SetInputSink(kr::display::InputSink* s) override { in_->SetInputSink(s); }
-  int Pump(int ms) override { return in_->Pump(ms); }
-  int EventFd() const override { return in_->EventFd(); }
   int handed = 0;
-
- private:
-  std::unique_ptr<kr::display::Backend> in_ = kr::display::CreateHeadlessBackend();
 };
 
 // The window manager takes the press and its release: the button must not stay down.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "kr/display.h"
+#include "kr/test/headless_display.h"
 #include "kr/ui_internal.h"
 #include "win/wingdi.h"
 #include "win/winuser.h"
@@ -185,5 +188,142 @@ TEST(Paint, AnOwnDcIsKeptPlacedAfreshAndGoesWithItsWindow) {
   DestroyWindow(own);
   EXPECT_EQ(GetObjectType(first), 0u) << "deleted with the window";
   EXPECT_EQ(WindowFromDC(first), nullptr);
+  DestroyWindow(top);
+}
+
+namespace {
+// The headless surfaces, with every area presented kept.
+class PresentLog : public kr::test::HeadlessDisplay {
+ public:
+  const char* name() const override { return "present log"; }
+  void Present(HWND h, const RECT* a) override { Present(h, a, 1); }
+  void Present(HWND h, const RECT* a, int n) override {
+    areas.insert(areas.end(), a, a + n);
+    HeadlessDisplay::Present(h, a, n);
+  }
+  std::vector<RECT> areas;
+};
+
+struct PresentLogGuard {
+  PresentLog* log;
+  PresentLogGuard() {
+    auto b = std::make_unique<PresentLog>();
+    log = b.get();
+    kr::display::SetCurrent(std::move(b));
+  }
+  ~PresentLogGuard() { kr::display::SetCurrent(nullptr); }
+};
+}  // namespace
+
+// A released DC sends what it drew, inside what it reaches, and nothing when it drew
+// nothing: a DC taken to convert coordinates or to measure text, a hidden window's.
+TEST(Paint, AReleasedDcSendsOnlyWhatItDrew) {
+  PresentLogGuard guard;
+  HWND top = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE, 40, 20, 100, 80, top, nullptr, nullptr, nullptr);
+  HWND hidden = CreateWindow("STATIC", "", WS_CHILD, 150, 20, 100, 80, top, nullptr, nullptr, nullptr);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  struct Case {
+    const char* what;
+    HWND hwnd;
+    void (*draw)(HDC dc, HBRUSH brush);
+    std::vector<RECT> sent;
+    bool inside = false;  // what is sent lies inside sent[0] (text: its glyphs' reach)
+  };
+  const Case cases[] = {
+      {"coordinates converted", top,
+       [](HDC dc, HBRUSH) {
+         POINT p{5, 5};
+         DPtoLP(dc, &p, 1);
+         LPtoDP(dc, &p, 1);
+         SIZE sz;
+         GetTextExtentPoint32A(dc, "600000", 6, &sz);
+         RECT r{0, 0, 50, 20};
+         DrawTextA(dc, "600000", 6, &r, DT_CALCRECT);
+       },
+       {}},
+      {"a hidden window's fill", hidden,
+       [](HDC dc, HBRUSH brush) {
+         RECT r{0, 0, 100, 80};
+         FillRect(dc, &r, brush);
+       },
+       {}},
+      {"a fill", top,
+       [](HDC dc, HBRUSH brush) {
+         RECT r{10, 10, 30, 20};
+         FillRect(dc, &r, brush);
+       },
+       {{10, 10, 30, 20}}},
+      {"a child's fill, part outside it", child,
+       [](HDC dc, HBRUSH brush) {
+         RECT r{-10, 70, 20, 90};
+         FillRect(dc, &r, brush);
+       },
+       {{40, 90, 60, 100}}},
+      {"a fill past the clip", top,
+       [](HDC dc, HBRUSH brush) {
+         IntersectClipRect(dc, 100, 100, 120, 110);
+         RECT r{0, 0, 300, 200};
+         FillRect(dc, &r, brush);
+       },
+       {{100, 100, 120, 110}}},
+      {"a line and a pixel", top,
+       [](HDC dc, HBRUSH) {
+         MoveToEx(dc, 10, 50, nullptr);
+         LineTo(dc, 60, 50);
+         SetPixel(dc, 70, 52, RGB(0, 0, 255));
+       },
+       {{10, 50, 71, 53}}},
+      {"a copy from a memory DC", top,
+       [](HDC dc, HBRUSH) {
+         HDC mem = CreateCompatibleDC(dc);
+         HBITMAP bm = CreateCompatibleBitmap(dc, 40, 30);
+         HGDIOBJ old = SelectObject(mem, bm);
+         BitBlt(dc, 200, 150, 40, 30, mem, 0, 0, SRCCOPY);
+         SelectObject(mem, old);
+         DeleteObject(bm);
+         DeleteDC(mem);
+       },
+       {{200, 150, 240, 180}}},
+      {"text in a cell", top,
+       [](HDC dc, HBRUSH) {
+         RECT cell{120, 60, 180, 80};
+         DrawTextA(dc, "10.25", 5, &cell, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+       },
+       {{120, 60, 180, 80}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kr::ui::PumpPending();
+    guard.log->areas.clear();
+    HDC dc = GetDC(c.hwnd);
+    ASSERT_NE(dc, nullptr);
+    c.draw(dc, red);
+    ReleaseDC(c.hwnd, dc);
+    kr::ui::PumpPending();
+    ASSERT_EQ(guard.log->areas.size(), c.sent.size());
+    for (size_t i = 0; i < c.sent.size(); ++i) {
+      const RECT& a = guard.log->areas[i];
+      RECT both;
+      if (c.inside)
+        EXPECT_TRUE(IntersectRect(&both, &a, &c.sent[i]) && EqualRect(&both, &a) && a.right == c.sent[i].right)
+            << a.left << "," << a.top << "," << a.right << "," << a.bottom;
+      else
+        EXPECT_TRUE(EqualRect(&a, &c.sent[i])) << a.left << "," << a.top << "," << a.right << "," << a.bottom;
+    }
+  }
+  // A paint sends what its handler drew, not the whole window.
+  RECT part{260, 120, 290, 140};  // clear of the children, which would paint too
+  InvalidateRect(top, &part, FALSE);
+  guard.log->areas.clear();
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(top, &ps);
+  FillRect(dc, &ps.rcPaint, red);
+  EndPaint(top, &ps);
+  kr::ui::PumpPending();
+  ASSERT_EQ(guard.log->areas.size(), 1u);
+  EXPECT_TRUE(EqualRect(&guard.log->areas[0], &part));
+  DeleteObject(red);
   DestroyWindow(top);
 }

@@ -273,17 +273,23 @@ TEST_F(X11Windows, RepaintsSendWhatChangedOnceACycle) {
   EXPECT_EQ(ScreenPixel(299, 149), RGB(10, 10, 200));
   EXPECT_EQ(ScreenPixel(300, 150), RGB(200, 10, 10));
 
-  // Three DCs released in one cycle are one send, at the end of the cycle.
+  // Three DCs released in one cycle are one send, at the end of the cycle, of the pixels
+  // they drew; a DC that drew nothing sends nothing.
   before = display.Stats();
   for (int i = 0; i < 3; ++i) {
     HDC dc = GetDC(top);
     SetPixel(dc, 10 * i, 5, RGB(0, 255, 0));
     ReleaseDC(top, dc);
   }
+  HDC idle = GetDC(top);
+  ReleaseDC(top, idle);
   EXPECT_EQ(display.Stats().calls, before.calls);
   kr::ui::PumpPending();
   EXPECT_EQ(display.Stats().calls - before.calls, 1u);
-  EXPECT_EQ(display.Stats().rects - before.rects, 1u);
+  EXPECT_EQ(display.Stats().rects - before.rects, 3u);
+  EXPECT_EQ(display.Stats().bytes - before.bytes, 3u * 4);
+  XSync(peer_, False);
+  EXPECT_EQ(ScreenPixel(20, 5), RGB(0, 255, 0));
 }
 
 TEST_F(X11Windows, TheScreenShowsTheClientWhereTheWindowIs) {

@@ -427,6 +427,11 @@ bool ChainGeometry(HWND hwnd, bool whole, HWND* top, RECT* topRect, RECT* area, 
   // Another process's parent clips with its own screen window, not here.
   *vis = *area;
   for (size_t i = 1; i < n; ++i) *vis = Intersect(*vis, client(i));
+  // A hidden child, or a child of a hidden one, shows nothing: what it draws would land on
+  // the pixels of the windows shown in its place. A hidden top-level window keeps drawing
+  // on its own surface, which nothing else shows.
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (!(chain[i]->style & WS_VISIBLE)) *vis = RECT{0, 0, 0, 0};
   return true;
 }
 
@@ -847,7 +852,8 @@ HDC GetWindowDC(HWND hWnd) {
   return MakeDC(hWnd, true, nullptr);
 }
 
-// Only notes what the DC could have changed; DisplayPresentAll sends it.
+// Only notes what the DC drew, inside what it reaches; DisplayPresentAll sends it. A DC
+// taken to convert coordinates or to measure text notes nothing.
 int ReleaseDC(HWND hWnd, HDC dc) {
   (void)hWnd;
   DcRecord rec;
@@ -858,8 +864,10 @@ int ReleaseDC(HWND hWnd, HDC dc) {
     rec = it->second;
     if (!rec.own) g_dcs.erase(it);
   }
+  RECT drawn{0, 0, 0, 0};
+  const bool drew = kr::gdi::TakeDrawnBounds(dc, &drawn);
   if (!rec.own) DeleteDC(dc);
-  if (rec.top) NoteDirty(rec.top, rec.bounds);
+  if (rec.top && drew) NoteDirty(rec.top, Intersect(rec.bounds, drawn));
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "PublicData.h"
 #include "ZetNewsPreView.h"
 #include "kr/display.h"
+#include "kr/test/headless_display.h"
 #include "kr/test/pump.h"
 #include "pages/base/KqBaseView.h"
 #include "win/wingdi.h"
@@ -159,29 +160,17 @@ TEST_F(PagePrint, ThePrinterPaintIsTheStretchedNegativeOfThePage) {
 }
 
 // The headless surfaces on a screen of a given size, as a real display reports it.
-class SizedScreen : public kr::display::Backend {
+class SizedScreen : public kr::test::HeadlessDisplay {
  public:
-  SizedScreen(int width, int height) : inner_(kr::display::CreateHeadlessBackend()), screen_{0, 0, width, height} {}
+  SizedScreen(int width, int height) : screen_{0, 0, width, height} {}
   const char* name() const override { return "sized screen"; }
   bool ScreenArea(RECT* screen, RECT* work) const override {
     if (screen) *screen = screen_;
     if (work) *work = screen_;
     return true;
   }
-  bool Create(HWND h, int x, int y, int w, int hgt, const std::string& t) override { return inner_->Create(h, x, y, w, hgt, t); }
-  void Destroy(HWND h) override { inner_->Destroy(h); }
-  bool Move(HWND h, int x, int y, int w, int hgt) override { return inner_->Move(h, x, y, w, hgt); }
-  void Show(HWND h, bool v) override { inner_->Show(h, v); }
-  void SetTitle(HWND h, const std::string& t) override { inner_->SetTitle(h, t); }
-  void Invalidate(HWND h, const RECT* a) override { inner_->Invalidate(h, a); }
-  void Present(HWND h, const RECT* a) override { inner_->Present(h, a); }
-  kr::display::Surface GetSurface(HWND h) override { return inner_->GetSurface(h); }
-  void SetInputSink(kr::display::InputSink* s) override { inner_->SetInputSink(s); }
-  int Pump(int ms) override { return inner_->Pump(ms); }
-  int EventFd() const override { return inner_->EventFd(); }
 
  private:
-  std::unique_ptr<kr::display::Backend> inner_;
   RECT screen_;
 };
 
