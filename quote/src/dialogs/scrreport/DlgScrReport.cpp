@@ -44,6 +44,26 @@ class Relay : public IHttpNotifyHandler {
 };
 
 CString UiConfig() { return CKqFilePath::GetPath(4) + "UIConfig.ini"; }
+
+// The picture drawn to the size given (the file loader keeps a bitmap's own size).
+HBITMAP ScaledTo(HBITMAP picture, int cx, int cy) {
+  BITMAP bm{};
+  if (!picture || cx <= 0 || cy <= 0 || !::GetObject(picture, sizeof bm, &bm)) return picture;
+  if (bm.bmWidth == cx && bm.bmHeight == cy) return picture;
+  HDC screen = ::GetDC(nullptr);
+  HDC from = ::CreateCompatibleDC(screen), to = ::CreateCompatibleDC(screen);
+  HBITMAP scaled = ::CreateCompatibleBitmap(screen, cx, cy);
+  HGDIOBJ oldFrom = ::SelectObject(from, picture), oldTo = ::SelectObject(to, scaled);
+  ::SetStretchBltMode(to, HALFTONE);
+  ::StretchBlt(to, 0, 0, cx, cy, from, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+  ::SelectObject(from, oldFrom);
+  ::SelectObject(to, oldTo);
+  ::DeleteDC(from);
+  ::DeleteDC(to);
+  ::ReleaseDC(nullptr, screen);
+  ::DeleteObject(picture);
+  return scaled;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgScrReport, CZetBaseDialog)
@@ -81,7 +101,9 @@ BOOL CDlgScrReport::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
   CRect box;
   m_preview.GetClientRect(&box);
-  m_hPicture = (HBITMAP)::LoadImage(nullptr, m_strPath, IMAGE_BITMAP, box.Width(), box.Height(), LR_LOADFROMFILE);
+  m_hPicture = ScaledTo(
+      (HBITMAP)::LoadImage(nullptr, m_strPath, IMAGE_BITMAP, box.Width(), box.Height(), LR_LOADFROMFILE),
+      box.Width(), box.Height());
   if (m_hPicture) m_preview.SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)m_hPicture);
   m_progress.SetRange(0, 100);
   CHARFORMAT format{};
