@@ -175,6 +175,7 @@ int RunBuildJob(CKqDisk& disk, const KqDiskOperation& op) {
   std::vector<CodeInfo> codes;
   for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i)
     if (const StockUserInfo* stock = StockArea::ayStock[i]) codes.push_back(stock->m_stockCode);
+  if (codes.empty()) return -1;
   Report report(op.m_hWnd);
   basekit::ZipWriter zip;
   int built = 0;

@@ -34,7 +34,7 @@ bool ParseBarFileName(const std::string& file, BarFileName* out);
 // Build (job flags 0x800): the bars of StockArea::ayStock's instruments into one ZIP of
 // bar files at the text's path. Values: the first date, then a last date (yyyymmdd), or
 // below 19000101 a day count from the first date (0: every bar); the fourth the bar kind
-// (0 day, 1 five-minute). The instruments written, -1 when no file was.
+// (0 day, 1 five-minute). The instruments written, -1 when no file was (none chosen).
 int RunBuildJob(CKqDisk& disk, const KqDiskOperation& op);
 // Install (job flags 0x8 with a format): format 0 a ZIP the build wrote or one bar file,
 // 1 the bar files of a folder, 3 a finance file. Bars merge into the store. The files
