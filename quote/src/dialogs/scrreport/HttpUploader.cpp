@@ -4,6 +4,7 @@
 #include "dialogs/scrreport/HttpUploader.h"
 
 #include <CommunicationDllConnect.h>
+#include <kr/paths.h>
 #include <win/wininet_api.h>
 
 #include <atomic>
@@ -73,7 +74,9 @@ int CHttpUploader::PostMultipartFile(const char* url, const char* path, const ch
   const std::string target = std::string(*object ? object : "/") + extra;
   const INTERNET_PORT port = parts.nPort ? parts.nPort : INTERNET_DEFAULT_HTTP_PORT;
 
-  if (!path || !(h.file = std::fopen(path, "rb"))) return fail("无法打开截图文件");
+  std::string native;
+  if (!path || !kr::ResolvePath(path, &native) || !(h.file = std::fopen(native.c_str(), "rb")))
+    return fail("无法打开截图文件");
   std::fseek(h.file, 0, SEEK_END);
   const long length = std::ftell(h.file);
   std::fseek(h.file, 0, SEEK_SET);

@@ -1,0 +1,286 @@
+// The server tools on the local quote simulator: Shanghai's day bars downloaded, a data file
+// built from the A-share class's last thirty days through 数据维护 (30019) and the frame's job
+// worker, the bar files deleted and the file installed back; then a feedback report on a
+// screenshot of the screenshot folder uploaded to the simulator's HTTP service.
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "client_sim_fixture.h"
+#include "data/download/DataDownload.h"
+#include "data/download/DataDownloadThread.h"
+#include "data/download/download_res.h"
+#include "data/manage/DataManage.h"
+#include "data/manage/manage_res.h"
+#include "datavault/KqDisk.h"
+#include "dialogs/scrreport/DlgScrReport.h"
+#include "dialogs/scrreport/scrreport_res.h"
+#include "frame/host/HostProgress.h"
+#include "kr/uiscript.h"
+#include "kr_test_support.h"
+#include "net/CommSend.h"
+#include "server/Responder.h"
+#include "sim_client.h"
+
+namespace {
+
+using kr::test::PumpUntil;
+
+// An address of 127.0.0.0/8 of this process's own, so port 5000 on it is the test's.
+std::string OwnAddress() {
+  const unsigned pid = (unsigned)getpid();
+  return "127." + std::to_string(1 + pid % 250) + "." + std::to_string((pid / 250) % 250 + 1) + "." +
+         std::to_string(3 + (pid / 62500) % 250);
+}
+
+qsim::Settings ToolSettings(const std::string& address) {
+  qsim::Settings s = qsim::testing::TestSettings();
+  s.address = address;
+  s.httpPort = 5000;
+  s.stocks = 12;
+  return s;
+}
+
+std::string Native(const CString& winPath) {
+  std::string native;
+  kr::ResolvePath(winPath, &native);
+  return native;
+}
+
+std::string FileBytes(const CString& winPath) {
+  std::ifstream in(Native(winPath), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Text(HWND dlg, int id) {
+  char buf[1024] = {};
+  ::GetDlgItemTextA(dlg, id, buf, sizeof buf);
+  return buf;
+}
+
+void Press(HWND dlg, int id) { ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(dlg, id)); }
+
+void SetDate(HWND dlg, int id, int ymd) {
+  SYSTEMTIME st{};
+  st.wYear = (WORD)(ymd / 10000);
+  st.wMonth = (WORD)(ymd / 100 % 100);
+  st.wDay = (WORD)(ymd % 100);
+  ::SendDlgItemMessageA(dlg, id, DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&st);
+}
+
+HTREEITEM SetOf(HWND tree, const char* text) {
+  HTREEITEM root = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+  for (HTREEITEM c = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)root); c;
+       c = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)c)) {
+    char buf[64] = {};
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = c;
+    item.pszText = buf;
+    item.cchTextMax = sizeof buf;
+    ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&item);
+    if (std::strcmp(buf, text) == 0) return c;
+  }
+  return nullptr;
+}
+
+// Ticks only the class row of that class code.
+int TickOnlyClass(HWND page, long classCode) {
+  HWND list = ::GetDlgItem(page, IDC_BUILD_LIST);
+  Press(page, IDC_BUILD_RESET);
+  int ticked = 0;
+  for (int i = 0; i < (int)::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0); ++i) {
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = i;
+    ::SendMessageA(list, LVM_GETITEMA, 0, (LPARAM)&item);
+    if ((long)item.lParam != classCode) continue;
+    item.mask = LVIF_IMAGE;
+    item.iImage = 1;
+    ::SendMessageA(list, LVM_SETITEMA, 0, (LPARAM)&item);
+    ++ticked;
+  }
+  return ticked;
+}
+
+// The frame's answers are not looked at here.
+class Quiet : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+// A small 24-bit bitmap file, as the capture tool writes them.
+std::string Bitmap(int w, int h) {
+  const int row = (w * 3 + 3) & ~3, size = 54 + row * h;
+  std::string b(size, '\0');
+  auto put = [&](int at, uint32_t v, int n) { std::memcpy(&b[at], &v, n); };
+  b[0] = 'B', b[1] = 'M';
+  put(2, size, 4), put(10, 54, 4), put(14, 40, 4), put(18, w, 4), put(22, h, 4), put(26, 1, 2), put(28, 24, 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b[54 + y * row + x * 3 + 2] = (char)(x * 255 / w);
+  return b;
+}
+
+class ToolsOnSimulator : public clientsim::ClientFixture<Quiet> {
+ protected:
+  ToolsOnSimulator()
+      : ClientFixture("ToolsOnSimulator", clientsim::kShownPage, ToolSettings(OwnAddress())),
+        address(OwnAddress()),
+        mirror(ToolSettings(address), qsim::testing::kTestDay) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ClientFixture::SetUp());
+    ASSERT_EQ(sim.server().HttpPort(), 5000) << sim.Dump();
+    clientsim::WriteSimSettings(sim.port(), address.c_str());
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(Native(CKqFilePath::GetPath(21)), ec))
+      if (e.path().extension() == ".day") std::filesystem::remove(e.path(), ec);
+  }
+  void TearDown() override {
+    if (HWND d = ::FindWindowA(nullptr, "下载数据")) ::SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    PumpUntil([] { return CDataDownload::OpenCount() == 0 && CDlgScrReport::RunningUploads() == 0; }, 10000);
+    ClientFixture::TearDown();
+  }
+  // 数据维护 as the menu gives it; act drives the sheet.
+  void RunDataManager(const std::function<void(CDownloadData*)>& act) {
+    kr::UiScript script;
+    script.Dialog([&](HWND h) { act(static_cast<CDownloadData*>(CWnd::FromHandlePermanent(h))); });
+    main->SendMessage(WM_COMMAND, 30019, 0);
+  }
+  // The frame's job has run to its end.
+  static bool JobDone() { return kr::quote::host::ReadJobFlag() == 0; }
+
+  std::string SimDayBars(const StockUserInfo* s, uint32_t from) {
+    const int i = mirror.Find(0x1101, s->m_stockCode.GetCode().GetString());
+    if (i < 0) return "";
+    const qsim::Bytes all = qsim::Responder::BarRecords(mirror, (size_t)i, 16);
+    std::string out;
+    for (size_t k = 0; k + 40 <= all.size(); k += 40) {
+      uint32_t key;
+      std::memcpy(&key, all.data() + k, 4);
+      if (key >= from) out.append(reinterpret_cast<const char*>(all.data()) + k, 40);
+    }
+    return out;
+  }
+
+  std::string address;
+  qsim::Market mirror;
+};
+
+TEST_F(ToolsOnSimulator, ABuiltDataFileInstallsTheDeletedBarsBackAndAReportReachesTheServer) {
+  LogIn();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
+  std::vector<const StockUserInfo*> stocks;
+  CKqBourseInfo* sh = CKqBourseInfo::GetMarketByID(0x1100);
+  for (int i = 0; sh && i < sh->GetStockCount(); ++i)
+    if (sh->GetAt(i)->m_stockCode.m_marketType == 0x1101) stocks.push_back(sh->GetAt(i));
+  ASSERT_GE(stocks.size(), 5u);
+
+  // 上证数据, day bars, the whole history, through the download dialog on a link of its own.
+  DisconnectAllConnections();
+  ASSERT_TRUE(PumpUntil([] {
+    CCommunicationDllConnect* c = GetCommDataManager()->GetCommByID(COMM_SRV_QUOTES);
+    return GetConnectedCount() == 0 && (!c || (!c->IsConnect() && !c->DqtIsConnect()));
+  }, 10000));
+  kr::test::PumpPending();
+  StartDataDownloadThread(0);
+  ASSERT_TRUE(PumpUntil([] { return ::FindWindowA(nullptr, "下载数据") != nullptr; }, 10000));
+  HWND dl = ::FindWindowA(nullptr, "下载数据");
+  HWND tree = ::GetDlgItem(dl, IDC_DL_TREE);
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("login of demo accepted") >= 2; }, 10000)) << sim.Dump();
+  Press(dl, IDC_DL_RECONNECT);
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("login of demo accepted") >= 3 && SetOf(tree, "上证数据"); }, 10000))
+      << sim.Dump();
+  TVITEMA t{};
+  t.mask = TVIF_STATE;
+  t.hItem = SetOf(tree, "上证数据");
+  t.stateMask = TVIS_STATEIMAGEMASK;
+  t.state = INDEXTOSTATEIMAGEMASK(2);
+  ::SendMessageA(tree, TVM_SETITEMA, 0, (LPARAM)&t);
+  ::SendDlgItemMessageA(dl, IDC_DL_ALL, BM_SETCHECK, BST_CHECKED, 0);
+  Press(dl, IDC_DL_ALL);
+  SetDate(dl, IDC_DL_FROM, 20200101);
+  SetDate(dl, IDC_DL_TO, qsim::testing::kTestDay);
+  Press(dl, IDC_DL_START);
+  ASSERT_TRUE(PumpUntil([&] { return Text(dl, IDC_DL_STATUS).rfind("数据下载完成", 0) == 0; }, 60000))
+      << Text(dl, IDC_DL_STATUS) << "\n" << sim.Dump();
+  Press(dl, IDCANCEL);
+  ASSERT_TRUE(PumpUntil([] { return CDataDownload::OpenCount() == 0; }, 10000));
+  for (const StockUserInfo* s : stocks) {
+    const std::string bars = FileBytes(CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, nullptr));
+    ASSERT_TRUE(!bars.empty() && bars == SimDayBars(s, 0)) << s->m_stockCode.GetCode().GetString() << " " << bars.size();
+  }
+
+  // 生成数据: the A-share class of 模拟沪市, day bars, the thirty days up to the market's day.
+  const int from = 20240504, to = qsim::testing::kTestDay;
+  const CString out = CKqFilePath::GetPath(4) + "out.dfx";
+  std::filesystem::remove(Native(out));
+  int ticked = 0;
+  RunDataManager([&](CDownloadData* sheet) {
+    HWND page = sheet->GetSlot(0)->GetSafeHwnd();
+    ticked = TickOnlyClass(page, 0x1101);
+    SetDate(page, IDC_BUILD_FROM, from);
+    SetDate(page, IDC_BUILD_TO, to);
+    ::SetDlgItemTextA(page, IDC_DATA_PATH, out);
+    clientsim::CaptureAsIs(sheet->m_hWnd, "tools_build_page.png");
+    Press(page, IDC_DATA_RUN);
+  });
+  ASSERT_EQ(ticked, 1);
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(Native(out)) && JobDone(); }, 30000));
+  EXPECT_EQ(StockArea::ayStock.GetSize(), (INT_PTR)stocks.size()) << "the class's instruments";
+
+  // The bar files go; 安装数据 of the file puts those days back.
+  for (const StockUserInfo* s : stocks) std::filesystem::remove(Native(CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, nullptr)));
+  RunDataManager([&](CDownloadData* sheet) {
+    sheet->SetActivePage(1);
+    HWND page = sheet->GetSlot(1)->GetSafeHwnd();
+    ::SetDlgItemTextA(page, IDC_DATA_PATH, out);
+    clientsim::CaptureAsIs(sheet->m_hWnd, "tools_setup_page.png");
+    Press(page, IDC_DATA_RUN);
+  });
+  ASSERT_TRUE(PumpUntil([&] {
+    if (!JobDone()) return false;
+    for (const StockUserInfo* s : stocks)
+      if (!std::filesystem::exists(Native(CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, nullptr)))) return false;
+    return true;
+  }, 30000));
+  for (const StockUserInfo* s : stocks) {
+    const std::string bars = FileBytes(CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, nullptr));
+    const std::string want = SimDayBars(s, (uint32_t)from);
+    EXPECT_TRUE(!want.empty() && bars == want)
+        << s->m_stockCode.GetCode().GetString() << ": the thirty days, byte for byte: " << bars.size() << " " << want.size();
+  }
+
+  // 问题报告 on a screenshot of the screenshot folder, to the simulator's HTTP service.
+  ::WritePrivateProfileStringA("BugReport", "Host", (address + ":5000").c_str(), CKqFilePath::GetPath(4) + "UIConfig.ini");
+  ::CreateDirectoryA(CKqFilePath::GetPath(28), nullptr);
+  const CString shot = CKqFilePath::GetPath(28) + "demo_20240603_093000.bmp";
+  std::ofstream(Native(shot), std::ios::binary) << Bitmap(320, 180);
+  kr::UiScript::ClearLog();
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND dlg) {
+      ::SetDlgItemTextA(dlg, IDC_REPORT_TEXT, "测试");
+      clientsim::CaptureAsIs(dlg, "tools_report.png");
+      Press(dlg, IDC_REPORT_UPLOAD);
+      PumpUntil([&] { return !::IsWindowVisible(dlg); }, 30000);
+    });
+    // What the capture tool's 50108 opens with the file it saved.
+    RunScreenReport(shot, "demo_20240603_093000");
+  }
+  bool told = false;
+  for (const std::string& line : kr::UiScript::LogLines())
+    told = told || line.find("您提交的反馈信息已经上传") != std::string::npos;
+  EXPECT_TRUE(told);
+  EXPECT_EQ(sim.Count("测试"), 1) << sim.Dump();
+  EXPECT_EQ(sim.Count("bytes, \"测试\": 0"), 1) << "a bitmap stored\n" << sim.Dump();
+}
+
+}  // namespace
