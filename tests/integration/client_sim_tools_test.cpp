@@ -1,7 +1,8 @@
-// The server tools on the local quote simulator: Shanghai's day bars downloaded, a data file
-// built from the A-share class's last thirty days through 数据维护 (30019) and the frame's job
-// worker, the bar files deleted and the file installed back; then a feedback report on a
-// screenshot of the screenshot folder uploaded to the simulator's HTTP service.
+// The server tools on the local quote simulator: over Shanghai's day bars as a download leaves
+// them, a data file built from the A-share class's last thirty days through 数据维护 (30019)
+// and the frame's job worker, the bar files deleted and the file installed back; then a
+// feedback report on a screenshot of the screenshot folder uploaded to the simulator's HTTP
+// service.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -15,9 +16,6 @@
 #include <vector>
 
 #include "client_sim_fixture.h"
-#include "data/download/DataDownload.h"
-#include "data/download/DataDownloadThread.h"
-#include "data/download/download_res.h"
 #include "data/manage/DataManage.h"
 #include "data/manage/manage_res.h"
 #include "datavault/KqDisk.h"
@@ -26,7 +24,6 @@
 #include "frame/host/HostProgress.h"
 #include "kr/uiscript.h"
 #include "kr_test_support.h"
-#include "net/CommSend.h"
 #include "server/Responder.h"
 #include "sim_client.h"
 
@@ -74,22 +71,6 @@ void SetDate(HWND dlg, int id, int ymd) {
   st.wMonth = (WORD)(ymd / 100 % 100);
   st.wDay = (WORD)(ymd % 100);
   ::SendDlgItemMessageA(dlg, id, DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&st);
-}
-
-HTREEITEM SetOf(HWND tree, const char* text) {
-  HTREEITEM root = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
-  for (HTREEITEM c = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)root); c;
-       c = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)c)) {
-    char buf[64] = {};
-    TVITEMA item{};
-    item.mask = TVIF_TEXT;
-    item.hItem = c;
-    item.pszText = buf;
-    item.cchTextMax = sizeof buf;
-    ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&item);
-    if (std::strcmp(buf, text) == 0) return c;
-  }
-  return nullptr;
 }
 
 // Ticks only the class row of that class code.
@@ -144,8 +125,7 @@ class ToolsOnSimulator : public clientsim::ClientFixture<Quiet> {
       if (e.path().extension() == ".day") std::filesystem::remove(e.path(), ec);
   }
   void TearDown() override {
-    if (HWND d = ::FindWindowA(nullptr, "下载数据")) ::SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
-    PumpUntil([] { return CDataDownload::OpenCount() == 0 && CDlgScrReport::RunningUploads() == 0; }, 10000);
+    PumpUntil([] { return CDlgScrReport::RunningUploads() == 0; }, 10000);
     ClientFixture::TearDown();
   }
   // 数据维护 as the menu gives it; act drives the sheet.
@@ -183,39 +163,12 @@ TEST_F(ToolsOnSimulator, ABuiltDataFileInstallsTheDeletedBarsBackAndAReportReach
     if (sh->GetAt(i)->m_stockCode.m_marketType == 0x1101) stocks.push_back(sh->GetAt(i));
   ASSERT_GE(stocks.size(), 5u);
 
-  // 上证数据, day bars, the whole history, through the download dialog on a link of its own.
-  DisconnectAllConnections();
-  ASSERT_TRUE(PumpUntil([] {
-    CCommunicationDllConnect* c = GetCommDataManager()->GetCommByID(COMM_SRV_QUOTES);
-    return GetConnectedCount() == 0 && (!c || (!c->IsConnect() && !c->DqtIsConnect()));
-  }, 10000));
-  kr::test::PumpPending();
-  StartDataDownloadThread(0);
-  ASSERT_TRUE(PumpUntil([] { return ::FindWindowA(nullptr, "下载数据") != nullptr; }, 10000));
-  HWND dl = ::FindWindowA(nullptr, "下载数据");
-  HWND tree = ::GetDlgItem(dl, IDC_DL_TREE);
-  ASSERT_TRUE(PumpUntil([&] { return sim.Count("login of demo accepted") >= 2; }, 10000)) << sim.Dump();
-  Press(dl, IDC_DL_RECONNECT);
-  ASSERT_TRUE(PumpUntil([&] { return sim.Count("login of demo accepted") >= 3 && SetOf(tree, "上证数据"); }, 10000))
-      << sim.Dump();
-  TVITEMA t{};
-  t.mask = TVIF_STATE;
-  t.hItem = SetOf(tree, "上证数据");
-  t.stateMask = TVIS_STATEIMAGEMASK;
-  t.state = INDEXTOSTATEIMAGEMASK(2);
-  ::SendMessageA(tree, TVM_SETITEMA, 0, (LPARAM)&t);
-  ::SendDlgItemMessageA(dl, IDC_DL_ALL, BM_SETCHECK, BST_CHECKED, 0);
-  Press(dl, IDC_DL_ALL);
-  SetDate(dl, IDC_DL_FROM, 20200101);
-  SetDate(dl, IDC_DL_TO, qsim::testing::kTestDay);
-  Press(dl, IDC_DL_START);
-  ASSERT_TRUE(PumpUntil([&] { return Text(dl, IDC_DL_STATUS).rfind("数据下载完成", 0) == 0; }, 60000))
-      << Text(dl, IDC_DL_STATUS) << "\n" << sim.Dump();
-  Press(dl, IDCANCEL);
-  ASSERT_TRUE(PumpUntil([] { return CDataDownload::OpenCount() == 0; }, 10000));
+  // The bar files a download of 上证数据 leaves: the simulator's whole day history of each
+  // Shanghai stock (the download's own test on the simulator checks that it writes these).
   for (const StockUserInfo* s : stocks) {
-    const std::string bars = FileBytes(CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, nullptr));
-    ASSERT_TRUE(!bars.empty() && bars == SimDayBars(s, 0)) << s->m_stockCode.GetCode().GetString() << " " << bars.size();
+    const std::string bars = SimDayBars(s, 0);
+    ASSERT_FALSE(bars.empty());
+    ASSERT_TRUE(kr::WriteFileAtomically(Native(CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, nullptr)), bars));
   }
 
   // 生成数据: the A-share class of 模拟沪市, day bars, the thirty days up to the market's day.
@@ -229,7 +182,7 @@ TEST_F(ToolsOnSimulator, ABuiltDataFileInstallsTheDeletedBarsBackAndAReportReach
     SetDate(page, IDC_BUILD_FROM, from);
     SetDate(page, IDC_BUILD_TO, to);
     ::SetDlgItemTextA(page, IDC_DATA_PATH, out);
-    clientsim::CaptureAsIs(sheet->m_hWnd, "tools_build_page.png");
+    clientsim::CaptureRedrawn(sheet, "tools_build_page.png");
     Press(page, IDC_DATA_RUN);
   });
   ASSERT_EQ(ticked, 1);
@@ -242,7 +195,7 @@ TEST_F(ToolsOnSimulator, ABuiltDataFileInstallsTheDeletedBarsBackAndAReportReach
     sheet->SetActivePage(1);
     HWND page = sheet->GetSlot(1)->GetSafeHwnd();
     ::SetDlgItemTextA(page, IDC_DATA_PATH, out);
-    clientsim::CaptureAsIs(sheet->m_hWnd, "tools_setup_page.png");
+    clientsim::CaptureRedrawn(sheet, "tools_setup_page.png");
     Press(page, IDC_DATA_RUN);
   });
   ASSERT_TRUE(PumpUntil([&] {
@@ -268,7 +221,7 @@ TEST_F(ToolsOnSimulator, ABuiltDataFileInstallsTheDeletedBarsBackAndAReportReach
     kr::UiScript script;
     script.Dialog([&](HWND dlg) {
       ::SetDlgItemTextA(dlg, IDC_REPORT_TEXT, "测试");
-      clientsim::CaptureAsIs(dlg, "tools_report.png");
+      clientsim::CaptureRedrawn(CWnd::FromHandle(dlg), "tools_report.png");
       Press(dlg, IDC_REPORT_UPLOAD);
       PumpUntil([&] { return !::IsWindowVisible(dlg); }, 30000);
     });
