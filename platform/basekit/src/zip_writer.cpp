@@ -75,6 +75,8 @@ ZipWriter::~ZipWriter() {
   if (m_impl->zip) zipClose(m_impl->zip, nullptr);
 }
 
+void ZipWriter::Reserve(size_t bytes) { m_impl->sink.bytes.reserve(bytes); }
+
 bool ZipWriter::Add(const std::string& name, const void* data, size_t size, bool deflate) {
   if (!m_impl->zip || name.empty()) return false;
   zip_fileinfo fi{};

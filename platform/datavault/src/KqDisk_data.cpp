@@ -178,19 +178,27 @@ int RunBuildJob(CKqDisk& disk, const KqDiskOperation& op) {
   if (codes.empty()) return -1;
   Report report(op.m_hWnd);
   basekit::ZipWriter zip;
+  std::vector<CString> files(codes.size());
+  uintmax_t total = 0;
+  std::error_code ec;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    files[i] = CKqDisk::GetDayOfPath(&codes[i], unit, 0, nullptr);
+    const uintmax_t size = files[i].IsEmpty() ? 0 : fs::file_size(Native(files[i]), ec);
+    if (!ec) total += size + 128;
+  }
+  zip.Reserve((size_t)std::min<uintmax_t>(total, 1u << 30));
   int built = 0;
   for (size_t i = 0; i < codes.size(); ++i) {
     if (report.Stopped()) return -1;
     CArray<StockDay, StockDay&> bars;
-    const CString file = CKqDisk::GetDayOfPath(&codes[i], unit, 0, nullptr);
+    const CString& file = files[i];
     if (!file.IsEmpty() && CKqDisk::ReadBarFile(file, bars)) {
-      std::vector<StockDay> kept;
-      for (INT_PTR b = 0; b < bars.GetSize(); ++b) {
-        const int32_t day = DayOfKey((uint32_t)bars[b].m_lDate, unit);
-        if (day >= from && day <= to) kept.push_back(bars[b]);
-      }
+      // The bars are in key order: the range is one run of them.
+      INT_PTR begin = 0, end = bars.GetSize();
+      while (begin < end && DayOfKey((uint32_t)bars[begin].m_lDate, unit) < from) ++begin;
+      while (end > begin && DayOfKey((uint32_t)bars[end - 1].m_lDate, unit) > to) --end;
       const std::string name = fs::path(Native(file)).filename().string();
-      if (!kept.empty() && zip.Add(name, kept.data(), kept.size() * kBarSize, false)) ++built;
+      if (end > begin && zip.Add(name, bars.GetData() + begin, (size_t)(end - begin) * kBarSize, false)) ++built;
     }
     report.Step((int)codes.size(), (int)i + 1);
   }

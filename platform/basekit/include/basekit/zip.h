@@ -97,6 +97,8 @@ class ZipWriter {
   // is spent afterwards.
   bool Finish(std::string* bytes);
   int EntryCount() const { return m_entries; }
+  // Room for an archive of about this many bytes, so a large one is not moved as it grows.
+  void Reserve(size_t bytes);
 
  private:
   struct Impl;
