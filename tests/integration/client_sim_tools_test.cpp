@@ -31,30 +31,14 @@ namespace {
 
 using kr::test::PumpUntil;
 
-// An address of 127.0.0.0/8 of this process's own, so port 5000 on it is the test's.
-std::string OwnAddress() {
-  const unsigned pid = (unsigned)getpid();
-  return "127." + std::to_string(1 + pid % 250) + "." + std::to_string((pid / 250) % 250 + 1) + "." +
-         std::to_string(3 + (pid / 62500) % 250);
-}
-
-qsim::Settings ToolSettings(const std::string& address) {
-  qsim::Settings s = qsim::testing::TestSettings();
-  s.address = address;
-  s.httpPort = 5000;
-  s.stocks = 12;
-  return s;
-}
+std::string OwnAddress() { return clientsim::OwnLoopbackAddress(1); }
+qsim::Settings ToolSettings(const std::string& address) { return clientsim::HttpSettings(address); }
+using clientsim::FileBytes;
 
 std::string Native(const CString& winPath) {
   std::string native;
   kr::ResolvePath(winPath, &native);
   return native;
-}
-
-std::string FileBytes(const CString& winPath) {
-  std::ifstream in(Native(winPath), std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string Text(HWND dlg, int id) {
