@@ -37,27 +37,9 @@ namespace {
 
 using kr::test::PumpUntil;
 
-// An address of 127.0.0.0/8 of this process's own, so port 5000 on it is the test's.
-std::string OwnAddress() {
-  const unsigned pid = (unsigned)getpid();
-  return "127." + std::to_string(1 + pid % 250) + "." + std::to_string((pid / 250) % 250) + "." +
-         std::to_string(2 + (pid / 62500) % 250);
-}
-
-qsim::Settings DownloadSettings(const std::string& address) {
-  qsim::Settings s = qsim::testing::TestSettings();
-  s.address = address;
-  s.httpPort = 5000;
-  s.stocks = 12;
-  return s;
-}
-
-std::string FileBytes(const CString& winPath) {
-  std::string native;
-  kr::ResolvePath(winPath, &native);
-  std::ifstream in(native, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string OwnAddress() { return clientsim::OwnLoopbackAddress(); }
+qsim::Settings DownloadSettings(const std::string& address) { return clientsim::HttpSettings(address); }
+using clientsim::FileBytes;
 
 std::string Text(HWND dlg, int id) {
   char buf[1024] = {};

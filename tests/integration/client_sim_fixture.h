@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +36,7 @@
 #include "frame/MainFrame.h"
 #include "frame/MainFrameParts.h"
 #include "kr/display.h"
+#include "kr/paths.h"
 #include "kr/test/captures.h"
 #include "kr/test/pump.h"
 #include "net/CodeTable.h"
@@ -344,5 +349,30 @@ class ClientFixture : public ::testing::Test {
   Watcher watcher;
   const Windows windows;
 };
+
+// An address of 127.0.0.0/8 of this process's own, so port 5000 on it is the test's (a test
+// of its own salt keeps apart from another test's process of the same number).
+inline std::string OwnLoopbackAddress(unsigned salt = 0) {
+  const unsigned pid = (unsigned)getpid();
+  return "127." + std::to_string(1 + pid % 250) + "." + std::to_string((pid / 250 + salt) % 250) + "." +
+         std::to_string(2 + salt + (pid / 62500) % 250);
+}
+
+// The simulator's settings with its download and report service on port 5000 of address.
+inline qsim::Settings HttpSettings(const std::string& address) {
+  qsim::Settings s = qsim::testing::TestSettings();
+  s.address = address;
+  s.httpPort = 5000;
+  s.stocks = 12;
+  return s;
+}
+
+// A file's bytes by its program path.
+inline std::string FileBytes(const CString& winPath) {
+  std::string native;
+  kr::ResolvePath(winPath, &native);
+  std::ifstream in(native, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 }  // namespace clientsim

@@ -212,3 +212,41 @@ TEST(BasekitZip, DamagedArchivesGiveTheirReason) {
   EXPECT_EQ(zip.LastError(), ZipError::kNotOpen);
   EXPECT_STRNE(basekit::ZipErrorText(ZipError::kCrcMismatch), "");
 }
+
+TEST(BasekitZipWriter, WhatItWritesTheReaderGivesBackStoredAndDeflated) {
+  std::mt19937 rng(7);
+  std::string noise(70000, '\0');
+  for (char& c : noise) c = (char)rng();
+  const struct {
+    std::string name, data;
+    bool deflate;
+  } items[] = {{"0000600000.day", std::string(40 * 2500, 'a'), false},
+               {"0000600036.day", noise, true},
+               {"\xC8\xD5\xCF\xDF.day", "", true},  // a GBK name and an empty file
+               {"big.5mn", noise + noise, false}};
+  basekit::ZipWriter writer;
+  for (const auto& item : items) ASSERT_TRUE(writer.Add(item.name, item.data.data(), item.data.size(), item.deflate));
+  EXPECT_FALSE(writer.Add("", "x", 1, false)) << "an entry needs a name";
+  EXPECT_EQ(writer.EntryCount(), 4);
+  std::string bytes;
+  ASSERT_TRUE(writer.Finish(&bytes));
+  EXPECT_FALSE(writer.Add("late.day", "x", 1, false)) << "a finished archive takes nothing more";
+
+  ZipReader zip;
+  ASSERT_TRUE(zip.OpenMemory(bytes.data(), bytes.size()));
+  ASSERT_EQ(zip.EntryCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    ZipEntryInfo info;
+    ASSERT_TRUE(zip.GetEntryInfo(i, &info));
+    EXPECT_EQ(info.storedName, items[i].name);
+    EXPECT_FALSE(info.folder || info.symlink || info.encrypted);
+    if (!items[i].deflate) EXPECT_EQ(info.compressedSize, items[i].data.size()) << "stored as it is";
+    ASSERT_TRUE(zip.OpenEntry(i));
+    std::string out;
+    char buf[8192];
+    long n;
+    while ((n = zip.Read(buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
+    EXPECT_EQ(n, 0) << zip.LastErrorText();
+    EXPECT_EQ(out, items[i].data) << items[i].name;
+  }
+}

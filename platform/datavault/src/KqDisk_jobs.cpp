@@ -1,6 +1,7 @@
 // The data jobs the client hands to the disk, and the newest real-time record of each
 // instrument the store was handed.
 #include "datavault/KqDisk.h"
+#include "datavault/KqDiskData.h"
 
 #include <cstring>
 #include <deque>
@@ -33,6 +34,9 @@ uint64_t KeyOf(const CodeInfo& code) {
   return key;
 }
 
+// Job flags: a build, a file job and the format bits of an install.
+constexpr uint16_t kBuildJob = 0x0800, kFileJob = 0x0008, kFormatBits = 0x0020 | 0x0040 | 0x8000;
+
 constexpr uint16_t kAnswerQuotes = 0x0201;
 constexpr uint16_t kPushQuotes = 0x0A01;
 constexpr uint32_t kRecordsOffset = 20;
@@ -41,9 +45,14 @@ constexpr uint32_t kRecordsOffset = 20;
 
 int CKqDisk::OperatorData(const KqDiskOperation* operation, int) {
   if (!operation) return 0;
-  std::lock_guard<std::mutex> lock(JobMutex());
-  Taken().push_back(*operation);
-  if (Taken().size() > kTakenKept) Taken().pop_front();
+  {
+    std::lock_guard<std::mutex> lock(JobMutex());
+    Taken().push_back(*operation);
+    if (Taken().size() > kTakenKept) Taken().pop_front();
+  }
+  if (operation->m_wFlags & kBuildJob) return datavault::RunBuildJob(*this, *operation);
+  if ((operation->m_wFlags & kFileJob) && (operation->m_wFlags & kFormatBits))
+    return datavault::RunInstallJob(*this, *operation);
   return 0;
 }
 

@@ -10,7 +10,9 @@
 //                        "broker.ini" and "hkstatic.dat" in the same folder, and the
 //                        simulator's selection conditions "condition.ini" and its
 //                        A-share and H-share pairs "HACompare.txt" and, as linked
-//                        groups, "UniteAnalyseStock.ini"
+//                        groups, "UniteAnalyseStock.ini"; and, while the simulator's
+//                        site is the only quote site, its HTTP service as the feedback
+//                        report's host ([BugReport] Host of UIConfig.ini) where none is set
 //   --only-default FILE  exit status 0 when the simulator's site is FILE's only quote site
 // The file is written and read by the client's own settings code, so it has the form the
 // client reads whatever that form becomes.
@@ -32,6 +34,8 @@ namespace {
 const char kSite[] = "行情-本地模拟行情";
 constexpr int kQuoteKind = 1;
 constexpr int kDefaultPort = 17709;
+// The simulator's HTTP service on its default port ([Http] Port).
+const char kFeedbackHost[] = "127.0.0.1:5000";
 // The simulator also answers the futures (2), foreign-exchange (4), Hong Kong (5) and foreign-market (6)
 // kinds, which the client asks on connections of their own.
 const struct {
@@ -130,6 +134,21 @@ bool WriteUniteGroupFile(const std::string& folder) {
   return false;
 }
 
+int OnlyDefault(const char* file);
+
+// The feedback report goes to the simulator's HTTP service on its default port, unless the
+// user named another host.
+bool WriteFeedbackHost(const char* siteFile) {
+  if (OnlyDefault(siteFile) != 0) return true;
+  std::string ui = siteFile;
+  const size_t cut = ui.find_last_of("/\\");
+  ui = (cut == std::string::npos ? std::string() : ui.substr(0, cut + 1)) + "UIConfig.ini";
+  char buf[8] = "";
+  if (::GetPrivateProfileStringA("BugReport", "Host", "\x01", buf, sizeof buf, ui.c_str()) != 1 || buf[0] != 1)
+    return true;
+  return ::WritePrivateProfileStringA("BugReport", "Host", kFeedbackHost, ui.c_str()) != 0;
+}
+
 int Write(const char* file, int port) {
   // The Hong Kong reference files go beside the settings whether or not these are new.
   std::string folder = file;
@@ -141,7 +160,7 @@ int Write(const char* file, int port) {
   if (!WriteUniteGroupFile(folder)) return 1;
   if (FILE* f = fopen(file, "rb")) {
     fclose(f);
-    return 0;
+    return WriteFeedbackHost(file) ? 0 : 1;
   }
   if (!WriteAuthentication(file)) {
     fprintf(stderr, "quote-sim-site: cannot write UIConfig.ini beside %s\n", file);
@@ -172,7 +191,7 @@ int Write(const char* file, int port) {
     fprintf(stderr, "quote-sim-site: cannot write %s\n", file);
     return 1;
   }
-  return 0;
+  return WriteFeedbackHost(file) ? 0 : 1;
 }
 
 int OnlyDefault(const char* file) {

@@ -1,5 +1,6 @@
-// Reading ZIP archives: the entries' names and attributes as stored, and their contents
-// in blocks with the CRC checked once the last byte is out. Nothing is ever written.
+// ZIP archives: reading the entries' names and attributes as stored, and their contents in
+// blocks with the CRC checked once the last byte is out; writing an archive in memory, for
+// the caller to store whole.
 #pragma once
 
 #include <cstddef>
@@ -78,6 +79,31 @@ class ZipReader {
   bool Fail(ZipError error);
   std::unique_ptr<Impl> m_impl;
   ZipError m_error = ZipError::kNone;
+};
+
+// Builds an archive in memory, entry by entry (stored or deflate); the caller stores the
+// bytes Finish hands over (through the atomic write). Names are stored byte for byte.
+class ZipWriter {
+ public:
+  ZipWriter();
+  ~ZipWriter();
+  ZipWriter(const ZipWriter&) = delete;
+  ZipWriter& operator=(const ZipWriter&) = delete;
+
+  // One file entry with its whole content; false when the archive refuses it (an empty
+  // name, or after Finish).
+  bool Add(const std::string& name, const void* data, size_t size, bool deflate);
+  // Ends the archive and moves its bytes out; false when it could not be ended. The writer
+  // is spent afterwards.
+  bool Finish(std::string* bytes);
+  int EntryCount() const { return m_entries; }
+  // Room for an archive of about this many bytes, so a large one is not moved as it grows.
+  void Reserve(size_t bytes);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+  int m_entries = 0;
 };
 
 }  // namespace basekit

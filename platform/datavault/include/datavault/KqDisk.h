@@ -125,8 +125,9 @@ class CKqDisk {
   // nothing was.
   int DecompressFile(const char* archive, const char* folder);
 
-  // Takes a data job; the disk does no jobs yet and answers 0. The operations taken are
-  // listed (the newest 256) for the callers' checks.
+  // Runs a data job on the calling thread (datavault/KqDiskData.h): a build (flags 0x800)
+  // or an install (0x8 with a format bit 0x20, 0x40 or 0x8000); the files it wrote, -1 when
+  // none. Other operations answer 0. Every operation taken is listed (the newest 256).
   int OperatorData(const KqDiskOperation* operation, int reserved);
   static std::vector<KqDiskOperation> GetTakenOperations();
   static void ClearTakenOperations();

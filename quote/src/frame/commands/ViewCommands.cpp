@@ -146,10 +146,13 @@ bool RouteViewCommands(const Context& c) {
     case 30025:
       if (CTableBaseWnd* table = v ? v->GetTable() : nullptr) SetTableScrollMode(table, ScrollModeForCommand(c.id));
       return true;
-    // Cell layout, splits, table removal, export: operations of the layout and export
+    case 30033:
+      if (v && ::IsWindow(v->GetSafeHwnd())) v->ExportToFile();
+      return true;
+    // Cell layout, splits, table removal: operations of the layout and export
     // panes of the cut page; a page without them does nothing.
     case 29975: case 29976: case 29977: case 29978: case 29979: case 29980:
-    case 29992: case 29994: case 29995: case 29996: case 30033: case 30037: case 30057:
+    case 29992: case 29994: case 29995: case 29996: case 30037: case 30057:
       return true;
     default: return false;
   }

@@ -5,6 +5,7 @@
 #include <KqTools.h>
 #include <Log.h>
 #include <datavault/KqDisk.h>
+#include <CommunicationDllConnect.h>
 
 #include <atomic>
 #include <cstring>
@@ -29,6 +30,18 @@ CKqDisk* Disk() { return g_diskSource ? g_diskSource() : kr::quote::net::GetShar
 std::atomic_ref<uint16_t> Flags(JobHead* head) { return std::atomic_ref<uint16_t>(head->m_wFlags); }
 
 HWND WindowOf(const JobHead* head) { return (HWND)(UINT_PTR)head->m_hWnd; }
+
+// The address id of a record's path; 0 for a kind without one.
+uint32_t PathIdOf(const JobHead* head) {
+  if (head->m_wFlags & kJobOne) return static_cast<const StartupFileRequest*>(head)->m_nPath;
+  if (head->m_wFlags & kJobNameList) return 0;
+  if (head->m_wFlags & kJobWithText) return static_cast<const DataBuildRequest*>(head)->m_nPath;
+  return 0;
+}
+// A record no worker takes gives its path id back here.
+void ReleasePathOf(const JobHead* head) {
+  if (const uint32_t id = PathIdOf(head)) DqtReleaseAddressId(id);
+}
 }  // namespace
 
 void SetDiskSourceForTest(DiskSource source) { g_diskSource = source; }
@@ -45,52 +58,52 @@ DWORD WINAPI DayFileJobWorker(LPVOID record) {
   if (!head) return 0;
   const uint16_t flags = Flags(head).load();
   auto handedOver = [&] { Flags(head).fetch_and((uint16_t)~kJobHandOver); };
+  // The path's text, copied, and its id given back whatever happens next.
+  auto takePath = [](uint32_t id) {
+    CString text;
+    if (!id) return text;
+    if (const char* p = static_cast<const char*>(DqtIdToAddress(id))) text = p;
+    DqtReleaseAddressId(id);
+    return text;
+  };
   CKqDisk* disk = Disk();
-  if (!disk) {
-    handedOver();
-    return 0;
-  }
+  KqDiskOperation op;
+  op.m_wFlags = flags;
+  op.m_hWnd = WindowOf(head);
   if (flags & kJobOne) {
-    const auto* job = static_cast<const JobOne*>(head);
-    KqDiskOperation op;
-    op.m_wFlags = flags;
-    op.m_hWnd = WindowOf(head);
-    op.m_strText = job->m_pszText ? job->m_pszText : "";
+    const auto* job = static_cast<const StartupFileRequest*>(head);
+    op.m_strText = takePath(job->m_nPath);
     std::memcpy(op.m_cArgs, job->m_cArgs, sizeof op.m_cArgs);
-    op.m_nValues[0] = job->m_nValue1;
-    op.m_nValues[1] = job->m_nValue2;
+    op.m_nValues[0] = (uint32_t)job->m_nValue1;
+    op.m_nValues[1] = (uint32_t)job->m_nValue2;
     handedOver();
-    disk->OperatorData(&op, 0);
+    if (disk) disk->OperatorData(&op, 0);
     return 0;
   }
   if (flags & kJobNameList) {
     const auto* job = static_cast<const JobNameList*>(head);
-    const HWND wnd = WindowOf(head);
     std::vector<CString> names;
     for (uint32_t i = 0; job->m_ppNames && i < job->m_nCount; ++i)
       if (job->m_ppNames[i]) names.emplace_back(job->m_ppNames[i]);
     handedOver();
     for (const CString& name : names) {
-      KqDiskOperation op;
-      op.m_wFlags = kJobOne;
-      op.m_hWnd = wnd;
-      op.m_strText = name;
-      disk->OperatorData(&op, 0);
+      KqDiskOperation one;
+      one.m_wFlags = kJobOne;
+      one.m_hWnd = op.m_hWnd;
+      one.m_strText = name;
+      if (disk) disk->OperatorData(&one, 0);
     }
     return 0;
   }
   if (flags & kJobWithText) {
-    const auto* job = static_cast<const JobWithText*>(head);
-    KqDiskOperation op;
-    op.m_wFlags = flags;
-    op.m_hWnd = WindowOf(head);
-    op.m_nValues[0] = job->m_nArg1;
-    op.m_nValues[1] = job->m_nArg2;
-    op.m_strText = job->m_pszText ? job->m_pszText : "";
-    op.m_nValues[2] = job->m_nArg3;
-    op.m_nValues[3] = job->m_nArg4;
+    const auto* job = static_cast<const DataBuildRequest*>(head);
+    op.m_nValues[0] = (uint32_t)job->m_nFirst;
+    op.m_nValues[1] = (uint32_t)job->m_nLast;
+    op.m_strText = takePath(job->m_nPath);
+    op.m_nValues[2] = (uint32_t)job->m_nZero;
+    op.m_nValues[3] = (uint32_t)job->m_nKind;
     handedOver();
-    disk->OperatorData(&op, 0);
+    if (disk) disk->OperatorData(&op, 0);
     return 0;
   }
   Log::warn("day-file job of kind 0x%04X: no such kind, nothing done", flags);
@@ -139,6 +152,7 @@ void CKqChildFrame::StartDayFileJob(void* record) {
     const int answer =
         ::MessageBox(main ? main->GetSafeHwnd() : nullptr, text, caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     if (answer == IDYES) kr::quote::host::WriteJobFlag(0);
+    ReleasePathOf(head);
     return;
   }
   Flags(head).fetch_or(kJobHandOver);
@@ -146,6 +160,7 @@ void CKqChildFrame::StartDayFileJob(void* record) {
   HANDLE thread = ::CreateThread(nullptr, 0, &DayFileJobWorker, record, 0, nullptr);
   if (!thread) {
     Flags(head).fetch_and((uint16_t)~kJobHandOver);
+    ReleasePathOf(head);
     return;
   }
   // The record lives in the sender's memory: the worker copies it before the send returns.

@@ -12,11 +12,12 @@ class CKqDisk;
 namespace kr::quote::jobs {
 
 // Job flags: the kinds and the hand-over bit the worker clears once it has copied what it
-// needs from the sender's record.
+// needs from the sender's record. A file job carries one format bit.
 constexpr uint16_t kJobOne = 0x8;
 constexpr uint16_t kJobWithText = 0x800;
 constexpr uint16_t kJobNameList = 0x2000;
 constexpr uint16_t kJobHandOver = 0x10;
+constexpr uint16_t kFormatArchive = 0x0020, kFormatFolder = 0x0040, kFormatFinance = 0x8000;
 
 #pragma pack(push, 1)
 // What every job record starts with; the rest depends on the kind.
@@ -24,27 +25,32 @@ struct JobHead {
   uint16_t m_wFlags;
   uint32_t m_hWnd;  // the window the data-file manager reports to (a handle value)
 };
-// Kind 0x8: one operation on a text.
-struct JobOne : JobHead {
-  const char* m_pszText;
+// The records keep their 32-bit layout: a path travels as the address id of its text
+// (DqtAddressToId), which the worker releases once it has copied the text.
+// Kind 0x8: one operation on a path (an install: the format number and 0, 0, 0xFF).
+struct StartupFileRequest : JobHead {
+  uint32_t m_nPath;
   uint8_t m_cArgs[4];
-  uint32_t m_nValue1;
-  uint32_t m_nValue2;
+  int32_t m_nValue1;
+  int32_t m_nValue2;
 };
+static_assert(sizeof(StartupFileRequest) == 22);
 // Kind 0x2000: one kind-8 operation for each name of a list.
 struct JobNameList : JobHead {
   uint32_t m_nUnused;
   const char* const* m_ppNames;
   uint32_t m_nCount;
 };
-// Kind 0x800: one operation with two values, a text and two further values.
-struct JobWithText : JobHead {
-  uint32_t m_nArg1;
-  uint32_t m_nArg2;
-  const char* m_pszText;
-  uint32_t m_nArg3;
-  uint32_t m_nArg4;
+// Kind 0x800: a build: the first date, a last date or day count, the output path, 0 and
+// the bar kind (0 day, 1 five-minute).
+struct DataBuildRequest : JobHead {
+  int32_t m_nFirst;
+  int32_t m_nLast;
+  uint32_t m_nPath;
+  int32_t m_nZero;
+  int32_t m_nKind;
 };
+static_assert(sizeof(DataBuildRequest) == 26);
 #pragma pack(pop)
 
 // The progress record of code 2 (sub-code, total, done), and the notice of code 8.
@@ -62,7 +68,8 @@ struct JobNotice {
 bool RefusesForeignJobAddress(int code, LPARAM lParam);
 
 // The worker thread's routine (one thread per job), given the sender's record. It clears
-// the hand-over bit on every path, also without a store or for an unknown kind.
+// the hand-over bit and releases the record's path id on every path, also without a store
+// or for an unknown kind.
 DWORD WINAPI DayFileJobWorker(LPVOID record);
 
 // The day-file store the worker hands jobs to; tests put their own (null: none).

@@ -344,7 +344,7 @@ class CViewCutPage : public CKqBaseView {
 
   // ---- export, information pages, title, trading window (cutpage/ViewCutPage_info.cpp) ----
   // The export dialog (path, output kind) of the export kind; IDOK when a file was chosen.
-  // Null until the client has one: the export does nothing.
+  // Null: the export file dialog (tests put their own).
   static inline int (*RunExportDialog)(CWnd* owner, int kind, CString& path, int& outKind) = nullptr;
   // Who takes the record of message 40003 instead of the history-replay window (tests).
   static inline void (*HistoryWindow)(CViewCutPage* page, LPARAM record) = nullptr;

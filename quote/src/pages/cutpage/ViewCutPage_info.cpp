@@ -17,6 +17,7 @@
 #include "app/bindings/ApiTrade.h"
 #include "CutTechAnalysis.h"
 #include "data/bars/DayDataUpdate.h"
+#include "dialogs/export/DataOutput.h"
 #include "dialogs/finance/DlgFinanceData.h"
 #include "dialogs/input/DlgDrawObjList.h"
 #include "frame/KqChildFrame.h"
@@ -137,11 +138,8 @@ CString CViewCutPage::GetPageTitle(CString) {
 void CViewCutPage::ExportToFile() {
   CString path;
   int kind = 0;
-  if (!RunExportDialog) {
-    Log::info("export dialog: not in the client yet, nothing written");
-    return;
-  }
-  if (RunExportDialog(this, kPageExport, path, kind) != IDOK || path.IsEmpty()) return;
+  auto run = RunExportDialog ? RunExportDialog : &RunDataOutputDialog;
+  if (run(this, kPageExport, path, kind) != IDOK || path.IsEmpty()) return;
   CString question;
   question.Format(FileExists(path) ? "文件：%s已存在，确定要覆盖吗？" : "确定输出文件到：%s吗？", (LPCSTR)path);
   if (::MessageBoxA(m_hWnd, question, "确认提示", MB_YESNO | MB_ICONWARNING) != IDYES) return;

@@ -173,5 +173,24 @@ TEST(SettingsSheet, APageByPositionThenByKeyElseTheFirst) {
   EXPECT_EQ(ChooseSettingsPage(kSettingsPageKeys, 9, 10021), 0) << "no page bears the key";
 }
 
+// 导出文件 reaches the page's export: its dialog is asked with the page's kinds, and a
+// cancelled dialog writes nothing.
+TEST_F(RouterTest, ExportFileOpensThePagesExportDialog) {
+  static int asked = 0, kinds = 0;
+  asked = 0;
+  CViewCutPage::RunExportDialog = [](CWnd*, int mask, CString&, int&) {
+    ++asked;
+    kinds = mask;
+    return (int)IDCANCEL;
+  };
+  frame->OnFunctionCommand(30033);
+  CViewCutPage::RunExportDialog = nullptr;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(kinds, 7) << "text, spreadsheet and picture";
+  RecordingFrame* empty = NewFrame("空");
+  empty->OnFunctionCommand(30033);
+  EXPECT_EQ(asked, 1) << "no page, no dialog";
+}
+
 }  // namespace
 }  // namespace kr::quote::testing

@@ -1,6 +1,7 @@
 // The data-job message: the batch progress of a running job, the day-file jobs of the three
 // kinds at a recording data-file manager, a second job while one runs, no store, notices
 // and the restart through the auto-start program.
+#include <CommunicationDllConnect.h>
 #include <datavault/KqDisk.h>
 #include <kr/uiscript.h>
 
@@ -86,9 +87,10 @@ TEST_F(DataJobs, ProgressOfARunningJobShowsInTheBatchDialog) {
 }
 
 TEST_F(DataJobs, EachKindReachesTheDataFileManagerAsItsOperations) {
-  JobOne one{};
+  static char dayText[] = "日线";
+  StartupFileRequest one{};
   one.m_wFlags = kJobOne;
-  one.m_pszText = "日线";
+  one.m_nPath = DqtAddressToId(dayText);
   const uint8_t args[4] = {1, 2, 3, 4};
   std::memcpy(one.m_cArgs, args, 4);
   one.m_nValue1 = 5;
@@ -100,6 +102,7 @@ TEST_F(DataJobs, EachKindReachesTheDataFileManagerAsItsOperations) {
   EXPECT_EQ(ops[0].m_wFlags, kJobOne | kJobHandOver) << "the flags as the worker got them";
   EXPECT_EQ(ops[0].m_hWnd, child->GetSafeHwnd()) << "no live window: the frame's own";
   EXPECT_EQ(ops[0].m_strText, "日线");
+  EXPECT_EQ(DqtIdToAddress(one.m_nPath), nullptr) << "the worker gave the path's id back";
   EXPECT_EQ(std::memcmp(ops[0].m_cArgs, args, 4), 0);
   EXPECT_EQ(ops[0].m_nValues[0], 5u);
   EXPECT_EQ(ops[0].m_nValues[1], 6u);
@@ -123,14 +126,15 @@ TEST_F(DataJobs, EachKindReachesTheDataFileManagerAsItsOperations) {
   CKqDisk::ClearTakenOperations();
   RequestSink reporter;
   ASSERT_TRUE(reporter.Make());
-  JobWithText text{};
+  static char exportText[] = "导出";
+  DataBuildRequest text{};
   text.m_wFlags = kJobWithText;
   text.m_hWnd = Handle(&reporter);
-  text.m_nArg1 = 11;
-  text.m_nArg2 = 12;
-  text.m_pszText = "导出";
-  text.m_nArg3 = 13;
-  text.m_nArg4 = 14;
+  text.m_nFirst = 11;
+  text.m_nLast = 12;
+  text.m_nPath = DqtAddressToId(exportText);
+  text.m_nZero = 13;
+  text.m_nKind = 14;
   EXPECT_EQ(Job(5, &text), 0);
   ops = Taken(1);
   ASSERT_EQ(ops.size(), 1u);
@@ -143,9 +147,10 @@ TEST_F(DataJobs, EachKindReachesTheDataFileManagerAsItsOperations) {
 
 TEST_F(DataJobs, ASecondJobOnlyAsksAndNoStoreOrKindLeavesNoStarterWaiting) {
   Progress(0);
-  JobOne one{};
+  static char pathText[] = "x";
+  StartupFileRequest one{};
   one.m_wFlags = kJobOne;
-  one.m_pszText = "x";
+  one.m_nPath = DqtAddressToId(pathText);
   {
     kr::UiScript ui;
     ui.MsgBox(IDNO);
@@ -159,6 +164,7 @@ TEST_F(DataJobs, ASecondJobOnlyAsksAndNoStoreOrKindLeavesNoStarterWaiting) {
     Job(4, &one);
   }
   EXPECT_EQ(kr::quote::host::ReadJobFlag(), 0) << "Yes stops it";
+  EXPECT_EQ(DqtIdToAddress(one.m_nPath), nullptr) << "a record no worker took gave its id back";
   kr::test::PumpFor(20);
   EXPECT_TRUE(CKqDisk::GetTakenOperations().empty()) << "neither answer starts the new job";
 
@@ -167,7 +173,7 @@ TEST_F(DataJobs, ASecondJobOnlyAsksAndNoStoreOrKindLeavesNoStarterWaiting) {
   EXPECT_EQ(Job(4, &one), 0);
   EXPECT_EQ(one.m_wFlags, kJobOne);
   SetDiskSourceForTest([] { return g_disk; });
-  JobOne odd{};
+  StartupFileRequest odd{};
   odd.m_wFlags = 0x1;
   EXPECT_EQ(Job(5, &odd), 0);
   EXPECT_EQ(odd.m_wFlags, 0x1);

@@ -13,13 +13,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "market/Calendar.h"
 #include "server/Login.h"
 #include "server/CommentaryPushes.h"
 #include "server/Responder.h"
 #include "server/DownloadAnswers.h"
+#include "server/FeedbackAnswers.h"
 #include "wire/Frame.h"
 
 namespace qsim {
@@ -137,6 +140,8 @@ int OpenListener(const std::string& address, int portNumber, int& bound, std::st
 
 // An HTTP request of the download service is a line and a few headers; one far longer is none.
 constexpr size_t kMaxHttpRequest = 16384;
+// A report's screenshot: a whole screen as a bitmap fits well within this.
+constexpr size_t kMaxHttpUpload = 64u << 20;
 }  // namespace
 
 bool Server::Listen(std::string& error) {
@@ -220,14 +225,18 @@ void Server::AcceptHttp() {
 void Server::ServeHttp(HttpClient& c, bool readable) {
   if (readable && !c.answered) {
     char buf[4096];
+    bool peerClosed = false;
     for (;;) {
       const ssize_t n = read(c.fd, buf, sizeof buf);
       if (n > 0) {
         c.in.append(buf, (size_t)n);
-        if (c.in.size() > kMaxHttpRequest) break;
+        if (c.in.size() > (c.in.find("\r\n\r\n") == std::string::npos ? kMaxHttpRequest : kMaxHttpUpload)) break;
         continue;
       }
-      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) c.dead = c.in.find("\r\n\r\n") == std::string::npos;
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        peerClosed = true;
+        c.dead = c.in.find("\r\n\r\n") == std::string::npos;
+      }
       break;
     }
     if (c.dead) return;
@@ -239,10 +248,26 @@ void Server::ServeHttp(HttpClient& c, bool readable) {
     if (end == std::string::npos || sp1 == std::string::npos || sp2 == std::string::npos) {
       c.out = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
       what = "a request that is none";
+    } else if (line.substr(0, sp1) == "POST" && IsFeedbackTarget(line.substr(sp1 + 1, sp2 - sp1 - 1))) {
+      // The body follows the blank line; the request is answered once all of it is in.
+      const std::string head = c.in.substr(0, end);
+      size_t length = 0;
+      for (size_t at = head.find("\r\n"); at != std::string::npos; at = head.find("\r\n", at + 2))
+        if (strncasecmp(head.c_str() + at + 2, "Content-Length:", 15) == 0) length = std::strtoul(head.c_str() + at + 17, nullptr, 10);
+      if (length > kMaxHttpUpload) {
+        c.out = "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        m_log("report: a body of " + std::to_string(length) + " bytes refused");
+        c.answered = true;
+      } else {
+        if (c.in.size() < end + 4 + length && !peerClosed) return;
+        c.out = AnswerFeedbackReport(line.substr(sp1 + 1, sp2 - sp1 - 1), head, c.in.substr(end + 4, length), &what);
+        m_log("report: " + what);
+        c.answered = true;
+      }
     } else {
       c.out = AnswerDownloadRequest(m_market, line.substr(0, sp1), line.substr(sp1 + 1, sp2 - sp1 - 1), &what);
     }
-    m_log("download: " + what);
+    if (!c.answered) m_log("download: " + what);
     c.answered = true;
   }
   while (c.answered && c.sent < c.out.size()) {

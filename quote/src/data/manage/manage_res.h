@@ -1,0 +1,24 @@
+#pragma once
+#define IDD_DATA_BUILD 107
+#define IDD_DATA_SETUP 108
+#define IDC_BUILD_LIST 1002
+#define IDC_BUILD_ADD 10101
+#define IDC_BUILD_RESET 10301
+#define IDC_BUILD_DAY 1319
+#define IDC_BUILD_FIVE 1320
+#define IDC_BUILD_RANGE 1021
+#define IDC_BUILD_COUNT 1022
+#define IDC_BUILD_FROM 10108
+#define IDC_BUILD_TO 10109
+#define IDC_BUILD_DAYS 1019
+#define IDC_BUILD_DAYS_HINT 1218
+#define IDC_DATA_PATH 1006
+#define IDC_DATA_BROWSE 1010
+#define IDC_DATA_RUN 1007
+#define IDC_SETUP_FORMAT 1005
+#define IDC_SETUP_NOTE 10114
+// The folder chooser's template, which the program supplies (PathDialog.h).
+#define IDD_FOLDER_CHOOSER 26114
+#define IDC_CHOOSER_TREE 26115
+#define IDC_CHOOSER_PATH 26116
+#define IDC_CHOOSER_NEW 26117

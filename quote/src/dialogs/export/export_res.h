@@ -1,0 +1,6 @@
+#pragma once
+#define IDD_DATA_OUTPUT 464
+#define IDC_OUTPUT_NOTE 1034
+#define IDC_OUTPUT_TABS 1100
+#define IDC_OUTPUT_NAME 1379
+#define IDC_OUTPUT_BROWSE 1603
