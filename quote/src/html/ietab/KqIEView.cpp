@@ -18,6 +18,7 @@
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
 #include "html/manview/KqHtmlManView.h"
+#include "kr/html_view.h"
 #include "kr/paths.h"
 #include "standins/FrameStandIns.h"
 #include "tables/quote/KqGridTable.h"
@@ -29,6 +30,12 @@ BOOL g_bBlockPageKeyboardWizard = TRUE;
 
 IMPLEMENT_DYNCREATE(CMoreHtmlView, CHtmlView)
 IMPLEMENT_DYNCREATE(CKqIEView, CMoreHtmlView)
+
+BOOL CMoreHtmlView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                           CWnd* pParentWnd, UINT nID, CCreateContext* pContext) {
+  kr::web::InstallHtmlView();
+  return CHtmlView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext);
+}
 
 BOOL CMoreHtmlView::OnAmbientProperty(COleControlSite* pSite, DISPID dispid, VARIANT* pvar) {
   if (dispid == DISPID_AMBIENT_DLCONTROL && pvar) {

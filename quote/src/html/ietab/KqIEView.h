@@ -18,6 +18,9 @@ class CMoreHtmlView : public CHtmlView {
 
  public:
   static constexpr long kDownloadControl = 0x40000150;
+  // The browser shows real pages: the HTML view is installed before the control is made.
+  BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+              UINT nID, CCreateContext* pContext = nullptr) override;
   BOOL OnAmbientProperty(COleControlSite* pSite, DISPID dispid, VARIANT* pvar) override;
   void OnDocumentComplete(LPCTSTR lpszURL) override { CHtmlView::OnDocumentComplete(lpszURL); }
   void OnDownloadComplete() override { CHtmlView::OnDownloadComplete(); }
