@@ -75,6 +75,7 @@ BOOL CKqHtmlDlg::OnInitDialog() {
     if (view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kTabId, nullptr)) {
       view->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
       m_pHtmlView = view;
+      ::SetWindowPos(view->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       view->MoveWindow(PageArea());
       view->OnInitialUpdate();
       OpenSelectedTab();

@@ -58,7 +58,7 @@ CKqHtmlManView::~CKqHtmlManView() = default;
 
 int CKqHtmlManView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CKqTabManagerView::OnCreate(lpcs) == -1) return -1;
-  if (m_wndToolBar.Create("", this, kToolBarId, WS_CHILD | WS_VISIBLE | CBRS_TOP) && m_wndToolBar.LoadToolBar(kToolBarId)) {
+  if (m_wndToolBar.Create("", this, kToolBarId, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CBRS_TOP) && m_wndToolBar.LoadToolBar(kToolBarId)) {
     const int slot = m_wndToolBar.CommandToIndex(kAddressId);
     CRect rc = slot >= 0 ? m_wndToolBar.ButtonRect(slot) : CRect(0, 0, 200, 22);
     rc.bottom = rc.top + 120;
@@ -100,7 +100,8 @@ void CKqHtmlManView::SetSize(CRect, int) {
     const int slot = m_wndToolBar.CommandToIndex(kAddressId);
     if (slot >= 0 && ::IsWindow(m_wndAddress.m_hWnd)) {
       CRect b = m_wndToolBar.ButtonRect(slot);
-      m_wndAddress.MoveWindow(b.left, b.top, std::max(40, (int)rc.right - b.left), 120);
+      ::SetWindowPos(m_wndAddress.m_hWnd, HWND_TOP, b.left, b.top, std::max(40, (int)rc.right - b.left - 4), 22,
+                     SWP_SHOWWINDOW);
     }
     CRect bar;
     m_wndToolBar.GetWindowRect(&bar);

@@ -64,7 +64,7 @@ def go(c):
 
 
 def slot(c):
-    c.box(0, 2, 15, 12, INK)
+    pass  # the address box covers it
 
 
 def page_icon():
