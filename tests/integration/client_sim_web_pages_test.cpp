@@ -1,0 +1,153 @@
+// Web pages inside the client on the simulator's site: a browser page browses the site
+// and another origin (the same site on a second port); the identity reaches /echo only on
+// the site, the client's scheme acts only from the site's pages, a closed port shows the
+// local start page, and a page asking for a new window gets a background tab.
+#include <gtest/gtest.h>
+
+#include <KqFilePath.h>
+#include <KrAuthHelper.h>
+#include <afxwin.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "html/ietab/KqIEView.h"
+#include "html/manview/KqHtmlManView.h"
+#include "client_sim_fixture.h"
+#include "kr/display.h"
+#include "kr/paths.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
+#include "kr/test/refused_port.h"
+#include "kr/webpage.h"
+#include "market/Market.h"
+#include "server/AuthListener.h"
+#include "web/WebSite.h"
+
+namespace {
+using kr::quote::html::SchemeAction;
+
+std::vector<SchemeAction> g_actions;
+std::string g_site;
+
+class WebPagesOnSimulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto* l : {&site, &other}) {
+      std::string error;
+      ASSERT_TRUE(l->Listen("127.0.0.1", 0, error)) << error;
+      qsim::ServeWebSite(*l, web, true);
+      l->Start();
+    }
+    siteBase = "http://127.0.0.1:" + std::to_string(site.Port());
+    otherBase = "http://127.0.0.1:" + std::to_string(other.Port());
+    g_site = "127.0.0.1:" + std::to_string(site.Port());
+    CKqIEView::TrustedSites = [](CString* out, int max) {
+      if (max < 1) return 0;
+      out[0] = g_site.c_str();
+      return 1;
+    };
+    CKqIEView::SchemeActionHook = [](const SchemeAction& a) { g_actions.push_back(a); };
+    g_actions.clear();
+    // What the login leaves behind.
+    g_authHelper.m_strLoginId = "13800000000";
+    g_authHelper.m_strLoginIdMd5 = "0f2bd6ed8cf8ef39bafc3e5c6b0c47d1";
+    g_authHelper.m_strPasswordMd5 = "e10adc3949ba59abbe56e057f20f883e";
+    g_authHelper.m_strToken = "sim-token";
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "资讯", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 420), nullptr, 0));
+    page = new CKqHtmlManView;
+    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 420), &host, 1, nullptr));
+  }
+  void TearDown() override {
+    host.DestroyWindow();
+    CKqIEView::TrustedSites = nullptr;
+    CKqIEView::SchemeActionHook = nullptr;
+    g_authHelper.m_strLoginId.Empty();
+    g_authHelper.m_strLoginIdMd5.Empty();
+    g_authHelper.m_strPasswordMd5.Empty();
+    g_authHelper.m_strToken.Empty();
+  }
+  CKqIEView* Tab() { return page->GetActiveBrowser(); }
+  void Go(const std::string& url) {
+    page->OpenUrl(url.c_str());
+    Settle();
+  }
+  void Settle() { ASSERT_TRUE(kr::test::PumpUntil([&] { return Tab() && !Tab()->GetBusy(); })); }
+  std::string Shown() { return kr::web::ShownText(Tab()->m_wndBrowser.m_hWnd); }
+
+  const qsim::Market market{qsim::testing::TestSettings(), qsim::testing::kTestDay};
+  const qsim::WebSite web{market, std::string()};
+  qsim::AuthListener site{{}, [](const std::string&) {}};
+  qsim::AuthListener other{{}, [](const std::string&) {}};
+  std::string siteBase, otherBase;
+  CWnd host;
+  CKqHtmlManView* page = nullptr;
+};
+
+const char kEcho[] = "/echo?ent=$ENTGUID$&u5=$MD5USER$&p5=$MD5PWD$&user=$USER$&token=$TOKEN$&host=$HTTPHOST$";
+
+TEST_F(WebPagesOnSimulator, TheIdentityReachesTheSiteAndNotAnotherOrigin) {
+  Go(siteBase + "/client/links.htm");
+  EXPECT_EQ(std::string(Tab()->GetTitleText()), "本地模拟资讯客户端页面链接测试");
+  EXPECT_NE(Shown().find("浦发银行走势"), std::string::npos) << Shown();
+  const std::string dir = kr::test::CaptureDir("../integration");
+  if (!dir.empty()) kr::display::CaptureWindow(host.m_hWnd, (dir + "/browser_page.png").c_str());
+
+  Go(siteBase + kEcho);
+  std::string echoed = Shown();
+  EXPECT_NE(echoed.find("user=13800000000"), std::string::npos) << echoed;
+  EXPECT_NE(echoed.find("p5=e10adc3949ba59abbe56e057f20f883e"), std::string::npos) << echoed;
+  EXPECT_NE(echoed.find("token=sim-token"), std::string::npos) << echoed;
+  EXPECT_NE(echoed.find("host=" + g_site), std::string::npos) << echoed;
+
+  Go(otherBase + kEcho);
+  echoed = Shown();
+  EXPECT_NE(echoed.find("user=&"), std::string::npos) << echoed;
+  EXPECT_NE(echoed.find("p5=&"), std::string::npos) << echoed;
+  EXPECT_EQ(echoed.find("13800000000"), std::string::npos) << echoed;
+  EXPECT_EQ(echoed.find("sim-token"), std::string::npos) << echoed;
+}
+
+TEST_F(WebPagesOnSimulator, TheSchemeActsFromTheSiteOnlyAndNeverLoads) {
+  Go(siteBase + "/client/links.htm");
+  Go("pelion://instrument=600000");
+  EXPECT_EQ(std::string(Tab()->GetLocationURL()), siteBase + "/client/links.htm");
+  ASSERT_EQ(g_actions.size(), 1u);
+  EXPECT_EQ(g_actions[0].kind, SchemeAction::kInstrument);
+  EXPECT_EQ(std::string(g_actions[0].text), "600000");
+
+  Go(otherBase + "/client/links.htm");
+  Go("pelion://instrument=600000");
+  EXPECT_EQ(std::string(Tab()->GetLocationURL()), otherBase + "/client/links.htm");
+  EXPECT_EQ(g_actions.size(), 1u) << "nothing from another origin";
+}
+
+TEST_F(WebPagesOnSimulator, AClosedPortShowsTheLocalStartPageANewWindowABackgroundTab) {
+  const CString start = CKqFilePath::GetPath(4) + "default.htm";
+  std::string native;
+  ASSERT_TRUE(kr::ResolvePath((LPCTSTR)start, &native));
+  std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+  std::ofstream(native, std::ios::binary) << "<title>资讯首页</title><p>资讯站点暂时无法连接";
+  kr::test::RefusedPort closed;
+  Go("http://127.0.0.1:" + std::to_string(closed.Port()) + "/client/links.htm");
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return Tab()->GetLocationURL().Find("default.htm") >= 0; }));
+  Settle();
+  EXPECT_EQ(std::string(Tab()->GetTitleText()), "资讯首页");
+  CString box;
+  page->m_wndAddress.GetWindowText(box);
+  EXPECT_EQ(std::string(box).find("default.htm"), std::string::npos) << "the start page stays out of the box";
+
+  Go(siteBase + "/client/links.htm");
+  CKqIEView* shown = Tab();
+  if (page->IsActiveNewWnd()) page->RunTabMenuCommand(16);
+  auto* made = reinterpret_cast<CKqIEView*>(page->SendMessage(CKqIEView::kNewWindow, 0, 0));
+  ASSERT_NE(made, nullptr);
+  made->Navigate2((siteBase + "/index.htm").c_str());
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !made->GetBusy(); }));
+  EXPECT_EQ(Tab(), shown) << "the new tab waits behind";
+  EXPECT_EQ(page->GetTabCount(), 2);
+}
+
+}  // namespace
