@@ -92,6 +92,10 @@ TEST_F(WebPagesOnSimulator, TheIdentityReachesTheSiteAndNotAnotherOrigin) {
   Go(siteBase + "/client/links.htm");
   EXPECT_EQ(std::string(Tab()->GetTitleText()), "本地模拟资讯客户端页面链接测试");
   EXPECT_NE(Shown().find("浦发银行走势"), std::string::npos) << Shown();
+  // The information page shows the bar again over its browser page.
+  page->ShowToolBar(1);
+  EXPECT_TRUE(page->m_wndToolBar.IsWindowVisible());
+  host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   const std::string dir = kr::test::CaptureDir("../integration");
   if (!dir.empty()) kr::display::CaptureWindow(host.m_hWnd, (dir + "/browser_page.png").c_str());
 

@@ -59,9 +59,8 @@ CKqHtmlManView::~CKqHtmlManView() = default;
 int CKqHtmlManView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CKqTabManagerView::OnCreate(lpcs) == -1) return -1;
   if (m_wndToolBar.Create("", this, kToolBarId, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CBRS_TOP) && m_wndToolBar.LoadToolBar(kToolBarId)) {
-    const int slot = m_wndToolBar.CommandToIndex(kAddressId);
-    CRect rc = slot >= 0 ? m_wndToolBar.ButtonRect(slot) : CRect(0, 0, 200, 22);
-    rc.bottom = rc.top + 120;
+    // Placed on its slot at each layout; made wide enough for its edit from the start.
+    const CRect rc(0, 0, 300, 120);
     if (m_wndAddress.Create(0x40000042 | WS_VSCROLL, rc, &m_wndToolBar, kAddressId)) {
       m_imgAddress.Create(kAddressImages, 16, 0, RGB(0x80, 0x80, 0x00));
       m_wndAddress.LimitText(0);
