@@ -13,7 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "KqTools.h"
+#include "MenucaseManager.h"
+#include "app/KqControlApp.h"
+#include "app/Quoteboard_res.h"
+#include "app/QuoteboardApp.h"
+#include "app/ModuleState.h"
+#include "app/page_templates.h"
+#include "frame/KqChildFrame.h"
 #include "html/ietab/KqIEView.h"
+#include "html/view/KqHtmlView.h"
+#include "net/InitialLoad.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "pages/document/KqDocManager.h"
+#include "pages/document/KqMultiDocTemplate.h"
+#include "pages/document/QuoteboardDoc.h"
 #include "html/manview/KqHtmlManView.h"
 #include "client_sim_fixture.h"
 #include "kr/display.h"
@@ -152,6 +166,78 @@ TEST_F(WebPagesOnSimulator, AClosedPortShowsTheLocalStartPageANewWindowABackgrou
   ASSERT_TRUE(kr::test::PumpUntil([&] { return !made->GetBusy(); }));
   EXPECT_EQ(Tab(), shown) << "the new tab waits behind";
   EXPECT_EQ(page->GetTabCount(), 2);
+}
+
+// The client's own page templates on the simulator: the menu page (主菜单) is an HTML view
+// of SelfMenu/webmenu.htm, and its links open the client's chart and report pages.
+class QuietAnswers : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+class MenuPageOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFrame, CKqControlApp> {
+ protected:
+  MenuPageOnSimulator() : ClientFixture("MenuPageOnSimulator", clientsim::kShownPage) {}
+  void SetUp() override {
+    ClientFixture::SetUp();
+    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
+    app.m_pDocManager = new CKqDocManager;
+    int count = 0;
+    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
+    for (int i = 0; i < count; ++i) {
+      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+                                        rows[i].viewClass);
+      app.AddDocTemplate(t);
+      app.GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);
+    }
+    kr::test::PumpPending();
+    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    clientsim::LoadChartSettings();
+    LogIn();
+    ASSERT_TRUE(kr::test::PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    kr::test::PumpPending();
+    // The menu page of the program folder.
+    std::string native;
+    ASSERT_TRUE(kr::ResolvePath((LPCTSTR)(CKqFilePath::GetPath(6) + "webmenu.htm"), &native));
+    std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+    std::ofstream(native, std::ios::binary)
+        << "<title>主菜单</title><a href=\"webmenu.htm?17\">上证指数</a> <a href=\"webmenu.htm?80;7\">分类报价</a>";
+  }
+  void TearDown() override {
+    SetClosingAllPages(true);
+    ClientFixture::TearDown();
+    SetClosingAllPages(false);
+    g_ResManager.ReleaseResHandle();
+  }
+};
+
+TEST_F(MenuPageOnSimulator, TheMenuPageShowsWebmenuAndItsLinksOpenTheirPages) {
+  auto* menuFrame = dynamic_cast<CFrameWnd*>(OpenPageFrame(30114, 1, nullptr, nullptr, 0));
+  ASSERT_NE(menuFrame, nullptr);
+  auto* menu = dynamic_cast<CKqHtmlView*>(menuFrame->GetActiveView());
+  ASSERT_NE(menu, nullptr) << "the menu page's view";
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !menu->GetBusy() && menu->GetLocationURL().Find("webmenu.htm") >= 0; }, 3000))
+      << (LPCTSTR)menu->GetLocationURL() << " home " << menu->m_bHomeShown << " " << (LPCTSTR)CKqHtmlView::s_strHomeUrl;
+  EXPECT_EQ(menu->m_bHomeShown, 1);
+  const CString home = menu->GetLocationURL();
+  EXPECT_NE(kr::web::ShownText(menu->m_pBrowseWnd->m_wndBrowser.m_hWnd).find("上证指数"), std::string::npos);
+
+  // A link of the page: the shell's hook opens the quote page with the index of type 17.
+  menu->Navigate2(home + "?17");
+  kr::test::PumpPending();
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !menu->GetBusy(); }));
+  EXPECT_EQ(menu->GetLocationURL(), home) << "the link opens a page, not the file";
+  EXPECT_EQ(menu->m_pageInfo.m_nPageType, 17);
+  EXPECT_EQ(std::string(menu->m_pageInfo.GetCode()), "1A0001");
+  auto* quote = dynamic_cast<CKqChildFrame*>(OpenPageFrame(-1, 0, nullptr, nullptr, 0));
+  ASSERT_NE(quote, nullptr);
+  ASSERT_NE(quote->GetActiveCutPageView(), nullptr);
+  EXPECT_EQ(quote->GetActiveCutPageView()->CKqView::GetPageInfo()->m_nPageType, 17);
+
+  menu->Navigate2(home + "?80;7");
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !menu->GetBusy(); }));
+  EXPECT_EQ(menu->m_pageInfo.m_nPageType, 80);
+  EXPECT_EQ(menu->m_pageInfo.m_nOptions, 7);
 }
 
 }  // namespace

@@ -155,6 +155,12 @@ void CKqHtmlView::OnInitialUpdate() {
     return;
   }
   CString home = AfxGetApp() ? AfxGetApp()->GetProfileString(kHomeSection, kHomeSection, "") : CString();
+  // A bare file name (the login answer names one) is a file the server sends into the
+  // settings folder; until it is there the menu page shows its own.
+  if (!home.IsEmpty() && home.Find(':') < 0 && home[0] != '/' && home[0] != '\\') {
+    const CString local = CKqFilePath::GetPath(4) + home;
+    home = ::GetFileAttributesA(local) != INVALID_FILE_ATTRIBUTES ? local : CString();
+  }
   if (home.IsEmpty()) home.Format("%swebmenu.htm", (LPCTSTR)CKqFilePath::GetPath(6));
   s_strHomeUrl = home;
   Navigate2(home);
