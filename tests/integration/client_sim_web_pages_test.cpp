@@ -238,6 +238,7 @@ TEST_F(MenuPageOnSimulator, TheMenuPageShowsWebmenuAndItsLinksOpenTheirPages) {
   ASSERT_TRUE(kr::test::PumpUntil([&] { return !menu->GetBusy(); }));
   EXPECT_EQ(menu->m_pageInfo.m_nPageType, 80);
   EXPECT_EQ(menu->m_pageInfo.m_nOptions, 7);
+  kr::test::PumpPending();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "frame/KqChildFrame.h"
 #include "frame/services/MarketMenus.h"
 #include "html/manview/KqHtmlManView.h"
+#include "html/view/KqHtmlView.h"
 #include "kr/html_view.h"
 #include "kr/paths.h"
 #include "standins/FrameStandIns.h"
@@ -38,13 +39,7 @@ BOOL CMoreHtmlView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD 
 }
 
 BOOL CMoreHtmlView::OnAmbientProperty(COleControlSite* pSite, DISPID dispid, VARIANT* pvar) {
-  if (dispid == DISPID_AMBIENT_DLCONTROL && pvar) {
-    // Scripts and controls are allowed by the flags; nothing in the client runs them.
-    pvar->vt = VT_I4;
-    pvar->lVal = kDownloadControl;
-    return TRUE;
-  }
-  return CHtmlView::OnAmbientProperty(pSite, dispid, pvar);
+  return kr::quote::html::AnswerDownloadControl(dispid, pvar) || CHtmlView::OnAmbientProperty(pSite, dispid, pvar);
 }
 
 namespace kr::quote::html {

@@ -17,7 +17,6 @@ class CMoreHtmlView : public CHtmlView {
   DECLARE_DYNCREATE(CMoreHtmlView)
 
  public:
-  static constexpr long kDownloadControl = 0x40000150;
   // The browser shows real pages: the HTML view is installed before the control is made.
   BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
               UINT nID, CCreateContext* pContext = nullptr) override;

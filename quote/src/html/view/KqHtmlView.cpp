@@ -71,6 +71,13 @@ bool SplitLinkedPageText(const CString& text, int* pType, int* pParam, bool* pHa
   return true;
 }
 
+BOOL AnswerDownloadControl(DISPID dispid, VARIANT* pvar) {
+  if (dispid != DISPID_AMBIENT_DLCONTROL || !pvar) return FALSE;
+  pvar->vt = VT_I4;
+  pvar->lVal = CKqHtmlView::kDownloadControl;
+  return TRUE;
+}
+
 int OpenMenuPageLink(const CString& address) {
   if (address.Find('.') < 0) return 0;
   const int q = address.ReverseFind('?');
@@ -168,12 +175,7 @@ void CKqHtmlView::OnInitialUpdate() {
 }
 
 BOOL CKqHtmlView::OnAmbientProperty(COleControlSite* pSite, DISPID dispid, VARIANT* pvar) {
-  if (dispid == DISPID_AMBIENT_DLCONTROL && pvar) {
-    pvar->vt = VT_I4;
-    pvar->lVal = kDownloadControl;
-    return TRUE;
-  }
-  return CHtmlView::OnAmbientProperty(pSite, dispid, pvar);
+  return kr::quote::html::AnswerDownloadControl(dispid, pvar) || CHtmlView::OnAmbientProperty(pSite, dispid, pvar);
 }
 
 CString CKqHtmlView::GetCommandKey(const CString& address) {

@@ -82,6 +82,10 @@ namespace kr::quote::html {
 // OpenLinkedPage of the menu page frame's view with the text after the last "?"; 1 when
 // a page opened.
 int OpenMenuPageLink(const CString& address);
+// The answer of every browser of the client to the download-control ambient: images and
+// background sounds, no applets, silent (scripts and controls allowed; nothing runs them).
+// TRUE with *pvar set for that property, FALSE for any other.
+BOOL AnswerDownloadControl(DISPID dispid, VARIANT* pvar);
 // The page type and parameter of a linked-page text; false when it has no field.
 bool SplitLinkedPageText(const CString& text, int* pType, int* pParam, bool* pHasParam);
 }  // namespace kr::quote::html
