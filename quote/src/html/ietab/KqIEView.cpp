@@ -16,16 +16,22 @@
 
 #include "dui/base/BaseWindowImpl.h"
 #include "frame/KqChildFrame.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "frame/services/MarketMenus.h"
 #include "html/manview/KqHtmlManView.h"
 #include "html/view/KqHtmlView.h"
 #include "kr/html_view.h"
 #include "kr/paths.h"
 #include "standins/FrameStandIns.h"
+#include "pages/cutpage/CutPageKeys.h"
 #include "tables/quote/KqGridTable.h"
 #include "ZetBaseDialog.h"
 
 using kr::quote::html::SchemeAction;
+
+namespace {
+constexpr int kInfoPage = 28691;
+}  // namespace
 
 BOOL g_bBlockPageKeyboardWizard = TRUE;
 
@@ -211,7 +217,14 @@ void CKqIEView::RunSchemeAction(const SchemeAction& a) {
       break;
     }
     case SchemeAction::kPopup: OpenNoticeAsync(a.text, 0); break;
-    case SchemeAction::kInnerBrowser: ShowInInfoPage(a.text); break;
+    case SchemeAction::kInnerBrowser: {
+      // The information page shows it in its browser page.
+      auto* frame = dynamic_cast<CKqChildFrame*>(kr::quote::OpenCutPageFrame(kInfoPage));
+      CView* info = frame ? frame->GetActivePageView() : nullptr;
+      if (auto open = kr::quote::GetShellViewHooks().openInBrowser; info && open) open(info, a.text, 1);
+      else ShowInInfoPage(a.text);
+      break;
+    }
     case SchemeAction::kOuterBrowser: ::ShellExecuteA(nullptr, "open", a.text, nullptr, nullptr, SW_SHOWNORMAL); break;
     case SchemeAction::kInstrument: {
       const StockUserInfo* stock = CStockManager::GetStockUserInfo((const char*)a.text, 0, 1, 1);

@@ -117,6 +117,39 @@ TEST_F(BrowserPage, NewWindowsOpenInBackgroundTabsUnlessTheOptionSaysOtherwise) 
   EXPECT_EQ(page->GetTabCount(), 2);
 }
 
+TEST_F(BrowserPage, CtrlNOpensATabOnTheSameAddressCtrlShiftXClosesIt) {
+  page->Navigate(one.c_str());
+  CKqIEView* first = page->GetActiveBrowser();
+  Wait(first);
+  auto press = [](std::initializer_list<int> keys) {
+    BYTE state[256] = {0};
+    for (int k : keys) state[k] = 0x80;
+    ::SetKeyboardState(state);
+  };
+  press({VK_CONTROL});
+  MSG n{first->m_hWnd, WM_KEYDOWN, 'N', 0};
+  EXPECT_TRUE(first->PreTranslateMessage(&n));
+  EXPECT_GE(::GetKeyState(VK_CONTROL), 0) << "Ctrl let go again";
+  ASSERT_EQ(page->GetTabCount(), 2);
+  CKqIEView* second = page->GetActiveBrowser();
+  ASSERT_NE(second, first) << "the new tab comes to the front";
+  Wait(second);
+  EXPECT_EQ(std::string(second->GetLocationURL()), one);
+
+  press({VK_CONTROL, VK_SHIFT});
+  MSG x{second->m_hWnd, WM_KEYDOWN, 'X', 0};
+  EXPECT_TRUE(second->PreTranslateMessage(&x));
+  EXPECT_EQ(page->GetTabCount(), 1);
+  EXPECT_EQ(page->GetActiveBrowser(), first);
+  // The last tab cannot close: it is blanked.
+  press({VK_CONTROL, VK_SHIFT});
+  MSG last{first->m_hWnd, WM_KEYDOWN, 'X', 0};
+  EXPECT_TRUE(first->PreTranslateMessage(&last));
+  Wait(first);
+  EXPECT_EQ(std::string(first->GetLocationURL()), "about:blank");
+  press({});
+}
+
 TEST_F(BrowserPage, TheFavouritesMenuFollowsTheFolderTree) {
   const fs::path root = fs::path(kr::ProgramFolder()) / "favs_fixture";
   fs::remove_all(root);
