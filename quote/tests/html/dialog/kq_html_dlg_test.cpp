@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../../dialogs/dialogs_test_support.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "html/dialog/KqHtmlDlg.h"
 #include "html/view/KqHtmlView.h"
 #include "kr/test/pump.h"
@@ -35,6 +36,11 @@ TEST(KqHtmlDlg, OneWindowTheAccountFormAndANewOneAfterClosing) {
   EXPECT_NE(text.find("用户名称"), std::string::npos) << text;
   first->SetWindowPos(nullptr, 0, 0, 520, 380, SWP_NOMOVE | SWP_NOZORDER);
   kr::quote::dialogs_test::Capture(first->m_hWnd, "html_dialog_account.png");
+
+  // Command 29804's slot shows the same one.
+  auto make = kr::quote::GetShellWindowHooks().makeWindow[(int)kr::quote::ShellWindow::HtmlDialog];
+  ASSERT_NE(make, nullptr);
+  EXPECT_EQ(make(nullptr, nullptr, nullptr), first);
 
   first->DestroyWindow();
   EXPECT_EQ(g_pHtmlDlg, nullptr);
