@@ -56,6 +56,7 @@ std::string FolderOf(int csidl) {
       return Home().empty() ? "" : Home() + "/.local/share/applications";
     }
     case CSIDL_PERSONAL: return Home();
+    case CSIDL_FAVORITES: return kr::ProgramFolder() + "Favorites";
     case CSIDL_APPDATA: return kr::UserConfigFolder();
     case CSIDL_PROGRAM_FILES: return "/opt";
     default: return "";

@@ -98,6 +98,15 @@ bool HttpFetch(const std::string& url, const std::string& post, std::string* byt
     }
   }
   bool ok = false;
+  if (!req) {
+    // The browser's error codes of an address that gives no answer at all.
+    switch (GetLastError()) {
+      case ERROR_INTERNET_CANNOT_CONNECT: *status = (int)0x800C0004; break;
+      case ERROR_INTERNET_NAME_NOT_RESOLVED: *status = (int)0x800C0005; break;
+      case ERROR_INTERNET_TIMEOUT: *status = (int)0x800C000B; break;
+      default: break;
+    }
+  }
   if (req) {
     DWORD code = 0, len = sizeof code;
     if (HttpQueryInfo(req, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &len, nullptr)) *status = (int)code;

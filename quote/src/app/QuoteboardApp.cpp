@@ -14,6 +14,7 @@
 #include "app/Quoteboard_res.h"
 #include "app/command_ids.h"
 #include "app/page_templates.h"
+#include "html/manview/KqHtmlManView.h"
 #include "app/bindings/StackViewer.h"
 #include "app/crash/CrashDump.h"
 #include "app/process/ProcessList.h"
@@ -192,6 +193,8 @@ void CQuoteboardApp::RegisterPageTemplates() {
     GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);
     if (rows[i].pageType == kDefaultPageType) m_pDefaultTemplate = t;
   }
+  // The information page browses in a browser page of its own.
+  kr::quote::html::InstallInfoPageBrowser();
 }
 
 int CQuoteboardApp::ExitInstance() {

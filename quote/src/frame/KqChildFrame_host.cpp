@@ -286,7 +286,7 @@ int CKqChildFrame::OpenDefaultStock(int* pPageId, PageViewInfo* pInfo, CRuntimeC
   }
   if (id == 0) {
     auto* home = dynamic_cast<CKqChildFrame*>(OpenPageFrame(30114, 1, nullptr, nullptr, 0));
-    return home && home->GetActiveCutPageView() ? 1 : 0;
+    return home && home->GetActiveView() ? 1 : 0;
   }
   CViewCutPage* cut = GetActiveCutPageView();
   if (!cut) return 0;

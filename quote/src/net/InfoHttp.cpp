@@ -28,7 +28,7 @@ CString CodeText(const char* code6) { return CString(code6, (int)strnlen(code6, 
 
 }  // namespace
 
-CString EncodeInfoRequest(const void* request, int length) {
+CString MakeMarkedString(const void* request, int length) {
   CString out;
   for (int i = 0; i < 4; ++i) AppendByte(out, (signed char)0xFE);
   const auto* p = static_cast<const signed char*>(request);
@@ -57,7 +57,7 @@ int BuildInfoEntries(const void* request, int length, const CString& url, std::v
   if (request == nullptr || length < 1) return 0;
   WireView r(request, length);
   const uint16_t type = r.Get<uint16_t>(0);
-  const CString full = url + EncodeInfoRequest(request, length);
+  const CString full = url + MakeMarkedString(request, length);
   auto add = [&](const CString& key) {
     InfoEntry e;
     e.key = key;

@@ -16,8 +16,9 @@ struct InfoEntry {
   CString url;
 };
 
-// The signed-nibble encoding of the four 0xFE bytes and the request.
-CString EncodeInfoRequest(const void* request, int length);
+// The marked string of a byte block: the four bytes FE FE FE FE and the block, each byte
+// as two letters of its signed nibbles ('A' + v % 16, then 'A' + v / 16).
+CString MakeMarkedString(const void* request, int length);
 // The site URL; an empty address gives the loopback fallback.
 CString BuildInfoSiteUrl(const CString& address, const CString& sitePath, const char* path, const char* command);
 CString GetInfoSiteUrl(const char* path, const char* command);

@@ -4,6 +4,7 @@
 
 #include "pages/base/KqBaseView.h"
 // The page views already built, so the page table names every view through this header.
+#include "html/view/KqHtmlView.h"
 #include "info/browser/InfoTreeDisp.h"
 #include "pages/views/ViewDetail.h"
 #include "pages/views/ViewFinanceAnalysis.h"
@@ -31,7 +32,6 @@ class CQuoteStandInView : public CKqBaseView {
 
 KR_QUOTE_STANDIN_VIEW(CKqSplitViewBase)
 KR_QUOTE_STANDIN_VIEW(CViewMulti)
-KR_QUOTE_STANDIN_VIEW(CKqHtmlView)
 KR_QUOTE_STANDIN_VIEW(CViewSpecial)
 KR_QUOTE_STANDIN_VIEW(CViewSearch)
 KR_QUOTE_STANDIN_VIEW(CFLHomeView)

@@ -37,7 +37,7 @@ TEST(InfoHttp, SignedNibblesLowFirstAfterFourFe) {
       {{0xF1}, "2A"},  // -15
   };
   for (const Case& c : cases) {
-    CString s = EncodeInfoRequest(c.bytes.data(), (int)c.bytes.size());
+    CString s = MakeMarkedString(c.bytes.data(), (int)c.bytes.size());
     EXPECT_STREQ(s.Left(8), "?A?A?A?A");
     EXPECT_STREQ(s.Mid(8), c.tail) << (c.bytes.empty() ? -1 : c.bytes[0]);
   }
@@ -100,7 +100,7 @@ TEST(InfoHttp, EntryKeysByRequestType) {
     std::vector<std::string> keys;
     for (auto& e : entries) {
       keys.push_back((LPCSTR)e.key);
-      EXPECT_STREQ(e.url, "http://h/p?c&" + EncodeInfoRequest(c.request.data(), (int)c.request.size()));
+      EXPECT_STREQ(e.url, "http://h/p?c&" + MakeMarkedString(c.request.data(), (int)c.request.size()));
     }
     EXPECT_EQ(keys, c.keys) << c.name;
   }
@@ -189,7 +189,7 @@ TEST(InfoHttp, AFramesRequestIsFetchedFromTheSiteAndTheResultPostedToTheMainWind
   const auto seen = server.Seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].target, "/info/Info.dll?ZetInfoCommand&" +
-                                std::string(EncodeInfoRequest(request.data(), (int)request.size())));
+                                std::string(MakeMarkedString(request.data(), (int)request.size())));
   EXPECT_EQ(g_pApiDownLoad->OperatorA(r), 1);
 
   ReleaseDownloadApi();

@@ -9,6 +9,8 @@
 #define CSIDL_DESKTOP 0x0000
 #define CSIDL_PROGRAMS 0x0002
 #define CSIDL_PERSONAL 0x0005
+// The web favourites: the program folder's "Favorites" (each program keeps its own).
+#define CSIDL_FAVORITES 0x0006
 #define CSIDL_STARTMENU 0x000b
 #define CSIDL_DESKTOPDIRECTORY 0x0010
 #define CSIDL_APPDATA 0x001a

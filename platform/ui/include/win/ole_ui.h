@@ -156,6 +156,8 @@ typedef enum OLECMDID {
   OLECMDID_SELECTALL = 17,
   OLECMDID_REFRESH = 22,
   OLECMDID_STOP = 23,
+  // The text size level 0 to 4 (2 the page as laid out): VT_I4 in sets it, out answers it.
+  OLECMDID_ZOOM = 19,
 } OLECMDID;
 typedef enum OLECMDEXECOPT {
   OLECMDEXECOPT_DODEFAULT = 0,

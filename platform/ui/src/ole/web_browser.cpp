@@ -391,10 +391,26 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
     *f = (OLECMDF)CommandState(cmd);
     return S_OK;
   }
-  HRESULT ExecWB(OLECMDID cmd, OLECMDEXECOPT, VARIANT*, VARIANT*) override { return Exec(cmd); }
+  HRESULT ExecWB(OLECMDID cmd, OLECMDEXECOPT, VARIANT* in, VARIANT* out) override {
+    if (cmd == OLECMDID_ZOOM) {
+      // The text size level, 0 to 4; the page is laid out at level 2 whatever is kept.
+      if (in && in->vt == VT_I4) {
+        if (in->lVal < 0 || in->lVal > 4) return E_INVALIDARG;
+        zoom_ = in->lVal;
+      }
+      if (out) {
+        VariantInit(out);
+        out->vt = VT_I4;
+        out->lVal = zoom_;
+      }
+      return S_OK;
+    }
+    return Exec(cmd);
+  }
   DWORD CommandState(DWORD cmd) {
     switch (cmd) {
       case OLECMDID_PRINT: return OLECMDF_SUPPORTED | (doc_ ? OLECMDF_ENABLED : 0);
+      case OLECMDID_ZOOM: return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
       case OLECMDID_REFRESH:
       case OLECMDID_STOP: return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
       case OLECMDID_SELECTALL: return OLECMDF_SUPPORTED | (doc_ ? OLECMDF_ENABLED : 0);
@@ -527,6 +543,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   int scroll_ = 0;
   Document* doc_ = nullptr;
   bool offline_ = false, silent_ = false, dropTarget_ = true;
+  long zoom_ = 2;
   std::map<std::string, VARIANT> props_;
 };
 

@@ -113,10 +113,8 @@ bool RouteTools(const Context& c) {
     case 29797: ShowSingleton(objects.pMemoBrowser, ShellWindow::MemoBrowser, owner, CurrentStock(c.view)); return true;
     case 29802: ShowSingleton(objects.pUniteAnalysisDlg, ShellWindow::UniteAnalysis, owner); return true;
     case 29804:
-      if (objects.pHtmlDialog && ::IsWindow(objects.pHtmlDialog->GetSafeHwnd()))
-        objects.pHtmlDialog->ShowWindow(SW_SHOWNORMAL);
-      else
-        objects.pHtmlDialog = MakeShellWindow(ShellWindow::HtmlDialog, AfxGetMainWnd(), &objects.pHtmlDialog, nullptr);
+      // The dialog keeps its one instance itself: shown again, or made after it closed.
+      objects.pHtmlDialog = MakeShellWindow(ShellWindow::HtmlDialog, AfxGetMainWnd(), &objects.pHtmlDialog, nullptr);
       return true;
     case 29871:
     case 29872: {

@@ -29,6 +29,8 @@ IMPLEMENT_DYNCREATE(CKqBrowseWnd, CWnd)
 BEGIN_EVENTSINK_MAP(CKqBrowseWnd, CWnd)
   ON_EVENT(CKqBrowseWnd, CKqBrowseWnd::kBrowserId, DISPID_BEFORENAVIGATE2, OnBeforeNavigate2,
            VTS_DISPATCH VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT VTS_PBOOL)
+  ON_EVENT(CKqBrowseWnd, CKqBrowseWnd::kBrowserId, DISPID_DOCUMENTCOMPLETE, OnDocumentComplete,
+           VTS_DISPATCH VTS_PVARIANT)
 END_EVENTSINK_MAP()
 
 BOOL CKqBrowseWnd::CreateBrowser(CWnd* pOwner, const RECT& rect) {
@@ -72,6 +74,10 @@ void CKqBrowseWnd::OnBeforeNavigate2(LPDISPATCH, VARIANT* URL, VARIANT* Flags, V
   CWnd* parent = GetParent();
   if (auto* owner = dynamic_cast<IKqBrowseOwner*>(parent))
     owner->OnBrowseBeforeNavigate2(url.c_str(), flags, target.c_str(), post, headers.c_str(), Cancel);
+}
+
+void CKqBrowseWnd::OnDocumentComplete(LPDISPATCH, VARIANT* URL) {
+  if (auto* owner = dynamic_cast<IKqBrowseOwner*>(GetParent())) owner->OnBrowseDocumentComplete(Text(URL).c_str());
 }
 
 void CKqBrowseWnd::SetStartPageThread(DWORD threadId) { g_startThread = threadId; }

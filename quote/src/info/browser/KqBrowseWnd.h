@@ -15,6 +15,8 @@ class IKqBrowseOwner {
   virtual void OnBrowseBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName,
                                        const std::vector<BYTE>& baPostedData, LPCTSTR lpszHeaders,
                                        BOOL* pbCancel) = 0;
+  // A document of the browser is in.
+  virtual void OnBrowseDocumentComplete(LPCTSTR lpszURL) { (void)lpszURL; }
 
  protected:
   ~IKqBrowseOwner() = default;
@@ -31,6 +33,7 @@ class CKqBrowseWnd : public CWnd {
 
   void OnBeforeNavigate2(LPDISPATCH pDisp, VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName,
                          VARIANT* PostData, VARIANT* Headers, BOOL* Cancel);
+  void OnDocumentComplete(LPDISPATCH pDisp, VARIANT* URL);
 
   // The start-up page thread, 0 when there is none. It gets g_nGetZetMain with wParam the
   // message itself and lParam a `new std::string` holding the address, which it deletes.

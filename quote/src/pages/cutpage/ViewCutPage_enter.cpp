@@ -13,6 +13,7 @@
 #include "pages/cutpage/CutPageKeys.h"
 #include "pages/cutpage/CutPageStock.h"
 #include "pages/cutpage/ViewCutPage.h"
+#include "html/view/KqHtmlView.h"
 #include "pages/splitter/KqSplitterWnd.h"
 
 using kr::quote::cutpage::IsIndexPageType;
@@ -88,8 +89,9 @@ int CViewCutPage::OnEnter(CViewCutPage*) {
       CFrameWnd* menuFrame = kr::quote::OpenCutPageFrame(kMainMenuPage);
       CView* view = menuFrame ? menuFrame->GetActiveView() : nullptr;
       if (!view) return 1;
-      // The main menu's entry comes with the HTML view; until then the page takes the focus.
-      view->SetFocus();
+      // The menu page's keys walk its links, so its browser takes the focus.
+      if (auto* menu = dynamic_cast<CKqHtmlView*>(view)) menu->FocusBrowser();
+      else view->SetFocus();
       return kMainMenuPage;
     }
     PageViewInfo info;

@@ -21,8 +21,9 @@ struct InfoIndex;
 struct InfoIndexSub;
 class InfoDataRet;
 
-// The information page's browser. The client has no browser page of its own yet, so the
-// view gets one only through MakeBrowser (tests put a recording one there).
+// The information page's browser: the client's browser page (`CKqHtmlManView`) through
+// MakeBrowser, which the page templates' registration installs (tests put a recording one
+// there).
 class IInfoBrowser {
  public:
   virtual ~IInfoBrowser() = default;

@@ -169,6 +169,24 @@ void ServeWebSite(AuthListener& listener, const WebSite& site, bool siteOnly) {
       siteOnly);
 }
 
+std::string WebSite::ClientLinksPage() {
+  // The client's own scheme, an address with the identity placeholders for /echo, a link
+  // for a new window; the title is 30 bytes, longer than a tab shows.
+  const char* links[][2] = {
+      {"pelion://instrument=600000", "浦发银行走势"},
+      {"pelion://command=cmd_self_stock", "自选股"},
+      {"pelion://page=", "空页面"},
+      {"pelion://popwnd=http://127.0.0.1/echo?n=$random$", "弹出窗口"},
+      {"pelion://outterie=http://127.0.0.1/echo", "系统浏览器"},
+      {"pelion://report=1101", "上证A股报价"},
+      {"/echo?ent=$ENTGUID$&u5=$MD5USER$&p5=$MD5PWD$&user=$USER$&token=$TOKEN$&host=$HTTPHOST$", "身份回显"},
+  };
+  std::string body = "<h3>客户端链接</h3><ul>";
+  for (const auto& l : links) body += "<li><a href=\"" + std::string(l[0]) + "\">" + l[1] + "</a></li>";
+  body += "<li><a href=\"/index.htm\" target=\"_blank\">新窗口打开首页</a></li></ul>";
+  return Page("本地模拟资讯客户端页面链接测试", body);
+}
+
 std::string WebSite::Answer(const HttpRequest& request) const {
   std::string path = request.path, query;
   if (const size_t q = path.find('?'); q != std::string::npos) {
@@ -184,6 +202,7 @@ std::string WebSite::Answer(const HttpRequest& request) const {
     return WebResponse(200, kHtml,
                        Page("echo", "<p>" + request.method + "</p><pre>" + HtmlEscape(shown) + "</pre>"));
   }
+  if (path == "/client/links.htm") return WebResponse(200, kHtml, ClientLinksPage());
   if (path == "/" || path == "/index.htm") {
     std::string list;
     for (const WebStock& s : m_stocks)

@@ -28,6 +28,9 @@ class WebSite {
   std::string Answer(const HttpRequest& request) const;
   // The pieces, for tests and for the information texts that point at the site.
   std::string StockPage(const WebStock& s) const;
+  // "/client/links.htm": the links web pages give the client (its scheme, the identity
+  // placeholders to /echo, a new window).
+  static std::string ClientLinksPage();
   std::string FinancePage(const WebStock& s) const;
   std::string PricePicture(const WebStock& s) const;
   const WebStock* Stock(const std::string& code) const;

@@ -1,0 +1,244 @@
+// Web pages inside the client on the simulator's site: a browser page browses the site
+// and another origin (the same site on a second port); the identity reaches /echo only on
+// the site, the client's scheme acts only from the site's pages, a closed port shows the
+// local start page, and a page asking for a new window gets a background tab.
+#include <gtest/gtest.h>
+
+#include <KqFilePath.h>
+#include <KrAuthHelper.h>
+#include <afxwin.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "KqTools.h"
+#include "MenucaseManager.h"
+#include "app/KqControlApp.h"
+#include "app/Quoteboard_res.h"
+#include "app/QuoteboardApp.h"
+#include "app/ModuleState.h"
+#include "app/page_templates.h"
+#include "frame/KqChildFrame.h"
+#include "html/ietab/KqIEView.h"
+#include "html/view/KqHtmlView.h"
+#include "net/InitialLoad.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "pages/document/KqDocManager.h"
+#include "pages/document/KqMultiDocTemplate.h"
+#include "pages/document/QuoteboardDoc.h"
+#include "html/manview/KqHtmlManView.h"
+#include "client_sim_fixture.h"
+#include "kr/display.h"
+#include "kr/paths.h"
+#include "kr/test/captures.h"
+#include "kr/test/pump.h"
+#include "kr/test/refused_port.h"
+#include "kr/webpage.h"
+#include "market/Market.h"
+#include "server/AuthListener.h"
+#include "web/WebSite.h"
+
+namespace {
+using kr::quote::html::SchemeAction;
+
+std::vector<SchemeAction> g_actions;
+std::string g_site;
+
+class WebPagesOnSimulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto* l : {&site, &other}) {
+      std::string error;
+      ASSERT_TRUE(l->Listen("127.0.0.1", 0, error)) << error;
+      qsim::ServeWebSite(*l, web, true);
+      l->Start();
+    }
+    siteBase = "http://127.0.0.1:" + std::to_string(site.Port());
+    otherBase = "http://127.0.0.1:" + std::to_string(other.Port());
+    g_site = "127.0.0.1:" + std::to_string(site.Port());
+    CKqIEView::TrustedSites = [](CString* out, int max) {
+      if (max < 1) return 0;
+      out[0] = g_site.c_str();
+      return 1;
+    };
+    CKqIEView::SchemeActionHook = [](const SchemeAction& a) { g_actions.push_back(a); };
+    g_actions.clear();
+    // What the login leaves behind.
+    g_authHelper.m_strLoginId = "13800000000";
+    g_authHelper.m_strLoginIdMd5 = "0f2bd6ed8cf8ef39bafc3e5c6b0c47d1";
+    g_authHelper.m_strPasswordMd5 = "e10adc3949ba59abbe56e057f20f883e";
+    g_authHelper.m_strToken = "sim-token";
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "资讯", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 420), nullptr, 0));
+    page = new CKqHtmlManView;
+    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 420), &host, 1, nullptr));
+  }
+  void TearDown() override {
+    host.DestroyWindow();
+    CKqIEView::TrustedSites = nullptr;
+    CKqIEView::SchemeActionHook = nullptr;
+    g_authHelper.m_strLoginId.Empty();
+    g_authHelper.m_strLoginIdMd5.Empty();
+    g_authHelper.m_strPasswordMd5.Empty();
+    g_authHelper.m_strToken.Empty();
+  }
+  CKqIEView* Tab() { return page->GetActiveBrowser(); }
+  void Go(const std::string& url) {
+    page->OpenUrl(url.c_str());
+    Settle();
+  }
+  void Settle() { ASSERT_TRUE(kr::test::PumpUntil([&] { return Tab() && !Tab()->GetBusy(); })); }
+  std::string Shown() { return kr::web::ShownText(Tab()->m_wndBrowser.m_hWnd); }
+
+  const qsim::Market market{qsim::testing::TestSettings(), qsim::testing::kTestDay};
+  const qsim::WebSite web{market, std::string()};
+  qsim::AuthListener site{{}, [](const std::string&) {}};
+  qsim::AuthListener other{{}, [](const std::string&) {}};
+  std::string siteBase, otherBase;
+  CWnd host;
+  CKqHtmlManView* page = nullptr;
+};
+
+const char kEcho[] = "/echo?ent=$ENTGUID$&u5=$MD5USER$&p5=$MD5PWD$&user=$USER$&token=$TOKEN$&host=$HTTPHOST$";
+
+TEST_F(WebPagesOnSimulator, TheIdentityReachesTheSiteAndNotAnotherOrigin) {
+  Go(siteBase + "/client/links.htm");
+  EXPECT_EQ(std::string(Tab()->GetTitleText()), "本地模拟资讯客户端页面链接测试");
+  EXPECT_NE(Shown().find("浦发银行走势"), std::string::npos) << Shown();
+  // The information page shows the bar again over its browser page.
+  page->ShowToolBar(1);
+  EXPECT_TRUE(page->m_wndToolBar.IsWindowVisible());
+  host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const std::string dir = kr::test::CaptureDir("../integration");
+  if (!dir.empty()) kr::display::CaptureWindow(host.m_hWnd, (dir + "/browser_page.png").c_str());
+
+  Go(siteBase + kEcho);
+  std::string echoed = Shown();
+  EXPECT_NE(echoed.find("user=13800000000"), std::string::npos) << echoed;
+  EXPECT_NE(echoed.find("p5=e10adc3949ba59abbe56e057f20f883e"), std::string::npos) << echoed;
+  EXPECT_NE(echoed.find("token=sim-token"), std::string::npos) << echoed;
+  EXPECT_NE(echoed.find("host=" + g_site), std::string::npos) << echoed;
+
+  Go(otherBase + kEcho);
+  echoed = Shown();
+  EXPECT_NE(echoed.find("user=&"), std::string::npos) << echoed;
+  EXPECT_NE(echoed.find("p5=&"), std::string::npos) << echoed;
+  EXPECT_EQ(echoed.find("13800000000"), std::string::npos) << echoed;
+  EXPECT_EQ(echoed.find("sim-token"), std::string::npos) << echoed;
+}
+
+TEST_F(WebPagesOnSimulator, TheSchemeActsFromTheSiteOnlyAndNeverLoads) {
+  Go(siteBase + "/client/links.htm");
+  Go("pelion://instrument=600000");
+  EXPECT_EQ(std::string(Tab()->GetLocationURL()), siteBase + "/client/links.htm");
+  ASSERT_EQ(g_actions.size(), 1u);
+  EXPECT_EQ(g_actions[0].kind, SchemeAction::kInstrument);
+  EXPECT_EQ(std::string(g_actions[0].text), "600000");
+
+  Go(otherBase + "/client/links.htm");
+  Go("pelion://instrument=600000");
+  EXPECT_EQ(std::string(Tab()->GetLocationURL()), otherBase + "/client/links.htm");
+  EXPECT_EQ(g_actions.size(), 1u) << "nothing from another origin";
+}
+
+TEST_F(WebPagesOnSimulator, AClosedPortShowsTheLocalStartPageANewWindowABackgroundTab) {
+  const CString start = CKqFilePath::GetPath(4) + "default.htm";
+  std::string native;
+  ASSERT_TRUE(kr::ResolvePath((LPCTSTR)start, &native));
+  std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+  std::ofstream(native, std::ios::binary) << "<title>资讯首页</title><p>资讯站点暂时无法连接";
+  kr::test::RefusedPort closed;
+  Go("http://127.0.0.1:" + std::to_string(closed.Port()) + "/client/links.htm");
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return Tab()->GetLocationURL().Find("default.htm") >= 0; }));
+  Settle();
+  EXPECT_EQ(std::string(Tab()->GetTitleText()), "资讯首页");
+  CString box;
+  page->m_wndAddress.GetWindowText(box);
+  EXPECT_EQ(std::string(box).find("default.htm"), std::string::npos) << "the start page stays out of the box";
+
+  Go(siteBase + "/client/links.htm");
+  CKqIEView* shown = Tab();
+  if (page->IsActiveNewWnd()) page->RunTabMenuCommand(16);
+  auto* made = reinterpret_cast<CKqIEView*>(page->SendMessage(CKqIEView::kNewWindow, 0, 0));
+  ASSERT_NE(made, nullptr);
+  made->Navigate2((siteBase + "/index.htm").c_str());
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !made->GetBusy(); }));
+  EXPECT_EQ(Tab(), shown) << "the new tab waits behind";
+  EXPECT_EQ(page->GetTabCount(), 2);
+}
+
+// The client's own page templates on the simulator: the menu page (主菜单) is an HTML view
+// of SelfMenu/webmenu.htm, and its links open the client's chart and report pages.
+class QuietAnswers : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+class MenuPageOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFrame, CKqControlApp> {
+ protected:
+  MenuPageOnSimulator() : ClientFixture("MenuPageOnSimulator", clientsim::kShownPage) {}
+  void SetUp() override {
+    ClientFixture::SetUp();
+    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
+    app.m_pDocManager = new CKqDocManager;
+    int count = 0;
+    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
+    for (int i = 0; i < count; ++i) {
+      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+                                        rows[i].viewClass);
+      app.AddDocTemplate(t);
+      app.GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);
+    }
+    kr::test::PumpPending();
+    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    clientsim::LoadChartSettings();
+    LogIn();
+    ASSERT_TRUE(kr::test::PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    kr::test::PumpPending();
+    // The menu page of the program folder.
+    std::string native;
+    ASSERT_TRUE(kr::ResolvePath((LPCTSTR)(CKqFilePath::GetPath(6) + "webmenu.htm"), &native));
+    std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+    std::ofstream(native, std::ios::binary)
+        << "<title>主菜单</title><a href=\"webmenu.htm?17\">上证指数</a> <a href=\"webmenu.htm?80;7\">分类报价</a>";
+  }
+  void TearDown() override {
+    SetClosingAllPages(true);
+    ClientFixture::TearDown();
+    SetClosingAllPages(false);
+    g_ResManager.ReleaseResHandle();
+  }
+};
+
+TEST_F(MenuPageOnSimulator, TheMenuPageShowsWebmenuAndItsLinksOpenTheirPages) {
+  auto* menuFrame = dynamic_cast<CFrameWnd*>(OpenPageFrame(30114, 1, nullptr, nullptr, 0));
+  ASSERT_NE(menuFrame, nullptr);
+  auto* menu = dynamic_cast<CKqHtmlView*>(menuFrame->GetActiveView());
+  ASSERT_NE(menu, nullptr) << "the menu page's view";
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !menu->GetBusy() && menu->GetLocationURL().Find("webmenu.htm") >= 0; }, 3000))
+      << (LPCTSTR)menu->GetLocationURL() << " home " << menu->m_bHomeShown << " " << (LPCTSTR)CKqHtmlView::s_strHomeUrl;
+  EXPECT_EQ(menu->m_bHomeShown, 1);
+  const CString home = menu->GetLocationURL();
+  EXPECT_NE(kr::web::ShownText(menu->m_pBrowseWnd->m_wndBrowser.m_hWnd).find("上证指数"), std::string::npos);
+
+  // A link of the page: the shell's hook opens the quote page with the index of type 17.
+  menu->Navigate2(home + "?17");
+  kr::test::PumpPending();
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !menu->GetBusy(); }));
+  EXPECT_EQ(menu->GetLocationURL(), home) << "the link opens a page, not the file";
+  EXPECT_EQ(menu->m_pageInfo.m_nPageType, 17);
+  EXPECT_EQ(std::string(menu->m_pageInfo.GetCode()), "1A0001");
+  auto* quote = dynamic_cast<CKqChildFrame*>(OpenPageFrame(-1, 0, nullptr, nullptr, 0));
+  ASSERT_NE(quote, nullptr);
+  ASSERT_NE(quote->GetActiveCutPageView(), nullptr);
+  EXPECT_EQ(quote->GetActiveCutPageView()->CKqView::GetPageInfo()->m_nPageType, 17);
+
+  menu->Navigate2(home + "?80;7");
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !menu->GetBusy(); }));
+  EXPECT_EQ(menu->m_pageInfo.m_nPageType, 80);
+  EXPECT_EQ(menu->m_pageInfo.m_nOptions, 7);
+  kr::test::PumpPending();
+}
+
+}  // namespace
