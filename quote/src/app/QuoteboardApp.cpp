@@ -244,6 +244,9 @@ void CQuoteboardApp::OnWindowNew() {
 }
 
 CFrameWnd* OpenPageFrame(int nPageType, int bCreate, KqCurKeyInfo* pKey, int* pCommand, long) {
+  // A library's dialog asks for pages under its own module state, whose application object
+  // is not the client's: the pages are the program's.
+  AFX_MANAGE_STATE(AfxGetAppModuleState());
   try {
     auto* app = dynamic_cast<CKqControlApp*>(AfxGetApp());
     CKqDocManager* m = app ? app->GetKqDocManager() : nullptr;
