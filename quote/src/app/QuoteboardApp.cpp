@@ -3,6 +3,7 @@
 #include "app/QuoteboardApp.h"
 
 #include <afxsock.h>
+#include <evalcore/FormulaCalc.h>
 #include <kr/paths.h>
 
 #include "ConfigHelper.h"
@@ -195,6 +196,8 @@ void CQuoteboardApp::RegisterPageTemplates() {
 }
 
 int CQuoteboardApp::ExitInstance() {
+  // A selection still running would report to windows that are gone.
+  CFormulaCalc::EndRuns();
   SaveExitSettings();
   EndOwnProcess();
   return CKqControlApp::ExitInstance();
