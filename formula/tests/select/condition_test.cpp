@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "select/UnionTree.h"
 #include "select/select_res.h"
 #include "dialogs/DlgFormulaBrowser.h"
+#include "select/DlgIntelligentSelStock.h"
 #include "select/DlgUnionConSelStock.h"
 
 using namespace formulary;
@@ -47,6 +49,7 @@ struct HostLog {
   std::string dragKey;
   std::vector<std::pair<WPARAM, LPARAM>> zetMain;
   LRESULT startAnswer = 1;
+  std::function<LRESULT(WPARAM, LPARAM)> answer;  // other codes' answers, 0 without
 };
 HostLog* g_host = nullptr;
 
@@ -60,7 +63,7 @@ LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       g_host->rangeSize = r->m_pRange ? (int)r->m_pRange->GetSize() : -1;
       return g_host->startAnswer;
     }
-    return 0;
+    return g_host->answer ? g_host->answer(w, l) : 0;
   }
   if (g_host && m == JW_USER_DRAGDATA) {
     g_host->dragCodes.push_back((int)w);
@@ -807,6 +810,112 @@ TEST_F(Selection, NewAndEditedCombinedConditionsAreListedAndWrittenToTheirFile) 
   }
   EXPECT_TRUE(listed().empty());
   EXPECT_TRUE(saved().empty());
+}
+
+}  // namespace
+
+namespace {
+
+void WriteText(const CString& path, const std::string& text) {
+  std::ofstream out(Native(path), std::ios::binary);
+  out << text;
+}
+
+// 智能选股: its two files made empty when missing; the groups as tabs and their formulas
+// (blank keys left out) in the list and in the batch request the host gets at opening;
+// a formula's stocks from the selection file as far as the host knows them.
+TEST_F(Selection, TheIntelligentDialogListsItsGroupsAsksForTheBatchAndShowsTheStocksKnown) {
+  const CString groups = CDlgIntelligentSelStock::GroupFilePath(), picks = CDlgIntelligentSelStock::SelectFilePath();
+  std::error_code ec;
+  std::filesystem::remove(Native(groups), ec);
+  std::filesystem::remove(Native(picks), ec);
+  {
+    CDlgIntelligentSelStock dialog(nullptr);
+    kr::UiScript script;
+    script.Dialog([](HWND) {});
+    dialog.DoModal();
+  }
+  EXPECT_TRUE(std::filesystem::exists(Native(groups)) && std::filesystem::file_size(Native(groups)) == 0);
+  EXPECT_TRUE(std::filesystem::exists(Native(picks)) && std::filesystem::file_size(Native(picks)) == 0);
+
+  WriteText(groups, "[趋势]\r\nUP=\r\n   =\r\nKC=\r\n[反转]\r\nKC=\r\n");
+  WriteText(picks, "[UP]\r\nA600000=\r\nA999999=\r\nB000001=\r\n");
+  StockUserInfo known;
+  std::memset(&known.m_stockCode, 0, sizeof known.m_stockCode);
+  known.m_stockCode.m_marketType = 'A';
+  std::memcpy(known.m_stockCode.m_code, "600000", 6);
+  struct Batch {
+    WORD flags = 0;
+    std::string label;
+    int all = -1;
+    std::vector<std::string> formulas;
+  } batch;
+  std::vector<std::string> asked;
+  int shown = -1;
+  m_host.answer = [&](WPARAM code, LPARAM l) -> LRESULT {
+    if (code == 19) {
+      const auto* c = reinterpret_cast<const CodeInfo*>(l);
+      asked.push_back(std::string(1, (char)c->m_marketType) + std::string(c->m_code, 6));
+      // The default instrument for an unknown code, none for another market.
+      return c->m_marketType == 'A' ? reinterpret_cast<LRESULT>(&known) : 0;
+    }
+    if (code == 21) shown = (int)reinterpret_cast<const CArray<StockUserInfo*, StockUserInfo*>*>(l)->GetSize();
+    if (code == 48) {
+      const auto* r = reinterpret_cast<const SelStockCondition*>(l);
+      batch.flags = r->m_wFlags;
+      const UnionSelConditionSub* g = (*r->m_pUnion->m_pGroups)[0];
+      batch.label = g->m_strLabel.GetString();
+      batch.all = g->m_cAll;
+      for (INT_PTR i = 0; i < g->m_pConditions->GetSize(); ++i) {
+        const SingleSelCondition* c = (*g->m_pConditions)[i];
+        EXPECT_EQ(c->m_nType, 2);
+        EXPECT_EQ(c->m_cCompare, 8);
+        batch.formulas.push_back(c->m_strExp.GetString());
+      }
+    }
+    return 0;
+  };
+  std::vector<std::string> tabs, items;
+  std::string count;
+  m_host.codes.clear();
+  {
+    CDlgIntelligentSelStock dialog(nullptr);
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      for (int i = 0; i < dialog.m_wndTab.GetItemCount(); ++i) {
+        char text[32] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        dialog.m_wndTab.GetItem(i, &item);
+        tabs.push_back(text);
+      }
+      for (int i = 0; i < dialog.m_wndList.GetItemCount(); ++i) items.push_back(dialog.m_wndList.GetItemText(i, 0).GetString());
+      count = Text(&dialog, IDC_SMART_COUNT);
+      EXPECT_TRUE(::IsWindowVisible(d)) << "shown again once the batch goes unanswered";
+      const std::string captures = kr::test::CaptureDir("../formula");
+      EXPECT_TRUE(kr::display::CaptureWindow(d, (captures + "/intelligent_selection.png").c_str()));
+      ::SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_SMART_NOTES_BUTTON, BN_CLICKED), 0);
+      EXPECT_EQ(Text(&dialog, IDC_SMART_NOTES_BUTTON), "选出股票...");
+      EXPECT_TRUE(dialog.GetDlgItem(IDC_SMART_NOTES)->IsWindowVisible());
+    });
+    dialog.DoModal();
+  }
+  m_host.answer = nullptr;
+  EXPECT_EQ(tabs, (std::vector<std::string>{"趋势", "反转"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"UP", "KC"}));
+  EXPECT_EQ(batch.flags, 0x8000);
+  EXPECT_EQ(batch.label, "批量选股");
+  EXPECT_EQ(batch.all, 0);
+  EXPECT_EQ(batch.formulas, (std::vector<std::string>{"UP", "KC", "KC"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"A600000", "A999999", "B000001"}));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(count, "共选中1支股票！");
+  EXPECT_NE(std::find(m_host.codes.begin(), m_host.codes.end(), 37), m_host.codes.end());
+  EXPECT_EQ(m_host.codes.back(), 20);
+  std::filesystem::remove(Native(groups), ec);
+  std::filesystem::remove(Native(picks), ec);
 }
 
 }  // namespace
