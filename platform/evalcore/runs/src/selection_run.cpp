@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 #include <BlockRecords.h>
+#include <KqFilePath.h>
 #include <FinanceData.h>
 #include <MarketRecords.h>
 #include <StockManager.h>
@@ -14,6 +15,7 @@
 #include <datavault/KqDisk.h>
 #include <evalcore/core.h>
 #include <evalcore/records.h>
+#include <kr/paths.h>
 
 #include <algorithm>
 #include <atomic>
@@ -91,6 +93,7 @@ struct Run {
   std::vector<GroupTest> groups;  // empty for a single condition (conds[0])
   CString name;                   // the condition's text for the chart's marks
   CString folder;
+  std::string nativeFolder;  // folder in the system's form, resolved once for the run
   CFormulaCalc::FieldSource field = nullptr;
   int workers = 1;
 
@@ -306,9 +309,22 @@ class StockTest {
 
  private:
   bool Load() {
-    CString path = CKqDisk::GetDayOfPath(&stock_->m_stockCode, kDayUnit, 0, run_.folder);
     CArray<StockDay, StockDay&>& all = state_.read;
-    if (path.IsEmpty() || !CKqDisk::ReadBarFile(path, all)) return false;
+    const CString code = stock_->m_stockCode.GetCode();
+    if (code.IsEmpty()) return false;
+    // The file by its name in the resolved folder; only a name spelt otherwise on disk is
+    // looked for the slow way.
+    bool read = false, damaged = false;
+    if (!run_.nativeFolder.empty()) {
+      CString file;
+      file.Format("/%04X%s.day", (unsigned)(uint16_t)stock_->m_stockCode.m_marketType, code.GetString());
+      read = CKqDisk::ReadNativeBarFile((run_.nativeFolder + file.GetString()).c_str(), all, &damaged);
+    }
+    if (!read && !damaged) {
+      const CString path = CKqDisk::GetDayOfPath(&stock_->m_stockCode, kDayUnit, 0, run_.folder);
+      read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, all);
+    }
+    if (!read) return false;
     INT_PTR n = all.GetSize();
     while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
     if (n == 0) return false;
@@ -548,6 +564,11 @@ int StartSelection() {
   {
     std::lock_guard hold(g_settingsLock);
     run->folder = g_barFolder;
+  }
+  std::string native;
+  if (kr::ResolvePath(run->folder.IsEmpty() ? CKqFilePath::GetPath(21) : run->folder, &native)) {
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    run->nativeFolder = native;
   }
   run->field = g_fieldSource.load();
   const int asked = g_workers.load();
