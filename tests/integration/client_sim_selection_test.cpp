@@ -9,6 +9,7 @@
 
 #include <BlockRecords.h>
 #include <KqFilePath.h>
+#include <PublicData.h>
 #include <StockManager.h>
 #include <SysbenchMessages.h>
 #include <datavault/KqDisk.h>
@@ -26,6 +27,9 @@
 #include "app/bindings/ApiCompile.h"
 #include "client_sim_fixture.h"
 #include "frame/ChildFrame.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "pages/tables/TableBaseWnd.h"
+#include "tables/quote/KqGridTable.h"
 #include "frame/KqChildFrame.h"
 #include "KqTools.h"
 #include "MenucaseManager.h"
@@ -135,6 +139,8 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
   }
   LogIn();
   ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
+  // Ten minutes into the session, so the stocks the page lists have traded.
+  sim.server().PostTicks(600);
   kr::test::PumpPending();
 
   std::string status, capture;
@@ -222,7 +228,29 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
   EXPECT_EQ(got, expected);
 
   // The report page the host opens on block "条件": its picture.
-  kr::test::PumpPending();
+  // The report page the host opens on block "条件": the selected stocks in the block's
+  // order, with the simulator's prices.
+  CKqGridTable* grid = nullptr;
+  auto rowCodes = [&] {
+    std::vector<std::string> codes;
+    for (int r = grid->m_nFixedRows; r < grid->GetRowCount(); ++r)
+      if (StockUserInfo* s = grid->GetRowStock(r)) codes.push_back(s->GetCode().GetString());
+    return codes;
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    CKqChildFrame* page = GetActiveChildFrame();
+    CViewCutPage* view = page ? page->GetActiveCutPageView() : nullptr;
+    CTableBaseWnd* table = view ? view->GetTableWnd() : nullptr;
+    grid = table && ::IsWindow(table->GetSafeHwnd()) ? table->GetTable() : nullptr;
+    return grid && grid->GetPageInfo().GetBlockName() == "条件" && rowCodes() == expected;
+  })) << "the block page's rows: " << (grid ? rowCodes().size() : 0) << " of " << expected.size();
+  EXPECT_EQ(grid->GetPageInfo().m_nPageType, 130);
+  const int price = grid->FindColumnIndex(10049);
+  ASSERT_GE(price, 0);
+  EXPECT_TRUE(PumpUntil([&] {
+    const CString text = grid->GetItemText(grid->m_nFixedRows, price);
+    return !text.IsEmpty() && text != CPublicData::ZetGetszEmptyText();
+  })) << "the first row's price answered";
   Capture("selection_block_page.png");
 }
 

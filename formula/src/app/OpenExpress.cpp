@@ -1,5 +1,5 @@
-// The request dispatch. The applications but the combined selection dialog (0x900, 0xA00)
-// answer 0 and open nothing yet.
+// The request dispatch. The applications but the combined and intelligent selection
+// dialogs (0x900, 0xA00, 0x930) answer 0 and open nothing yet.
 #include "app/OpenExpress.h"
 
 #include <evalcore/autosetup.h>
@@ -11,6 +11,7 @@
 #include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
 #include "select/DlgCondition.h"
+#include "select/DlgIntelligentSelStock.h"
 #include "tree/TreeCtrlFormula.h"
 
 namespace formulary {
@@ -28,6 +29,8 @@ enum : int {
   kSaveTrees = 0x2000,
   kMakeManager = 0x3000,
   kImportFile = 0x910,
+  kIndicatorSelect = 0x920,
+  kIntelligentSelect = 0x930,
 };
 }  // namespace
 
@@ -89,6 +92,13 @@ INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
       return 0;
     }
     case 0x900:
+      if ((request->m_nType & 0xFF0) == kIntelligentSelect) {
+        CDlgIntelligentSelStock dialog(CWnd::FromHandle(g_hHostWnd));
+        RunSelectionDialog(dialog, request);
+        return 0;
+      }
+      if ((request->m_nType & 0xFF0) == kIndicatorSelect) return 0;  // not in the library yet
+      [[fallthrough]];
     case 0xA00: {
       CDlgCondition dialog(CWnd::FromHandle(g_hHostWnd), request,
                            (request->m_nType & 0xF00) == 0xA00 ? CDlgCondition::kModeSort : CDlgCondition::kModeSelect);

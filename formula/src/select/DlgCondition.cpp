@@ -1,4 +1,5 @@
 #include "select/DlgCondition.h"
+#include "select/DlgUnionConSelStock.h"
 
 #include <BlockRecords.h>
 #include <MarketRecords.h>
@@ -51,7 +52,7 @@ constexpr const char* kStopCaption = "中止选股&Z";
 constexpr const char* kFirstLine = "第1条指标线";
 constexpr const char* kSeparator = "---------------";
 constexpr int kDayPeriodEntry = 5;
-constexpr int kUnionImage = 27, kFieldImage = 3;
+constexpr int kUnionImage = 27, kFieldImage = 3, kSavedUnionImage = 9;
 
 // The record of a communication notice, as far as it is read: event word, the packet's
 // total and received lengths, the received bytes.
@@ -77,6 +78,8 @@ BEGIN_MESSAGE_MAP(CDlgCondition, CZetBaseDialog)
   ON_BN_CLICKED(IDC_SEL_PARAMS, &CDlgCondition::OnParams)
   ON_BN_CLICKED(IDC_SEL_NOTES, &CDlgCondition::OnNotes)
   ON_CBN_SELCHANGE(IDC_SEL_COMPARE, &CDlgCondition::OnCompareChange)
+  ON_BN_CLICKED(IDC_SEL_NEW_UNION, &CDlgCondition::OnNewUnion)
+  ON_BN_CLICKED(IDC_SEL_EDIT_UNION, &CDlgCondition::OnEditUnion)
   ON_CBN_SELCHANGE(IDC_SEL_LINE, &CDlgCondition::OnCompareChange)
   ON_MESSAGE(kTreeNotify, &CDlgCondition::OnTreeNotify)
   ON_REGISTERED_MESSAGE(JW_USER_COMPILEDATA, &CDlgCondition::OnCompileData)
@@ -561,6 +564,54 @@ void CDlgCondition::OnNotes() {
 }
 
 void CDlgCondition::FreeUnionItems() { FreeUnionList(m_saved); }
+
+void CDlgCondition::OnNewUnion() {
+  CTreeCtrlFormula* tree = GetTree();
+  if (!tree || !m_hUnionRoot) return;
+  CDlgUnionConSelStock dialog(this);
+  dialog.m_bNew = TRUE;
+  const INT_PTR answer = dialog.DoModal();
+  UnionSelCondition* made = dialog.m_pCondition;
+  // A new condition confirmed empty, or not confirmed, is not kept.
+  if (answer != IDOK || !made || made->IsEmpty()) {
+    delete made;
+    return;
+  }
+  m_saved.Add(made);
+  HTREEITEM item = tree->InsertItem(made->m_strName, kSavedUnionImage, kSavedUnionImage, m_hUnionRoot, TVI_LAST);
+  tree->SetItemData(item, reinterpret_cast<DWORD_PTR>(made));
+  tree->Expand(m_hUnionRoot, TVE_EXPAND);
+  tree->SelectItem(item);
+  ChooseUnion(made);
+  WriteUnionFile(UnionFilePath(), m_saved);
+}
+
+void CDlgCondition::OnEditUnion() {
+  CTreeCtrlFormula* tree = GetTree();
+  HTREEITEM item = tree ? tree->GetSelectedItem() : nullptr;
+  if (!item || !m_hUnionRoot || tree->GetParentItem(item) != m_hUnionRoot) return;
+  auto* condition = reinterpret_cast<UnionSelCondition*>(tree->GetItemData(item));
+  if (!condition) return;
+  CDlgUnionConSelStock dialog(this);
+  dialog.m_pCondition = condition;
+  if (dialog.DoModal() != IDOK) {
+    ChooseUnion(condition);  // a cancel keeps the edits made so far
+    return;
+  }
+  if (condition->IsEmpty()) {
+    // Confirmed empty: the user agreed to delete it.
+    for (INT_PTR i = 0; i < m_saved.GetSize(); ++i)
+      if (m_saved[i] == condition) m_saved.RemoveAt(i--);
+    tree->SetItemData(item, 0);
+    tree->DeleteItem(item);
+    delete condition;
+    ChooseNode(kKindUnion);
+  } else {
+    tree->SetItemText(item, condition->m_strName);
+    ChooseUnion(condition);
+  }
+  WriteUnionFile(UnionFilePath(), m_saved);
+}
 
 void CDlgCondition::Delete() {
   if (m_bFreed) return;

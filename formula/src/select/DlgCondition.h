@@ -66,6 +66,8 @@ class CDlgCondition : public CZetBaseDialog {
   afx_msg void OnParams();
   afx_msg void OnNotes();
   afx_msg void OnCompareChange();
+  afx_msg void OnNewUnion();
+  afx_msg void OnEditUnion();
   afx_msg LRESULT OnTreeNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCompileData(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDragData(WPARAM wParam, LPARAM lParam);

@@ -17,6 +17,22 @@ int TypeImage(int type) {
 }
 }  // namespace
 
+CString GroupLabel(const UnionSelConditionSub& group) {
+  const char* rule = group.m_cAll == 1 ? "下列条件同时成立" : "下列条件之一成立";
+  if (group.m_nBegin == 0 && group.m_nEnd == 0) return rule;
+  CString label;
+  label.Format("向前%i-%i天之间,%s", (int)group.m_nBegin, (int)group.m_nEnd, rule);
+  return label;
+}
+
+int GroupImage(const UnionSelConditionSub& group) { return group.m_cAll == 1 ? kAllOfImage : kAnyOfImage; }
+
+HTREEITEM InsertConditionItem(CTreeCtrl* tree, HTREEITEM group, SingleSelCondition* condition) {
+  const int picture = TypeImage(condition->m_nType);
+  return tree->InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, DescribeCondition(*condition),
+                          picture, picture, 0, 0, reinterpret_cast<LPARAM>(condition), group, TVI_LAST);
+}
+
 int FillConditionTree(CTreeCtrl* tree, const UnionSelCondition* condition) {
   if (!tree || !tree->GetSafeHwnd()) return 0;
   tree->DeleteAllItems();
@@ -25,20 +41,15 @@ int FillConditionTree(CTreeCtrl* tree, const UnionSelCondition* condition) {
   for (INT_PTR g = 0; g < condition->m_pGroups->GetSize(); ++g) {
     UnionSelConditionSub* group = (*condition->m_pGroups)[g];
     if (!group) continue;
-    const int image = group->m_cAll == 1 ? kAllOfImage : kAnyOfImage;
+    const int image = GroupImage(*group);
     HTREEITEM item = tree->InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, group->m_strLabel, image,
                                       image, 0, 0, reinterpret_cast<LPARAM>(group), TVI_ROOT, TVI_LAST);
     if (!item) continue;
     ++shown;
     tree->SelectItem(item);
     if (group->m_pConditions)
-      for (INT_PTR c = 0; c < group->m_pConditions->GetSize(); ++c) {
-        SingleSelCondition* single = (*group->m_pConditions)[c];
-        if (!single) continue;
-        const int picture = TypeImage(single->m_nType);
-        tree->InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, DescribeCondition(*single), picture,
-                         picture, 0, 0, reinterpret_cast<LPARAM>(single), item, TVI_LAST);
-      }
+      for (INT_PTR c = 0; c < group->m_pConditions->GetSize(); ++c)
+        if (SingleSelCondition* single = (*group->m_pConditions)[c]) InsertConditionItem(tree, item, single);
     tree->Expand(item, TVE_EXPAND);
   }
   return shown;

@@ -7,13 +7,22 @@
 #include "select/UnionFile.h"
 
 class CTreeCtrlFormula;
+class SingleSelCondition;
 class UnionSelCondition;
+class UnionSelConditionSub;
 
 namespace formulary::select {
 
 // Group and condition pictures of the host's formula image list.
 inline constexpr int kAllOfImage = 44;
 inline constexpr int kAnyOfImage = 45;
+
+// A group's label by its window and all-flag: "下列条件同时成立" for all of, "下列条件之一成立"
+// for any of, each after "向前%i-%i天之间," with a window. The picture follows the flag too.
+CString GroupLabel(const UnionSelConditionSub& group);
+int GroupImage(const UnionSelConditionSub& group);
+// A condition's item under its group's: its text and its formula type's picture.
+HTREEITEM InsertConditionItem(CTreeCtrl* tree, HTREEITEM group, SingleSelCondition* condition);
 
 // Empties the tree and shows the condition: per group its label (picture 44 for an "all
 // of" group, 45 for "any of"; item data the group), under it each condition's text

@@ -7,11 +7,14 @@
 #include <KqFilePath.h>
 #include <MarketRecords.h>
 #include <SysbenchMessages.h>
+#include <evalcore/expression.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,9 @@
 #include "select/UnionFile.h"
 #include "select/UnionTree.h"
 #include "select/select_res.h"
+#include "dialogs/DlgFormulaBrowser.h"
+#include "select/DlgIntelligentSelStock.h"
+#include "select/DlgUnionConSelStock.h"
 
 using namespace formulary;
 using namespace formulary::select;
@@ -43,6 +49,7 @@ struct HostLog {
   std::string dragKey;
   std::vector<std::pair<WPARAM, LPARAM>> zetMain;
   LRESULT startAnswer = 1;
+  std::function<LRESULT(WPARAM, LPARAM)> answer;  // other codes' answers, 0 without
 };
 HostLog* g_host = nullptr;
 
@@ -56,7 +63,7 @@ LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       g_host->rangeSize = r->m_pRange ? (int)r->m_pRange->GetSize() : -1;
       return g_host->startAnswer;
     }
-    return 0;
+    return g_host->answer ? g_host->answer(w, l) : 0;
   }
   if (g_host && m == JW_USER_DRAGDATA) {
     g_host->dragCodes.push_back((int)w);
@@ -590,6 +597,325 @@ TEST_F(Selection, AConditionTreeShowsEachGroupByItsFlagAndEachConditionByItsText
   tree.DestroyWindow();
   ::DestroyWindow(parent.Detach());
   delete u;
+}
+
+}  // namespace
+
+namespace {
+
+// A group row of the editing dialog's tree: label, picture, all-flag.
+struct GroupRow {
+  std::string label;
+  int image;
+  int all;
+  bool operator==(const GroupRow&) const = default;
+};
+
+std::vector<GroupRow> Groups(CTreeCtrl& tree) {
+  std::vector<GroupRow> rows;
+  for (HTREEITEM g = tree.GetRootItem(); g; g = tree.GetNextSiblingItem(g)) {
+    int image = 0, selected = 0;
+    tree.GetItemImage(g, image, selected);
+    const auto* group = reinterpret_cast<const UnionSelConditionSub*>(tree.GetItemData(g));
+    rows.push_back({tree.GetItemText(g).GetString(), image, group ? group->m_cAll : -1});
+  }
+  return rows;
+}
+
+bool AskedText(const char* text) {
+  for (const std::string& line : kr::UiScript::LogLines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+void Click(HWND dialog, UINT id) { ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+// The condition editor answering MACD's DIF 上穿 DEA.
+void AnswerMacdCross(HWND dialog, CExpression* macd) {
+  auto* browser = dynamic_cast<CDlgFormulaBrowser*>(CWnd::FromHandle(dialog));
+  ASSERT_NE(browser, nullptr);
+  browser->GetCurrentTree()->SelectExpression(macd);
+  browser->ShowChoice(0x800000, reinterpret_cast<LPARAM>(macd));
+  browser->m_wndLine.SelectString(-1, "DIF");
+  browser->m_wndCompare.SetCurSel(4);
+  browser->m_wndValue1.SetWindowText("DEA");
+  ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// 条件组合 on a new condition: a condition added through the editor, the flags and windows of
+// the groups with their labels and pictures, the checks of the window edits and the name.
+TEST_F(Selection, TheCombinationDialogBuildsGroupsWhoseLabelsFollowTheirFlags) {
+  CExpression* macd = Formula("MACD", 1);
+  ASSERT_NE(macd, nullptr);
+  CDlgUnionConSelStock dialog(nullptr);
+  dialog.m_bNew = TRUE;
+  std::vector<std::vector<GroupRow>> seen;
+  std::string conditionText, advanced, edits;
+  kr::UiScript::ClearLog();
+  kr::UiScript script;
+  script.Dialog([&](HWND d) {
+    CTreeCtrl& tree = dialog.m_wndTree;
+    char text[64] = {};
+    ::GetDlgItemTextA(d, IDC_UNION_ADVANCED, text, sizeof text);
+    advanced = text;
+    seen.push_back(Groups(tree));
+    // 新增条件 into the base group, through the condition editor.
+    tree.SelectItem(tree.GetRootItem());
+    Click(d, IDC_UNION_ADD);
+    HTREEITEM added = tree.GetChildItem(tree.GetRootItem());
+    conditionText = added ? tree.GetItemText(added).GetString() : "";
+    Click(d, IDC_UNION_ANY);
+    seen.push_back(Groups(tree));
+    Click(d, IDC_UNION_ALL);
+    // Windows: both edits needed, the end not below the start; equal ones are taken.
+    Click(d, IDC_UNION_ADVANCED);
+    Click(d, IDC_UNION_ADD_WINDOW);
+    ::SetDlgItemTextA(d, IDC_UNION_WINDOW_START, "5");
+    ::SetDlgItemTextA(d, IDC_UNION_WINDOW_END, "3");
+    Click(d, IDC_UNION_ADD_WINDOW);
+    seen.push_back(Groups(tree));
+    ::SetDlgItemTextA(d, IDC_UNION_WINDOW_END, "5");
+    Click(d, IDC_UNION_ADD_WINDOW);
+    seen.push_back(Groups(tree));
+    // The new window group is selected: "any of", then a new window.
+    Click(d, IDC_UNION_ANY);
+    ::SetDlgItemTextA(d, IDC_UNION_WINDOW_START, "2");
+    ::SetDlgItemTextA(d, IDC_UNION_WINDOW_END, "6");
+    Click(d, IDC_UNION_RESET_WINDOW);
+    seen.push_back(Groups(tree));
+    // The base group keeps its place and its lack of window.
+    tree.SelectItem(tree.GetRootItem());
+    Click(d, IDC_UNION_RESET_WINDOW);
+    ::GetDlgItemTextA(d, IDC_UNION_WINDOW_START, text, sizeof text);
+    edits = text;
+    ::GetDlgItemTextA(d, IDC_UNION_WINDOW_END, text, sizeof text);
+    edits += text;
+    Click(d, IDC_UNION_DELETE);
+    tree.SelectItem(tree.GetNextSiblingItem(tree.GetRootItem()));
+    Click(d, IDC_UNION_DELETE);
+    seen.push_back(Groups(tree));
+    ::SetDlgItemTextA(d, IDC_UNION_WINDOW_START, "2");
+    ::SetDlgItemTextA(d, IDC_UNION_WINDOW_END, "6");
+    Click(d, IDC_UNION_ADD_WINDOW);
+    kr::test::PumpPending();
+    const std::string captures = kr::test::CaptureDir("../formula");
+    EXPECT_TRUE(kr::display::CaptureWindow(d, (captures + "/union_condition.png").c_str()));
+    tree.SelectItem(tree.GetNextSiblingItem(tree.GetRootItem()));
+    Click(d, IDC_UNION_DELETE);
+    // A name is needed.
+    ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+    ::SetDlgItemTextA(d, IDC_UNION_NAME, "金叉组合");
+    ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  script.Dialog([&](HWND d) { AnswerMacdCross(d, macd); });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(advanced, "高级设定&G>>") << "the dialog opens with its windows folded away";
+  EXPECT_EQ(conditionText, "技术指标:MACD.DIF 上穿 DEA");
+  const GroupRow all{"下列条件同时成立", 44, 1};
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[0], std::vector<GroupRow>{all});
+  EXPECT_EQ(seen[1], std::vector<GroupRow>{GroupRow({"下列条件之一成立", 45, 0})});
+  EXPECT_EQ(seen[2], std::vector<GroupRow>{all}) << "a window ending before it starts is refused";
+  EXPECT_EQ(seen[3], (std::vector<GroupRow>{all, {"向前5-5天之间,下列条件同时成立", 44, 1}}));
+  EXPECT_EQ(seen[4], (std::vector<GroupRow>{all, {"向前2-6天之间,下列条件之一成立", 45, 0}}));
+  EXPECT_EQ(seen[5], std::vector<GroupRow>{all}) << "the window group goes, the base group stays";
+  EXPECT_EQ(edits, "");
+  for (const char* asked : {"请输入天数.", "请输入天数不合法.", "基础条件不能设置.", "名称不能为空！"})
+    EXPECT_TRUE(AskedText(asked)) << asked;
+  // The slot holds the condition, named, with its one condition.
+  std::unique_ptr<UnionSelCondition> made(dialog.m_pCondition);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->m_strName, CString("金叉组合"));
+  ASSERT_EQ(made->m_pGroups->GetSize(), 1);
+  ASSERT_EQ((*made->m_pGroups)[0]->m_pConditions->GetSize(), 1);
+  const SingleSelCondition& c = *(*(*made->m_pGroups)[0]->m_pConditions)[0];
+  EXPECT_EQ(c.m_strExp, CString("MACD"));
+  EXPECT_EQ(c.m_strLine, CString("DIF"));
+  EXPECT_EQ(c.m_cCompare, 4);
+  EXPECT_EQ(c.m_strValue1, CString("DEA"));
+}
+
+// 新建组合 and 修改组合 in 综合选股: a new condition is listed and written to Union.exp; one
+// left empty is dropped; an edit renames it, and an edit emptied and confirmed deletes it.
+TEST_F(Selection, NewAndEditedCombinedConditionsAreListedAndWrittenToTheirFile) {
+  CExpression* macd = Formula("MACD", 1);
+  ASSERT_NE(macd, nullptr);
+  Open();
+  CTreeCtrlFormula* tree = m_dialog->GetTree();
+  auto saved = [] {
+    UnionList list;
+    ReadUnionFile(UnionFilePath(), list);
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) names.push_back(list[i]->m_strName.GetString());
+    FreeUnionList(list);
+    return names;
+  };
+  auto listed = [&] {
+    std::vector<std::string> names;
+    for (HTREEITEM i = tree->GetChildItem(m_dialog->m_hUnionRoot); i; i = tree->GetNextSiblingItem(i))
+      names.push_back(tree->GetItemText(i).GetString());
+    return names;
+  };
+  tree->SelectItem(m_dialog->m_hUnionRoot);
+  {
+    // Named but empty, and confirmed: dropped.
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      ::SetDlgItemTextA(d, IDC_UNION_NAME, "空");
+      ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    script.MsgBox(IDYES);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEL_NEW_UNION, BN_CLICKED), 0);
+  }
+  EXPECT_TRUE(listed().empty());
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      auto* dialog = dynamic_cast<CDlgUnionConSelStock*>(CWnd::FromHandle(d));
+      dialog->m_wndTree.SelectItem(dialog->m_wndTree.GetRootItem());
+      Click(d, IDC_UNION_ADD);
+      ::SetDlgItemTextA(d, IDC_UNION_NAME, "金叉");
+      ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    script.Dialog([&](HWND d) { AnswerMacdCross(d, macd); });
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEL_NEW_UNION, BN_CLICKED), 0);
+  }
+  EXPECT_EQ(listed(), std::vector<std::string>{"金叉"});
+  EXPECT_EQ(saved(), std::vector<std::string>{"金叉"});
+  EXPECT_EQ(Text(m_dialog, IDC_SEL_UNION_TEXT), "1.下列条件同时成立\r\n1.1技术指标:MACD.DIF 上穿 DEA\r\n");
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      ::SetDlgItemTextA(d, IDC_UNION_NAME, "金叉二");
+      ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEL_EDIT_UNION, BN_CLICKED), 0);
+  }
+  EXPECT_EQ(listed(), std::vector<std::string>{"金叉二"});
+  EXPECT_EQ(saved(), std::vector<std::string>{"金叉二"});
+  {
+    // Its condition deleted; No to the prompt keeps the dialog open, Yes deletes it.
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      auto* dialog = dynamic_cast<CDlgUnionConSelStock*>(CWnd::FromHandle(d));
+      dialog->m_wndTree.SelectItem(dialog->m_wndTree.GetChildItem(dialog->m_wndTree.GetRootItem()));
+      Click(d, IDC_UNION_DELETE);
+      ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(::IsWindowVisible(d));
+      ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    script.MsgBox(IDNO);
+    script.MsgBox(IDYES);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEL_EDIT_UNION, BN_CLICKED), 0);
+  }
+  EXPECT_TRUE(listed().empty());
+  EXPECT_TRUE(saved().empty());
+}
+
+}  // namespace
+
+namespace {
+
+void WriteText(const CString& path, const std::string& text) {
+  std::ofstream out(Native(path), std::ios::binary);
+  out << text;
+}
+
+// 智能选股: its two files made empty when missing; the groups as tabs and their formulas
+// (blank keys left out) in the list and in the batch request the host gets at opening;
+// a formula's stocks from the selection file as far as the host knows them.
+TEST_F(Selection, TheIntelligentDialogListsItsGroupsAsksForTheBatchAndShowsTheStocksKnown) {
+  const CString groups = CDlgIntelligentSelStock::GroupFilePath(), picks = CDlgIntelligentSelStock::SelectFilePath();
+  std::error_code ec;
+  std::filesystem::remove(Native(groups), ec);
+  std::filesystem::remove(Native(picks), ec);
+  {
+    CDlgIntelligentSelStock dialog(nullptr);
+    kr::UiScript script;
+    script.Dialog([](HWND) {});
+    dialog.DoModal();
+  }
+  EXPECT_TRUE(std::filesystem::exists(Native(groups)) && std::filesystem::file_size(Native(groups)) == 0);
+  EXPECT_TRUE(std::filesystem::exists(Native(picks)) && std::filesystem::file_size(Native(picks)) == 0);
+
+  WriteText(groups, "[趋势]\r\nUP=\r\n   =\r\nKC=\r\n[反转]\r\nKC=\r\n");
+  WriteText(picks, "[UP]\r\nA600000=\r\nA999999=\r\nB000001=\r\n");
+  StockUserInfo known;
+  std::memset(&known.m_stockCode, 0, sizeof known.m_stockCode);
+  known.m_stockCode.m_marketType = 'A';
+  std::memcpy(known.m_stockCode.m_code, "600000", 6);
+  struct Batch {
+    WORD flags = 0;
+    std::string label;
+    int all = -1;
+    std::vector<std::string> formulas;
+  } batch;
+  std::vector<std::string> asked;
+  int shown = -1;
+  m_host.answer = [&](WPARAM code, LPARAM l) -> LRESULT {
+    if (code == 19) {
+      const auto* c = reinterpret_cast<const CodeInfo*>(l);
+      asked.push_back(std::string(1, (char)c->m_marketType) + std::string(c->m_code, 6));
+      // The default instrument for an unknown code, none for another market.
+      return c->m_marketType == 'A' ? reinterpret_cast<LRESULT>(&known) : 0;
+    }
+    if (code == 21) shown = (int)reinterpret_cast<const CArray<StockUserInfo*, StockUserInfo*>*>(l)->GetSize();
+    if (code == 48) {
+      const auto* r = reinterpret_cast<const SelStockCondition*>(l);
+      batch.flags = r->m_wFlags;
+      const UnionSelConditionSub* g = (*r->m_pUnion->m_pGroups)[0];
+      batch.label = g->m_strLabel.GetString();
+      batch.all = g->m_cAll;
+      for (INT_PTR i = 0; i < g->m_pConditions->GetSize(); ++i) {
+        const SingleSelCondition* c = (*g->m_pConditions)[i];
+        EXPECT_EQ(c->m_nType, 2);
+        EXPECT_EQ(c->m_cCompare, 8);
+        batch.formulas.push_back(c->m_strExp.GetString());
+      }
+    }
+    return 0;
+  };
+  std::vector<std::string> tabs, items;
+  std::string count;
+  m_host.codes.clear();
+  {
+    CDlgIntelligentSelStock dialog(nullptr);
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      for (int i = 0; i < dialog.m_wndTab.GetItemCount(); ++i) {
+        char text[32] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        dialog.m_wndTab.GetItem(i, &item);
+        tabs.push_back(text);
+      }
+      for (int i = 0; i < dialog.m_wndList.GetItemCount(); ++i) items.push_back(dialog.m_wndList.GetItemText(i, 0).GetString());
+      count = Text(&dialog, IDC_SMART_COUNT);
+      EXPECT_TRUE(::IsWindowVisible(d)) << "shown again once the batch goes unanswered";
+      const std::string captures = kr::test::CaptureDir("../formula");
+      EXPECT_TRUE(kr::display::CaptureWindow(d, (captures + "/intelligent_selection.png").c_str()));
+      ::SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_SMART_NOTES_BUTTON, BN_CLICKED), 0);
+      EXPECT_EQ(Text(&dialog, IDC_SMART_NOTES_BUTTON), "选出股票...");
+      EXPECT_TRUE(dialog.GetDlgItem(IDC_SMART_NOTES)->IsWindowVisible());
+    });
+    dialog.DoModal();
+  }
+  m_host.answer = nullptr;
+  EXPECT_EQ(tabs, (std::vector<std::string>{"趋势", "反转"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"UP", "KC"}));
+  EXPECT_EQ(batch.flags, 0x8000);
+  EXPECT_EQ(batch.label, "批量选股");
+  EXPECT_EQ(batch.all, 0);
+  EXPECT_EQ(batch.formulas, (std::vector<std::string>{"UP", "KC", "KC"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"A600000", "A999999", "B000001"}));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(count, "共选中1支股票！");
+  EXPECT_NE(std::find(m_host.codes.begin(), m_host.codes.end(), 37), m_host.codes.end());
+  EXPECT_EQ(m_host.codes.back(), 20);
+  std::filesystem::remove(Native(groups), ec);
+  std::filesystem::remove(Native(picks), ec);
 }
 
 }  // namespace

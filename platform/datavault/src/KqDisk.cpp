@@ -7,7 +7,13 @@
 #include "KqFilePath.h"
 #include "StockManager.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -144,27 +150,51 @@ CKqDiskFile* CKqDisk::GetFile(const char* path, int mode) {
 }
 
 bool CKqDisk::ReadBarFile(const CString& path, CArray<StockDay, StockDay&>& bars, bool* damaged) {
-  bars.RemoveAll();
+  return ReadNativeBarFile(NativePath(path).c_str(), bars, damaged);
+}
+
+bool CKqDisk::ReadNativeBarFile(const char* native, CArray<StockDay, StockDay&>& bars, bool* damaged) {
   if (damaged != nullptr) *damaged = false;
-  std::ifstream in(NativePath(path), std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
+  const int fd = native != nullptr ? ::open(native, O_RDONLY | O_CLOEXEC) : -1;
+  if (fd < 0) {
+    bars.RemoveAll();
+    return false;
+  }
   auto bad = [&] {
+    ::close(fd);
     bars.RemoveAll();
     if (damaged != nullptr) *damaged = true;
     return false;
   };
-  if (size < 0 || size % (std::streamoff)sizeof(StockDay) != 0) return bad();
-  const INT_PTR n = (INT_PTR)(size / (std::streamoff)sizeof(StockDay));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    bars.RemoveAll();
+    return false;
+  }
+  const off_t size = st.st_size;
+  if (size < 0 || size % (off_t)sizeof(StockDay) != 0) return bad();
+  const INT_PTR n = (INT_PTR)(size / (off_t)sizeof(StockDay));
   if (n > INT_MAX / (INT_PTR)sizeof(StockDay)) return bad();
   bars.SetSize(n);
-  in.seekg(0);
-  if (n > 0 && !in.read(reinterpret_cast<char*>(bars.GetData()), (std::streamsize)(n * (INT_PTR)sizeof(StockDay))))
-    return bad();
+  char* at = reinterpret_cast<char*>(bars.GetData());
+  for (size_t left = (size_t)size; left > 0;) {
+    const ssize_t got = ::read(fd, at, left);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return bad();
+    at += got;
+    left -= (size_t)got;
+  }
+  ::close(fd);
+  StockDay* day = bars.GetData();
   for (INT_PTR i = 0; i < n; ++i) {
     // A mark id belongs to a live pool of one run; on disk it means nothing.
-    bars[i].m_nMarkId = 0;
-    if (i > 0 && (uint32_t)bars[i].m_lDate <= (uint32_t)bars[i - 1].m_lDate) return bad();
+    day[i].m_nMarkId = 0;
+    if (i > 0 && (uint32_t)day[i].m_lDate <= (uint32_t)day[i - 1].m_lDate) {
+      bars.RemoveAll();
+      if (damaged != nullptr) *damaged = true;
+      return false;
+    }
   }
   return true;
 }

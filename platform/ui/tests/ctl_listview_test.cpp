@@ -147,6 +147,32 @@ TEST_F(ListViewTest, AnItemAClickMayActivateIsUnderlinedUnderTheMouse) {
   DestroyWindow(lv);
 }
 
+// LVS_EX_FLATSB: the list's own scroll bars lose their raised edges, and get them back.
+TEST_F(ListViewTest, FlatScrollBarsDrawNoRaisedEdges) {
+  HWND lv = MakeReport(WS_VSCROLL);
+  for (int i = 0; i < 60; ++i) Add(lv, i, "600000", "PFYH", i);
+  UpdateWindow(lv);
+  RECT client{}, window{};
+  GetClientRect(lv, &client);
+  GetWindowRect(lv, &window);
+  ASSERT_LT(client.right, window.right - window.left) << "the rows need a vertical bar";
+  const int thick = GetSystemMetrics(SM_CXVSCROLL);
+  // The bar's first arrow, just right of the client area.
+  const RECT arrow{client.right, 0, client.right + thick, thick};
+  auto edges = [&] {
+    RedrawWindow(lv, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    return looktest::Count(lv, arrow, GetSysColor(COLOR_3DHIGHLIGHT));
+  };
+  EXPECT_GT(edges(), 0);
+  SendMessageA(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FLATSB, LVS_EX_FLATSB);
+  EXPECT_EQ(edges(), 0);
+  EXPECT_GT(looktest::Count(lv, arrow, GetSysColor(COLOR_3DSHADOW)), 0) << "the arrow's frame";
+  looktest::Capture(lv, "listview_flat_scrollbars");
+  SendMessageA(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FLATSB, 0);
+  EXPECT_GT(edges(), 0);
+  DestroyWindow(lv);
+}
+
 TEST_F(ListViewTest, OwnerDataAsksTheParentForText) {
   static int imagesAsked;
   imagesAsked = 0;

@@ -3,6 +3,7 @@
 #include "app/QuoteboardApp.h"
 
 #include <afxsock.h>
+#include <evalcore/FormulaCalc.h>
 #include <kr/paths.h>
 
 #include "ConfigHelper.h"
@@ -198,6 +199,8 @@ void CQuoteboardApp::RegisterPageTemplates() {
 }
 
 int CQuoteboardApp::ExitInstance() {
+  // A selection still running would report to windows that are gone.
+  CFormulaCalc::EndRuns();
   SaveExitSettings();
   EndOwnProcess();
   return CKqControlApp::ExitInstance();
@@ -247,6 +250,9 @@ void CQuoteboardApp::OnWindowNew() {
 }
 
 CFrameWnd* OpenPageFrame(int nPageType, int bCreate, KqCurKeyInfo* pKey, int* pCommand, long) {
+  // A library's dialog asks for pages under its own module state, whose application object
+  // is not the client's: the pages are the program's.
+  AFX_MANAGE_STATE(AfxGetAppModuleState());
   try {
     auto* app = dynamic_cast<CKqControlApp*>(AfxGetApp());
     CKqDocManager* m = app ? app->GetKqDocManager() : nullptr;

@@ -106,6 +106,10 @@ class CKqDisk {
   // The bars of a bar file, ascending; false (and no bars) for a missing or damaged file:
   // a length that is no multiple of 40 or keys out of order.
   static bool ReadBarFile(const CString& path, CArray<StockDay, StockDay&>& bars, bool* damaged = nullptr);
+  // The same for a path in the system's own form, taken as it is spelt (no look-up of
+  // another spelling): a run over many files resolves their folder once. bars keeps its
+  // block from call to call when it is large enough.
+  static bool ReadNativeBarFile(const char* native, CArray<StockDay, StockDay&>& bars, bool* damaged = nullptr);
 
   // Answers an initial-data request (type 0x0101) with the market information the store
   // kept from the last run, sent to the store's notify window as a record of the store's

@@ -1,5 +1,7 @@
 #include "evalcore/FormulaCalc.h"
 
+#include <kr/ui_internal.h>
+
 #include "selection_run.h"
 
 SelStockCondition* CFormulaCalc::m_curSelStockCondition = nullptr;
@@ -26,6 +28,10 @@ int CFormulaCalc::Start() { return Installed() ? Installed()->Start() : kr::eval
 void CFormulaCalc::Stop() {
   if (Installed()) Installed()->Stop();
   else kr::eval::runs::StopSelections();
+}
+
+void CFormulaCalc::EndRuns() {
+  kr::eval::runs::EndSelections([] { kr::ui::ServeIncomingSends(); });
 }
 
 void CFormulaCalc::SetWorkerCount(int count) { kr::eval::runs::SetSelectionWorkers(count); }

@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 #include <BlockRecords.h>
+#include <KqFilePath.h>
 #include <FinanceData.h>
 #include <MarketRecords.h>
 #include <StockManager.h>
@@ -14,6 +15,7 @@
 #include <datavault/KqDisk.h>
 #include <evalcore/core.h>
 #include <evalcore/records.h>
+#include <kr/paths.h>
 
 #include <algorithm>
 #include <atomic>
@@ -91,6 +93,7 @@ struct Run {
   std::vector<GroupTest> groups;  // empty for a single condition (conds[0])
   CString name;                   // the condition's text for the chart's marks
   CString folder;
+  std::string nativeFolder;  // folder in the system's form, resolved once for the run
   CFormulaCalc::FieldSource field = nullptr;
   int workers = 1;
 
@@ -109,9 +112,20 @@ struct Run {
   }
 };
 
+// A run's reporter thread, kept until it is joined: at the next start once the run has
+// ended, or by EndSelections.
+struct Reporter {
+  std::shared_ptr<Run> run;
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
+};
+
 std::mutex g_runsLock;
-std::list<std::weak_ptr<Run>> g_runs;
+std::list<Reporter> g_reporters;
 std::atomic<int> g_running{0};
+// Set while the runs are ended for good: no report is sent any more, as the windows and the
+// thread that would answer are going.
+std::atomic<bool> g_ending{false};
 
 int Today() {
   const std::time_t now = std::time(nullptr);
@@ -295,9 +309,22 @@ class StockTest {
 
  private:
   bool Load() {
-    CString path = CKqDisk::GetDayOfPath(&stock_->m_stockCode, kDayUnit, 0, run_.folder);
     CArray<StockDay, StockDay&>& all = state_.read;
-    if (path.IsEmpty() || !CKqDisk::ReadBarFile(path, all)) return false;
+    const CString code = stock_->m_stockCode.GetCode();
+    if (code.IsEmpty()) return false;
+    // The file by its name in the resolved folder; only a name spelt otherwise on disk is
+    // looked for the slow way.
+    bool read = false, damaged = false;
+    if (!run_.nativeFolder.empty()) {
+      CString file;
+      file.Format("/%04X%s.day", (unsigned)(uint16_t)stock_->m_stockCode.m_marketType, code.GetString());
+      read = CKqDisk::ReadNativeBarFile((run_.nativeFolder + file.GetString()).c_str(), all, &damaged);
+    }
+    if (!read && !damaged) {
+      const CString path = CKqDisk::GetDayOfPath(&stock_->m_stockCode, kDayUnit, 0, run_.folder);
+      read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, all);
+    }
+    if (!read) return false;
     INT_PTR n = all.GetSize();
     while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
     if (n == 0) return false;
@@ -434,10 +461,11 @@ void Work(const std::shared_ptr<Run>& run) {
 }
 
 void Send(HWND wnd, int code, const void* record) {
+  if (g_ending.load()) return;
   if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, static_cast<WPARAM>(code), (LPARAM)record);
 }
 
-void Report(const std::shared_ptr<Run>& run) {
+void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<bool>>& finished) {
   std::vector<std::thread> workers;
   for (int w = 0; w < run->workers; ++w) workers.emplace_back(Work, run);
   const bool sortMode = (run->flags & kSortMode) != 0;
@@ -498,7 +526,27 @@ void Report(const std::shared_ptr<Run>& run) {
   Send(run->msgWnd, 5, &progress);
   Send(run->hostWnd, 18, &progress);
   --g_running;
+  *finished = true;
 }
+
+// Joins the reporters of ended runs, so that a long session does not keep their threads.
+void JoinEnded() {
+  std::list<Reporter> ended;
+  {
+    std::lock_guard hold(g_runsLock);
+    for (auto it = g_reporters.begin(); it != g_reporters.end();) {
+      auto next = std::next(it);
+      if (it->finished->load()) ended.splice(ended.end(), g_reporters, it);
+      it = next;
+    }
+  }
+  for (Reporter& r : ended) r.thread.join();
+}
+
+// Ends the runs left when the library's statics go, should the host not have ended them.
+struct EndAtTeardown {
+  ~EndAtTeardown() { EndSelections(nullptr); }
+} g_endAtTeardown;
 
 }  // namespace
 
@@ -517,25 +565,51 @@ int StartSelection() {
     std::lock_guard hold(g_settingsLock);
     run->folder = g_barFolder;
   }
+  std::string native;
+  if (kr::ResolvePath(run->folder.IsEmpty() ? CKqFilePath::GetPath(21) : run->folder, &native)) {
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    run->nativeFolder = native;
+  }
   run->field = g_fieldSource.load();
   const int asked = g_workers.load();
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   run->workers = std::clamp(asked > 0 ? asked : cores, 1, std::max(1, static_cast<int>(run->stocks.size())));
   run->slots.resize(run->stocks.size());
+  JoinEnded();
+  ++g_running;
   {
     std::lock_guard hold(g_runsLock);
-    g_runs.remove_if([](const std::weak_ptr<Run>& r) { return r.expired(); });
-    g_runs.push_back(run);
+    Reporter& r = g_reporters.emplace_back();
+    r.run = run;
+    r.thread = std::thread(Report, run, r.finished);
   }
-  ++g_running;
-  std::thread(Report, run).detach();
   return 1;
 }
 
 void StopSelections() {
   std::lock_guard hold(g_runsLock);
-  for (const auto& weak : g_runs)
-    if (auto run = weak.lock()) run->stop = true;
+  for (const Reporter& r : g_reporters) r.run->stop = true;
+}
+
+void EndSelections(void (*serve)()) {
+  std::list<Reporter> all;
+  {
+    std::lock_guard hold(g_runsLock);
+    all.swap(g_reporters);
+  }
+  g_ending = true;
+  for (Reporter& r : all) r.run->stop = true;
+  // A reporter may be inside a send to this thread when the flag is set: the sends are
+  // served until it has finished, or the two would wait for each other.
+  for (Reporter& r : all) {
+    if (serve)
+      while (!r.finished->load()) {
+        serve();
+        std::this_thread::yield();
+      }
+    r.thread.join();
+  }
+  g_ending = false;
 }
 
 int RunningSelections() { return g_running.load(); }

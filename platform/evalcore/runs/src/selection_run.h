@@ -7,6 +7,9 @@ namespace kr::eval::runs {
 int StartSelection();
 // Asks every selection run that has not ended to end.
 void StopSelections();
+// Ends every run for good and waits for its threads: no report is sent from then on, and
+// serve (when given) delivers the sends a reporter made before that while it waits.
+void EndSelections(void (*serve)());
 int RunningSelections();
 void SetSelectionWorkers(int count);
 void SetSelectionBarFolder(const char* folder);

@@ -11,12 +11,15 @@
 #include <evalcore/FormulaCalc.h>
 #include <evalcore/records.h>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -411,6 +414,69 @@ TEST_F(SelectionRunMarket, StopEndsWithTheStocksTestedSoFar) {
   EXPECT_EQ((int)Selected().size(), last.done);
   // The stocks so far, in range order.
   for (int i = 0; i < last.done; ++i) EXPECT_EQ(heard_.records[(size_t)i].stock, stocks_[(size_t)i]);
+}
+
+}  // namespace
+
+namespace {
+
+// Workers stall from the tenth stock on until the test lets them go, so that the run is
+// still going when the client ends it.
+std::mutex g_gateLock;
+std::condition_variable g_gateOpened;
+bool g_gateOpen = false;
+std::atomic<int> g_asked{0};
+
+double GatedField(const StockUserInfo*, int) {
+  if (g_asked.fetch_add(1) >= 10) {
+    std::unique_lock hold(g_gateLock);
+    g_gateOpened.wait(hold, [] { return g_gateOpen; });
+  }
+  return 1;
+}
+
+// The client exiting mid-run: the run ends without another report (not even its end), its
+// threads are gone when EndRuns returns, and a later run works as before.
+TEST_F(SelectionRunMarket, EndRunsWaitsForTheThreadsAndSendsNothingMore) {
+  AddMarket(400, 37);
+  SingleSelCondition any = Cond("当前基本面选股", 18, "7", 0, "0.5");
+  SelStockCondition request;
+  request.m_wFlags = 0x0100;
+  request.m_pSingle = &any;
+  request.m_nEndDate = 20240220;
+  CFormulaCalc::SetWorkerCount(1);
+  CFormulaCalc::SetFieldSource(GatedField);
+  g_asked = 0;
+  g_gateOpen = false;
+  heard_.records.clear();
+  heard_.ended = false;
+  // The fifth report posts what ends the loop below once the reporter waits at the gate.
+  heard_.onReport = [this](const Record&) {
+    if (heard_.records.size() == 5) PostMessage(hwnd_, WM_NULL, 0, 0);
+  };
+  CFormulaCalc::m_curSelStockCondition = &request;
+  ASSERT_EQ(CFormulaCalc::Start(), 1);
+  MSG m;
+  while (heard_.records.size() < 5 && GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+  heard_.onReport = nullptr;
+  const size_t before = heard_.records.size();
+  {
+    std::lock_guard hold(g_gateLock);
+    g_gateOpen = true;
+  }
+  g_gateOpened.notify_all();
+  // From here the reporter may be inside a send to this thread: EndRuns serves it.
+  CFormulaCalc::EndRuns();
+  EXPECT_EQ(CFormulaCalc::GetRunningCount(), 0);
+  EXPECT_LE(heard_.records.size(), before + 1);
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  EXPECT_LE(heard_.records.size(), before + 1);
+  EXPECT_FALSE(heard_.ended) << "no end is sent to a client that is going";
+
+  CFormulaCalc::SetFieldSource([](const StockUserInfo*, int) { return 1.0; });
+  ASSERT_TRUE(RunOnce(request));
+  EXPECT_EQ(heard_.records.back().code, 5);
+  EXPECT_EQ(heard_.records.back().done, 400);
 }
 
 }  // namespace

@@ -122,6 +122,8 @@ int PumpPending();
 // Delivers the messages sent to this thread's windows by other threads (what a blocked
 // sender does while it waits).
 void ServeIncomingSends();
+// The window's own scroll bars drawn flat (a list view's LVS_EX_FLATSB), or raised again.
+void SetFlatScrollBars(HWND hwnd, bool flat);
 
 // ---- the menu bar ----------------------------------------------------------------------
 // The menu code tells the window core how tall a window's bar is, draws it into the

@@ -280,6 +280,7 @@ LRESULT Lv_SetExtendedStyle(HWND h, ListViewState* st, WPARAM w, LPARAM l) {
   DWORD old = st->exStyle;
   DWORD mask = w ? (DWORD)w : 0xFFFFFFFF;
   st->exStyle = (st->exStyle & ~mask) | ((DWORD)l & mask);
+  if ((old ^ st->exStyle) & LVS_EX_FLATSB) SetFlatScrollBars(h, (st->exStyle & LVS_EX_FLATSB) != 0);
   SyncHeaderDrag(st);
   InvalidateRect(h, nullptr, TRUE);
   return old;

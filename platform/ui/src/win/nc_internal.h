@@ -53,6 +53,7 @@ struct ScrollBarData {
   UINT arrows = 0;    // ESB_DISABLE_* bits
   bool tracking = false;
   int pressed = 0;    // the part held down: 1 first arrow, 2 page before, 3 thumb, 4 page after, 5 last arrow
+  bool flat = false;  // arrows and thumb framed by one shadow line, the track plain
 };
 ScrollBarData* WindowScrollBar(HWND hwnd, int bar);
 // Arrow length, thumb start and thumb length along a bar of the given length and thickness.

@@ -232,9 +232,17 @@ void Arrow(HDC dc, const RECT& r, Dir d, COLORREF c) {
   }
 }
 
-void ArrowButton(HDC dc, RECT r, Dir d, bool pressed, bool disabled) {
+// A part of a flat bar: the face in one shadow frame, darker while held.
+void FlatFace(HDC dc, RECT r, bool pressed) {
+  Fill(dc, r, pressed ? COLOR_3DSHADOW : COLOR_3DFACE);
+  FrameRect(dc, &r, GetSysColorBrush(COLOR_3DSHADOW));
+}
+
+void ArrowButton(HDC dc, RECT r, Dir d, bool pressed, bool disabled, bool flat = false) {
   if (Empty(r)) return;
-  if (pressed) {
+  if (flat) {
+    FlatFace(dc, r, pressed);
+  } else if (pressed) {
     Fill(dc, r, COLOR_3DFACE);
     HBRUSH b = GetSysColorBrush(COLOR_3DSHADOW);
     FrameRect(dc, &r, b);
@@ -292,9 +300,18 @@ void PaintScrollBar(HDC dc, const RECT& r, bool v, const ScrollBarData& d, bool 
   };
   bool enabled = enabledWindow && g.thumb;
   bool firstOff = !enabled || (d.arrows & ESB_DISABLE_UP), lastOff = !enabled || (d.arrows & ESB_DISABLE_DOWN);
-  ArrowButton(dc, span(0, g.arrow), v ? Dir::Up : Dir::Left, d.pressed == 1, firstOff);
-  ArrowButton(dc, span(length - g.arrow, length), v ? Dir::Down : Dir::Right, d.pressed == 5, lastOff);
+  ArrowButton(dc, span(0, g.arrow), v ? Dir::Up : Dir::Left, d.pressed == 1, firstOff, d.flat);
+  ArrowButton(dc, span(length - g.arrow, length), v ? Dir::Down : Dir::Right, d.pressed == 5, lastOff, d.flat);
   RECT track = span(g.arrow, length - g.arrow);
+  if (d.flat) {
+    Fill(dc, track, COLOR_3DLIGHT);
+    if (!enabled) return;
+    RECT before = span(g.arrow, g.thumbStart), after = span(g.thumbStart + g.thumbLen, length - g.arrow);
+    if (d.pressed == 2) Fill(dc, before, COLOR_3DSHADOW);
+    if (d.pressed == 4) Fill(dc, after, COLOR_3DSHADOW);
+    FlatFace(dc, span(g.thumbStart, g.thumbStart + g.thumbLen), d.pressed == 3);
+    return;
+  }
   if (!enabled) {
     Dither(dc, track, COLOR_3DHIGHLIGHT, COLOR_3DFACE);
     return;

@@ -3,6 +3,7 @@
 // and drags into WM_VSCROLL/WM_HSCROLL.
 #include <algorithm>
 
+#include "kr/ui_internal.h"
 #include "kr/uiscript.h"
 #include "nc_internal.h"
 #include "win/commctrl_api.h"
@@ -210,6 +211,12 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screen) {
 }
 
 }  // namespace kr::ui::nc
+
+void kr::ui::SetFlatScrollBars(HWND hwnd, bool flat) {
+  for (int bar : {SB_HORZ, SB_VERT})
+    if (nc::ScrollBarData* d = nc::WindowScrollBar(hwnd, bar)) d->flat = flat;
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
 
 using namespace kr::ui;
 using namespace kr::ui::nc;

@@ -110,6 +110,9 @@ LRESULT CMainFrame::OnDragData(WPARAM wParam, LPARAM lParam) {
     Log::warn("finder result %u from another process: refused", (unsigned)wParam);
     return 0;
   }
+  // Libraries send their finder results (the selection's block page, a formula to drop)
+  // under their own module state; the pages that answer are the program's.
+  AFX_MANAGE_STATE(AfxGetAppModuleState());
   CKqChildFrame* child = ActiveChild();
   return child ? child->SendMessage(JW_USER_DRAGDATA, wParam, lParam) : 0;
 }

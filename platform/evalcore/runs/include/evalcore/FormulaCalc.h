@@ -39,6 +39,10 @@ class CFormulaCalc {
   // within a stock, with code 5) and returns at once.
   static int Start();
   static void Stop();
+  // Ends every selection run for good, on the UI thread as the host exits: each is stopped,
+  // sends nothing more (not even its end), and its threads are joined; the sends a run made
+  // to this thread before are served meanwhile. Runs may start again afterwards.
+  static void EndRuns();
   // Workers of the next selection run: 0 (the default) one per core.
   static void SetWorkerCount(int count);
   // Where the runs read bar files; empty (the default) the client's data folder.
