@@ -408,7 +408,7 @@ TEST_F(HtmlViewPage, EventSequencesOfEveryKindOfNavigation) {
       {"404", [&] { Go(missing); }, with({"before " + missing}, in(missing, missing, false, true, 404)), missing},
       // Nobody listening: no HTTP status, the Internet API's "cannot be reached".
       {"unreachable", [&] { Go(refused); },
-       with({"before " + refused}, in(refused, "Cannot be shown", false, true, (int)0x800C0005)), refused},
+       with({"before " + refused}, in(refused, "Cannot be shown", false, true, (int)0x800C0004)), refused},
       {"missing file", [&] { Go(nowhere); },
        with({"before " + nowhere}, in(nowhere, "Page not found", false, true, 404)), nowhere},
       {"cancel",
@@ -418,7 +418,7 @@ TEST_F(HtmlViewPage, EventSequencesOfEveryKindOfNavigation) {
          host.cancelNext = FALSE;
        },
        {"before " + web}, nowhere},
-      {"back", back, with({"before " + refused}, in(refused, "Cannot be shown", true, true, (int)0x800C0005)),
+      {"back", back, with({"before " + refused}, in(refused, "Cannot be shown", true, true, (int)0x800C0004)),
        refused},
       {"back again", back, with({"before " + missing}, in(missing, missing, true, true, 404)), missing},
       {"forward",
@@ -426,7 +426,7 @@ TEST_F(HtmlViewPage, EventSequencesOfEveryKindOfNavigation) {
          EXPECT_EQ(wb->GoForward(), S_OK);
          Wait();
        },
-       with({"before " + refused}, in(refused, "Cannot be shown", true, true, (int)0x800C0005)), refused},
+       with({"before " + refused}, in(refused, "Cannot be shown", true, true, (int)0x800C0004)), refused},
       {"a page with a link to a new window", [&] { Go(two); }, with({"before " + two}, in(two, "二", false, true)),
        two},
       {"new window opened here", [&] { Click(14, 14); },
