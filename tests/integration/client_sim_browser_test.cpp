@@ -25,6 +25,7 @@
 #include "app/bindings/ApiCompile.h"
 #include "app/page_templates.h"
 #include "client_sim_fixture.h"
+#include "client_sim_pages.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/ShellServices.h"
 #include "info/browser/AttachFile.h"
@@ -61,18 +62,7 @@ class BrowserOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChil
   BrowserOnSimulator() : ClientFixture("BrowserOnSimulator", clientsim::kShownPage) {}
   void SetUp() override {
     ClientFixture::SetUp();
-    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
-    app.m_pDocManager = new CKqDocManager;
-    int count = 0;
-    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
-    for (int i = 0; i < count; ++i) {
-      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
-                                        rows[i].viewClass);
-      app.AddDocTemplate(t);
-      app.GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);
-    }
-    kr::test::PumpPending();
-    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
     kr::quote::info::SetAttachOpener([this](const CString& path) { opened.push_back(path); });
     std::filesystem::remove_all(Native(ZetFavoritesPath()));
     std::filesystem::remove_all(Native(ZetSearchPath()));

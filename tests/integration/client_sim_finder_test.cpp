@@ -23,6 +23,7 @@
 #include "app/ModuleState.h"
 #include "app/bindings/ApiCompile.h"
 #include "client_sim_fixture.h"
+#include "client_sim_pages.h"
 #include "finder/WndKeyboard.h"
 #include "kr/test/pump.h"
 #include "net/InitialLoad.h"
@@ -242,18 +243,7 @@ class FinderPagesOnSimulator : public clientsim::ClientFixture<Answers, CKqChild
     ::WritePrivateProfileStringA("页面风格", "当前风格", "经典", setting + "windowstyle.ini");
     ::WritePrivateProfileStringA("经典", "61", "上证A股涨幅排名;272;320;4353", setting + "KeyShortCut.ini");
     ClientFixture::SetUp();
-    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
-    app.m_pDocManager = new CKqDocManager;
-    int count = 0;
-    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
-    for (int i = 0; i < count; ++i) {
-      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
-                                        rows[i].viewClass);
-      app.AddDocTemplate(t);
-      app.GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);
-    }
-    kr::test::PumpPending();
-    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
     ASSERT_TRUE(g_pApiCompile && g_pApiCompile->m_hModule) << "the formula library was not loaded";
     clientsim::LoadChartSettings();
     // Half an hour of trading, so that the pages opened have something to show.

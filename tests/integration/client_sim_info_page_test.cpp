@@ -23,6 +23,7 @@
 #include "app/bindings/ApiCompile.h"
 #include "app/page_templates.h"
 #include "client_sim_fixture.h"
+#include "client_sim_pages.h"
 #include "frame/KqChildFrame.h"
 #include "info/text/InfoTextCtrl.h"
 #include "kr/test/pump.h"
@@ -50,18 +51,7 @@ class InfoPageOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChi
   InfoPageOnSimulator() : ClientFixture("InfoPageOnSimulator", clientsim::kShownPage) {}
   void SetUp() override {
     ClientFixture::SetUp();
-    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
-    app.m_pDocManager = new CKqDocManager;
-    int count = 0;
-    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
-    for (int i = 0; i < count; ++i) {
-      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
-                                        rows[i].viewClass);
-      app.AddDocTemplate(t);
-      app.GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);
-    }
-    kr::test::PumpPending();
-    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
     clientsim::LoadChartSettings();
     sim.server().PostTicks(30 * 60);
     LogIn();

@@ -26,6 +26,7 @@
 #include "app/ModuleState.h"
 #include "app/bindings/ApiCompile.h"
 #include "client_sim_fixture.h"
+#include "client_sim_pages.h"
 #include "frame/ChildFrame.h"
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tables/TableBaseWnd.h"
@@ -88,18 +89,7 @@ class SelectionOnSimulator : public clientsim::ClientFixture<Quiet, CKqChildFram
   SelectionOnSimulator() : ClientFixture("SelectionOnSimulator", clientsim::kShownPage) {}
   void SetUp() override {
     ClientFixture::SetUp();
-    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
-    app.m_pDocManager = new CKqDocManager;
-    int count = 0;
-    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
-    for (int i = 0; i < count; ++i) {
-      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
-                                        rows[i].viewClass);
-      app.AddDocTemplate(t);
-      app.GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);
-    }
-    kr::test::PumpPending();
-    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
     ASSERT_TRUE(g_pApiCompile && g_pApiCompile->m_hModule && GetFormulaManDlg()) << "the formula library was not loaded";
     m_bars = kr::test::Native(CKqFilePath::GetPath(21));
     std::error_code ec;
@@ -227,7 +217,6 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
   }
   EXPECT_EQ(got, expected);
 
-  // The report page the host opens on block "条件": its picture.
   // The report page the host opens on block "条件": the selected stocks in the block's
   // order, with the simulator's prices.
   CKqGridTable* grid = nullptr;
@@ -237,13 +226,17 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
       if (StockUserInfo* s = grid->GetRowStock(r)) codes.push_back(s->GetCode().GetString());
     return codes;
   };
+  // The page frame the host made last: the test's main window is no MDI frame, so which
+  // frame is active once the modal dialog has gone depends on activation order.
   ASSERT_TRUE(PumpUntil([&] {
-    CKqChildFrame* page = GetActiveChildFrame();
+    CKqChildFrame* page = CKqChildFrame::GetLastCreated();
     CViewCutPage* view = page ? page->GetActiveCutPageView() : nullptr;
     CTableBaseWnd* table = view ? view->GetTableWnd() : nullptr;
     grid = table && ::IsWindow(table->GetSafeHwnd()) ? table->GetTable() : nullptr;
     return grid && grid->GetPageInfo().GetBlockName() == "条件" && rowCodes() == expected;
-  })) << "the block page's rows: " << (grid ? rowCodes().size() : 0) << " of " << expected.size();
+  })) << "the block page's rows: " << (grid ? rowCodes().size() : 0) << " of " << expected.size() << ", block \""
+       << (grid ? grid->GetPageInfo().GetBlockName().GetString() : "") << "\", page type "
+       << (grid ? grid->GetPageInfo().m_nPageType : -1) << ", grid rows " << (grid ? grid->GetRowCount() : -1);
   EXPECT_EQ(grid->GetPageInfo().m_nPageType, 130);
   const int price = grid->FindColumnIndex(10049);
   ASSERT_GE(price, 0);

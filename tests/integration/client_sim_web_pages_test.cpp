@@ -30,6 +30,7 @@
 #include "pages/document/QuoteboardDoc.h"
 #include "html/manview/KqHtmlManView.h"
 #include "client_sim_fixture.h"
+#include "client_sim_pages.h"
 #include "kr/display.h"
 #include "kr/paths.h"
 #include "kr/test/captures.h"
@@ -180,18 +181,7 @@ class MenuPageOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChi
   MenuPageOnSimulator() : ClientFixture("MenuPageOnSimulator", clientsim::kShownPage) {}
   void SetUp() override {
     ClientFixture::SetUp();
-    ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
-    app.m_pDocManager = new CKqDocManager;
-    int count = 0;
-    const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
-    for (int i = 0; i < count; ++i) {
-      auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
-                                        rows[i].viewClass);
-      app.AddDocTemplate(t);
-      app.GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);
-    }
-    kr::test::PumpPending();
-    if (!GetFormulaManDlg()) kr::quote::net::RunStartupContinuation(frame);
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
     clientsim::LoadChartSettings();
     LogIn();
     ASSERT_TRUE(kr::test::PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
