@@ -18,7 +18,7 @@
 #include "market/Conditions.h"
 #include "market/HkListing.h"
 #include "info/FolderFiles.h"
-#include "info/SpecialInfo.h"
+#include "info/FeatureInfo.h"
 #include "server/DetailAnswers.h"
 #include "server/FinanceAnswers.h"
 #include "server/CommentaryPushes.h"
@@ -816,9 +816,9 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0502:
     case 0x0503:
     case 0x0504:
-      if ((type == 0x0502 || type == 0x0503) && IsSpecialInfoRequest(r)) {
+      if ((type == 0x0502 || type == 0x0503) && IsFeatureInfoRequest(r)) {
         if (type == 0x0502) m_log("special information list \"" + r.text(228, 192) + "\" answered (0x0502)");
-        out.push_back(type == 0x0502 ? SpecialInfoIndex(r) : SpecialInfoText(r));
+        out.push_back(type == 0x0502 ? FeatureInfoIndex(r) : FeatureInfoText(r));
         return;
       }
       if (Bytes b; InfoFolderAnswer(m_settings.infoFolder, r, b)) {
@@ -832,7 +832,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       if (IsF10IndexRequest(r)) out.push_back(InfoIndexAnswer(m_market, r, WebSiteAddress(m_settings)));
       else m_log("request type " + Hex(type) + " not answered");
       return;
-    case 0x0507: out.push_back(SpecialInfoAttachment(r)); return;
+    case 0x0507: out.push_back(FeatureInfoAttachment(r)); return;
     case 0x0C08: {
       const std::string line = ReadReportLine(r);
       m_log(line.empty() ? std::string("read report too short") : line);

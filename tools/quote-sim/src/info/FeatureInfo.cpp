@@ -1,4 +1,4 @@
-#include "info/SpecialInfo.h"
+#include "info/FeatureInfo.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,12 +48,12 @@ Bytes Answer(const Reader& r, const std::string& data, bool withUnion) {
 
 }  // namespace
 
-bool IsSpecialInfoRequest(const Reader& r) {
+bool IsFeatureInfoRequest(const Reader& r) {
   const std::string want = "%s特色资讯路径";
   return r.size() >= kFileAt && r.text(kUnionAt, 128).compare(0, want.size(), want) == 0;
 }
 
-Bytes SpecialInfoIndex(const Reader& r) {
+Bytes FeatureInfoIndex(const Reader& r) {
   Writer records(kRecord * (sizeof kItems / sizeof kItems[0]));
   size_t at = 0;
   for (const Special& s : kItems) {
@@ -69,7 +69,7 @@ Bytes SpecialInfoIndex(const Reader& r) {
   return Answer(r, std::string(body.begin(), body.end()), true);
 }
 
-Bytes SpecialInfoText(const Reader& r) {
+Bytes FeatureInfoText(const Reader& r) {
   const Special* s = ByTitle(Trim(r.text(kTitleAt, 64)));
   std::string text;
   if (!s) {
@@ -87,7 +87,7 @@ Bytes SpecialInfoText(const Reader& r) {
   return Answer(r, text, false);
 }
 
-Bytes SpecialInfoAttachment(const Reader& r) {
+Bytes FeatureInfoAttachment(const Reader& r) {
   const std::string path = Trim(r.text(kFileAt, 192));
   const size_t cut = path.find_last_of("\\/");
   const std::string id = cut == std::string::npos ? path : path.substr(cut + 1);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "info/SpecialInfo.h"
+#include "info/FeatureInfo.h"
 #include "responder_support.h"
 #include "server/Responder.h"
 #include "sim_client.h"
@@ -19,13 +19,13 @@ Bytes Request(uint16_t type, const std::string& keyFormat, const std::string& ti
   return w.take();
 }
 
-class SpecialInfo : public ::testing::Test {
+class FeatureInfo : public ::testing::Test {
  protected:
   Settings settings = TestSettings();
   Market market{settings, kTestDay};
 };
 
-TEST_F(SpecialInfo, AnIndexOfExtendedItemsTheirTextsAndAttachments) {
+TEST_F(FeatureInfo, AnIndexOfExtendedItemsTheirTextsAndAttachments) {
   const Bytes index = AnswerOf(market, Request(0x0502, "%s特色资讯路径", "", "上证公告"));
   Reader a(index);
   ASSERT_GE(a.size(), 420u);
@@ -66,7 +66,7 @@ TEST_F(SpecialInfo, AnIndexOfExtendedItemsTheirTextsAndAttachments) {
   EXPECT_EQ(at.text(420, (size_t)at.i32(416)).substr(0, 8), "附件7001");
 }
 
-TEST_F(SpecialInfo, TheReadReportIsLoggedWithItsClicks) {
+TEST_F(FeatureInfo, TheReadReportIsLoggedWithItsClicks) {
   Writer p(20 + 264);
   p.u16(0, 0x0C08).u32(4, 264).u16(16, 0xFFFF).i32(24, 2).text(28 + 11, "公告", 63).i32(28 + 239, 57).i32(28 + 203, 0x1001);
   EXPECT_EQ(ReadReportLine(Reader(p.take())), "read report: position 2 \"公告\" clicks 57 state 4097");
