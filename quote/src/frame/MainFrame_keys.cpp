@@ -1,4 +1,6 @@
 // The main frame's keys: the pre-translation order and the quick-hide hot key.
+#include <strings.h>
+
 #include "DlgTimedMessageBox.h"
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
@@ -7,6 +9,15 @@
 
 namespace {
 bool Down(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+
+// Ctrl+X and Ctrl+Z are also an edit box's cut and undo: typed into one, they stay its own.
+bool EditKeepsChord(const MSG* pMsg) {
+  if (pMsg->wParam != 'X' && pMsg->wParam != 'Z') return false;
+  if (!Down(VK_CONTROL) || Down(VK_MENU)) return false;
+  char cls[32] = {};
+  ::GetClassNameA(pMsg->hwnd, cls, sizeof cls);
+  return !strcasecmp(cls, "Edit") || !strncasecmp(cls, "RichEdit", 8);
+}
 
 bool SettingIs(int key, long wanted) {
   CPublicData* data = GetZetPublicData();
@@ -42,7 +53,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
   // 7
   if (g_ShortKeyMap.TranslateKey(pMsg)) return TRUE;
   // 8
-  if (m_hAccelTable && ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg)) return TRUE;
+  if (m_hAccelTable && !EditKeepsChord(pMsg) && ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg)) return TRUE;
   // 9
   if (GetActiveView()) return FALSE;
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) && m_hWndMDIClient)

@@ -1,6 +1,16 @@
 // The main frame's keys: the quick-hide hot key by test input, and the order in which the
 // pre-translation offers a key to the views, the shortcut map and the accelerators.
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "KqTools.h"
+#include "MenucaseManager.h"
 #include "PublicData.h"
+#include "app/Quoteboard_res.h"
 #include "kr/ui_testinput.h"
 #include "mainframe_fixture.h"
 
@@ -124,6 +134,105 @@ TEST_F(MainFrameTest, PreTranslationOrder) {
   // Outside the keyboard range nothing is taken.
   MSG move = {target, WM_MOUSEMOVE, 0, 0, 0, {0, 0}};
   EXPECT_FALSE(frame->PreTranslateMessage(&move));
+}
+
+// The chord after a menu item's tab ("Ctrl+R", "Alt+0", "Shift+F1") as its modifier keys and
+// key; false for what is no single chord ("键盘精灵+Ctrl", "Esc", "Enter").
+bool ParseChord(const std::string& text, std::vector<UINT>& mods, UINT& vk) {
+  mods.clear();
+  std::string rest = text;
+  for (;;) {
+    size_t plus = rest.find('+');
+    if (plus == std::string::npos) break;
+    std::string mod = rest.substr(0, plus);
+    if (mod == "Ctrl") mods.push_back(VK_CONTROL);
+    else if (mod == "Alt") mods.push_back(VK_MENU);
+    else if (mod == "Shift") mods.push_back(VK_SHIFT);
+    else return false;
+    rest = rest.substr(plus + 1);
+  }
+  if (mods.empty()) return false;
+  if (rest.size() == 1 && ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= '0' && rest[0] <= '9'))) {
+    vk = (UINT)rest[0];
+    return true;
+  }
+  if (rest.size() >= 2 && rest[0] == 'F') {
+    vk = VK_F1 + (UINT)std::atoi(rest.c_str() + 1) - 1;
+    return vk >= VK_F1 && vk <= VK_F12;
+  }
+  return false;
+}
+
+// Every "\tChord" of a menu, with its command, the submenus' included.
+void CollectChords(HMENU m, std::map<std::string, std::set<UINT>>& out) {
+  for (int i = 0; i < ::GetMenuItemCount(m); ++i) {
+    if (HMENU sub = ::GetSubMenu(m, i)) {
+      CollectChords(sub, out);
+      continue;
+    }
+    char text[256] = {};
+    ::GetMenuStringA(m, (UINT)i, text, sizeof text, MF_BYPOSITION);
+    const char* tab = std::strchr(text, '\t');
+    if (tab) out[tab + 1].insert(::GetMenuItemID(m, i));
+  }
+}
+
+// What a trader reads beside a menu item is what pressing it does: every chord the shipped
+// menus show, pressed on a page, reaches the page frame as that item's command, and Ctrl+X
+// and Ctrl+Z typed into an edit box stay its cut and undo.
+TEST_F(MainFrameTest, EveryChordTheMenusShowReachesItsCommand) {
+  ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
+  std::map<std::string, std::set<UINT>> chords;
+  for (UINT id = 10000; id < 52000; ++id)
+    if (HMENU m = g_ResManager.LoadMenuHandle(id)) {
+      CollectChords(m, chords);
+      ::DestroyMenu(m);
+    }
+  g_ResManager.ReleaseResHandle();
+  frame->m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
+  ASSERT_TRUE(frame->m_hAccelTable);
+  RecordingChild* child = AddChild();
+  ASSERT_TRUE(child);
+  int pressed = 0;
+  for (const auto& [text, ids] : chords) {
+    std::vector<UINT> mods;
+    UINT vk = 0;
+    if (!ParseChord(text, mods, vk)) continue;
+    SCOPED_TRACE(text);
+    // One chord, one command: two menus giving one chord two meanings could not both hold.
+    ASSERT_EQ(ids.size(), 1u);
+    if (text == "Ctrl+F11") continue;  // the quick-hide hot key, above
+    for (UINT m : mods) ti::KeyDown(m);
+    kr::test::PumpPending();
+    child->seen.clear();
+    child->commands.clear();
+    MSG key = Key(child->view->m_hWnd, mods[0] == VK_MENU ? WM_SYSKEYDOWN : WM_KEYDOWN, vk);
+    EXPECT_TRUE(frame->PreTranslateMessage(&key));
+    kr::test::PumpPending();
+    bool reached = false;
+    for (const Seen& s : child->seen) reached |= s.message == WM_COMMAND && LOWORD(s.wParam) == *ids.begin();
+    for (UINT c : child->commands) reached |= c == *ids.begin();
+    EXPECT_TRUE(reached) << "command " << *ids.begin();
+    for (UINT m : mods) ti::KeyUp(m);
+    kr::test::PumpPending();
+    ++pressed;
+  }
+  EXPECT_GE(pressed, 15) << "the menus show their chords";
+
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), child, 4001));
+  ti::KeyDown(VK_CONTROL);
+  kr::test::PumpPending();
+  for (UINT vk : {(UINT)'X', (UINT)'Z'}) {
+    MSG key = Key(edit.m_hWnd, WM_KEYDOWN, vk);
+    EXPECT_FALSE(frame->PreTranslateMessage(&key)) << (char)vk;
+  }
+  MSG other = Key(edit.m_hWnd, WM_KEYDOWN, 'R');
+  EXPECT_TRUE(frame->PreTranslateMessage(&other)) << "other chords work in an edit box too";
+  ti::KeyUp(VK_CONTROL);
+  kr::test::PumpPending();
+  ::DestroyAcceleratorTable(frame->m_hAccelTable);
+  frame->m_hAccelTable = nullptr;
 }
 
 TEST_F(MainFrameTest, F10WithoutAPageFrameIsDropped) {
