@@ -158,6 +158,51 @@ TEST(Messages, SendTimeoutAndNotify) {
   EXPECT_EQ(notified, 1);
 }
 
+// A timed send begun under one clock and waiting on across a change to another measures by
+// the new clock, also after serving a send to its own thread (the second clock's ticks are
+// far from the first's: against the first's start, the send would give up at once).
+TEST(Messages, ATimedSendAcrossAChangeOfClockTimesOutByTheNewClock) {
+  kr::ManualClock first(1000), second(500000000);
+  kr::SetProcessClock(&first);
+  std::atomic<HWND> target{nullptr}, mine{nullptr};
+  std::atomic<bool> release{false}, arrived{false};
+  std::thread owner([&] {
+    target = MakeWindow([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefWindowProc(h, m, w, l); });
+    while (!release) {
+      if (GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE) arrived = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Drain();
+    DestroyWindow(target);
+  });
+  while (!target) std::this_thread::yield();
+  std::atomic<bool> done{false};
+  std::atomic<LRESULT> sent{-1};
+  std::thread sender([&] {
+    mine = MakeWindow([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefWindowProc(h, m, w, l); });
+    DWORD_PTR r = 0;
+    sent = SendMessageTimeout(target, WM_USER, 0, 0, SMTO_NORMAL, 5000, &r);
+    done = true;
+    DestroyWindow(mine);
+  });
+  while (!arrived) std::this_thread::yield();
+  kr::SetProcessClock(&second);
+  EXPECT_TRUE(SendNotifyMessage(mine, WM_USER + 1, 0, 0));
+  int advances = 0;
+  while (!done && advances < 1000) {
+    second.Advance(1000);
+    ++advances;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  sender.join();
+  release = true;
+  owner.join();
+  EXPECT_EQ(sent, 0);
+  EXPECT_GE(advances, 5);
+  EXPECT_LT(advances, 100);
+  kr::SetProcessClock(nullptr);
+}
+
 TEST(Messages, PostedInOrderThenQuitPaintAndTimerOnlyWhenNothingElseIsQueued) {
   kr::ManualClock clock;
   kr::SetProcessClock(&clock);

@@ -494,9 +494,16 @@ bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lPa
   WakeWaiters();
   if (s->notify) return true;
   uint64_t start = NowMs();
+  uint32_t clockChanges = kr::ProcessClockChanges();
   for (;;) {
     DWORD left = INFINITE;
     if (timeoutMs != INFINITE) {
+      // A send that saw the clock change times out by the new clock, from the change on: the
+      // old clock's start means nothing to the new one.
+      if (const uint32_t changes = kr::ProcessClockChanges(); changes != clockChanges) {
+        clockChanges = changes;
+        start = NowMs();
+      }
       uint64_t spent = NowMs() - start;
       left = spent >= timeoutMs ? 0 : (DWORD)(timeoutMs - spent);
     }

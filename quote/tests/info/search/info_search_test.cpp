@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,20 @@ bool HoldWorker(CDlgInfoSearch* dlg) {
   return true;
 }
 
+// The held worker run on a thread of its own, this thread serving its sends until it ends:
+// the search state falls to 0 before its last send (the close), so waiting on the state alone
+// left that send unanswered and the join waiting for it.
+void RunHeldWorker() {
+  std::atomic<bool> ended{false};
+  std::thread worker([&] {
+    g_held->RunSearch();
+    ended = true;
+  });
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return ended.load(); }));
+  worker.join();
+  kr::test::PumpPending();
+}
+
 TEST_F(InfoSearch, StopAndCancelWhileTheWorkerRuns) {
   CDlgInfoSearch::s_startWorker = &HoldWorker;
   CDlgInfoSearch* dlg = Open();
@@ -210,9 +225,7 @@ TEST_F(InfoSearch, StopAndCancelWhileTheWorkerRuns) {
   }
   EXPECT_EQ(g_infoSearchState.load(), kInfoSearchStop);
   EXPECT_EQ(std::string((LPCSTR)Button(dlg)), "开始检索");
-  std::thread worker([&] { g_held->RunSearch(); });
-  WaitIdle();
-  worker.join();
+  RunHeldWorker();
   EXPECT_EQ(std::string((LPCSTR)Status(dlg)), "没有找到任何数据!") << "stopped before any file";
 
   // Cancel asks the worker to close the dialog; it stays until the worker is done.
@@ -222,10 +235,7 @@ TEST_F(InfoSearch, StopAndCancelWhileTheWorkerRuns) {
   dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(g_infoSearchState.load(), kInfoSearchCancel);
   EXPECT_TRUE(::IsWindow(hwnd));
-  std::thread closer([&] { g_held->RunSearch(); });
-  WaitIdle();
-  closer.join();
-  kr::test::PumpPending();
+  RunHeldWorker();
   EXPECT_FALSE(::IsWindow(hwnd));
 }
 
