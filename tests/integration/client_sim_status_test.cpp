@@ -26,6 +26,7 @@
 #include "kr/test/surface.h"
 #include "market/Calendar.h"
 #include "net/CommSend.h"
+#include "settings/DataInitThread.h"
 #include "sim_client.h"
 
 namespace {
@@ -121,6 +122,9 @@ TEST_F(StatusOnSimulator, TheIndexesBreadthKeepAliveAndServerClockComeFromTheSim
   EXPECT_EQ(status->m_breadth[1].rising, Rising(mirror, 1));
 
   // Sixty clock ticks send one keep-alive; its answer sets the clock to the simulator's time.
+  // The start-up's last worker sleeps before its refresh: under the manual clock that sleep
+  // would take the test's ticks.
+  ASSERT_TRUE(PumpUntil([] { return kr::quote::DataInitSettled(); }));
   kr::ManualClock clock(::GetTickCount(), CTime::GetCurrentTime().GetTime() * 1000000LL);
   kr::SetProcessClock(&clock);
   // The window counted real seconds since it was made, as many as a loaded machine took to
