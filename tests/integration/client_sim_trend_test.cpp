@@ -176,4 +176,35 @@ TEST_F(TrendOnSimulator, F5GoesToTheKLinePageAndBack) {
   Capture("trend_after_f5.png");
 }
 
+
+// "最近3日" (and its chord) on the trend page shows three days, "当日分时" one again; from the
+// K-line page "最近4日" opens the trend with four.
+TEST_F(TrendOnSimulator, TheMultiDayCommandsShowThatManyDays) {
+  ASSERT_NO_FATAL_FAILURE(OpenTrendPage());
+  const int w = trend->DayWidth();
+  view->OnTrendCommand(29931, nullptr);
+  auto* shown = dynamic_cast<CCutStockTrend*>(view->GetDispObj());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->IsStyle(CCutStockTrend::kMultiDay));
+  ASSERT_TRUE(PumpUntil([&] { return shown->m_ayDays.GetSize() == 2; })) << "day answers " << watcher.days.size();
+  EXPECT_EQ(shown->m_nPoints, 3 * w);
+  view->SetSize(CRect(), -1);
+  kr::test::PumpPending();
+  Capture("trend_three_days.png");
+  view->OnTrendCommand(29851, nullptr);
+  shown = dynamic_cast<CCutStockTrend*>(view->GetDispObj());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->IsStyle(CCutStockTrend::kMultiDay));
+
+  view->SendMessage(WM_KEYDOWN, VK_F5, 0);
+  kr::test::PumpPending();
+  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CCutTechAnalysis*>(view->GetDispObj()) != nullptr; }, 3000));
+  view->OnTrendCommand(29932, nullptr);
+  shown = dynamic_cast<CCutStockTrend*>(view->GetDispObj());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->IsStyle(CCutStockTrend::kMultiDay));
+  ASSERT_TRUE(PumpUntil([&] { return shown->m_ayDays.GetSize() == 3; })) << "day answers " << watcher.days.size();
+  EXPECT_EQ(shown->m_nPoints, 4 * w);
+}
+
 }  // namespace

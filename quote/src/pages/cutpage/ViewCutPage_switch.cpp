@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "CutGannAnalysis.h"
+#include "CutStockTrend.h"
 #include "KqDrawObj.h"
 #include "PublicData.h"
 #include "StockManager.h"
@@ -159,8 +160,13 @@ void CViewCutPage::OpenTrendPage(StockUserInfo* pStock, UINT nCommand, CKqChildF
     info.m_nOptions = WithSubKind(info.m_nOptions, (long)(nCommand - 29955), -1);
   else if (info.m_nPageType == 0x60 || info.m_nPageType == 0x71)
     info.m_nOptions = WithSubKind(info.m_nOptions, 0x30, -1);
-  if (info.m_nPageType == 0x60 || info.m_nPageType == 0x71) {
-    if (CKqDrawObj* chart = page->GetDispObj()) {
+  const bool multiDay = nCommand >= 29930 && nCommand <= 29940;
+  // The multi-day page (0x73) is built on the trend object the page already shows, which keeps
+  // its mode; a K-line object must not take the trend's style bits.
+  CKqDrawObj* shown = page->GetDispObj();
+  const bool trendShown = dynamic_cast<CCutStockTrend*>(shown) != nullptr;
+  if (info.m_nPageType == 0x60 || info.m_nPageType == 0x71 || (multiDay && trendShown)) {
+    if (CKqDrawObj* chart = shown) {
       if (nCommand >= 29930 && nCommand <= 29940) {
         chart->AddStyle(kMultiDayStyle);
       } else if (nCommand == kTickCmd) {
@@ -176,6 +182,16 @@ void CViewCutPage::OpenTrendPage(StockUserInfo* pStock, UINT nCommand, CKqChildF
     }
   }
   ApplyDescription(page, info, frame);
+  // From another chart the multi-day page starts on a new trend object of one day: it takes
+  // the days asked for now, and asks them.
+  if (multiDay && !trendShown) {
+    if (auto* trend = dynamic_cast<CCutStockTrend*>(page->GetDispObj()); trend && !trend->IsStyle(kMultiDayStyle)) {
+      trend->AddStyle(kMultiDayStyle);
+      trend->MenuMsg(nCommand, 0);
+      trend->RemoveStyle(kTickStyle);
+      trend->RequestData();
+    }
+  }
 }
 
 void CViewCutPage::OnTechCommand() { OpenTechPage(nullptr); }
