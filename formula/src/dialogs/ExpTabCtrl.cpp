@@ -78,12 +78,19 @@ void CExpTabCtrl::OnDestroy() {
 void CExpTabCtrl::OnSelChange(NMHDR*, LRESULT* result) {
   *result = 0;
   const int tab = GetCurSel();
-  if (tab >= 0 && tab < kTabs) Fill(kFillFlags[tab]);
+  if (tab >= 0 && tab < kTabs) Fill(m_pFillFlags[tab]);
 }
 
 void CExpTabCtrl::Fill(int flags) {
   CDlgFormulaMan* manager = GetFormulaManDlg();
   if (!m_wndTree.GetSafeHwnd() || !manager) return;
+  if (m_nCategory) {
+    manager->SetupFormulaTreeImages(&m_wndTree);
+    m_wndTree.ClearTree();
+    if (CTreeCtrlFormula* page = manager->FindPageByType(m_nCategory)) m_wndTree.CopyFrom(page, flags, 0);
+    if (HTREEITEM first = m_wndTree.GetRootItem()) m_wndTree.Expand(first, TVE_EXPAND);
+    return;
+  }
   int current = 0, combined = 0;
   const int categories = m_wndTree.GetRootFlags(&current, &combined);
   m_wndTree.ModifyStyleEx(0, WS_EX_CLIENTEDGE);

@@ -13,6 +13,11 @@ class CExpTabCtrl : public CZetTabCtrl {
 
   CExpTabCtrl() = default;
   ~CExpTabCtrl() override = default;
+  // A dialog that lists one category through its own per-tab masks sets both before the
+  // tree is first filled; without a category the tree's roots name the categories.
+  const int* m_pFillFlags = kFillFlags;
+  int m_nCategory = 0;
+
   CTreeCtrlFormula* GetFormulaTree() { return m_wndTree.GetSafeHwnd() ? &m_wndTree : nullptr; }
   // Refills the tree from the manager's pages of the categories whose roots it holds.
   void Fill(int flags);

@@ -207,19 +207,7 @@ void CDlgCondition::ShowConditionControls(bool period, bool line, bool compare, 
 
 CExpression* CDlgCondition::ChosenFormula() { return m_pChosen; }
 
-void CDlgCondition::FillLines(CExpression* exp) {
-  m_wndLine.ResetContent();
-  if (!exp->IsCompile()) exp->Compile();
-  CArray<char*, char*> lines;
-  const int n = exp->GetDraw(lines);
-  if (n == 0 || (n == 1 && (!lines[0] || !*lines[0]))) {
-    m_wndLine.AddString(kFirstLine);
-  } else {
-    for (int i = 0; i < n; ++i) m_wndLine.AddString(lines[i] ? lines[i] : "");
-  }
-  for (INT_PTR i = 0; i < lines.GetSize(); ++i) delete[] lines[i];
-  m_wndLine.SetCurSel(m_wndLine.GetCount() - 1);
-}
+void CDlgCondition::FillLines(CExpression* exp) { FillLineList(&m_wndLine, exp); }
 
 void CDlgCondition::FillFieldLines() {
   m_wndLine.ResetContent();
