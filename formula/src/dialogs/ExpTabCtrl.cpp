@@ -97,11 +97,12 @@ void CExpTabCtrl::Fill(int flags) {
   manager->SetupFormulaTreeImages(&m_wndTree);
   m_wndTree.ClearTree();
   if (current) m_wndTree.InsertItem(g_strCurrentSelection, 3, 3, TVI_ROOT, TVI_LAST);
-  // The combined conditions under it are the stock-selection dialog's to fill.
+  // The combined conditions under it are the stock-selection dialog's to list again.
   if (combined) m_wndTree.InsertItem(g_strUnion, 27, 27, TVI_ROOT, TVI_LAST);
   for (int category : {kCategoryIndicator, kCategoryCondition, kCategoryTrading, kCategoryColorKLine})
     if (categories & category)
       if (CTreeCtrlFormula* page = manager->FindPageByType(category)) m_wndTree.CopyFrom(page, flags, 0);
+  if ((current || combined) && GetParent()) GetParent()->SendMessage(WM_USER + 104, kRootsRefilled, 0);
   if (HTREEITEM first = m_wndTree.GetRootItem()) {
     m_wndTree.Expand(first, TVE_EXPAND);
     m_wndTree.SelectItem(first);

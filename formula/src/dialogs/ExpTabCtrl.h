@@ -10,6 +10,9 @@ class CExpTabCtrl : public CZetTabCtrl {
  public:
   static constexpr int kTabs = 4;
   static const int kFillFlags[kTabs];  // per tab: 0, 0x80000, 0x80001, 0x80020
+  // Sent (WM_USER + 104) to the dialog around the tabs once a refill made the tree's roots
+  // again, so that it gives back the data of its own roots and lists under them.
+  static constexpr WPARAM kRootsRefilled = 0x40000000;
 
   CExpTabCtrl() = default;
   ~CExpTabCtrl() override = default;

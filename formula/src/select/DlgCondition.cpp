@@ -172,11 +172,9 @@ void CDlgCondition::SetUpTree() {
       tree->CopyFrom(page, i == 0 ? CTreeCtrlFormula::kCopyClearFirst : CTreeCtrlFormula::kCopyFromPage, 0);
   GetDlgItem(IDC_SEL_TO_BLOCK)->ShowWindow(m_nMode == kModeSort ? SW_HIDE : SW_SHOW);
   if (m_nMode != kModeSort) {
-    m_hUnionRoot = tree->InsertItem(g_strUnion, kUnionImage, kUnionImage, TVI_ROOT, TVI_LAST);
-    tree->SetItemData(m_hUnionRoot, reinterpret_cast<DWORD_PTR>(&m_unionNode));
-    m_hFieldRoot = tree->InsertItem(g_strCurrentSelection, kFieldImage, kFieldImage, TVI_ROOT, TVI_LAST);
-    tree->SetItemData(m_hFieldRoot, reinterpret_cast<DWORD_PTR>(&m_fieldNode));
-    FillUnionConditions(tree, m_hUnionRoot, m_saved);
+    tree->InsertItem(g_strUnion, kUnionImage, kUnionImage, TVI_ROOT, TVI_LAST);
+    tree->InsertItem(g_strCurrentSelection, kFieldImage, kFieldImage, TVI_ROOT, TVI_LAST);
+    ListRoots(true);
   }
   ShowConditionControls(false, false, false, false);
   for (UINT id : {IDC_SEL_NEW_UNION, IDC_SEL_EDIT_UNION, IDC_SEL_UNION_TEXT}) GetDlgItem(id)->ShowWindow(SW_HIDE);
@@ -186,6 +184,24 @@ void CDlgCondition::SetUpTree() {
     tree->EnsureVisible(first);
     tree->SelectItem(first);
   }
+}
+
+void CDlgCondition::ListRoots(bool readFile) {
+  CTreeCtrlFormula* tree = GetTree();
+  if (!tree || m_nMode == kModeSort) return;
+  m_hUnionRoot = tree->FindRootItem(g_strUnion);
+  m_hFieldRoot = tree->FindRootItem(g_strCurrentSelection);
+  if (m_hFieldRoot) tree->SetItemData(m_hFieldRoot, reinterpret_cast<DWORD_PTR>(&m_fieldNode));
+  if (!m_hUnionRoot) return;
+  tree->SetItemData(m_hUnionRoot, reinterpret_cast<DWORD_PTR>(&m_unionNode));
+  if (readFile) {
+    FillUnionConditions(tree, m_hUnionRoot, m_saved);
+    return;
+  }
+  // A refill keeps the dialog's own list, edits included: only its items are made again.
+  for (INT_PTR i = 0; i < m_saved.GetSize(); ++i)
+    if (HTREEITEM item = tree->InsertItem(m_saved[i]->m_strName, kSavedUnionImage, kSavedUnionImage, m_hUnionRoot, TVI_LAST))
+      tree->SetItemData(item, reinterpret_cast<DWORD_PTR>(m_saved[i]));
 }
 
 void CDlgCondition::ShowConditionControls(bool period, bool line, bool compare, bool values) {
@@ -342,6 +358,9 @@ LRESULT CDlgCondition::OnTreeNotify(WPARAM wParam, LPARAM lParam) {
       else if (node == &m_fieldNode) ChooseNode(kKindField);
       return 0;
     }
+    case CExpTabCtrl::kRootsRefilled:
+      ListRoots(false);
+      return 0;
     case kShowInEditor: {
       if (!g_pFormulaEdit || !::IsWindow(g_pFormulaEdit->GetSafeHwnd())) return 0;
       if (!g_pFormulaEdit->SendMessage(kTreeNotify, kShowInEditor, lParam)) return 0;

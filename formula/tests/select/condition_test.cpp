@@ -468,9 +468,14 @@ TEST_F(Selection, ASavedCombinedConditionIsListedDescribedAndRun) {
   }
   Open();
   CTreeCtrlFormula* tree = m_dialog->GetTree();
+  // Another tab lists the formulas anew: the saved conditions come back under their root.
+  m_dialog->m_wndTab.Fill(CExpTabCtrl::kFillFlags[1]);
+  ASSERT_EQ(m_dialog->m_hUnionRoot, tree->FindRootItem(g_strUnion));
   HTREEITEM item = tree->GetChildItem(m_dialog->m_hUnionRoot);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(tree->GetItemText(item), CString("金叉"));
+  tree->SelectItem(m_dialog->m_hFieldRoot);
+  EXPECT_TRUE(m_dialog->m_wndLine.IsWindowVisible()) << "the fundamentals root chooses its node again";
   tree->SelectItem(item);
   EXPECT_EQ(Text(m_dialog, IDC_SEL_UNION_TEXT), "1.下列条件同时成立\r\n1.1技术指标:MACD.DIF 上穿 DEA\r\n");
   EXPECT_TRUE(m_dialog->GetDlgItem(IDC_SEL_EDIT_UNION)->IsWindowVisible());
