@@ -241,7 +241,10 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
     return grid && grid->GetPageInfo().GetBlockName() == "条件" && rowCodes() == expected;
   })) << "the block page's rows: " << (grid ? rowCodes().size() : 0) << " of " << expected.size() << ", block \""
        << (grid ? grid->GetPageInfo().GetBlockName().GetString() : "") << "\", page type "
-       << (grid ? grid->GetPageInfo().m_nPageType : -1) << ", grid rows " << (grid ? grid->GetRowCount() : -1);
+       << (grid ? grid->GetPageInfo().m_nPageType : -1) << ", grid rows " << (grid ? grid->GetRowCount() : -1)
+       << ", data rows " << (grid ? grid->m_nDataRows : -1) << ", rows a page " << (grid ? grid->m_nRowsPerBlock : -1)
+       << ", pages " << (grid ? grid->GetPageCount() : -1) << ", row area " << (grid ? grid->GetRowArea().Height() : -1)
+       << ", its frame active " << (grid && grid->GetParentChildFrame() == GetActiveChildFrame());
   EXPECT_EQ(grid->GetPageInfo().m_nPageType, 130);
   const int price = grid->FindColumnIndex(10049);
   ASSERT_GE(price, 0);

@@ -26,11 +26,6 @@ using namespace formulary;
 using namespace formulary::select;
 
 namespace {
-constexpr UINT kTreeNotify = WM_USER + 104;
-constexpr WPARAM kChoseFormula = 0x800000;
-constexpr WPARAM kChoseUnion = 0x8000000;
-constexpr WPARAM kChoseNode = 7;
-constexpr WPARAM kShowInEditor = 2;
 constexpr UINT kEditSelected = 32781;
 
 // Host codes.
@@ -43,13 +38,9 @@ constexpr int kOpenBlockPage = 4101;
 constexpr WPARAM kFormulaDropped = 4098;
 
 // Flag bits of the request.
-constexpr WORD kRunSingle = 0x0100;
-constexpr WORD kRunUnion = 0x0200;
-constexpr WORD kRunSort = 0x0400;
 
 constexpr const char* kRunCaption = "执行选股&Z";
 constexpr const char* kStopCaption = "中止选股&Z";
-constexpr const char* kFirstLine = "第1条指标线";
 constexpr const char* kSeparator = "---------------";
 constexpr int kDayPeriodEntry = 5;
 constexpr int kUnionImage = 27, kFieldImage = 3, kSavedUnionImage = 9;
@@ -125,21 +116,7 @@ BOOL CDlgCondition::OnInitDialog() {
   m_wndPeriod.SetCurSel(kDayPeriodEntry);
   ReadSelectProfile(m_request, m_range, m_strFolder);
   m_wndProgress.SetRange(0, 100);
-  // The tree takes the place of the template's tab control, so that it is made at once.
-  CRect place;
-  if (CWnd* holder = GetDlgItem(IDC_SEL_TREE)) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    holder->DestroyWindow();
-  }
-  m_wndTab.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, this, IDC_SEL_TREE);
-  // The tree below the tabs' row, so that the four ways of listing stay in sight.
-  CRect client, tab;
-  m_wndTab.GetClientRect(&client);
-  if (GetTree() && m_wndTab.GetItemRect(0, &tab)) {
-    client.top = tab.bottom - 1;
-    GetTree()->MoveWindow(&client);
-  }
+  PlaceFormulaTabs(this, m_wndTab, IDC_SEL_TREE);
   SetUpTree();
   SetDlgItemText(IDC_SEL_STATUS, "选股在盘后下载的日线中进行，请确保数据完整!");
   if (!m_strPreselect.IsEmpty() && GetTree()) {

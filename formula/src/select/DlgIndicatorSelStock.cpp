@@ -19,22 +19,11 @@ using namespace formulary;
 using namespace formulary::select;
 
 namespace {
-constexpr UINT kTreeNotify = WM_USER + 104;
-constexpr WPARAM kChoseFormula = 0x800000;
-constexpr WPARAM kChoseUnion = 0x8000000;
-constexpr WPARAM kChoseNode = 7;
-constexpr WPARAM kShowInEditor = 2;
-
 constexpr WPARAM kHostStart = 29859;
 constexpr WPARAM kHostBlockManager = 1;
 
 constexpr WORD kExRights = 0x0020;
-constexpr WORD kRunSingle = 0x0100;
-constexpr WORD kRunUnion = 0x0200;
-constexpr WORD kRunSort = 0x0400;
 constexpr WORD kHistory = 0x1000;
-
-constexpr const char* kFirstLine = "第1条指标线";
 }  // namespace
 
 const int CDlgIndicatorSelStock::kTabFlags[CExpTabCtrl::kTabs] = {0x20000, 0xA0000, 0xA0001, 0xA0020};
@@ -67,21 +56,9 @@ void CDlgIndicatorSelStock::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgIndicatorSelStock::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
-  CRect place;
-  if (CWnd* holder = GetDlgItem(IDC_IND_TREE)) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    holder->DestroyWindow();
-  }
   m_wndTab.m_pFillFlags = kTabFlags;
   m_wndTab.m_nCategory = kCategoryIndicator;
-  m_wndTab.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, this, IDC_IND_TREE);
-  CRect client, tab;
-  m_wndTab.GetClientRect(&client);
-  if (GetTree() && m_wndTab.GetItemRect(0, &tab)) {
-    client.top = tab.bottom - 1;
-    GetTree()->MoveWindow(&client);
-  }
+  PlaceFormulaTabs(this, m_wndTab, IDC_IND_TREE);
   m_wndTab.Fill(kTabFlags[0]);
 
   m_pPanel = new CDlgUnionList(this);

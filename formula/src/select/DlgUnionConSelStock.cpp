@@ -1,14 +1,12 @@
 #include "select/DlgUnionConSelStock.h"
 
-#include <GlobalData.h>
 #include <evalcore/records.h>
 
 #include <climits>
 #include <cstdlib>
 
-#include "app/ModuleState.h"
-#include "manager/DlgFormulaMan.h"
 #include "select/UnionFile.h"
+#include "select/SelectRequest.h"
 #include "select/UnionTree.h"
 #include "select/select_res.h"
 
@@ -40,9 +38,7 @@ void CDlgUnionConSelStock::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgUnionConSelStock::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
-  if (GetFormulaManDlg() && formulary::g_pFormulaImages)
-    m_wndTree.SetImageList(static_cast<CImageList*>(formulary::g_pFormulaImages), TVSIL_NORMAL);
-  m_wndTree.SetBkColor(globalData.m_ctrlColors[5].clrBk);
+  SetUpConditionTree(m_wndTree);
   if (m_bNew || !m_pCondition) {
     m_pCondition = NewUnion();
   } else {

@@ -1,18 +1,11 @@
 #include "select/DlgUnionList.h"
 
-#include <GlobalData.h>
-
-#include "app/ModuleState.h"
 #include "dialogs/DlgStockList.h"
-#include "manager/DlgFormulaMan.h"
+#include "select/SelectRequest.h"
 #include "select/UnionTree.h"
 #include "select/select_res.h"
 
 using namespace formulary::select;
-
-namespace {
-constexpr UINT kTreeNotify = WM_USER + 104;
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgUnionList, CZetBaseDialog)
   ON_WM_DESTROY()
@@ -56,9 +49,7 @@ void CDlgUnionList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgUnionList::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
-  if (GetFormulaManDlg() && formulary::g_pFormulaImages)
-    m_wndTree.SetImageList(static_cast<CImageList*>(formulary::g_pFormulaImages), TVSIL_NORMAL);
-  m_wndTree.SetBkColor(globalData.m_ctrlColors[5].clrBk);
+  SetUpConditionTree(m_wndTree);
   m_pWorking = NewUnion();
   FillConditionTree(&m_wndTree, m_pWorking);
   ReadUnionFile(m_strPath, m_saved);
