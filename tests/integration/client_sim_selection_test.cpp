@@ -8,6 +8,7 @@
 #include <afxwin.h>
 
 #include <BlockRecords.h>
+#include <ChartMessages.h>
 #include <KqFilePath.h>
 #include <PublicData.h>
 #include <StockManager.h>
@@ -164,6 +165,10 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
         status = text.GetString();
         return status.rfind("选股完成!", 0) == 0;
       }));
+      // The initial load's refresh, sent by its thread, may come while this dialog's loop
+      // runs under the formula library's own module state: the block page it binds again
+      // must keep its rows.
+      frame->SendMessage(g_nGetZetMain, g_nGetZetMain + 2, 0);
     });
     script.Dialog([&](HWND settings) {
       char text[64] = {};
@@ -244,7 +249,12 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
        << (grid ? grid->GetPageInfo().m_nPageType : -1) << ", grid rows " << (grid ? grid->GetRowCount() : -1)
        << ", data rows " << (grid ? grid->m_nDataRows : -1) << ", rows a page " << (grid ? grid->m_nRowsPerBlock : -1)
        << ", pages " << (grid ? grid->GetPageCount() : -1) << ", row area " << (grid ? grid->GetRowArea().Height() : -1)
-       << ", its frame active " << (grid && grid->GetParentChildFrame() == GetActiveChildFrame());
+       << ", its frame active " << (grid && grid->GetParentChildFrame() == GetActiveChildFrame()) << ", stocks "
+       << [&] {
+            CArray<StockUserInfo*, StockUserInfo*> all;
+            return grid ? grid->GetAllStocks(&all) : -1;
+          }()
+       << ", server-sorted " << (grid && grid->IsServerSorted()) << ", current page " << (grid ? grid->m_nCurPage : -1);
   EXPECT_EQ(grid->GetPageInfo().m_nPageType, 130);
   const int price = grid->FindColumnIndex(10049);
   ASSERT_GE(price, 0);
