@@ -234,12 +234,10 @@ void CDlgIndicatorSelStock::OnToBlock() { AskHost(kHostBlockManager, reinterpret
 
 LRESULT CDlgIndicatorSelStock::OnCompileData(WPARAM wParam, LPARAM lParam) {
   switch (wParam) {
-    case 2: {
-      const auto* const* name = reinterpret_cast<const CString* const*>(lParam);
-      m_strRunName = name && *name ? **name : CString();
+    case 2:
+      m_strRunName = RunNameOf(lParam);
       Run();
       return 0;
-    }
     case 3:
       return reinterpret_cast<LRESULT>(&m_range);
     case 4:

@@ -71,15 +71,7 @@ void CDlgUnionConSelStock::OnAdd() {
   AddConditionTo(&m_wndTree, groupItem, group, edited);
 }
 
-void CDlgUnionConSelStock::OnEdit() {
-  SingleSelCondition* condition = SelectedCondition();
-  if (!condition) return;
-  SingleSelCondition copy;
-  copy.Copy(*condition);
-  if (!EditCondition(this, copy)) return;
-  condition->Copy(copy);
-  m_wndTree.SetItemText(m_wndTree.GetSelectedItem(), DescribeCondition(*condition));
-}
+void CDlgUnionConSelStock::OnEdit() { EditSelectedCondition(this, &m_wndTree); }
 
 void CDlgUnionConSelStock::OnDelete() {
   HTREEITEM item = m_wndTree.GetSelectedItem();

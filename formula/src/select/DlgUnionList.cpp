@@ -115,15 +115,7 @@ void CDlgUnionList::OnAdd() {
   AddConditionTo(&m_wndTree, groupItem, group, condition);
 }
 
-void CDlgUnionList::OnEdit() {
-  SingleSelCondition* condition = SelectedCondition(&m_wndTree);
-  if (!condition) return;
-  SingleSelCondition copy;
-  copy.Copy(*condition);
-  if (!EditCondition(this, copy)) return;
-  condition->Copy(copy);
-  m_wndTree.SetItemText(m_wndTree.GetSelectedItem(), DescribeCondition(*condition));
-}
+void CDlgUnionList::OnEdit() { EditSelectedCondition(this, &m_wndTree); }
 
 // A group stays: the panel has only the groups it was given.
 void CDlgUnionList::OnDelete() {

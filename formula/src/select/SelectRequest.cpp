@@ -170,6 +170,11 @@ void PlaceFormulaTabs(CWnd* dialog, CExpTabCtrl& tabs, unsigned id) {
   }
 }
 
+CString RunNameOf(LPARAM lParam) {
+  const auto* const* name = reinterpret_cast<const CString* const*>(lParam);
+  return name && *name ? **name : CString();
+}
+
 void SetUpConditionTree(CTreeCtrl& tree) {
   if (GetFormulaManDlg() && g_pFormulaImages) tree.SetImageList(static_cast<CImageList*>(g_pFormulaImages), TVSIL_NORMAL);
   tree.SetBkColor(globalData.m_ctrlColors[5].clrBk);

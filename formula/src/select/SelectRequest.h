@@ -61,6 +61,9 @@ void PlaceFormulaTabs(CWnd* dialog, CExpTabCtrl& tabs, unsigned id);
 // The trees of combined conditions: the host's formula images and the skin's background.
 void SetUpConditionTree(CTreeCtrl& tree);
 
+// The run name of a host's code 2: lParam points at a pointer to the name's text.
+CString RunNameOf(LPARAM lParam);
+
 // A "Compile Data" request to the recorded host window; 0 when it is not a window.
 LRESULT AskHost(WPARAM code, LPARAM lParam);
 

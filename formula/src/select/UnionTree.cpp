@@ -109,6 +109,16 @@ bool EditCondition(CWnd* parent, SingleSelCondition& condition) {
   return true;
 }
 
+void EditSelectedCondition(CWnd* parent, CTreeCtrl* tree) {
+  SingleSelCondition* condition = SelectedCondition(tree);
+  if (!condition) return;
+  SingleSelCondition copy;
+  copy.Copy(*condition);
+  if (!EditCondition(parent, copy)) return;
+  condition->Copy(copy);
+  tree->SetItemText(tree->GetSelectedItem(), DescribeCondition(*condition));
+}
+
 int FillConditionTree(CTreeCtrl* tree, const UnionSelCondition* condition) {
   if (!tree || !tree->GetSafeHwnd()) return 0;
   tree->DeleteAllItems();

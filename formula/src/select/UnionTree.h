@@ -41,6 +41,8 @@ SingleSelCondition* AddConditionTo(CTreeCtrl* tree, HTREEITEM groupItem, UnionSe
                                    const SingleSelCondition& condition);
 // The browser's condition mode on condition: true (and the condition changed) on OK.
 bool EditCondition(CWnd* parent, SingleSelCondition& condition);
+// The selected condition item edited on a copy, taken back with its text on OK.
+void EditSelectedCondition(CWnd* parent, CTreeCtrl* tree);
 
 // Empties the tree and shows the condition: per group its label (picture 44 for an "all
 // of" group, 45 for "any of"; item data the group), under it each condition's text
