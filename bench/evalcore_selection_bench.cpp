@@ -2,7 +2,8 @@
 // bars, through CFormulaCalc::Start to code 5 on a window of this (UI) thread, on every core
 // and on one worker, against MACD evaluated on the same bars held in memory in one thread.
 // Wall times (the run's work is on its workers, not on the thread that waits); the files are
-// read once before, so the cache is warm.
+// read once before, so the cache is warm. The bare read of every file on one thread shows
+// how much of a worker's time per stock the file system itself takes.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -181,7 +182,26 @@ void BM_MacdInMemory(benchmark::State& state) {
   state.counters["selected"] = selected;
 }
 
+// The bare reading of every day file, one thread, into one reused array: what the file
+// system costs before any column is made.
+void BM_ReadDayFiles(benchmark::State& state) {
+  Market& market = TheMarket();
+  CArray<StockDay, StockDay&> days;
+  std::string path;
+  size_t bars = 0;
+  for (auto _ : state) {
+    bars = 0;
+    for (StockUserInfo* s : market.stocks) {
+      path.assign(market.folder.string()).append("/1101").append(s->m_stockCode.m_code, 6).append(".day");
+      if (CKqDisk::ReadNativeBarFile(path.c_str(), days, nullptr)) bars += (size_t)days.GetSize();
+    }
+    benchmark::DoNotOptimize(bars);
+  }
+  state.counters["bars"] = (double)bars;
+}
+
 BENCHMARK(BM_MacdInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadDayFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SelectionAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SelectionOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -211,10 +231,17 @@ int main(int argc, char** argv) {
   const double base = reporter.wall["BM_MacdInMemory/iterations:3/real_time"];
   const double all = reporter.wall["BM_SelectionAllCores/iterations:3/real_time"];
   const double one = reporter.wall["BM_SelectionOneWorker/iterations:2/real_time"];
+  const double read = reporter.wall["BM_ReadDayFiles/iterations:3/real_time"];
   if (base > 0 && all > 0 && one > 0) {
     std::printf("cores: %.0f\n", cores);
     std::printf("all workers: %.2f x the in-memory baseline / cores (goal: at most 3 x)\n", all / (base / cores));
     std::printf("speed-up over one worker: %.2f x cores (goal: at least 0.6 x)\n", one / all / cores);
+    // What one worker spends on a stock beyond the evaluation: its file, its columns, the
+    // test and the report; the bare read of the file is the part the file system takes.
+    const double perStock = 1000.0 / kStocks;  // ms for all stocks -> us a stock
+    std::printf("one worker: %.2f x the in-memory baseline; %.1f us a stock beyond the evaluation, "
+                "of which %.1f us the bare read (%.2f x the baseline)\n",
+                one / base, (one - base) * perStock, read * perStock, read / base);
   }
   benchmark::Shutdown();
   return 0;

@@ -8,6 +8,7 @@
 #include <afxwin.h>
 
 #include <BlockRecords.h>
+#include <ChartMessages.h>
 #include <KqFilePath.h>
 #include <PublicData.h>
 #include <StockManager.h>
@@ -48,6 +49,11 @@
 #include "net/CommDispatch.h"
 #include "net/InitialLoad.h"
 #include "select/DlgCondition.h"
+#include "select/DlgIndicatorSelStock.h"
+#include "select/DlgIntelligentSelStock.h"
+#include "select/SelectRequest.h"
+#include "frame/host/HostState.h"
+#include <evalcore/FormulaCalc.h>
 #include "select/select_res.h"
 #include "server/DayFiles.h"
 #include "server/Responder.h"
@@ -159,6 +165,10 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
         status = text.GetString();
         return status.rfind("选股完成!", 0) == 0;
       }));
+      // The initial load's refresh, sent by its thread, may come while this dialog's loop
+      // runs under the formula library's own module state: the block page it binds again
+      // must keep its rows.
+      frame->SendMessage(g_nGetZetMain, g_nGetZetMain + 2, 0);
     });
     script.Dialog([&](HWND settings) {
       char text[64] = {};
@@ -236,7 +246,15 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
     return grid && grid->GetPageInfo().GetBlockName() == "条件" && rowCodes() == expected;
   })) << "the block page's rows: " << (grid ? rowCodes().size() : 0) << " of " << expected.size() << ", block \""
        << (grid ? grid->GetPageInfo().GetBlockName().GetString() : "") << "\", page type "
-       << (grid ? grid->GetPageInfo().m_nPageType : -1) << ", grid rows " << (grid ? grid->GetRowCount() : -1);
+       << (grid ? grid->GetPageInfo().m_nPageType : -1) << ", grid rows " << (grid ? grid->GetRowCount() : -1)
+       << ", data rows " << (grid ? grid->m_nDataRows : -1) << ", rows a page " << (grid ? grid->m_nRowsPerBlock : -1)
+       << ", pages " << (grid ? grid->GetPageCount() : -1) << ", row area " << (grid ? grid->GetRowArea().Height() : -1)
+       << ", its frame active " << (grid && grid->GetParentChildFrame() == GetActiveChildFrame()) << ", stocks "
+       << [&] {
+            CArray<StockUserInfo*, StockUserInfo*> all;
+            return grid ? grid->GetAllStocks(&all) : -1;
+          }()
+       << ", server-sorted " << (grid && grid->IsServerSorted()) << ", current page " << (grid ? grid->m_nCurPage : -1);
   EXPECT_EQ(grid->GetPageInfo().m_nPageType, 130);
   const int price = grid->FindColumnIndex(10049);
   ASSERT_GE(price, 0);
@@ -245,6 +263,60 @@ TEST_F(SelectionOnSimulator, MacdCrossOverAHistoryPeriodFillsTheBlockAndOpensIts
     return !text.IsEmpty() && text != CPublicData::ZetGetszEmptyText();
   })) << "the first row's price answered";
   Capture("selection_block_page.png");
+}
+
+// The home page's 特色选股: 指标选股 (29859) runs a line over a range through the host's
+// progress window and closes; 智能选股 (29860) opens on its groups.
+TEST_F(SelectionOnSimulator, IndicatorAndIntelligentSelectionOpenFromTheirCommands) {
+  LogIn();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
+  bool progressShown = false, indicatorSeen = false, intelligentSeen = false;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND dlg) {
+      auto* dialog = dynamic_cast<CDlgIndicatorSelStock*>(CWnd::FromHandle(dlg));
+      ASSERT_NE(dialog, nullptr);
+      indicatorSeen = true;
+      dialog->m_cShowMode = 2;
+      // The two A-share markets, as the range dialog would give them.
+      SelStockCondition kept;
+      CString folder;
+      formulary::select::ReadSelectProfile(kept, dialog->m_range, folder);
+      CExpression* macd = GetZetPublicData()->GetExpress("MACD", 1);
+      ASSERT_NE(macd, nullptr);
+      dialog->GetTree()->SelectExpression(macd);
+      dialog->m_wndLine.SelectString(-1, "DIF");
+      dialog->m_wndCompare.SetCurSel(4);
+      ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_IND_COMPARE, CBN_SELCHANGE), (LPARAM)dialog->m_wndCompare.GetSafeHwnd());
+      dialog->m_wndValue1.SetWindowText("DEA");
+      clientsim::CaptureRedrawn(dialog, "indicator_selection.png");
+      ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      progressShown = kr::quote::host::GetHostState().pSelectProgressDlg != nullptr;
+    });
+    main->SendMessage(WM_COMMAND, 29859, 0);
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  EXPECT_TRUE(indicatorSeen);
+  EXPECT_TRUE(progressShown) << "the host shows its progress window for the run";
+  EXPECT_GT(StockArea::ayStock.GetSize(), 10) << "the range's stocks were collected";
+  // The run ends after its dialog has gone: the host's progress window closes with it.
+  EXPECT_TRUE(PumpUntil([] {
+    return CFormulaCalc::GetRunningCount() == 0 && kr::quote::host::GetHostState().pSelectProgressDlg == nullptr;
+  }));
+  EXPECT_EQ(g_pFormulaAppWnd, nullptr);
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND dlg) {
+      auto* dialog = dynamic_cast<CDlgIntelligentSelStock*>(CWnd::FromHandle(dlg));
+      ASSERT_NE(dialog, nullptr);
+      intelligentSeen = true;
+      clientsim::CaptureRedrawn(dialog, "intelligent_selection.png");
+    });
+    main->SendMessage(WM_COMMAND, 29860, 0);
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  EXPECT_TRUE(intelligentSeen);
+  EXPECT_EQ(g_pFormulaAppWnd, nullptr);
 }
 
 }  // namespace

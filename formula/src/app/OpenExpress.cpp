@@ -1,5 +1,5 @@
-// The request dispatch. The applications but the combined and intelligent selection
-// dialogs (0x900, 0xA00, 0x930) answer 0 and open nothing yet.
+// The request dispatch. The applications but the selection dialogs (0x900, 0x920, 0x930,
+// 0xA00) answer 0 and open nothing yet.
 #include "app/OpenExpress.h"
 
 #include <evalcore/autosetup.h>
@@ -11,6 +11,7 @@
 #include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
 #include "select/DlgCondition.h"
+#include "select/DlgIndicatorSelStock.h"
 #include "select/DlgIntelligentSelStock.h"
 #include "tree/TreeCtrlFormula.h"
 
@@ -81,8 +82,8 @@ INT_PTR RunSelectionDialog(CZetBaseDialog& dialog, KqOpenExpressUseData* request
 }  // namespace
 
 INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
-  // The indicator and intelligent selection and back-test dialogs, sector statistics,
-  // linked analysis, the alarm manager and the alarm stocks are not in the library yet.
+  // The back-test dialogs, sector statistics, linked analysis, the alarm manager and the
+  // alarm stocks are not in the library yet.
   if (!request) return 0;
   switch (request->m_nType & 0xF00) {
     case 0x700:
@@ -97,7 +98,11 @@ INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
         RunSelectionDialog(dialog, request);
         return 0;
       }
-      if ((request->m_nType & 0xFF0) == kIndicatorSelect) return 0;  // not in the library yet
+      if ((request->m_nType & 0xFF0) == kIndicatorSelect) {
+        CDlgIndicatorSelStock dialog(CWnd::FromHandle(g_hHostWnd));
+        RunSelectionDialog(dialog, request);
+        return 0;
+      }
       [[fallthrough]];
     case 0xA00: {
       CDlgCondition dialog(CWnd::FromHandle(g_hHostWnd), request,

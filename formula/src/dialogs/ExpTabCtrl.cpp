@@ -78,23 +78,31 @@ void CExpTabCtrl::OnDestroy() {
 void CExpTabCtrl::OnSelChange(NMHDR*, LRESULT* result) {
   *result = 0;
   const int tab = GetCurSel();
-  if (tab >= 0 && tab < kTabs) Fill(kFillFlags[tab]);
+  if (tab >= 0 && tab < kTabs) Fill(m_pFillFlags[tab]);
 }
 
 void CExpTabCtrl::Fill(int flags) {
   CDlgFormulaMan* manager = GetFormulaManDlg();
   if (!m_wndTree.GetSafeHwnd() || !manager) return;
+  if (m_nCategory) {
+    manager->SetupFormulaTreeImages(&m_wndTree);
+    m_wndTree.ClearTree();
+    if (CTreeCtrlFormula* page = manager->FindPageByType(m_nCategory)) m_wndTree.CopyFrom(page, flags, 0);
+    if (HTREEITEM first = m_wndTree.GetRootItem()) m_wndTree.Expand(first, TVE_EXPAND);
+    return;
+  }
   int current = 0, combined = 0;
   const int categories = m_wndTree.GetRootFlags(&current, &combined);
   m_wndTree.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
   manager->SetupFormulaTreeImages(&m_wndTree);
   m_wndTree.ClearTree();
   if (current) m_wndTree.InsertItem(g_strCurrentSelection, 3, 3, TVI_ROOT, TVI_LAST);
-  // The combined conditions under it are the stock-selection dialog's to fill.
+  // The combined conditions under it are the stock-selection dialog's to list again.
   if (combined) m_wndTree.InsertItem(g_strUnion, 27, 27, TVI_ROOT, TVI_LAST);
   for (int category : {kCategoryIndicator, kCategoryCondition, kCategoryTrading, kCategoryColorKLine})
     if (categories & category)
       if (CTreeCtrlFormula* page = manager->FindPageByType(category)) m_wndTree.CopyFrom(page, flags, 0);
+  if ((current || combined) && GetParent()) GetParent()->SendMessage(WM_USER + 104, kRootsRefilled, 0);
   if (HTREEITEM first = m_wndTree.GetRootItem()) {
     m_wndTree.Expand(first, TVE_EXPAND);
     m_wndTree.SelectItem(first);

@@ -26,11 +26,6 @@ using namespace formulary;
 using namespace formulary::select;
 
 namespace {
-constexpr UINT kTreeNotify = WM_USER + 104;
-constexpr WPARAM kChoseFormula = 0x800000;
-constexpr WPARAM kChoseUnion = 0x8000000;
-constexpr WPARAM kChoseNode = 7;
-constexpr WPARAM kShowInEditor = 2;
 constexpr UINT kEditSelected = 32781;
 
 // Host codes.
@@ -43,13 +38,9 @@ constexpr int kOpenBlockPage = 4101;
 constexpr WPARAM kFormulaDropped = 4098;
 
 // Flag bits of the request.
-constexpr WORD kRunSingle = 0x0100;
-constexpr WORD kRunUnion = 0x0200;
-constexpr WORD kRunSort = 0x0400;
 
 constexpr const char* kRunCaption = "执行选股&Z";
 constexpr const char* kStopCaption = "中止选股&Z";
-constexpr const char* kFirstLine = "第1条指标线";
 constexpr const char* kSeparator = "---------------";
 constexpr int kDayPeriodEntry = 5;
 constexpr int kUnionImage = 27, kFieldImage = 3, kSavedUnionImage = 9;
@@ -125,21 +116,7 @@ BOOL CDlgCondition::OnInitDialog() {
   m_wndPeriod.SetCurSel(kDayPeriodEntry);
   ReadSelectProfile(m_request, m_range, m_strFolder);
   m_wndProgress.SetRange(0, 100);
-  // The tree takes the place of the template's tab control, so that it is made at once.
-  CRect place;
-  if (CWnd* holder = GetDlgItem(IDC_SEL_TREE)) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    holder->DestroyWindow();
-  }
-  m_wndTab.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, this, IDC_SEL_TREE);
-  // The tree below the tabs' row, so that the four ways of listing stay in sight.
-  CRect client, tab;
-  m_wndTab.GetClientRect(&client);
-  if (GetTree() && m_wndTab.GetItemRect(0, &tab)) {
-    client.top = tab.bottom - 1;
-    GetTree()->MoveWindow(&client);
-  }
+  PlaceFormulaTabs(this, m_wndTab, IDC_SEL_TREE);
   SetUpTree();
   SetDlgItemText(IDC_SEL_STATUS, "选股在盘后下载的日线中进行，请确保数据完整!");
   if (!m_strPreselect.IsEmpty() && GetTree()) {
@@ -172,11 +149,9 @@ void CDlgCondition::SetUpTree() {
       tree->CopyFrom(page, i == 0 ? CTreeCtrlFormula::kCopyClearFirst : CTreeCtrlFormula::kCopyFromPage, 0);
   GetDlgItem(IDC_SEL_TO_BLOCK)->ShowWindow(m_nMode == kModeSort ? SW_HIDE : SW_SHOW);
   if (m_nMode != kModeSort) {
-    m_hUnionRoot = tree->InsertItem(g_strUnion, kUnionImage, kUnionImage, TVI_ROOT, TVI_LAST);
-    tree->SetItemData(m_hUnionRoot, reinterpret_cast<DWORD_PTR>(&m_unionNode));
-    m_hFieldRoot = tree->InsertItem(g_strCurrentSelection, kFieldImage, kFieldImage, TVI_ROOT, TVI_LAST);
-    tree->SetItemData(m_hFieldRoot, reinterpret_cast<DWORD_PTR>(&m_fieldNode));
-    FillUnionConditions(tree, m_hUnionRoot, m_saved);
+    tree->InsertItem(g_strUnion, kUnionImage, kUnionImage, TVI_ROOT, TVI_LAST);
+    tree->InsertItem(g_strCurrentSelection, kFieldImage, kFieldImage, TVI_ROOT, TVI_LAST);
+    ListRoots(true);
   }
   ShowConditionControls(false, false, false, false);
   for (UINT id : {IDC_SEL_NEW_UNION, IDC_SEL_EDIT_UNION, IDC_SEL_UNION_TEXT}) GetDlgItem(id)->ShowWindow(SW_HIDE);
@@ -186,6 +161,24 @@ void CDlgCondition::SetUpTree() {
     tree->EnsureVisible(first);
     tree->SelectItem(first);
   }
+}
+
+void CDlgCondition::ListRoots(bool readFile) {
+  CTreeCtrlFormula* tree = GetTree();
+  if (!tree || m_nMode == kModeSort) return;
+  m_hUnionRoot = tree->FindRootItem(g_strUnion);
+  m_hFieldRoot = tree->FindRootItem(g_strCurrentSelection);
+  if (m_hFieldRoot) tree->SetItemData(m_hFieldRoot, reinterpret_cast<DWORD_PTR>(&m_fieldNode));
+  if (!m_hUnionRoot) return;
+  tree->SetItemData(m_hUnionRoot, reinterpret_cast<DWORD_PTR>(&m_unionNode));
+  if (readFile) {
+    FillUnionConditions(tree, m_hUnionRoot, m_saved);
+    return;
+  }
+  // A refill keeps the dialog's own list, edits included: only its items are made again.
+  for (INT_PTR i = 0; i < m_saved.GetSize(); ++i)
+    if (HTREEITEM item = tree->InsertItem(m_saved[i]->m_strName, kSavedUnionImage, kSavedUnionImage, m_hUnionRoot, TVI_LAST))
+      tree->SetItemData(item, reinterpret_cast<DWORD_PTR>(m_saved[i]));
 }
 
 void CDlgCondition::ShowConditionControls(bool period, bool line, bool compare, bool values) {
@@ -207,19 +200,7 @@ void CDlgCondition::ShowConditionControls(bool period, bool line, bool compare, 
 
 CExpression* CDlgCondition::ChosenFormula() { return m_pChosen; }
 
-void CDlgCondition::FillLines(CExpression* exp) {
-  m_wndLine.ResetContent();
-  if (!exp->IsCompile()) exp->Compile();
-  CArray<char*, char*> lines;
-  const int n = exp->GetDraw(lines);
-  if (n == 0 || (n == 1 && (!lines[0] || !*lines[0]))) {
-    m_wndLine.AddString(kFirstLine);
-  } else {
-    for (int i = 0; i < n; ++i) m_wndLine.AddString(lines[i] ? lines[i] : "");
-  }
-  for (INT_PTR i = 0; i < lines.GetSize(); ++i) delete[] lines[i];
-  m_wndLine.SetCurSel(m_wndLine.GetCount() - 1);
-}
+void CDlgCondition::FillLines(CExpression* exp) { FillLineList(&m_wndLine, exp); }
 
 void CDlgCondition::FillFieldLines() {
   m_wndLine.ResetContent();
@@ -354,6 +335,9 @@ LRESULT CDlgCondition::OnTreeNotify(WPARAM wParam, LPARAM lParam) {
       else if (node == &m_fieldNode) ChooseNode(kKindField);
       return 0;
     }
+    case CExpTabCtrl::kRootsRefilled:
+      ListRoots(false);
+      return 0;
     case kShowInEditor: {
       if (!g_pFormulaEdit || !::IsWindow(g_pFormulaEdit->GetSafeHwnd())) return 0;
       if (!g_pFormulaEdit->SendMessage(kTreeNotify, kShowInEditor, lParam)) return 0;
@@ -492,12 +476,10 @@ void CDlgCondition::Completed() {
 
 LRESULT CDlgCondition::OnCompileData(WPARAM wParam, LPARAM lParam) {
   switch (wParam) {
-    case 2: {
-      const auto* const* name = reinterpret_cast<const CString* const*>(lParam);
-      m_strRunName = name && *name ? **name : CString();
+    case 2:
+      m_strRunName = RunNameOf(lParam);
       Run();
       return 0;
-    }
     case 3:
       return reinterpret_cast<LRESULT>(&m_range);
     case 4:

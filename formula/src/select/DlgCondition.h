@@ -76,6 +76,9 @@ class CDlgCondition : public CZetBaseDialog {
 
  private:
   void SetUpTree();
+  // The data of the tree's two roots of the dialog, and the saved combined conditions
+  // under "组合条件" (read from "Union.exp" the first time).
+  void ListRoots(bool readFile);
   void ChooseFormula(CExpression* exp);
   void ChooseNode(int kind);
   void ChooseUnion(UnionSelCondition* condition);

@@ -1,37 +1,19 @@
 #include "select/DlgUnionConSelStock.h"
 
-#include <GlobalData.h>
 #include <evalcore/records.h>
 
 #include <climits>
 #include <cstdlib>
 
-#include "app/ModuleState.h"
-#include "dialogs/DlgFormulaBrowser.h"
-#include "manager/DlgFormulaMan.h"
 #include "select/UnionFile.h"
+#include "select/SelectRequest.h"
 #include "select/UnionTree.h"
 #include "select/select_res.h"
 
 using namespace formulary::select;
 
 namespace {
-
-using Groups = CArray<UnionSelConditionSub*, UnionSelConditionSub*>;
-using Conditions = CArray<SingleSelCondition*, SingleSelCondition*>;
-
-UnionSelConditionSub* NewGroup(BYTE all, short begin, short end) {
-  auto* group = new UnionSelConditionSub;
-  group->m_cAll = all;
-  group->m_nBegin = begin;
-  group->m_nEnd = end;
-  group->m_strLabel = GroupLabel(*group);
-  group->m_pConditions = new Conditions;
-  return group;
-}
-
 bool HasWindow(const UnionSelConditionSub& group) { return group.m_nBegin != 0 || group.m_nEnd != 0; }
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgUnionConSelStock, CZetBaseDialog)
@@ -56,20 +38,16 @@ void CDlgUnionConSelStock::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgUnionConSelStock::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
-  if (GetFormulaManDlg() && formulary::g_pFormulaImages)
-    m_wndTree.SetImageList(static_cast<CImageList*>(formulary::g_pFormulaImages), TVSIL_NORMAL);
-  m_wndTree.SetBkColor(globalData.m_ctrlColors[5].clrBk);
+  SetUpConditionTree(m_wndTree);
   if (m_bNew || !m_pCondition) {
-    m_pCondition = new UnionSelCondition;
-    m_pCondition->m_pGroups = new Groups;
-    m_pCondition->m_pGroups->Add(NewGroup(1, 0, 0));
+    m_pCondition = NewUnion();
   } else {
     SetDlgItemText(IDC_UNION_NAME, m_pCondition->m_strName);
   }
-  if (!m_pCondition->m_pGroups) m_pCondition->m_pGroups = new Groups;
+  if (!m_pCondition->m_pGroups) m_pCondition->m_pGroups = new CArray<UnionSelConditionSub*, UnionSelConditionSub*>;
   FillConditionTree(&m_wndTree, m_pCondition);
   if (m_wndTree.GetCount() == 0 && m_pCondition->m_pGroups->GetSize() == 0) {
-    m_pCondition->m_pGroups->Add(NewGroup(1, 0, 0));
+    m_pCondition->m_pGroups->Add(NewGroup(1));
     FillConditionTree(&m_wndTree, m_pCondition);
   }
   GetDlgItem(IDC_UNION_EDIT)->EnableWindow(FALSE);
@@ -79,67 +57,26 @@ BOOL CDlgUnionConSelStock::OnInitDialog() {
 }
 
 UnionSelConditionSub* CDlgUnionConSelStock::SelectedGroup(HTREEITEM* groupItem) {
-  HTREEITEM item = m_wndTree.GetSelectedItem();
-  if (!item) return nullptr;
-  if (HTREEITEM parent = m_wndTree.GetParentItem(item)) item = parent;
-  if (groupItem) *groupItem = item;
-  return reinterpret_cast<UnionSelConditionSub*>(m_wndTree.GetItemData(item));
+  return formulary::select::SelectedGroup(&m_wndTree, groupItem);
 }
 
-SingleSelCondition* CDlgUnionConSelStock::SelectedCondition() {
-  HTREEITEM item = m_wndTree.GetSelectedItem();
-  if (!item || !m_wndTree.GetParentItem(item)) return nullptr;
-  return reinterpret_cast<SingleSelCondition*>(m_wndTree.GetItemData(item));
-}
-
-bool CDlgUnionConSelStock::EditCondition(SingleSelCondition& condition) {
-  CDlgFormulaBrowser editor(this, nullptr);
-  editor.m_nMode = CDlgFormulaBrowser::kModeCondition;
-  editor.m_condition.Copy(condition);
-  if (editor.DoModal() != IDOK) return false;
-  condition.Copy(editor.m_condition);
-  return true;
-}
+SingleSelCondition* CDlgUnionConSelStock::SelectedCondition() { return formulary::select::SelectedCondition(&m_wndTree); }
 
 void CDlgUnionConSelStock::OnAdd() {
   HTREEITEM groupItem = nullptr;
   UnionSelConditionSub* group = SelectedGroup(&groupItem);
   if (!group) return;
   SingleSelCondition edited;
-  if (!EditCondition(edited)) return;
-  if (!group->m_pConditions) group->m_pConditions = new Conditions;
-  auto* condition = new SingleSelCondition;
-  condition->Copy(edited);
-  group->m_pConditions->Add(condition);
-  InsertConditionItem(&m_wndTree, groupItem, condition);
-  m_wndTree.Expand(groupItem, TVE_EXPAND);
+  if (!EditCondition(this, edited)) return;
+  AddConditionTo(&m_wndTree, groupItem, group, edited);
 }
 
-void CDlgUnionConSelStock::OnEdit() {
-  SingleSelCondition* condition = SelectedCondition();
-  if (!condition) return;
-  SingleSelCondition copy;
-  copy.Copy(*condition);
-  if (!EditCondition(copy)) return;
-  condition->Copy(copy);
-  m_wndTree.SetItemText(m_wndTree.GetSelectedItem(), DescribeCondition(*condition));
-}
+void CDlgUnionConSelStock::OnEdit() { EditSelectedCondition(this, &m_wndTree); }
 
 void CDlgUnionConSelStock::OnDelete() {
   HTREEITEM item = m_wndTree.GetSelectedItem();
   if (!item) return;
-  if (HTREEITEM parent = m_wndTree.GetParentItem(item)) {
-    auto* group = reinterpret_cast<UnionSelConditionSub*>(m_wndTree.GetItemData(parent));
-    auto* condition = reinterpret_cast<SingleSelCondition*>(m_wndTree.GetItemData(item));
-    for (INT_PTR i = 0; group && group->m_pConditions && i < group->m_pConditions->GetSize(); ++i)
-      if ((*group->m_pConditions)[i] == condition) {
-        group->m_pConditions->RemoveAt(i);
-        delete condition;
-        break;
-      }
-    m_wndTree.DeleteItem(item);
-    return;
-  }
+  if (DeleteConditionItem(&m_wndTree, item)) return;
   // A group goes only with a window: the base group stays.
   auto* group = reinterpret_cast<UnionSelConditionSub*>(m_wndTree.GetItemData(item));
   if (!group || !HasWindow(*group)) return;
@@ -154,12 +91,7 @@ void CDlgUnionConSelStock::OnDelete() {
 
 void CDlgUnionConSelStock::SetAllFlag(BYTE all) {
   HTREEITEM groupItem = nullptr;
-  UnionSelConditionSub* group = SelectedGroup(&groupItem);
-  if (!group) return;
-  group->m_cAll = all;
-  group->m_strLabel = GroupLabel(*group);
-  m_wndTree.SetItemText(groupItem, group->m_strLabel);
-  m_wndTree.SetItemImage(groupItem, GroupImage(*group), GroupImage(*group));
+  if (SelectedGroup(&groupItem)) SetGroupFlag(&m_wndTree, groupItem, all);
 }
 
 void CDlgUnionConSelStock::OnAll() { SetAllFlag(1); }

@@ -42,5 +42,4 @@ class CDlgUnionConSelStock : public CZetBaseDialog {
   // one is empty or the end is below the start.
   bool ReadWindow(int& start, int& end);
   void ShowWindowOf(UnionSelConditionSub* group);
-  bool EditCondition(SingleSelCondition& condition);
 };

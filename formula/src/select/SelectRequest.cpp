@@ -15,7 +15,11 @@
 #include <ctime>
 #include <string>
 
+#include <GlobalData.h>
+
 #include "app/ModuleState.h"
+#include "dialogs/ExpTabCtrl.h"
+#include "manager/DlgFormulaMan.h"
 
 namespace formulary::select {
 
@@ -147,6 +151,33 @@ int WriteResultBlocks(const CString& folder, const CString& runName, const Stock
 LRESULT AskHost(WPARAM code, LPARAM lParam) {
   if (!g_hHostWnd || !::IsWindow(g_hHostWnd)) return 0;
   return ::SendMessage(g_hHostWnd, JW_USER_COMPILEDATA, code, lParam);
+}
+
+void PlaceFormulaTabs(CWnd* dialog, CExpTabCtrl& tabs, unsigned id) {
+  // The tree takes the place of the template's control, so that it is made at once.
+  CRect place;
+  if (CWnd* holder = dialog->GetDlgItem(id)) {
+    holder->GetWindowRect(&place);
+    dialog->ScreenToClient(&place);
+    holder->DestroyWindow();
+  }
+  tabs.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, place, dialog, id);
+  CRect client, tab;
+  tabs.GetClientRect(&client);
+  if (CTreeCtrlFormula* tree = tabs.GetFormulaTree(); tree && tabs.GetItemRect(0, &tab)) {
+    client.top = tab.bottom - 1;
+    tree->MoveWindow(&client);
+  }
+}
+
+CString RunNameOf(LPARAM lParam) {
+  const auto* const* name = reinterpret_cast<const CString* const*>(lParam);
+  return name && *name ? **name : CString();
+}
+
+void SetUpConditionTree(CTreeCtrl& tree) {
+  if (GetFormulaManDlg() && g_pFormulaImages) tree.SetImageList(static_cast<CImageList*>(g_pFormulaImages), TVSIL_NORMAL);
+  tree.SetBkColor(globalData.m_ctrlColors[5].clrBk);
 }
 
 }  // namespace formulary::select

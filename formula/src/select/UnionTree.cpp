@@ -2,6 +2,7 @@
 
 #include <evalcore/records.h>
 
+#include "dialogs/DlgFormulaBrowser.h"
 #include "tree/TreeCtrlFormula.h"
 
 namespace formulary::select {
@@ -31,6 +32,91 @@ HTREEITEM InsertConditionItem(CTreeCtrl* tree, HTREEITEM group, SingleSelConditi
   const int picture = TypeImage(condition->m_nType);
   return tree->InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, DescribeCondition(*condition),
                           picture, picture, 0, 0, reinterpret_cast<LPARAM>(condition), group, TVI_LAST);
+}
+
+UnionSelConditionSub* NewGroup(BYTE all, short begin, short end) {
+  auto* group = new UnionSelConditionSub;
+  group->m_cAll = all;
+  group->m_nBegin = begin;
+  group->m_nEnd = end;
+  group->m_strLabel = GroupLabel(*group);
+  group->m_pConditions = new CArray<SingleSelCondition*, SingleSelCondition*>;
+  return group;
+}
+
+UnionSelCondition* NewUnion() {
+  auto* made = new UnionSelCondition;
+  made->m_pGroups = new CArray<UnionSelConditionSub*, UnionSelConditionSub*>;
+  made->m_pGroups->Add(NewGroup(1));
+  return made;
+}
+
+UnionSelConditionSub* SelectedGroup(CTreeCtrl* tree, HTREEITEM* groupItem) {
+  HTREEITEM item = tree->GetSelectedItem();
+  if (!item) return nullptr;
+  if (HTREEITEM parent = tree->GetParentItem(item)) item = parent;
+  if (groupItem) *groupItem = item;
+  return reinterpret_cast<UnionSelConditionSub*>(tree->GetItemData(item));
+}
+
+SingleSelCondition* SelectedCondition(CTreeCtrl* tree) {
+  HTREEITEM item = tree->GetSelectedItem();
+  if (!item || !tree->GetParentItem(item)) return nullptr;
+  return reinterpret_cast<SingleSelCondition*>(tree->GetItemData(item));
+}
+
+bool DeleteConditionItem(CTreeCtrl* tree, HTREEITEM item) {
+  HTREEITEM parent = item ? tree->GetParentItem(item) : nullptr;
+  if (!parent) return false;
+  auto* group = reinterpret_cast<UnionSelConditionSub*>(tree->GetItemData(parent));
+  auto* condition = reinterpret_cast<SingleSelCondition*>(tree->GetItemData(item));
+  for (INT_PTR i = 0; group && group->m_pConditions && i < group->m_pConditions->GetSize(); ++i)
+    if ((*group->m_pConditions)[i] == condition) {
+      group->m_pConditions->RemoveAt(i);
+      delete condition;
+      break;
+    }
+  tree->DeleteItem(item);
+  return true;
+}
+
+void SetGroupFlag(CTreeCtrl* tree, HTREEITEM groupItem, BYTE all) {
+  auto* group = groupItem ? reinterpret_cast<UnionSelConditionSub*>(tree->GetItemData(groupItem)) : nullptr;
+  if (!group) return;
+  group->m_cAll = all;
+  group->m_strLabel = GroupLabel(*group);
+  tree->SetItemText(groupItem, group->m_strLabel);
+  tree->SetItemImage(groupItem, GroupImage(*group), GroupImage(*group));
+}
+
+SingleSelCondition* AddConditionTo(CTreeCtrl* tree, HTREEITEM groupItem, UnionSelConditionSub* group,
+                                   const SingleSelCondition& condition) {
+  if (!group->m_pConditions) group->m_pConditions = new CArray<SingleSelCondition*, SingleSelCondition*>;
+  auto* added = new SingleSelCondition;
+  added->Copy(condition);
+  group->m_pConditions->Add(added);
+  InsertConditionItem(tree, groupItem, added);
+  tree->Expand(groupItem, TVE_EXPAND);
+  return added;
+}
+
+bool EditCondition(CWnd* parent, SingleSelCondition& condition) {
+  CDlgFormulaBrowser editor(parent, nullptr);
+  editor.m_nMode = CDlgFormulaBrowser::kModeCondition;
+  editor.m_condition.Copy(condition);
+  if (editor.DoModal() != IDOK) return false;
+  condition.Copy(editor.m_condition);
+  return true;
+}
+
+void EditSelectedCondition(CWnd* parent, CTreeCtrl* tree) {
+  SingleSelCondition* condition = SelectedCondition(tree);
+  if (!condition) return;
+  SingleSelCondition copy;
+  copy.Copy(*condition);
+  if (!EditCondition(parent, copy)) return;
+  condition->Copy(copy);
+  tree->SetItemText(tree->GetSelectedItem(), DescribeCondition(*condition));
 }
 
 int FillConditionTree(CTreeCtrl* tree, const UnionSelCondition* condition) {

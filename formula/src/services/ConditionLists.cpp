@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include <ColumnCatalogue.h>
+#include <evalcore/expression.h>
 #include <evalcore/records.h>
 
 #include <algorithm>
@@ -73,4 +74,18 @@ CString GetFinanceItemName(const char* id) {
   for (const char* group : {"股本数据", "财务数据"})
     if (CZetTableColProperty* item = FinanceItem(group, static_cast<WORD>(value))) return item->m_strName;
   return CString();
+}
+
+void FillLineList(CComboBox* combo, CExpression* exp) {
+  combo->ResetContent();
+  if (!exp->IsCompile()) exp->Compile();
+  CArray<char*, char*> lines;
+  const int n = exp->GetDraw(lines);
+  if (n == 0 || (n == 1 && (!lines[0] || !*lines[0]))) {
+    combo->AddString("第1条指标线");
+  } else {
+    for (int i = 0; i < n; ++i) combo->AddString(lines[i] ? lines[i] : "");
+  }
+  for (INT_PTR i = 0; i < lines.GetSize(); ++i) delete[] lines[i];
+  combo->SetCurSel(combo->GetCount() - 1);
 }

@@ -6,6 +6,7 @@
 #include <afx.h>
 
 class CComboBox;
+class CExpression;
 
 // Empties the combo, adds the first count comparison texts (every one for -1) and selects
 // the first.
@@ -16,3 +17,6 @@ void AddFinanceItems(CComboBox* combo, const char* group);
 // The name of a finance item id (decimal text) in "股本数据", else "财务数据"; empty when
 // neither holds it.
 CString GetFinanceItemName(const char* id);
+// The formula's output lines (compiled first when needed), "第1条指标线" for a single
+// unnamed line or none; the last one selected.
+void FillLineList(CComboBox* combo, CExpression* exp);

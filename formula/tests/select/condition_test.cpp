@@ -31,7 +31,9 @@
 #include "select/UnionTree.h"
 #include "select/select_res.h"
 #include "dialogs/DlgFormulaBrowser.h"
+#include "select/DlgIndicatorSelStock.h"
 #include "select/DlgIntelligentSelStock.h"
+#include "select/DlgUnionList.h"
 #include "select/DlgUnionConSelStock.h"
 
 using namespace formulary;
@@ -50,16 +52,22 @@ struct HostLog {
   std::vector<std::pair<WPARAM, LPARAM>> zetMain;
   LRESULT startAnswer = 1;
   std::function<LRESULT(WPARAM, LPARAM)> answer;  // other codes' answers, 0 without
+  std::shared_ptr<UnionSelCondition> combined;  // a copy of the last start's, when it had one
 };
 HostLog* g_host = nullptr;
 
 LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (g_host && m == JW_USER_COMPILEDATA) {
     g_host->codes.push_back((int)w);
-    if (w == 29857 || w == 29860) {
+    if (w == 29857 || w == 29859 || w == 29860) {
       const auto* r = reinterpret_cast<const SelStockCondition*>(l);
       g_host->request = *r;
       if (r->m_pSingle) g_host->single.Copy(*r->m_pSingle);
+      g_host->combined.reset();
+      if (r->m_pUnion) {
+        g_host->combined = std::make_shared<UnionSelCondition>();
+        g_host->combined->Copy(*r->m_pUnion);
+      }
       g_host->rangeSize = r->m_pRange ? (int)r->m_pRange->GetSize() : -1;
       return g_host->startAnswer;
     }
@@ -460,9 +468,14 @@ TEST_F(Selection, ASavedCombinedConditionIsListedDescribedAndRun) {
   }
   Open();
   CTreeCtrlFormula* tree = m_dialog->GetTree();
+  // Another tab lists the formulas anew: the saved conditions come back under their root.
+  m_dialog->m_wndTab.Fill(CExpTabCtrl::kFillFlags[1]);
+  ASSERT_EQ(m_dialog->m_hUnionRoot, tree->FindRootItem(g_strUnion));
   HTREEITEM item = tree->GetChildItem(m_dialog->m_hUnionRoot);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(tree->GetItemText(item), CString("金叉"));
+  tree->SelectItem(m_dialog->m_hFieldRoot);
+  EXPECT_TRUE(m_dialog->m_wndLine.IsWindowVisible()) << "the fundamentals root chooses its node again";
   tree->SelectItem(item);
   EXPECT_EQ(Text(m_dialog, IDC_SEL_UNION_TEXT), "1.下列条件同时成立\r\n1.1技术指标:MACD.DIF 上穿 DEA\r\n");
   EXPECT_TRUE(m_dialog->GetDlgItem(IDC_SEL_EDIT_UNION)->IsWindowVisible());
@@ -916,6 +929,213 @@ TEST_F(Selection, TheIntelligentDialogListsItsGroupsAsksForTheBatchAndShowsTheSt
   EXPECT_EQ(m_host.codes.back(), 20);
   std::filesystem::remove(Native(groups), ec);
   std::filesystem::remove(Native(picks), ec);
+}
+
+// 指标选股 with its panel. The dialog is made modeless so that the test drives it between
+// messages; its panel asks it for the condition its controls show.
+class Indicator : public Selection {
+ protected:
+  void TearDown() override {
+    if (m_indicator) {
+      if (m_indicator->GetSafeHwnd()) m_indicator->DestroyWindow();
+      delete m_indicator;
+    }
+    Selection::TearDown();
+  }
+  CDlgIndicatorSelStock* OpenIndicator(int endDate = 0, int beginDate = 0, WORD flags = 64) {
+    m_indicator = new CDlgIndicatorSelStock(nullptr);
+    m_indicator->m_request.m_nEndDate = endDate;
+    m_indicator->m_request.m_nBeginDate = beginDate;
+    m_indicator->m_request.m_wFlags = flags;
+    m_indicator->m_cShowMode = 2;
+    EXPECT_TRUE(m_indicator->Create(IDD_INDICATOR_SELECT, nullptr));
+    m_indicator->ShowWindow(SW_SHOW);
+    kr::test::PumpPending();
+    return m_indicator;
+  }
+  void ChooseLine(const char* line, int compare, const char* value) {
+    CExpression* macd = Formula("MACD", 1);
+    ASSERT_NE(macd, nullptr);
+    m_indicator->GetTree()->SelectExpression(macd);
+    m_indicator->m_wndLine.SelectString(-1, line);
+    m_indicator->m_wndCompare.SetCurSel(compare);
+    m_indicator->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_IND_COMPARE, CBN_SELCHANGE),
+                             (LPARAM)m_indicator->m_wndCompare.GetSafeHwnd());
+    m_indicator->m_wndValue1.SetWindowText(value);
+  }
+  HWND Panel() { return m_indicator->GetPanel()->GetSafeHwnd(); }
+  CTreeCtrl& PanelTree() { return m_indicator->GetPanel()->m_wndTree; }
+  std::vector<std::string> PanelRows() {
+    std::vector<std::string> rows;
+    CTreeCtrl& tree = PanelTree();
+    for (HTREEITEM g = tree.GetRootItem(); g; g = tree.GetNextSiblingItem(g)) {
+      rows.push_back(tree.GetItemText(g).GetString());
+      for (HTREEITEM c = tree.GetChildItem(g); c; c = tree.GetNextSiblingItem(c))
+        rows.push_back("  " + std::string(tree.GetItemText(c).GetString()));
+    }
+    return rows;
+  }
+  bool Started() const { return std::count(m_host.codes.begin(), m_host.codes.end(), 29859) > 0; }
+
+  CDlgIndicatorSelStock* m_indicator = nullptr;
+};
+
+// The panel's conditions come from the dialog's controls; a repeat anywhere in the group is
+// refused; what the panel holds is run in place of the tree's formula.
+TEST_F(Indicator, ThePanelBuildsFromTheControlsRefusesRepeatsAndIsRunBeforeTheTreesChoice) {
+  OpenIndicator();
+  EXPECT_EQ(Text(m_indicator, IDC_IND_SUMMARY), "不使用历史时段选股!\r\n上海Ａ股,深圳Ａ股");
+  EXPECT_FALSE(m_indicator->GetPanel()->GetDlgItem(IDC_LIST_ADD)->IsWindowEnabled()) << "nothing chosen yet";
+  CTreeCtrlFormula* tree = m_indicator->GetTree();
+  std::vector<std::string> roots;
+  for (HTREEITEM r = tree->GetRootItem(); r; r = tree->GetNextSiblingItem(r)) roots.push_back(tree->GetItemText(r).GetString());
+  EXPECT_EQ(roots, std::vector<std::string>{"技术指标"});
+
+  kr::UiScript::ClearLog();
+  m_indicator->SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(AskedText("请输入选股条件再执行,谢谢！"));
+  EXPECT_FALSE(Started());
+
+  ChooseLine("DIF", 4, "DEA");
+  EXPECT_TRUE(m_indicator->GetPanel()->GetDlgItem(IDC_LIST_ADD)->IsWindowEnabled());
+  Click(Panel(), IDC_LIST_ADD);
+  Click(Panel(), IDC_LIST_ADD);
+  EXPECT_TRUE(AskedText("条件重复，请重新选择！"));
+  ChooseLine("DEA", 5, "0");
+  Click(Panel(), IDC_LIST_ADD);
+  // With the second condition selected, the first is still a repeat.
+  CTreeCtrl& panelTree = PanelTree();
+  panelTree.SelectItem(panelTree.GetNextSiblingItem(panelTree.GetChildItem(panelTree.GetRootItem())));
+  kr::UiScript::ClearLog();
+  ChooseLine("DIF", 1, "1");
+  Click(Panel(), IDC_LIST_ADD);
+  EXPECT_TRUE(AskedText("条件重复，请重新选择！"));
+  Click(Panel(), IDC_LIST_ANY);
+  EXPECT_EQ(PanelRows(), (std::vector<std::string>{"下列条件之一成立", "  技术指标:MACD.DIF 上穿 DEA",
+                                                   "  技术指标:MACD.DEA 下破 0"}));
+  m_indicator->UpdateWindow();
+  kr::test::PumpPending();
+  const std::string captures = kr::test::CaptureDir("../formula");
+  EXPECT_TRUE(kr::display::CaptureWindow(m_indicator->GetSafeHwnd(), (captures + "/indicator_selection.png").c_str()));
+
+  m_indicator->CheckDlgButton(IDC_IND_EXRIGHTS, BST_CHECKED);
+  m_indicator->SendMessage(WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Started());
+  EXPECT_EQ(m_host.request.m_wFlags & 0x0720, 0x0220) << "the combined condition, forward ex-rights";
+  EXPECT_EQ(m_host.rangeSize, 0) << "a range never set reaches the host empty";
+  ASSERT_TRUE(m_host.combined);
+  ASSERT_EQ(m_host.combined->m_pGroups->GetSize(), 1);
+  EXPECT_EQ((*m_host.combined->m_pGroups)[0]->m_cAll, 0);
+  EXPECT_EQ((*m_host.combined->m_pGroups)[0]->m_pConditions->GetSize(), 2);
+  EXPECT_EQ(m_host.request.m_nEndDate, TodayDate());
+  // The panel writes the saved list (none) once, as it goes.
+  EXPECT_FALSE(std::filesystem::exists(Native(UnionFilePath())));
+  m_indicator->DestroyWindow();
+  UnionList saved;
+  EXPECT_EQ(ReadUnionFile(UnionFilePath(), saved), 0);
+  EXPECT_TRUE(std::filesystem::exists(Native(UnionFilePath())));
+}
+
+// One indicator line over the period the range dialog set; the summary follows the dialog.
+TEST_F(Indicator, OneLineRunsOverThePeriodTheRangeDialogSets) {
+  OpenIndicator(20240105, 20231201, 64 | 0x1000);
+  kr::UiScript script;
+  script.Dialog([](HWND d) { ::SendMessageA(d, WM_COMMAND, IDCANCEL, 0); });
+  Click(m_indicator->GetSafeHwnd(), IDC_IND_RANGE);
+  EXPECT_EQ(Text(m_indicator, IDC_IND_SUMMARY),
+            "使用历史时段选股!\r\n选股时段为：2023-12-1 至 2024-1-5 止\r\n上海Ａ股,深圳Ａ股");
+  script.Dialog([](HWND d) {
+    ::CheckDlgButton(d, IDC_SET_HISTORY, BST_UNCHECKED);
+    Click(d, IDC_SET_HISTORY);
+    ::SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Click(m_indicator->GetSafeHwnd(), IDC_IND_RANGE);
+  EXPECT_EQ(Text(m_indicator, IDC_IND_SUMMARY), "不使用历史时段选股!\r\n上海Ａ股,深圳Ａ股");
+
+  ChooseLine("DIF", 4, "DEA");
+  m_indicator->SendMessage(WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Started());
+  EXPECT_EQ(m_host.request.m_wFlags & 0x0720, 0x0300) << "one line, ex-rights left off";
+  EXPECT_FALSE(m_host.combined);
+  EXPECT_EQ(m_host.single.m_strExp, CString("MACD"));
+  EXPECT_EQ(m_host.single.m_strLine, CString("DIF"));
+  EXPECT_EQ(m_host.single.m_cCompare, 4);
+  EXPECT_EQ(m_host.single.m_strValue1, CString("DEA"));
+  EXPECT_EQ(m_host.request.m_nEndDate, 20240105);
+}
+
+// 保存条件: refused empty, named by its formulas, an existing name overwritten only on Yes;
+// 装入条件 puts a saved one back into the panel; the saved list is the file's at the end.
+TEST_F(Indicator, SavedConditionsAreNamedOverwrittenOnYesAndPickedBack) {
+  constexpr UINT kNameEdit = 1177;
+  OpenIndicator();
+  kr::UiScript::ClearLog();
+  Click(Panel(), IDC_LIST_SAVE);
+  EXPECT_TRUE(AskedText("条件为空，请输入条件再保存,谢谢！"));
+
+  ChooseLine("DIF", 4, "DEA");
+  Click(Panel(), IDC_LIST_ADD);
+  CDlgUnionList* panel = m_indicator->GetPanel();
+  std::string offered;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      char text[64] = {};
+      ::GetDlgItemTextA(d, kNameEdit, text, sizeof text);
+      offered = text;
+      ::SetDlgItemTextA(d, kNameEdit, "金叉");
+      ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    Click(Panel(), IDC_LIST_SAVE);
+  }
+  EXPECT_EQ(offered, "MACD");
+  ASSERT_EQ(panel->GetSaved().GetSize(), 1);
+  Click(Panel(), IDC_LIST_ANY);
+  const auto saveAs = [&](const char* name, int answer) {
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      ::SetDlgItemTextA(d, kNameEdit, name);
+      ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    script.MsgBox(answer);
+    Click(Panel(), IDC_LIST_SAVE);
+  };
+  saveAs("金叉", IDNO);
+  ASSERT_EQ(panel->GetSaved().GetSize(), 1);
+  EXPECT_EQ((*panel->GetSaved()[0]->m_pGroups)[0]->m_cAll, 1) << "No keeps the saved one";
+  EXPECT_TRUE(AskedText("有重名,请确认是否覆盖?"));
+  saveAs("金叉", IDYES);
+  ASSERT_EQ(panel->GetSaved().GetSize(), 1);
+  EXPECT_EQ((*panel->GetSaved()[0]->m_pGroups)[0]->m_cAll, 0) << "Yes replaces it";
+
+  // Emptied, then the saved one picked back.
+  CTreeCtrl& tree = PanelTree();
+  tree.SelectItem(tree.GetChildItem(tree.GetRootItem()));
+  Click(Panel(), IDC_LIST_DELETE);
+  EXPECT_EQ(PanelRows(), std::vector<std::string>{"下列条件之一成立"});
+  std::vector<std::string> listed;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND d) {
+      CListBox* list = static_cast<CListBox*>(CWnd::FromHandle(::GetDlgItem(d, IDC_PICK_LIST)));
+      for (int i = 0; i < list->GetCount(); ++i) {
+        CString t;
+        list->GetText(i, t);
+        listed.push_back(t.GetString());
+      }
+      ::SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    Click(Panel(), IDC_LIST_LOAD);
+  }
+  EXPECT_EQ(listed, std::vector<std::string>{"金叉"});
+  EXPECT_EQ(PanelRows(), (std::vector<std::string>{"下列条件之一成立", "  技术指标:MACD.DIF 上穿 DEA"}));
+  m_indicator->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  m_indicator->DestroyWindow();
+  EXPECT_FALSE(Started());
+  UnionList saved;
+  ASSERT_EQ(ReadUnionFile(UnionFilePath(), saved), 1);
+  EXPECT_EQ(saved[0]->m_strName, CString("金叉"));
+  FreeUnionList(saved);
 }
 
 }  // namespace

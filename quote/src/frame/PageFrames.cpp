@@ -59,7 +59,11 @@ CKqBaseView* FindOwnerBaseView(CWnd* pFrameOrWnd, CWnd* pView) {
 
 CKqChildFrame* GetActiveChildFrame(CFrameWnd* pFrame) {
   if (!pFrame) {
-    CWinApp* app = AfxGetApp();
+    // The program's application, not the current module's: a request served while a
+    // library's modal dialog runs (a send from another thread, a host request) runs under
+    // that library's module state, whose application has no main window.
+    CWinApp* app = AfxGetAppModuleState()->m_pCurrentWinApp;
+    if (!app) app = AfxGetApp();
     pFrame = app ? dynamic_cast<CFrameWnd*>(app->m_pMainWnd) : nullptr;
     if (!pFrame) return nullptr;
   }

@@ -22,7 +22,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <list>
 #include <span>
@@ -241,20 +243,28 @@ bool BuildConditions(Run& run, const SelStockCondition& request) {
 
 // ---- one stock ----------------------------------------------------------------------------
 
-// Into a worker's own Bars, whose columns keep their room from one stock to the next; one
-// column at a time, so that each loop is a plain one the compiler runs several lanes wide.
+// Into a worker's own Bars, whose columns keep their room from one stock to the next. One
+// pass over the records: each 40-byte record is read once and spread over the columns
+// (a pass per column read the file's bytes seven times, strided, and cost four times as
+// much as the whole file's read).
 void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b) {
   b.period = period;
   const size_t n = static_cast<size_t>(std::max(0, count));
   b.Resize(n);
   const double unit = static_cast<double>(priceUnit > 0 ? priceUnit : 1);
-  for (size_t i = 0; i < n; ++i) b.date[i] = days[i].m_lDate;
-  for (size_t i = 0; i < n; ++i) b.open[i] = static_cast<double>(days[i].m_lOpenPrice) / unit;
-  for (size_t i = 0; i < n; ++i) b.high[i] = static_cast<double>(days[i].m_lMaxPrice) / unit;
-  for (size_t i = 0; i < n; ++i) b.low[i] = static_cast<double>(days[i].m_lMinPrice) / unit;
-  for (size_t i = 0; i < n; ++i) b.close[i] = static_cast<double>(days[i].m_lClosePrice) / unit;
-  for (size_t i = 0; i < n; ++i) b.amount[i] = static_cast<double>(days[i].m_lMoney);
-  for (size_t i = 0; i < n; ++i) b.vol[i] = static_cast<double>(days[i].m_lTotal);
+  int* date = b.date.data();
+  double *open = b.open.data(), *high = b.high.data(), *low = b.low.data(), *close = b.close.data();
+  double *amount = b.amount.data(), *vol = b.vol.data();
+  for (size_t i = 0; i < n; ++i) {
+    const StockDay& d = days[i];
+    date[i] = d.m_lDate;
+    open[i] = static_cast<double>(d.m_lOpenPrice) / unit;
+    high[i] = static_cast<double>(d.m_lMaxPrice) / unit;
+    low[i] = static_cast<double>(d.m_lMinPrice) / unit;
+    close[i] = static_cast<double>(d.m_lClosePrice) / unit;
+    amount[i] = static_cast<double>(d.m_lMoney);
+    vol[i] = static_cast<double>(d.m_lTotal);
+  }
 }
 
 // What a worker keeps from one stock to the next: its disk object (for the periods and
@@ -263,6 +273,7 @@ struct WorkerState {
   CKqDisk disk;
   std::vector<std::unique_ptr<Evaluator>> evaluators;
   CArray<StockDay, StockDay&> read;
+  std::string path;
   std::vector<StockDay> adjusted;
   Bars day, week, month;
 };
@@ -310,15 +321,19 @@ class StockTest {
  private:
   bool Load() {
     CArray<StockDay, StockDay&>& all = state_.read;
-    const CString code = stock_->m_stockCode.GetCode();
-    if (code.IsEmpty()) return false;
-    // The file by its name in the resolved folder; only a name spelt otherwise on disk is
-    // looked for the slow way.
+    const char* code = stock_->m_stockCode.m_code;
+    const size_t length = strnlen(code, sizeof stock_->m_stockCode.m_code);
+    if (length == 0) return false;
+    // The file by its name in the resolved folder, put together in the worker's own buffer;
+    // only a name spelt otherwise on disk is looked for the slow way.
     bool read = false, damaged = false;
     if (!run_.nativeFolder.empty()) {
-      CString file;
-      file.Format("/%04X%s.day", (unsigned)(uint16_t)stock_->m_stockCode.m_marketType, code.GetString());
-      read = CKqDisk::ReadNativeBarFile((run_.nativeFolder + file.GetString()).c_str(), all, &damaged);
+      std::string& path = state_.path;
+      path.assign(run_.nativeFolder);
+      char market[8];
+      std::snprintf(market, sizeof market, "/%04X", (unsigned)(uint16_t)stock_->m_stockCode.m_marketType);
+      path.append(market).append(code, length).append(".day");
+      read = CKqDisk::ReadNativeBarFile(path.c_str(), all, &damaged);
     }
     if (!read && !damaged) {
       const CString path = CKqDisk::GetDayOfPath(&stock_->m_stockCode, kDayUnit, 0, run_.folder);
@@ -381,13 +396,17 @@ class StockTest {
     const Evaluator& ev = *state_.evaluators[t.eval];
     const int period = run_.evals[t.eval].period;
     out.dates = &BarsOf(period).date;
-    out.missing.assign(ev.Size(), kNoValue);
+    // A line the formula lacks is a line of no values, filled only when one is missing.
+    auto missing = [&]() -> std::span<const double> {
+      out.missing.assign(ev.Size(), kNoValue);
+      return out.missing;
+    };
     auto lineOf = [&](int i) -> std::span<const double> {
       if (i == -1) return {};
-      if (i < 0 || static_cast<size_t>(i) >= ev.OutputCount()) return out.missing;
+      if (i < 0 || static_cast<size_t>(i) >= ev.OutputCount()) return missing();
       return ev.Output(static_cast<size_t>(i));
     };
-    out.line = t.line < 0 ? std::span<const double>(out.missing) : lineOf(t.line);
+    out.line = t.line < 0 ? missing() : lineOf(t.line);
     out.line1 = lineOf(t.line1);
     out.line2 = lineOf(t.line2);
   }

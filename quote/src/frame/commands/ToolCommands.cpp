@@ -64,7 +64,8 @@ bool RouteTools(const Context& c) {
     case 29891: OpenFormulaDialog(0x711, nullptr); return true;
     case 29867: OpenFormulaDialog(0x70E, nullptr); return true;
     case 29857: case 29858: case 29859: case 29860: case 29861:
-      OpenFormulaDialog(0x900, &g_pFormulaAppWnd);
+      // 指标选股 and 智能选股 have dialogs of their own; the others open 综合选股.
+      OpenFormulaDialog(c.id == 29859 ? 0x920 : c.id == 29860 ? 0x930 : 0x900, &g_pFormulaAppWnd);
       if (CKqChildFrame* active = GetActiveChildFrame()) active->SetFocus();
       return true;
     case 29866: OpenFormulaDialog(0x960, &g_pFormulaAppWnd); return true;

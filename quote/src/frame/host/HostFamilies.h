@@ -5,6 +5,7 @@
 #include <afxwin.h>
 
 class CKqChildFrame;
+class StockUserInfo;
 
 namespace kr::quote::host {
 
@@ -15,8 +16,13 @@ bool AnswerBlockStatistics(CKqChildFrame* frame, int code, LPARAM lParam, LRESUL
 bool AnswerAlert(CKqChildFrame* frame, int code, LPARAM lParam, LRESULT& out);
 bool AnswerQuoteRequest(CKqChildFrame* frame, int code, LPARAM lParam, LRESULT& out);
 
-// The engine's formula tables from the chart settings' formula store.
+// The engine's formula tables from the chart settings' formula store, and the field
+// values its field conditions test (StockFieldValue).
 void SetUpEngineTables();
+// What the quote table shows of a stock under a field id, as the selection runs read it on
+// their workers: a finance figure of the stock's record, or the previous close the stock
+// table keeps; NaN for none.
+double StockFieldValue(const StockUserInfo* stock, int id);
 
 // Codes whose lParam is an address (a record, a text or a window) rather than a value.
 bool IsPointerCode(int code, LPARAM lParam);

@@ -7,9 +7,14 @@
 #include <evalcore/expression.h>
 #include <evalcore/records.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "FinanceData.h"
 #include "KqBase.h"
+#include "StockManager.h"
+#include "datavault/KqDisk.h"
 #include "KqView.h"
 #include "app/QuoteboardApp.h"
 #include "dialogs/progress/ProgressDlg.h"
@@ -26,6 +31,7 @@
 #include "pages/tables/TableBaseWnd.h"
 #include "pages/views/ViewReportAnalysis.h"
 #include "tables/quote/KqGridTable.h"
+#include "tables/quote/QuoteColumns.h"
 
 namespace kr::quote::host {
 
@@ -165,7 +171,26 @@ LRESULT ReportPageRequest(CKqChildFrame* frame, LPARAM lParam) {
 }
 }  // namespace
 
+double StockFieldValue(const StockUserInfo* stock, int id) {
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  if (!stock || id <= 0 || id > 0xFFFF) return kNone;
+  if (kq::quote::IsFinanceColumnID(static_cast<unsigned short>(id))) {
+    const HisFinanceData* held = CKqDisk::GetFinaceData(&stock->m_stockCode, -1);
+    if (!held) return kNone;
+    CKqFinanceData finance;
+    std::memcpy(static_cast<void*>(&finance), held, sizeof finance);
+    const double value = finance.GetDataByID(static_cast<unsigned>(id)).m_dData;
+    return value == kFinanceNoValue || std::isnan(value) ? kNone : value;
+  }
+  if (id == kq::quote::kColPrevClose) {
+    const double unit = CStockManager::GetStockPriceUnit(&stock->m_stockCode);
+    return unit > 0 ? stock->m_prevClose / unit : kNone;
+  }
+  return kNone;
+}
+
 void SetUpEngineTables() {
+  CFormulaCalc::SetFieldSource(&StockFieldValue);
   CPublicData* data = GetZetPublicData();
   CArray<void*, void*>* store = data ? data->GetExchangeData() : nullptr;
   if (!store || store->GetSize() < 3) return;

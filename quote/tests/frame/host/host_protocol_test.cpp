@@ -6,6 +6,10 @@
 #include <PublicData.h>
 #include <StockManager.h>
 
+#include <FinanceData.h>
+#include <datavault/KqDisk.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -259,6 +263,45 @@ TEST_F(HostBlocks, ASelectionStartsOverItsRangeAndItsProgressDialogStopsIt) {
   EXPECT_EQ(ToMain(5, 0), 0);
   EXPECT_EQ(dialog.got.size(), heard);
   g_pFormulaAppWnd = nullptr;
+}
+
+// The runs' field conditions read what the quote table shows: a finance figure of the
+// stock's record, the previous close; nothing for a stock without a record or another id.
+TEST(HostFieldSource, FinanceFiguresAndThePreviousCloseAsTheTableShowsThem) {
+  static CKqFinanceData record;
+  record.m_lPresent = 1;
+  for (int i = 0; i < 39; ++i) record.m_fData[i] = i % 4 == 3 ? static_cast<float>(kFinanceNoValue) : 100.5f + i;
+  CKqDisk::SetFinanceSource([](const CodeInfo* code) -> HisFinanceData* {
+    return code && std::strncmp(code->m_code, "600036", 6) == 0 ? reinterpret_cast<HisFinanceData*>(&record) : nullptr;
+  });
+  StockUserInfo held, none;
+  std::memset(&held.m_stockCode, 0, sizeof held.m_stockCode);
+  std::memset(&none.m_stockCode, 0, sizeof none.m_stockCode);
+  held.m_stockCode.m_marketType = 0x1101;
+  none.m_stockCode.m_marketType = 0x1101;
+  std::memcpy(held.m_stockCode.m_code, "600036", 6);
+  std::memcpy(none.m_stockCode.m_code, "600000", 6);
+  held.m_prevClose = 1234;
+  const double unit = CStockManager::GetStockPriceUnit(&held.m_stockCode);
+  int missing = 0;
+  for (unsigned id = 11151; id <= 11159; ++id) {
+    SCOPED_TRACE(id);
+    const double expected = record.GetDataByID(id).m_dData;
+    const double got = host::StockFieldValue(&held, (int)id);
+    if (expected == kFinanceNoValue) {
+      ++missing;
+      EXPECT_TRUE(std::isnan(got));
+    } else {
+      EXPECT_DOUBLE_EQ(got, expected);
+    }
+  }
+  EXPECT_GT(missing, 0);
+  EXPECT_LT(missing, 9);
+  EXPECT_TRUE(std::isnan(host::StockFieldValue(&none, 11151)));
+  EXPECT_DOUBLE_EQ(host::StockFieldValue(&held, 10059), 1234 / unit);
+  EXPECT_TRUE(std::isnan(host::StockFieldValue(&held, 10049))) << "a live field the client does not keep";
+  EXPECT_TRUE(std::isnan(host::StockFieldValue(nullptr, 11151)));
+  CKqDisk::SetFinanceSource([](const CodeInfo* code) { return CStockManager::GetFinaceData(code, -1); });
 }
 
 // ---- addresses from another process ----------------------------------------------------
