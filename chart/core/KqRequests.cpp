@@ -405,6 +405,13 @@ int CKqBase::SendCompData(int key, CArray<char*, char*>& requests, CArray<short,
     wnd->KillTimer(reinterpret_cast<UINT_PTR>(old));
     for (INT_PTR i = 0; i < old->stocks.GetSize(); ++i)
       if (old->stocks[i] != nullptr && !IsInStockArray(old->stocks[i], batch->stocks)) batch->stocks.Add(old->stocks[i]);
+    // The older one cleared the pushes when it was handed over and was to ask for its
+    // instruments again: a newer one that asks for none (extra history) must ask for them in
+    // its place, or the page the older one refreshed would never be pushed to.
+    if (!(old->flags & KQ_SEND_NO_PUSH_CLEAR) && old->stocks.GetSize() > 0) {
+      batch->flags &= ~KQ_SEND_NO_PUSH_CLEAR;
+      for (auto& [server, entry] : batch->servers) entry.autoPush = (entry.flags & KQ_SEND_NO_PUSH) ? 0 : 1;
+    }
     CarryOtherRequesters(*old, *batch);
     Discard(old);
   }

@@ -39,6 +39,7 @@
 #include "pages/document/QuoteboardDoc.h"
 #include "pages/tables/TableBaseWnd.h"
 #include "pages/views/ViewReport.h"
+#include "settings/DataInitThread.h"
 #include "tables/quote/KqGridTable.h"
 #include "client_sim_fixture.h"
 #include "sim_client.h"
@@ -219,6 +220,9 @@ class RoadFixture : public ::testing::Test {
   // The start page's row of `code` opened with Enter, as the trader opens it: the stock's page
   // frame, or null when the table never showed the row.
   CKqChildFrame* OpenRow(const char* code) {
+    // The start-up's last refresh clears every push before it asks the pages again: a page
+    // opened before it would lose the pushes of its side panels.
+    EXPECT_TRUE(kr::test::PumpUntil([] { return kr::quote::DataInitSettled(); }, 30000));
     CKqGridTable* grid = nullptr;
     EXPECT_TRUE(kr::test::PumpUntil([&] {
       report = dynamic_cast<CViewReport*>(ActiveView());

@@ -235,6 +235,31 @@ TEST_F(Requests, ARefreshReplacesOnlyThePendingRecordsOfItsOwnRequesters) {
   EXPECT_EQ(frame_.m_sent.size(), 2u);
 }
 
+// A page's refresh (which cleared the pushes) replaced within the delay by a request that asks
+// for no pushes of its own (a K-line's extra history): the page's instruments are still asked
+// for when the batch leaves.
+TEST_F(Requests, ARefreshReplacedByOneWithoutPushesStillAsksThePushes) {
+  CKqBaseMainFrame::m_bUsedMultiSrv = 0;
+  StockUserInfo a = Stock(0x1101, "600000");
+  CArray<StockUserInfo*, StockUserInfo*> stocks;
+  stocks.Add(&a);
+  Send({Keyed(0x0301, 22, 5, 0x04)}, 1, &stocks);
+  const size_t clearing = frame_.m_sent.size();
+  Advance(100);
+  CArray<StockUserInfo*, StockUserInfo*> same;
+  same.Add(&a);
+  Send({Keyed(0x0402, 33, 6, 0x04)}, KQ_SEND_NO_PUSH_CLEAR | 1, &same);
+  EXPECT_EQ(frame_.m_sent.size(), clearing) << "the second sends no clearing packets";
+  Advance(150);
+  ASSERT_EQ(frame_.m_sent.size(), clearing + 1);
+  const std::vector<std::string> m = Members(frame_.m_sent.back().packet);
+  bool asked = false;
+  for (const std::string& r : m)
+    asked |= GetLe16(r, 0) == 0x0A01 && GetLe16(r, 16) == 1 &&
+             r.substr(20, 8) == std::string(reinterpret_cast<char*>(&a.m_stockCode), 8);
+  EXPECT_TRUE(asked) << "the stock's pushes go out with the batch";
+}
+
 TEST_F(Requests, PushOnlyRefreshGoesAtOnceToEveryPushServer) {
   CKqBaseMainFrame::m_bUsedMultiSrv = 0;
   StockUserInfo a = Stock(0x1101, "600000");
