@@ -71,7 +71,7 @@ CString FavoriteRowText(const FavoritesSearchIndex& r) {
 CString SortKey(const CString& text, int column) {
   CString key = text;
   if (column == kClickColumn && key.GetLength() < 12) key = CString('0', 12 - key.GetLength()) + key;
-  return key.Left(63);
+  return key.GetLength() > 63 ? key.Left(63) : key;
 }
 
 std::vector<int> SortOrder(const std::vector<CString>& keys, bool descending) {

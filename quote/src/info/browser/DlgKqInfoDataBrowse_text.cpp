@@ -41,8 +41,10 @@ LRESULT CDlgKqInfoDataBrowse::OnListNotify(WPARAM wParam, LPARAM lParam) {
       RequestAttachment(0);
       return 0;
     default:
-      if (lParam) {
-        ShowItem(reinterpret_cast<const void*>(lParam));
+      // An owner-data list has no item data to send: the marked row is the item.
+      (void)lParam;
+      if (GetRowItem(GetMarkedRow())) {
+        ShowItem(GetRowItem(GetMarkedRow()));
       } else {
         if (m_pTextPane) m_pTextPane->ClearInfo(0);
         ResetAttachRecord();
@@ -102,17 +104,13 @@ void CDlgKqInfoDataBrowse::ShowItem(const void*) {
   ResetAttachRecord();
   if (kind == kServerItem) {
     if (InfoItemAnnexCount(*index) > 0) m_pAttachRecord = std::make_unique<InfoIndex>(*index);
-    int position = -1;
-    if (index->IsExtended() && m_positions.Lookup(item, position)) {
+    const int position = m_rows[(size_t)row].position;
+    if (index->IsExtended() && position >= 0) {
       if (!m_bKeepCount) {
         index->SetClicks(index->Clicks() + 1);
         index->SetState(index->State() | InfoIndex::kReadHere);
         SendInfoItemOperation(index, position, 0);
-        if (m_bClickColumns) {
-          CString clicks;
-          clicks.Format("%d", index->Clicks());
-          m_list.SetItemText(row, 3, clicks);
-        }
+        if (m_bClickColumns) m_list.RedrawItems(row, row);
       }
       m_bKeepCount = FALSE;
     }
