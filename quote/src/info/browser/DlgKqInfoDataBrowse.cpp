@@ -239,8 +239,14 @@ CString CDlgKqInfoDataBrowse::GetAttachmentName(int i) const {
 }
 
 void CDlgKqInfoDataBrowse::FreeItems() {
-  for (const Row& row : m_rows) delete[] static_cast<char*>(row.item);
   m_rows.clear();
+  m_copies.clear();
+}
+
+char* CDlgKqInfoDataBrowse::NewCopies(size_t n, size_t size) {
+  m_copies.emplace_back(new (std::nothrow) char[std::max<size_t>(n, 1) * size]);
+  if (!m_copies.back()) ReportError("malloc memory fail");
+  return m_copies.back().get();
 }
 
 void CDlgKqInfoDataBrowse::ResetAttachRecord() {
@@ -320,14 +326,10 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
   }
 
   int chosen = -1;
-  if (hasFavorites) {
+  if (char* block = hasFavorites ? NewCopies((size_t)nFavorites, sizeof(FavoritesSearchIndex)) : nullptr) {
     for (int i = 0; i < nFavorites; ++i) {
       const FavoritesSearchIndex& rec = pFavorites[i];
-      char* copy = new (std::nothrow) char[sizeof(FavoritesSearchIndex)];
-      if (!copy) {
-        ReportError("malloc memory fail");
-        break;
-      }
+      char* copy = block + (size_t)i * sizeof rec;
       std::memcpy(copy, &rec, sizeof rec);
       if (pSelect == &rec) chosen = (int)m_rows.size();
       m_rows.push_back(Row{copy, kFavoriteItem, false, 0, -1});
@@ -342,7 +344,8 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
     while (header && header->GetItemCount() > 3) m_list.DeleteColumn(3);
     m_sortFlags.SetSize(header ? header->GetItemCount() : 3);
     bool decided = false;
-    for (INT_PTR i = 0; i < pServers->GetSize(); ++i) {
+    auto* copies = reinterpret_cast<InfoIndex*>(NewCopies((size_t)pServers->GetSize(), sizeof(InfoIndex)));
+    for (INT_PTR i = 0; copies && i < pServers->GetSize(); ++i) {
       const InfoIndex* rec = pServers->GetAt(i);
       if (!rec) continue;
       if (CKqBaseMainFrame::m_sSrvCheckInfo.IsValid() && rec->IsExtended()) {
@@ -361,7 +364,7 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
         }
         if (statistics && rec->State() != 1) continue;
       }
-      auto* copy = reinterpret_cast<InfoIndex*>(new char[sizeof(InfoIndex)]);
+      InfoIndex* copy = copies++;
       std::memcpy(copy, rec, sizeof *copy);
       m_rows.push_back(Row{copy, kServerItem, false, 0, (int)i});
       if (rec == pSelect) m_bKeepCount = TRUE;
@@ -387,12 +390,17 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
     std::stable_sort(groups.begin(), groups.end(),
                      [](const InfoIndexSub* a, const InfoIndexSub* b) { return a->m_lDate > b->m_lDate; });
     pDays->RemoveAll();
-    for (InfoIndexSub* g : groups) pDays->Add(g);
+    size_t total = 0;
     for (InfoIndexSub* g : groups) {
-      for (INT_PTR j = 0; j < g->m_ayData.GetSize(); ++j) {
+      pDays->Add(g);
+      total += (size_t)g->m_ayData.GetSize();
+    }
+    auto* copies = reinterpret_cast<InfoIndex*>(NewCopies(total, sizeof(InfoIndex)));
+    for (InfoIndexSub* g : groups) {
+      for (INT_PTR j = 0; copies && j < g->m_ayData.GetSize(); ++j) {
         const InfoIndex* rec = g->m_ayData[j];
         if (!rec) continue;
-        auto* copy = reinterpret_cast<InfoIndex*>(new char[sizeof(InfoIndex)]);
+        InfoIndex* copy = copies++;
         std::memcpy(copy, rec, sizeof *copy);
         if (rec == pSelect) chosen = (int)m_rows.size();
         m_rows.push_back(Row{copy, kServerItem, true, g->m_lDate, -1});

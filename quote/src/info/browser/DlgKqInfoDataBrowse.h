@@ -144,7 +144,7 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // A row of the list, in the list's order: its owned copy (256 or 520 bytes), its kind,
+  // A row of the list, in the list's order: its copy (256 or 520 bytes), its kind,
   // for a list grouped by day the group's day, and for a server list the item's place in
   // the server's list (the read report names it), else -1.
   struct Row {
@@ -158,6 +158,8 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   void Clear(BOOL bKeepColumns);
   void ResetAttachRecord();
   void FreeItems();
+  // Room for n copies of `size` bytes, kept until the rows go; null when there is none.
+  char* NewCopies(size_t n, size_t size);
   void EnsureColumns();
   // The rows ordered by a column's text, and the list told their number.
   void OrderRows(int nColumn, BOOL bDescending);
@@ -188,6 +190,8 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   CStatic m_title;
   CViewCutPage* m_pOwnerView = nullptr;
   std::vector<Row> m_rows;
+  // The rows' copies, a block a fill shape.
+  std::vector<std::unique_ptr<char[]>> m_copies;
   StockUserInfo* m_pStock = nullptr;
   CString m_strSource[4];
   CInfoBrowseToolBar m_toolBar;

@@ -142,11 +142,9 @@ void CDlgKqInfoDataBrowse::DeleteSelected() {
       this);
   if (gone.empty()) return;
   for (int row : gone) {
-    void* item = GetRowItem(row);
     // The list's states go with the row; its place is the browser's row.
     m_list.DeleteItem(row);
     m_rows.erase(m_rows.begin() + row);
-    delete[] static_cast<char*>(item);
   }
   if (m_pTextPane) m_pTextPane->WriteInfoHtml("", -1);
   m_title.SetWindowText("");
