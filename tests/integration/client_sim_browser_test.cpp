@@ -28,6 +28,7 @@
 #include "client_sim_pages.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/ShellServices.h"
+#include "info/InfoModule.h"
 #include "info/browser/AttachFile.h"
 #include "info/browser/DlgKqInfoDataBrowse.h"
 #include "info/browser/InfoTreeDisp.h"
@@ -103,6 +104,8 @@ TEST_F(BrowserOnSimulator, ASpecialListItsTextsAttachmentsReadReportsFavouritesA
   ASSERT_NE(pane, nullptr);
   CKqChildFrame* page = GetActiveChildFrame();
   ASSERT_NE(page, nullptr);
+  // A page frame holds no information module: an operation for one finds nothing.
+  EXPECT_EQ(SendInfoModuleOperation(page, pane, 0, 30779, InfoModuleOperation::kActivate, 6, nullptr), 0);
   short length = 0;
   char* request = GetInfoRequestData(nullptr, GetPacketIndex(1), length, 0x0502, "%s特色资讯路径", (long)pane->GetKey(),
                                      nullptr, "特色资讯", "公告", "InfoTree.ini");
@@ -111,6 +114,11 @@ TEST_F(BrowserOnSimulator, ASpecialListItsTextsAttachmentsReadReportsFavouritesA
   delete[] request;
   ASSERT_TRUE(PumpUntil([&] { return pane->GetList().GetItemCount() == 3; })) << sim.Dump();
   EXPECT_EQ(Rows(pane)[0], "2026年01月07日14:00:00  研报：行业周报") << "newest first";
+  // The login's rights turn the star grades on: clicks and stars beside the titles.
+  ASSERT_NE(CKqBaseMainFrame::m_sSrvCheckInfo.m_dwReserved, 0u);
+  ASSERT_EQ(pane->GetList().GetHeaderCtrl()->GetItemCount(), 5);
+  EXPECT_EQ(std::string((LPCSTR)pane->GetList().GetItemText(0, 3)), "9");
+  EXPECT_EQ(std::string((LPCSTR)pane->GetList().GetItemText(0, 4)), "★★★★  ");
   const CString kept = CKqFilePath::GetPath(10) + "特色资讯\\公告\\gg.idx";
   EXPECT_EQ(std::filesystem::file_size(Native(kept)), 3 * sizeof(InfoIndex)) << "kept for the search";
 

@@ -11,6 +11,7 @@
 #include "info/browser/BrowseRows.h"
 #include "info/browser/browser_res.h"
 #include "infoservice/protocol/InfoServicePacket.h"
+#include "infoservice/protocol/ServiceRequest.h"
 #include "net/CommDispatch.h"
 #include "pages/views/ViewInfo.h"
 
@@ -41,7 +42,8 @@ void ReportError(const char* text) {
   CKqTools::WriteError(CString("Quoteboard DlgKqInfoDataBrowse: ") + text);
 }
 
-bool GradeSwitchOn() { return CKqBaseMainFrame::m_sSrvCheckInfo.m_nGradeSwitch != 0; }
+// The login's rights block turns the star grades on with its information-service word.
+bool GradeSwitchOn() { return InfoServiceFlag() != 0; }
 
 // The fan-out's information-browse slot: the floating browser filters every answer itself.
 void ForwardToSingleton(CKqChildFrame*, CNI_ReceiveData* rec) {
