@@ -151,6 +151,7 @@ TEST_F(BrowserOnSimulator, ASpecialListItsTextsAttachmentsReadReportsFavouritesA
     pane->OnBrowseCommand(ID_INFO_BROWSE_FAVORITE);
   }
   EXPECT_EQ(std::filesystem::file_size(Native(ZetFavoritesPath() + "最近收藏.fav")), sizeof(FavoritesSearchIndex));
+  main->MDIActivate(page);
   Capture("browser_tree_page.png");
 
   // 资讯检索 of the page frame for "公告": the kept titles in the floating browser.
@@ -173,6 +174,7 @@ TEST_F(BrowserOnSimulator, ASpecialListItsTextsAttachmentsReadReportsFavouritesA
   // A favourites row asks its text with its own sources.
   ASSERT_TRUE(PumpUntil([&] { return floating->GetTextPane() && Pane(floating).find("</body>") != std::string::npos; }))
       << sim.Dump();
+  EXPECT_EQ(floating->GetAttachmentCount(), 3) << "a favourite's attachments are links too";
   clientsim::CaptureRedrawn(floating, "browser_search_results.png");
 
   // A text for the information page (28691) goes to that page as its HTML page.

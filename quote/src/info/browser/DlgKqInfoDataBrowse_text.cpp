@@ -102,8 +102,10 @@ void CDlgKqInfoDataBrowse::ShowItem(const void*) {
   SourcesOf(row, code, hasCode, sources);
   auto* index = static_cast<InfoIndex*>(item);
   ResetAttachRecord();
+  // A favourite keeps its item's attachments too: its text carries their names, which
+  // would otherwise show as text and leave the attachments out of reach.
+  if (InfoItemAnnexCount(*index) > 0) m_pAttachRecord = std::make_unique<InfoIndex>(*index);
   if (kind == kServerItem) {
-    if (InfoItemAnnexCount(*index) > 0) m_pAttachRecord = std::make_unique<InfoIndex>(*index);
     const int position = m_rows[(size_t)row].position;
     if (index->IsExtended() && position >= 0) {
       if (!m_bKeepCount) {
@@ -128,10 +130,12 @@ void CDlgKqInfoDataBrowse::RequestAttachment(int nIndex) {
   const CString path = AttachmentPath(copy, copy.AnnexId(nIndex));
   std::memset(copy.m_szFileName, 0, sizeof copy.m_szFileName);
   std::memcpy(copy.m_szFileName, (LPCSTR)path, std::min<size_t>((size_t)path.GetLength(), sizeof copy.m_szFileName - 1));
-  CodeInfo code{};
-  const bool hasCode = m_pStock != nullptr;
-  if (hasCode) code = m_pStock->m_stockCode;
-  SendRequest(kInfoTextRequest2, copy, hasCode ? &code : nullptr, m_strSource);
+  // Asked with the sources its text was asked with (a favourite's own).
+  CodeInfo code;
+  bool hasCode = false;
+  CString sources[4];
+  SourcesOf(GetMarkedRow(), code, hasCode, sources);
+  SendRequest(kInfoTextRequest2, copy, hasCode ? &code : nullptr, sources);
 }
 
 LRESULT CDlgKqInfoDataBrowse::OnNotifyMessage(WPARAM wParam, LPARAM lParam) { return OnCommNotify(wParam, lParam); }
