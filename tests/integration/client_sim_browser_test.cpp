@@ -28,6 +28,7 @@
 #include "client_sim_pages.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/ShellServices.h"
+#include "html/manview/KqHtmlManView.h"
 #include "info/InfoModule.h"
 #include "info/browser/AttachFile.h"
 #include "info/browser/DlgKqInfoDataBrowse.h"
@@ -64,6 +65,8 @@ class BrowserOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChil
   void SetUp() override {
     ClientFixture::SetUp();
     ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
+    // The text panes show their pages in the program's browser view.
+    kr::quote::html::InstallInfoPageBrowser();
     kr::quote::info::SetAttachOpener([this](const CString& path) { opened.push_back(path); });
     std::filesystem::remove_all(Native(ZetFavoritesPath()));
     std::filesystem::remove_all(Native(ZetSearchPath()));
@@ -77,6 +80,7 @@ class BrowserOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChil
   }
   void TearDown() override {
     kr::quote::info::SetAttachOpener(nullptr);
+    CViewInfo::MakeBrowser = nullptr;
     CKqBaseMainFrame::m_sSrvCheckInfo.SetValid(0);
     if (CDlgKqInfoDataBrowse::s_pSingleton) CDlgKqInfoDataBrowse::s_pSingleton->DestroyWindow();
     SetClosingAllPages(true);
@@ -84,9 +88,16 @@ class BrowserOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChil
     SetClosingAllPages(false);
     g_ResManager.ReleaseResHandle();
   }
+  // What the text pane shows: its text, or in its browser view the page file the browser
+  // wrote last.
   static std::string Pane(CDlgKqInfoDataBrowse* b) {
     BOOL html = FALSE;
-    return (LPCSTR)b->GetTextPane()->GetCurrentText(&html);
+    const std::string text = (LPCSTR)b->GetTextPane()->GetCurrentText(&html);
+    if (!html || CDlgKqInfoDataBrowse::s_nPageFile == 0) return text;
+    CString file;
+    file.Format("%s%d.htm", (LPCSTR)CKqFilePath::GetPath(15), CDlgKqInfoDataBrowse::s_nPageFile - 1);
+    std::ifstream in(Native(file), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   static std::vector<std::string> Rows(CDlgKqInfoDataBrowse* b) {
     std::vector<std::string> out;
@@ -172,9 +183,13 @@ TEST_F(BrowserOnSimulator, ASpecialListItsTextsAttachmentsReadReportsFavouritesA
   EXPECT_TRUE(PumpUntil([] { return CWnd::FindWindow(nullptr, "资讯检索") == nullptr; }))
       << "the search closes with its results";
   // A favourites row asks its text with its own sources.
-  ASSERT_TRUE(PumpUntil([&] { return floating->GetTextPane() && Pane(floating).find("</body>") != std::string::npos; }))
-      << sim.Dump();
-  EXPECT_EQ(floating->GetAttachmentCount(), 3) << "a favourite's attachments are links too";
+  ASSERT_TRUE(floating->GetTextPane());
+  ASSERT_TRUE(PumpUntil([&] { return floating->GetAttachmentCount() == 3; }))
+      << "a favourite's attachments are links too" << sim.Dump();
+  EXPECT_NE(Pane(floating).find("KQINFOATTATCH&2"), std::string::npos) << Pane(floating);
+  IInfoBrowser* view = floating->GetTextPane()->GetHtmlView();
+  ASSERT_TRUE(view && view->Window());
+  EXPECT_TRUE(PumpUntil([&] { return view->Window()->IsWindowVisible() != FALSE; }));
   clientsim::CaptureRedrawn(floating, "browser_search_results.png");
 
   // A text for the information page (28691) goes to that page as its HTML page.
