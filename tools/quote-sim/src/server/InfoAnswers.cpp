@@ -31,7 +31,7 @@ std::string F10AttachmentNames(const std::string& category) {
     std::string block(80, '\0');
     const std::string name = kF10AnnexNames[i];
     block.replace(0, name.size(), name);
-    names += block;
+    names += block + "\r\n";
   }
   return names;
 }
