@@ -36,6 +36,7 @@ class SrvCheckInfoEx {
   void DeleteMap();
   void Empty();
 
+  // The information-service word: not 0, member grades and star levels are shown.
   DWORD m_dwReserved = 0;
   int32_t m_nInfoOperator = 0;
   int32_t m_nUserAttribute = 0;
@@ -57,8 +58,6 @@ class SrvCheckInfoEx {
   int32_t m_bDescriptions = 0;
   CMapStringToString m_mapDescription;
   CMapStringToString m_mapDescription2;
-  // Non-zero: member grades and star levels are shown.
-  int32_t m_nGradeSwitch = 0;
 };
 
 class CKqBaseMainFrame : public CStockManager {

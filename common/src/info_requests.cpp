@@ -584,22 +584,32 @@ int FindDataInFavorites(const InfoIndex* pIndex, CString strFile) {
 
 int AddDataToFavorites(const InfoIndex* pIndex, const CodeInfo* pCode, CString strKeyFormat, CString strProvider,
                        CString strKey, CString strInfoFile, CString strFile) {
-  if (!pIndex || strFile.IsEmpty() || FindDataInFavorites(pIndex, strFile) >= 0) return 0;
+  std::string native;
+  if (!pIndex || strFile.IsEmpty() || !kr::ResolvePath(strFile, &native)) return 0;
   FavoritesSearchIndex rec;
   memset(&rec, 0, sizeof rec);
   rec.m_index = *pIndex;
   if (pCode) rec.m_code = *pCode;
   StoreFixedText(rec.m_szUnion, GetUnionString(strKeyFormat, strProvider, strKey, strInfoFile),
                  sizeof rec.m_szUnion - 1);
-  HANDLE h = CreateFile(strFile, GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  // A file torn by an earlier failure keeps its whole records only.
-  const DWORD size = GetFileSize(h, NULL);
-  SetFilePointer(h, (LONG)(size - size % sizeof rec), NULL, FILE_BEGIN);
-  DWORD written = 0;
-  const BOOL ok = WriteFile(h, &rec, sizeof rec, &written, NULL);
-  CloseHandle(h);
-  return ok && written == sizeof rec ? 1 : 0;
+  // The file is written whole, a temporary file renamed over it, so that a write cut
+  // short keeps what it held; a tail torn by an older writer is left out.
+  std::string bytes;
+  HANDLE h = CreateFile(strFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, NULL);
+  if (h != INVALID_HANDLE_VALUE) {
+    const DWORD size = GetFileSize(h, NULL);
+    DWORD got = 0;
+    bytes.resize(size == INVALID_FILE_SIZE ? 0 : size);
+    const BOOL ok = bytes.empty() || ReadFile(h, bytes.data(), (DWORD)bytes.size(), &got, NULL);
+    CloseHandle(h);
+    if (!ok || got != bytes.size()) return 0;
+  }
+  bytes.resize(bytes.size() - bytes.size() % sizeof rec);
+  for (size_t at = 0; at < bytes.size(); at += sizeof rec)
+    if (memcmp(bytes.data() + at + offsetof(FavoritesSearchIndex, m_index), pIndex, sizeof *pIndex) == 0) return 0;
+  bytes.append(reinterpret_cast<const char*>(&rec), sizeof rec);
+  return kr::WriteFileAtomically(native, bytes) ? 1 : 0;
 }
 
 int FindKeyInIndex(CString strFolder, const CStringArray& ayKeys, CString strExt, int bAllKeys, HWND hProgress,

@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -347,6 +348,21 @@ TEST(InfoRequests, FavouritesFiles) {
   EXPECT_EQ(recs[1].m_code.m_marketType, 0);
   EXPECT_EQ(recs[1].m_code.m_code[0], 0);
   EXPECT_STREQ(recs[1].m_szUnion, "f;P;K;i.ini");
+
+  // A write cut short before its rename keeps the two records; a torn tail goes.
+  const InfoIndex c = Record(20261203, "c");
+  kr::SetBeforeRenameHook([](const std::string&, const std::string&) { return false; });
+  EXPECT_EQ(AddDataToFavorites(&c, NULL, "f", "P", "K", "i.ini", file), 0);
+  kr::SetBeforeRenameHook(nullptr);
+  std::string native;
+  kr::ResolvePath(file, &native);
+  for (const auto& e : std::filesystem::directory_iterator(native.substr(0, native.rfind('/'))))
+    if (e.path().filename().string().rfind(".", 0) == 0) std::filesystem::remove(e.path());
+  EXPECT_EQ(std::filesystem::file_size(native), 2 * sizeof(FavoritesSearchIndex));
+  std::ofstream(native, std::ios::binary | std::ios::app) << "torn";
+  EXPECT_EQ(AddDataToFavorites(&c, NULL, "f", "P", "K", "i.ini", file), 1);
+  EXPECT_EQ(std::filesystem::file_size(native), 3 * sizeof(FavoritesSearchIndex));
+  EXPECT_EQ(FindDataInFavorites(&c, file), 2);
 
   EXPECT_EQ(EmptyFavorites(file, 0), 1);
   EXPECT_EQ(GetDataByFavorites(count, file), nullptr);

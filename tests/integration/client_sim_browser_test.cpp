@@ -28,6 +28,8 @@
 #include "client_sim_pages.h"
 #include "frame/KqChildFrame.h"
 #include "frame/services/ShellServices.h"
+#include "html/manview/KqHtmlManView.h"
+#include "info/InfoModule.h"
 #include "info/browser/AttachFile.h"
 #include "info/browser/DlgKqInfoDataBrowse.h"
 #include "info/browser/InfoTreeDisp.h"
@@ -63,6 +65,8 @@ class BrowserOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChil
   void SetUp() override {
     ClientFixture::SetUp();
     ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
+    // The text panes show their pages in the program's browser view.
+    kr::quote::html::InstallInfoPageBrowser();
     kr::quote::info::SetAttachOpener([this](const CString& path) { opened.push_back(path); });
     std::filesystem::remove_all(Native(ZetFavoritesPath()));
     std::filesystem::remove_all(Native(ZetSearchPath()));
@@ -76,6 +80,7 @@ class BrowserOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChil
   }
   void TearDown() override {
     kr::quote::info::SetAttachOpener(nullptr);
+    CViewInfo::MakeBrowser = nullptr;
     CKqBaseMainFrame::m_sSrvCheckInfo.SetValid(0);
     if (CDlgKqInfoDataBrowse::s_pSingleton) CDlgKqInfoDataBrowse::s_pSingleton->DestroyWindow();
     SetClosingAllPages(true);
@@ -83,9 +88,16 @@ class BrowserOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChil
     SetClosingAllPages(false);
     g_ResManager.ReleaseResHandle();
   }
+  // What the text pane shows: its text, or in its browser view the page file the browser
+  // wrote last.
   static std::string Pane(CDlgKqInfoDataBrowse* b) {
     BOOL html = FALSE;
-    return (LPCSTR)b->GetTextPane()->GetCurrentText(&html);
+    const std::string text = (LPCSTR)b->GetTextPane()->GetCurrentText(&html);
+    if (!html || CDlgKqInfoDataBrowse::s_nPageFile == 0) return text;
+    CString file;
+    file.Format("%s%d.htm", (LPCSTR)CKqFilePath::GetPath(15), CDlgKqInfoDataBrowse::s_nPageFile - 1);
+    std::ifstream in(Native(file), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   static std::vector<std::string> Rows(CDlgKqInfoDataBrowse* b) {
     std::vector<std::string> out;
@@ -103,6 +115,8 @@ TEST_F(BrowserOnSimulator, ASpecialListItsTextsAttachmentsReadReportsFavouritesA
   ASSERT_NE(pane, nullptr);
   CKqChildFrame* page = GetActiveChildFrame();
   ASSERT_NE(page, nullptr);
+  // A page frame holds no information module: an operation for one finds nothing.
+  EXPECT_EQ(SendInfoModuleOperation(page, pane, 0, 30779, InfoModuleOperation::kActivate, 6, nullptr), 0);
   short length = 0;
   char* request = GetInfoRequestData(nullptr, GetPacketIndex(1), length, 0x0502, "%s特色资讯路径", (long)pane->GetKey(),
                                      nullptr, "特色资讯", "公告", "InfoTree.ini");
@@ -111,6 +125,11 @@ TEST_F(BrowserOnSimulator, ASpecialListItsTextsAttachmentsReadReportsFavouritesA
   delete[] request;
   ASSERT_TRUE(PumpUntil([&] { return pane->GetList().GetItemCount() == 3; })) << sim.Dump();
   EXPECT_EQ(Rows(pane)[0], "2026年01月07日14:00:00  研报：行业周报") << "newest first";
+  // The login's rights turn the star grades on: clicks and stars beside the titles.
+  ASSERT_NE(CKqBaseMainFrame::m_sSrvCheckInfo.m_dwReserved, 0u);
+  ASSERT_EQ(pane->GetList().GetHeaderCtrl()->GetItemCount(), 5);
+  EXPECT_EQ(std::string((LPCSTR)pane->GetList().GetItemText(0, 3)), "9");
+  EXPECT_EQ(std::string((LPCSTR)pane->GetList().GetItemText(0, 4)), "★★★★  ");
   const CString kept = CKqFilePath::GetPath(10) + "特色资讯\\公告\\gg.idx";
   EXPECT_EQ(std::filesystem::file_size(Native(kept)), 3 * sizeof(InfoIndex)) << "kept for the search";
 
@@ -143,6 +162,7 @@ TEST_F(BrowserOnSimulator, ASpecialListItsTextsAttachmentsReadReportsFavouritesA
     pane->OnBrowseCommand(ID_INFO_BROWSE_FAVORITE);
   }
   EXPECT_EQ(std::filesystem::file_size(Native(ZetFavoritesPath() + "最近收藏.fav")), sizeof(FavoritesSearchIndex));
+  main->MDIActivate(page);
   Capture("browser_tree_page.png");
 
   // 资讯检索 of the page frame for "公告": the kept titles in the floating browser.
@@ -163,8 +183,13 @@ TEST_F(BrowserOnSimulator, ASpecialListItsTextsAttachmentsReadReportsFavouritesA
   EXPECT_TRUE(PumpUntil([] { return CWnd::FindWindow(nullptr, "资讯检索") == nullptr; }))
       << "the search closes with its results";
   // A favourites row asks its text with its own sources.
-  ASSERT_TRUE(PumpUntil([&] { return floating->GetTextPane() && Pane(floating).find("</body>") != std::string::npos; }))
-      << sim.Dump();
+  ASSERT_TRUE(floating->GetTextPane());
+  ASSERT_TRUE(PumpUntil([&] { return floating->GetAttachmentCount() == 3; }))
+      << "a favourite's attachments are links too" << sim.Dump();
+  EXPECT_NE(Pane(floating).find("KQINFOATTATCH&2"), std::string::npos) << Pane(floating);
+  IInfoBrowser* view = floating->GetTextPane()->GetHtmlView();
+  ASSERT_TRUE(view && view->Window());
+  EXPECT_TRUE(PumpUntil([&] { return view->Window()->IsWindowVisible() != FALSE; }));
   clientsim::CaptureRedrawn(floating, "browser_search_results.png");
 
   // A text for the information page (28691) goes to that page as its HTML page.

@@ -4,6 +4,8 @@
 // text (0x0503); a click on another tab asks for that one's text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <afxsock.h>
 #include <afxwin.h>
 
@@ -126,6 +128,18 @@ TEST_F(InfoPageOnSimulator, F10OnAKLineOpensTheCategoriesAsTabsAndTheFirstText) 
   EXPECT_TRUE(PumpUntil([&] { return Shown(info) == second; })) << Shown(info) << "\n" << sim.Dump();
   kr::test::PumpPending();
   Capture("info_page_second_tab.png");
+
+  // The latest notices come with two attachments, whose names follow the text: the page
+  // shows the text without them.
+  const int notices = (int)(std::find(categories.begin(), categories.end(), "最新公告") - categories.begin());
+  ASSERT_LT(notices, (int)categories.size());
+  tab->SetCurSel(notices, TRUE);
+  CoolTabNotify noticeNote{CZetCoolTab::kNotifySelect, tab};
+  info->SendMessage(BCGM_CHANGE_ACTIVE_TAB, notices, (LPARAM)&noticeNote);
+  EXPECT_TRUE(PumpUntil([&] { return Shown(info).find("最新公告</h3>") != std::string::npos; }))
+      << Shown(info) << "\n" << sim.Dump();
+  EXPECT_NE(Shown(info).find("</html>"), std::string::npos) << "the page whole";
+  EXPECT_EQ(Shown(info).find("公告全文.txt"), std::string::npos) << Shown(info);
 }
 
 }  // namespace

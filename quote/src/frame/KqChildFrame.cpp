@@ -11,6 +11,7 @@
 #include "KqView.h"
 #include "app/KqControlApp.h"
 #include "app/bindings/ApiCompile.h"
+#include "info/InfoModule.h"
 #include "pages/ViewCutPage.h"
 #include "pages/databox/CutPageBox.h"
 #include "pages/splitter/KqSplitterWnd.h"
@@ -169,6 +170,8 @@ LRESULT CKqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message == m_ZET_DOWNLOADDATA_Other_MSG || message == kStatusBarToParent || message == kMenuSelectMessage)
       return 0;
+    // A page frame holds no information module: module operations find nothing here.
+    if (message == g_InfoModuleOperateMessage) return 0;
     if (message == g_AllMsgData) {
       CWinThread* thread = AfxGetThread();
       return thread ? thread->Run() : 0;

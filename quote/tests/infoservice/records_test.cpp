@@ -1,9 +1,12 @@
 // Index records as the information service reads them, the record list, the signature
-// record and the sort key.
+// record, the caption and the sort key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "infoservice/items/InfoItemPackets.h"
 #include "infoservice/records/InfoItems.h"
 
 namespace {
@@ -15,6 +18,34 @@ InfoIndex Record(uint8_t marker, uint8_t state, std::initializer_list<int32_t> a
   int slot = 0;
   for (int32_t a : annexes) InfoIndexField::SetInt(r, 211 + 4 * slot++, a);
   return r;
+}
+
+TEST(InfoRecords, CaptionsLeaveOutTheZeroPartsAndKeepEveryTitleByte) {
+  struct Case {
+    int32_t date, time;
+    const char* title;
+    const char* caption;
+  };
+  const std::string full(64, 'x');  // a title that fills its field, no terminator
+  const Case cases[] = {
+      {20260105, 93000, "甲", "2026年01月05日09:30:00  甲"},
+      {20260105, 0, "甲", "2026年01月05日  甲"},
+      {0, 5, "甲", "00:00:05  甲"},
+      {0, 0, "甲", "甲"},
+      {101, 235959, "", "0000年01月01日23:59:59  "},
+      // Outside the fields' digits the printf form stands.
+      {-20260105, 0, "负", "-2026年-1月-5日  负"},
+      {20260105, 1000000, "长", "2026年01月05日100:00:00  长"},
+      {0, 0, full.c_str(), full.c_str()},
+  };
+  for (const Case& c : cases) {
+    InfoIndex r{};
+    r.m_lDate = c.date;
+    r.m_lTime = c.time;
+    std::memcpy(r.m_szTitle, c.title, std::min(std::strlen(c.title), sizeof r.m_szTitle));
+    EXPECT_STREQ(FormatInfoDateTime(&r), c.caption) << c.date << " " << c.time;
+  }
+  EXPECT_TRUE(FormatInfoDateTime(nullptr).IsEmpty());
 }
 
 TEST(InfoRecords, AttachmentsCountOnlyInTheRightStates) {

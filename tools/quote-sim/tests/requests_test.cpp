@@ -452,7 +452,29 @@ TEST_F(Requests, F10IndexOfAStockListsItsCategoriesWithTheirTextLengths) {
     title.erase(title.find_last_not_of('\0') + 1);
     EXPECT_EQ(title, cats[k]);
     EXPECT_EQ(r.i32(at + 159), (int32_t)F10Text(in, cats[k], WebSiteAddress(TestSettings())).size());
+    // Extended items with click statistics, a click count and one star level each.
+    EXPECT_EQ(r.u8(at), 0x7F);
+    EXPECT_EQ(r.i32(at + 203), 1);
+    EXPECT_EQ(r.i32(at + 207), 0x800000 << (k % 5));
+    EXPECT_EQ(r.i32(at + 231), 0);
+    EXPECT_GT(r.i32(at + 239), 0);
+    const bool notice = cats[k] == "最新公告";
+    EXPECT_EQ(r.i32(at + 211) != 0 && r.i32(at + 215) != 0, notice) << cats[k];
+    EXPECT_EQ(r.i32(at + 219), 0);
   }
+  // The notice's text is followed by a block for each of its two attachments: the name in
+  // 80 bytes and CR LF.
+  Writer t(420);
+  t.u16(0, 0x0503).u16(8, in.type).text(10, in.code, 6).text(36, "%sF10资讯路径", 128).text(164, "最新公告", 63);
+  Bytes text = Ask1(t.take());
+  Reader tr(text);
+  const int32_t n = tr.i32(416);
+  ASSERT_EQ(text.size(), 420 + (size_t)n);
+  ASSERT_GT(n, 166);
+  EXPECT_EQ(tr.text(420 + (size_t)n - 164, 80), "公告全文.txt");
+  EXPECT_EQ(tr.text(420 + (size_t)n - 82, 80), "公告附表.txt");
+  EXPECT_EQ(tr.text(420 + (size_t)n - 2, 2), "\r\n");
+  EXPECT_EQ(tr.text(420 + (size_t)n - 166, 2), "\r\n");
   // An unknown stock: the head and no records.
   Writer u(420);
   u.u16(0, 0x0501).u16(8, 0x1101).text(10, "999999", 6).text(36, "%sF10资讯路径", 128);

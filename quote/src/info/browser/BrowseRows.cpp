@@ -68,10 +68,10 @@ CString FavoriteRowText(const FavoritesSearchIndex& r) {
   return when.IsEmpty() ? TitleOf(r.m_index) : when + "   " + TitleOf(r.m_index);
 }
 
-CString SortKey(const CString& text, int column) {
-  CString key = text;
-  if (column == kClickColumn && key.GetLength() < 12) key = CString('0', 12 - key.GetLength()) + key;
-  return key.Left(63);
+CString SortKey(CString text, int column) {
+  if (column == kClickColumn && text.GetLength() < 12) text = CString('0', 12 - text.GetLength()) + text;
+  if (text.GetLength() > 63) text = text.Left(63);
+  return text;
 }
 
 std::vector<int> SortOrder(const std::vector<CString>& keys, bool descending) {

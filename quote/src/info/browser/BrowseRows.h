@@ -29,7 +29,7 @@ CString FavoriteRowText(const FavoritesSearchIndex& r);
 CString TitleOf(const InfoIndex& r);
 
 // A row's sort key: its text cut to 63 bytes; the click count zero-padded to 12.
-CString SortKey(const CString& text, int column);
+CString SortKey(CString text, int column);
 constexpr int kClickColumn = 3;
 // The order of items by their keys, stable; descending when asked.
 std::vector<int> SortOrder(const std::vector<CString>& keys, bool descending);

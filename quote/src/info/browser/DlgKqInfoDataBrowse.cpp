@@ -11,6 +11,7 @@
 #include "info/browser/BrowseRows.h"
 #include "info/browser/browser_res.h"
 #include "infoservice/protocol/InfoServicePacket.h"
+#include "infoservice/protocol/ServiceRequest.h"
 #include "net/CommDispatch.h"
 #include "pages/views/ViewInfo.h"
 
@@ -41,7 +42,8 @@ void ReportError(const char* text) {
   CKqTools::WriteError(CString("Quoteboard DlgKqInfoDataBrowse: ") + text);
 }
 
-bool GradeSwitchOn() { return CKqBaseMainFrame::m_sSrvCheckInfo.m_nGradeSwitch != 0; }
+// The login's rights block turns the star grades on with its information-service word.
+bool GradeSwitchOn() { return InfoServiceFlag() != 0; }
 
 // The fan-out's information-browse slot: the floating browser filters every answer itself.
 void ForwardToSingleton(CKqChildFrame*, CNI_ReceiveData* rec) {
@@ -70,6 +72,7 @@ BEGIN_MESSAGE_MAP(CDlgKqInfoDataBrowse, CZetBaseDialog)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_NOTIFY(LVN_COLUMNCLICK, IDC_INFO_BROWSE_LIST, &CDlgKqInfoDataBrowse::OnColumnClick)
+  ON_NOTIFY(LVN_GETDISPINFO, IDC_INFO_BROWSE_LIST, &CDlgKqInfoDataBrowse::OnGetDispInfo)
   ON_MESSAGE(WM_ZETLIST_NOTIFY, &CDlgKqInfoDataBrowse::OnListNotify)
   ON_MESSAGE(CKqSplitterBase::kMovedMessage, &CDlgKqInfoDataBrowse::OnSplitterMoved)
   ON_REGISTERED_MESSAGE(g_nNotifyMessage, &CDlgKqInfoDataBrowse::OnNotifyMessage)
@@ -210,8 +213,7 @@ BOOL CDlgKqInfoDataBrowse::OnInitDialog() {
 // ---- filling -------------------------------------------------------------------------------------
 
 void* CDlgKqInfoDataBrowse::GetRowItem(int nRow) const {
-  if (nRow < 0 || nRow >= m_list.GetItemCount()) return nullptr;
-  return (void*)m_list.GetItemData(nRow);
+  return nRow >= 0 && nRow < (int)m_rows.size() ? m_rows[(size_t)nRow].item : nullptr;
 }
 
 int ListRowImage(const CListCtrl& list, int row) {
@@ -223,11 +225,13 @@ int ListRowImage(const CListCtrl& list, int row) {
   return item.iImage;
 }
 
-int CDlgKqInfoDataBrowse::GetRowKind(int nRow) const { return ListRowImage(m_list, nRow); }
+int CDlgKqInfoDataBrowse::GetRowKind(int nRow) const {
+  return nRow >= 0 && nRow < (int)m_rows.size() ? m_rows[(size_t)nRow].kind : -1;
+}
 
 int CDlgKqInfoDataBrowse::GetMarkedRow() const {
   const int mark = m_list.GetSelectionMark();
-  return mark >= 0 && mark < m_list.GetItemCount() ? mark : -1;
+  return mark >= 0 && mark < (int)m_rows.size() ? mark : -1;
 }
 
 CString CDlgKqInfoDataBrowse::GetAttachmentName(int i) const {
@@ -237,9 +241,14 @@ CString CDlgKqInfoDataBrowse::GetAttachmentName(int i) const {
 }
 
 void CDlgKqInfoDataBrowse::FreeItems() {
-  for (INT_PTR i = 0; i < m_items.GetSize(); ++i) delete[] static_cast<char*>(m_items[i]);
-  m_items.RemoveAll();
-  m_positions.RemoveAll();
+  m_rows.clear();
+  m_copies.clear();
+}
+
+char* CDlgKqInfoDataBrowse::NewCopies(size_t n, size_t size) {
+  m_copies.emplace_back(new (std::nothrow) char[std::max<size_t>(n, 1) * size]);
+  if (!m_copies.back()) ReportError("malloc memory fail");
+  return m_copies.back().get();
 }
 
 void CDlgKqInfoDataBrowse::ResetAttachRecord() {
@@ -273,25 +282,10 @@ void CDlgKqInfoDataBrowse::EnsureColumns() {
 }
 
 void CDlgKqInfoDataBrowse::SelectRow(int nRow) {
-  if (nRow < 0 || nRow >= m_list.GetItemCount()) return;
+  if (nRow < 0 || nRow >= m_list.GetItemCount() || nRow >= (int)m_rows.size()) return;
   m_list.EnsureVisible(nRow, FALSE);
   m_list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   m_list.SetSelectionMark(nRow);
-}
-
-int CDlgKqInfoDataBrowse::AppendServerRow(InfoIndex* copy) {
-  const int row = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, m_list.GetItemCount(), ServerRowText(*copy),
-                                    0, 0, kServerItem, (LPARAM)copy);
-  if (row < 0) return row;
-  m_list.SetItemText(row, 1, copy->Author());
-  m_list.SetItemText(row, 2, copy->Source());
-  if (m_bClickColumns) {
-    CString clicks;
-    clicks.Format("%d", copy->Clicks());
-    m_list.SetItemText(row, 3, clicks);
-    if (GradeSwitchOn()) m_list.SetItemText(row, 4, StarName(copy->Star()));
-  }
-  return row;
 }
 
 void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSelect, StockUserInfo* pStock,
@@ -333,41 +327,27 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
     m_toolBar.GetToolBarCtrl().EnableButton(ID_INFO_BROWSE_CLEAR, TRUE);
   }
 
-  bool selected = false;
-  if (hasFavorites) {
+  int chosen = -1;
+  if (char* block = hasFavorites ? NewCopies((size_t)nFavorites, sizeof(FavoritesSearchIndex)) : nullptr) {
     for (int i = 0; i < nFavorites; ++i) {
       const FavoritesSearchIndex& rec = pFavorites[i];
-      const int row = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, m_list.GetItemCount(), FavoriteRowText(rec), 0, 0,
-                                        kFavoriteItem, 0);
-      if (row < 0) {
-        ReportError("插入失败");
-        return;
-      }
-      char* copy = new (std::nothrow) char[sizeof(FavoritesSearchIndex)];
-      if (!copy) {
-        ReportError("malloc memory fail");
-        return;
-      }
+      char* copy = block + (size_t)i * sizeof rec;
       std::memcpy(copy, &rec, sizeof rec);
-      m_list.SetItemData(row, (DWORD_PTR)copy);
-      m_items.Add(copy);
-      if (pSelect == &rec) {
-        SelectRow(row);
-        selected = true;
-      }
+      if (pSelect == &rec) chosen = (int)m_rows.size();
+      m_rows.push_back(Row{copy, kFavoriteItem, false, 0, -1});
     }
   }
 
   if (hasServers) {
     if (strKey.CompareNoCase("%s特色资讯路径") == 0) m_pSelect = pSelect = pServers->GetAt(0);
-    m_positions.RemoveAll();
     m_bClickColumns = FALSE;
     // Whatever columns an earlier list added go, also when the grade switch changed since.
     CHeaderCtrl* header = m_list.GetHeaderCtrl();
     while (header && header->GetItemCount() > 3) m_list.DeleteColumn(3);
     m_sortFlags.SetSize(header ? header->GetItemCount() : 3);
     bool decided = false;
-    for (INT_PTR i = 0; i < pServers->GetSize(); ++i) {
+    auto* copies = reinterpret_cast<InfoIndex*>(NewCopies((size_t)pServers->GetSize(), sizeof(InfoIndex)));
+    for (INT_PTR i = 0; copies && i < pServers->GetSize(); ++i) {
       const InfoIndex* rec = pServers->GetAt(i);
       if (!rec) continue;
       if (CKqBaseMainFrame::m_sSrvCheckInfo.IsValid() && rec->IsExtended()) {
@@ -386,14 +366,14 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
         }
         if (statistics && rec->State() != 1) continue;
       }
-      auto* copy = reinterpret_cast<InfoIndex*>(new char[sizeof(InfoIndex)]);
+      InfoIndex* copy = copies++;
       std::memcpy(copy, rec, sizeof *copy);
-      m_items.Add(copy);
-      m_positions.SetAt(copy, (int)i);
+      m_rows.push_back(Row{copy, kServerItem, false, 0, (int)i});
       if (rec == pSelect) m_bKeepCount = TRUE;
     }
-    // The rows go in once, already newest first.
-    if (!AppendServerRows(0, TRUE)) {
+    // The rows come newest first.
+    OrderRows(0, TRUE);
+    if (!ShowRowCount()) {
       ReportError("插入失败");
       return;
     }
@@ -401,7 +381,7 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
     m_bKeepCount = TRUE;
     SelectRow(0);
     if (m_list.GetItemCount() > 0) m_list.EnsureVisible(0, FALSE);
-    selected = m_list.GetItemCount() > 0;
+    chosen = m_list.GetItemCount() > 0 ? 0 : -1;
     RecalcLayout();
   }
 
@@ -412,31 +392,50 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
     std::stable_sort(groups.begin(), groups.end(),
                      [](const InfoIndexSub* a, const InfoIndexSub* b) { return a->m_lDate > b->m_lDate; });
     pDays->RemoveAll();
-    for (InfoIndexSub* g : groups) pDays->Add(g);
+    size_t total = 0;
     for (InfoIndexSub* g : groups) {
-      for (INT_PTR j = 0; j < g->m_ayData.GetSize(); ++j) {
+      pDays->Add(g);
+      total += (size_t)g->m_ayData.GetSize();
+    }
+    auto* copies = reinterpret_cast<InfoIndex*>(NewCopies(total, sizeof(InfoIndex)));
+    for (InfoIndexSub* g : groups) {
+      for (INT_PTR j = 0; copies && j < g->m_ayData.GetSize(); ++j) {
         const InfoIndex* rec = g->m_ayData[j];
         if (!rec) continue;
-        auto* copy = reinterpret_cast<InfoIndex*>(new char[sizeof(InfoIndex)]);
+        InfoIndex* copy = copies++;
         std::memcpy(copy, rec, sizeof *copy);
-        const int row = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, m_list.GetItemCount(),
-                                          DayRowText(g->m_lDate, *rec), 0, 0, kServerItem, (LPARAM)copy);
-        if (row < 0) {
-          delete[] reinterpret_cast<char*>(copy);
-          ReportError("插入失败");
-          return;
-        }
-        m_items.Add(copy);
-        if (rec == pSelect) {
-          SelectRow(row);
-          selected = true;
-        }
+        if (rec == pSelect) chosen = (int)m_rows.size();
+        m_rows.push_back(Row{copy, kServerItem, true, g->m_lDate, -1});
       }
     }
   }
 
-  if (!selected && m_list.GetItemCount() > 0) SelectRow(0);
+  if (!ShowRowCount()) {
+    ReportError("插入失败");
+    return;
+  }
+  SelectRow(chosen >= 0 ? chosen : 0);
   RedrawWindow();
+}
+
+bool CDlgKqInfoDataBrowse::ShowRowCount() {
+  m_list.SetItemCountEx((int)m_rows.size());
+  m_list.Invalidate();
+  return m_list.GetItemCount() == (int)m_rows.size();
+}
+
+void CDlgKqInfoDataBrowse::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
+  *pResult = 0;
+  LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(pNMHDR)->item;
+  if (item.iItem < 0 || item.iItem >= (int)m_rows.size()) return;
+  const Row& row = m_rows[(size_t)item.iItem];
+  if (item.mask & LVIF_IMAGE) item.iImage = row.kind;
+  if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+    const CString text = RowText(row, item.iSubItem);
+    const int n = std::min(text.GetLength(), item.cchTextMax - 1);
+    std::memcpy(item.pszText, (LPCSTR)text, (size_t)n);
+    item.pszText[n] = '\0';
+  }
 }
 
 int CDlgKqInfoDataBrowse::ShowIndexAnswer(const void* answer, long length) {
@@ -494,36 +493,42 @@ CString CDlgKqInfoDataBrowse::ColumnText(const InfoIndex& r, int nColumn) const 
   }
 }
 
-BOOL CDlgKqInfoDataBrowse::AppendServerRows(int nColumn, BOOL bDescending) {
+CString CDlgKqInfoDataBrowse::RowText(const Row& row, int nColumn) const {
+  if (row.kind == kFavoriteItem)
+    return nColumn == 0 ? FavoriteRowText(*static_cast<const FavoritesSearchIndex*>(row.item)) : CString();
+  const auto& r = *static_cast<const InfoIndex*>(row.item);
+  if (row.byDay) return nColumn == 0 ? DayRowText(row.day, r) : CString();
+  if (nColumn >= kClickColumn && !m_bClickColumns) return CString();
+  return ColumnText(r, nColumn);
+}
+
+void CDlgKqInfoDataBrowse::OrderRows(int nColumn, BOOL bDescending) {
   std::vector<CString> keys;
-  keys.reserve((size_t)m_items.GetSize());
-  for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
-    keys.push_back(SortKey(ColumnText(*static_cast<const InfoIndex*>(m_items[i]), nColumn), nColumn));
+  keys.reserve(m_rows.size());
+  for (const Row& row : m_rows) keys.push_back(SortKey(RowText(row, nColumn), nColumn));
   const std::vector<int> order = SortOrder(keys, bDescending != FALSE);
-  CArray<void*, void*> sorted;
-  sorted.SetSize((INT_PTR)order.size());
-  for (size_t i = 0; i < order.size(); ++i) sorted[(INT_PTR)i] = m_items[order[i]];
-  m_items.Copy(sorted);
-  m_list.SetRedraw(FALSE);
-  m_list.DeleteAllItems();
-  m_list.SetItemCount((int)m_items.GetSize());
-  BOOL ok = TRUE;
-  for (INT_PTR i = 0; i < m_items.GetSize() && ok; ++i) ok = AppendServerRow(static_cast<InfoIndex*>(m_items[i])) >= 0;
-  m_list.SetRedraw(TRUE);
-  return ok;
+  std::vector<Row> sorted;
+  sorted.reserve(order.size());
+  for (int i : order) sorted.push_back(m_rows[(size_t)i]);
+  m_rows.swap(sorted);
 }
 
 void CDlgKqInfoDataBrowse::SortByColumn(int nColumn, BOOL bDescending) {
-  if (nColumn < 0 || m_items.GetSize() == 0) return;
+  if (nColumn < 0 || m_rows.empty()) return;
   const int mark = GetMarkedRow();
   void* remembered = mark >= 0 ? GetRowItem(mark) : nullptr;
-  AppendServerRows(nColumn, bDescending);
+  // The states belong to places, not items: they go before the rows move.
+  m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  m_list.SetSelectionMark(-1);
+  OrderRows(nColumn, bDescending);
+  ShowRowCount();
   if (remembered) {
-    LVFINDINFO find{};
-    find.flags = LVFI_PARAM;
-    find.lParam = (LPARAM)remembered;
-    m_bKeepCount = TRUE;
-    SelectRow(m_list.FindItem(&find));
+    for (size_t i = 0; i < m_rows.size(); ++i)
+      if (m_rows[i].item == remembered) {
+        m_bKeepCount = TRUE;
+        SelectRow((int)i);
+        break;
+      }
   }
 }
 

@@ -1,7 +1,9 @@
 // CDlgKqInfoDataBrowse: "资讯浏览", a list of information items (a server list, a list
 // grouped by day, or a favourites file) over the text of the selected one, with its
 // attachments as links, favourites and saving. One floating window for the program
-// (ShowInfoDataBrowse) and one pane per information tree page.
+// (ShowInfoDataBrowse) and one pane per information tree page. The list holds no rows of
+// its own (owner data): it asks the browser for a row's text and kind as it draws, so a
+// fill or a sort touches only the browser's rows.
 //
 // By concern: DlgKqInfoDataBrowse.cpp (window, fill, sorting, layout, keys),
 // DlgKqInfoDataBrowse_text.cpp (the text request, answers, attachments, links),
@@ -104,7 +106,7 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   uint8_t GetTextIndex() const { return m_cTextIndex; }
   uint8_t GetAttachIndex() const { return m_cAttachIndex; }
   const CString& GetSource(int i) const { return m_strSource[i]; }
-  int GetItemCount() const { return (int)m_items.GetSize(); }
+  int GetItemCount() const { return (int)m_rows.size(); }
   void* GetRowItem(int nRow) const;
   int GetRowKind(int nRow) const;
   // The selection mark's row, -1 for none.
@@ -132,6 +134,7 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnListNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSplitterMoved(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnNotifyMessage(WPARAM wParam, LPARAM lParam);
@@ -141,14 +144,29 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // A row of the list, in the list's order: its copy (256 or 520 bytes), its kind,
+  // for a list grouped by day the group's day, and for a server list the item's place in
+  // the server's list (the read report names it), else -1.
+  struct Row {
+    void* item;
+    int kind;
+    bool byDay;
+    int32_t day;
+    int position;
+  };
+
   void Clear(BOOL bKeepColumns);
   void ResetAttachRecord();
   void FreeItems();
+  // Room for n copies of `size` bytes, kept until the rows go; null when there is none.
+  char* NewCopies(size_t n, size_t size);
   void EnsureColumns();
-  int AppendServerRow(InfoIndex* copy);
-  // The item copies ordered by a column's text and made rows in that order (server form).
-  BOOL AppendServerRows(int nColumn, BOOL bDescending);
+  // The rows ordered by a column's text, and the list told their number.
+  void OrderRows(int nColumn, BOOL bDescending);
+  // The list's count made the rows' number; false when the list refused it.
+  bool ShowRowCount();
   CString ColumnText(const InfoIndex& r, int nColumn) const;
+  CString RowText(const Row& row, int nColumn) const;
   void SelectRow(int nRow);
   void ReadPlacement();
   void WritePlacement();
@@ -168,11 +186,12 @@ class CDlgKqInfoDataBrowse : public CZetBaseDialog, public CKqSplitterBase {
   CInfoAnnexArray m_annexes;
   int m_nLastAttach = -1;
   CByteArray m_sortFlags;
-  CMap<void*, void*, int, int> m_positions;
   BOOL m_bKeepCount = FALSE;
   CStatic m_title;
   CViewCutPage* m_pOwnerView = nullptr;
-  CArray<void*, void*> m_items;  // 256- or 520-byte copies, owned
+  std::vector<Row> m_rows;
+  // The rows' copies, a block a fill shape.
+  std::vector<std::unique_ptr<char[]>> m_copies;
   StockUserInfo* m_pStock = nullptr;
   CString m_strSource[4];
   CInfoBrowseToolBar m_toolBar;
@@ -205,10 +224,13 @@ void SaveInfoTextAs(CWnd* parent, CViewInfo* pane, const InfoIndex& item);
 
 // The row's image (the browsers' row kind), -1 when there is no such row.
 int ListRowImage(const CListCtrl& list, int row);
-// The file rewritten whole with the records of the rows that are not selected (record
-// size by row), in list order; the selected rows, last first, or none when the file could
-// not be written (nothing changed then).
-std::vector<int> RewriteWithoutSelected(const CListCtrl& list, const CString& file, size_t (*recordSize)(int kind));
+// A row's record: its bytes and their number, null for a row without one.
+using ListRowRecord = const char* (*)(const void* owner, int row, size_t& size);
+// The file rewritten whole with the records of the rows that are not selected, in list
+// order; the selected rows, last first, or none when the file could not be written
+// (nothing changed then).
+std::vector<int> RewriteWithoutSelected(const CListCtrl& list, const CString& file, ListRowRecord record,
+                                        const void* owner);
 // A complete answer (a receive record) to the window's key: its type, its packet index
 // (third byte), the bytes from 420 and their count (the 32-bit length at 416, inside what
 // came); false for any other answer and for one whose length runs past its bytes.

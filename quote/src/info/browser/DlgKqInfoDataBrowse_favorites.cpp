@@ -114,7 +114,8 @@ void CDlgKqInfoDataBrowse::SaveItemAs(const void* pItem) {
   if (pItem) SaveInfoTextAs(this, m_pTextPane, *static_cast<const InfoIndex*>(pItem));
 }
 
-std::vector<int> RewriteWithoutSelected(const CListCtrl& list, const CString& file, size_t (*recordSize)(int kind)) {
+std::vector<int> RewriteWithoutSelected(const CListCtrl& list, const CString& file, ListRowRecord record,
+                                        const void* owner) {
   // What stays is written whole and renamed over the file: a failed write keeps it.
   std::string kept;
   std::vector<int> gone;
@@ -123,8 +124,8 @@ std::vector<int> RewriteWithoutSelected(const CListCtrl& list, const CString& fi
       gone.insert(gone.begin(), row);
       continue;
     }
-    const char* item = reinterpret_cast<const char*>(list.GetItemData(row));
-    if (item) kept.append(item, recordSize(ListRowImage(list, row)));
+    size_t size = 0;
+    if (const char* item = record(owner, row, size)) kept.append(item, size);
   }
   if (!WriteInfoFileWhole(file, kept.data(), kept.size())) gone.clear();
   return gone;
@@ -132,19 +133,18 @@ std::vector<int> RewriteWithoutSelected(const CListCtrl& list, const CString& fi
 
 void CDlgKqInfoDataBrowse::DeleteSelected() {
   if (m_list.GetSelectedCount() == 0) return;
-  const std::vector<int> gone =
-      RewriteWithoutSelected(m_list, m_strSource[1], [](int) { return sizeof(FavoritesSearchIndex); });
+  const std::vector<int> gone = RewriteWithoutSelected(
+      m_list, m_strSource[1],
+      [](const void* owner, int row, size_t& size) {
+        size = sizeof(FavoritesSearchIndex);
+        return static_cast<const char*>(static_cast<const CDlgKqInfoDataBrowse*>(owner)->GetRowItem(row));
+      },
+      this);
   if (gone.empty()) return;
   for (int row : gone) {
-    void* item = GetRowItem(row);
+    // The list's states go with the row; its place is the browser's row.
     m_list.DeleteItem(row);
-    for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
-      if (m_items[i] == item) {
-        m_items.RemoveAt(i);
-        break;
-      }
-    m_positions.RemoveKey(item);
-    delete[] static_cast<char*>(item);
+    m_rows.erase(m_rows.begin() + row);
   }
   if (m_pTextPane) m_pTextPane->WriteInfoHtml("", -1);
   m_title.SetWindowText("");

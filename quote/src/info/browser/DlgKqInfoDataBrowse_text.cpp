@@ -41,8 +41,10 @@ LRESULT CDlgKqInfoDataBrowse::OnListNotify(WPARAM wParam, LPARAM lParam) {
       RequestAttachment(0);
       return 0;
     default:
-      if (lParam) {
-        ShowItem(reinterpret_cast<const void*>(lParam));
+      // An owner-data list has no item data to send: the marked row is the item.
+      (void)lParam;
+      if (GetRowItem(GetMarkedRow())) {
+        ShowItem(GetRowItem(GetMarkedRow()));
       } else {
         if (m_pTextPane) m_pTextPane->ClearInfo(0);
         ResetAttachRecord();
@@ -100,19 +102,17 @@ void CDlgKqInfoDataBrowse::ShowItem(const void*) {
   SourcesOf(row, code, hasCode, sources);
   auto* index = static_cast<InfoIndex*>(item);
   ResetAttachRecord();
+  // A favourite keeps its item's attachments too: its text carries their names, which
+  // would otherwise show as text and leave the attachments out of reach.
+  if (InfoItemAnnexCount(*index) > 0) m_pAttachRecord = std::make_unique<InfoIndex>(*index);
   if (kind == kServerItem) {
-    if (InfoItemAnnexCount(*index) > 0) m_pAttachRecord = std::make_unique<InfoIndex>(*index);
-    int position = -1;
-    if (index->IsExtended() && m_positions.Lookup(item, position)) {
+    const int position = m_rows[(size_t)row].position;
+    if (index->IsExtended() && position >= 0) {
       if (!m_bKeepCount) {
         index->SetClicks(index->Clicks() + 1);
         index->SetState(index->State() | InfoIndex::kReadHere);
         SendInfoItemOperation(index, position, 0);
-        if (m_bClickColumns) {
-          CString clicks;
-          clicks.Format("%d", index->Clicks());
-          m_list.SetItemText(row, 3, clicks);
-        }
+        if (m_bClickColumns) m_list.RedrawItems(row, row);
       }
       m_bKeepCount = FALSE;
     }
@@ -130,10 +130,12 @@ void CDlgKqInfoDataBrowse::RequestAttachment(int nIndex) {
   const CString path = AttachmentPath(copy, copy.AnnexId(nIndex));
   std::memset(copy.m_szFileName, 0, sizeof copy.m_szFileName);
   std::memcpy(copy.m_szFileName, (LPCSTR)path, std::min<size_t>((size_t)path.GetLength(), sizeof copy.m_szFileName - 1));
-  CodeInfo code{};
-  const bool hasCode = m_pStock != nullptr;
-  if (hasCode) code = m_pStock->m_stockCode;
-  SendRequest(kInfoTextRequest2, copy, hasCode ? &code : nullptr, m_strSource);
+  // Asked with the sources its text was asked with (a favourite's own).
+  CodeInfo code;
+  bool hasCode = false;
+  CString sources[4];
+  SourcesOf(GetMarkedRow(), code, hasCode, sources);
+  SendRequest(kInfoTextRequest2, copy, hasCode ? &code : nullptr, sources);
 }
 
 LRESULT CDlgKqInfoDataBrowse::OnNotifyMessage(WPARAM wParam, LPARAM lParam) { return OnCommNotify(wParam, lParam); }

@@ -308,9 +308,14 @@ void CDlgInfoManage::OnManageCommand(UINT nID) {
 
 void CDlgInfoManage::DeleteSelected() {
   if (m_list.GetSelectedCount() == 0) return;
-  const std::vector<int> gone = RewriteWithoutSelected(m_list, m_strFile, [](int kind) {
-    return kind == kIndexRecord ? sizeof(InfoIndex) : sizeof(FavoritesSearchIndex);
-  });
+  const std::vector<int> gone = RewriteWithoutSelected(
+      m_list, m_strFile,
+      [](const void* owner, int row, size_t& size) {
+        const auto& list = *static_cast<const CListCtrl*>(owner);
+        size = ListRowImage(list, row) == kIndexRecord ? sizeof(InfoIndex) : sizeof(FavoritesSearchIndex);
+        return reinterpret_cast<const char*>(list.GetItemData(row));
+      },
+      &m_list);
   if (gone.empty()) return;
   for (int row : gone) m_list.DeleteItem(row);
   if (m_pTextPane) m_pTextPane->WriteInfoHtml("", -1);

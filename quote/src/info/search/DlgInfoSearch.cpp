@@ -202,20 +202,22 @@ void CDlgInfoSearch::OnOK() {
 }
 
 void CDlgInfoSearch::RunSearch() {
+  // The query is taken while the window waits for the start; after it the worker reaches
+  // the window only through its handles.
+  const CString result = m_strResult;
+  CStringArray keywords;
+  keywords.Copy(m_keywords);
+  const long from = m_lFromDate, to = m_lToDate;
+  const HWND status = m_status.GetSafeHwnd(), dialog = GetSafeHwnd();
   long starting = 1;
   g_infoSearchState.compare_exchange_strong(starting, 2);
   const CString setting = CKqFilePath::GetPath(4);
-  const HWND status = m_status.GetSafeHwnd();
-  SearchInfoFiles(setting + "infopath.ini", m_strResult, "infopath.ini", m_keywords, m_lFromDate, m_lToDate, status);
-  SearchInfoFiles(setting + "InfoTree.ini", m_strResult, "InfoTree.ini", m_keywords, m_lFromDate, m_lToDate, status);
+  SearchInfoFiles(setting + "infopath.ini", result, "infopath.ini", keywords, from, to, status);
+  SearchInfoFiles(setting + "InfoTree.ini", result, "InfoTree.ini", keywords, from, to, status);
   ::SetWindowTextA(status, "查找完毕!");
-  const HWND dialog = GetSafeHwnd();
-  ::SendMessageA(dialog, g_nNotifyMessage, 0, 0);
-  if (g_infoSearchState.load() == kInfoSearchCancel) {
-    g_infoSearchState.store(0);
-    ::SendMessageA(dialog, WM_CLOSE, 0, 0);
-  }
-  g_infoSearchState.store(0);
+  // The window ends the search on its own thread (the state goes idle there, before it
+  // acts on a close asked meanwhile); a window that is gone leaves that to the worker.
+  if (::SendMessageA(dialog, g_nNotifyMessage, 0, 0) == 0) g_infoSearchState.store(0);
 }
 
 void SearchInfoFiles(const CString& treeFile, const CString& resultFile, const CString& treeName,
@@ -249,11 +251,14 @@ void SearchInfoFiles(const CString& treeFile, const CString& resultFile, const C
 }
 
 LRESULT CDlgInfoSearch::OnSearchFinished(WPARAM, LPARAM) {
+  const bool close = g_infoSearchState.exchange(0) == kInfoSearchCancel;
+  SetDlgItemText(IDOK, kStart);
   CFileStatus fs;
-  if (!m_strResult.IsEmpty() && CFile::GetStatus(m_strResult, fs)) {
+  const bool found = !m_strResult.IsEmpty() && CFile::GetStatus(m_strResult, fs);
+  if (!found) m_status.SetWindowText("没有找到任何数据!");
+  auto* main = found ? dynamic_cast<CMainFrame*>(AfxGetMainWnd()) : nullptr;
+  if (main) {
     const CString query = QueryName();
-    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (!main) return 0;
     if (auto* bar = dynamic_cast<CDlgToolBarInfoTree*>(main->GetControlBar(kInfoTreeBar)))
       bar->AddTreeItem("我的检索", query, m_strResult, 5, 1);
     if (CKqChildFrame* frame = GetActiveChildFrame()) {
@@ -266,13 +271,10 @@ LRESULT CDlgInfoSearch::OnSearchFinished(WPARAM, LPARAM) {
       TellInfoTreeModules(frame, this, op);
     }
     ShowSearchResults("资讯检索结果 - " + query, m_strResult);
-    SetDlgItemText(IDOK, kStart);
-    OnCancel();
-    return 0;
   }
-  SetDlgItemText(IDOK, kStart);
-  m_status.SetWindowText("没有找到任何数据!");
-  return 0;
+  // Shown results end the window, as a close asked while the worker ran does.
+  if (main || close) OnCancel();
+  return 1;
 }
 
 void ShowSearchResults(const CString& title, const CString& file) {

@@ -75,14 +75,55 @@ BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length,
   return TRUE;
 }
 
+namespace {
+// Writes v as exactly `width` digits (v fits them).
+char* PutDigits(char* out, int32_t v, int width) {
+  for (int i = width - 1; i >= 0; --i, v /= 10) out[i] = (char)('0' + v % 10);
+  return out + width;
+}
+char* PutText(char* out, const char* text, size_t n) {
+  std::memcpy(out, text, n);
+  return out + n;
+}
+}  // namespace
+
 CString FormatInfoDateTime(const InfoIndex* record) {
   if (record == nullptr) return CString();
-  CString caption;
   const int32_t d = record->m_lDate, t = record->m_lTime;
+  const char* title = record->m_szTitle;
+  const size_t titleLength = strnlen(title, sizeof record->m_szTitle);
+  // A list of thousands of items makes a caption an item: the digits of a date and time
+  // that fit their fields go in by hand, into one string.
+  if (d >= 0 && d <= 99999999 && t >= 0 && t <= 999999) {
+    static const char kYear[] = "年", kMonth[] = "月", kDay[] = "日";
+    char buf[64];
+    char* p = buf;
+    if (d != 0) {
+      p = PutText(PutDigits(p, d / 10000, 4), kYear, sizeof kYear - 1);
+      p = PutText(PutDigits(p, d / 100 % 100, 2), kMonth, sizeof kMonth - 1);
+      p = PutText(PutDigits(p, d % 100, 2), kDay, sizeof kDay - 1);
+    }
+    if (t != 0) {
+      p = PutDigits(p, t / 10000, 2);
+      *p++ = ':';
+      p = PutDigits(p, t / 100 % 100, 2);
+      *p++ = ':';
+      p = PutDigits(p, t % 100, 2);
+    }
+    if (p == buf) return CString(title, (int)titleLength);
+    p = PutText(p, "  ", 2);
+    CString caption;
+    char* out = caption.GetBufferSetLength((int)(p - buf) + (int)titleLength);
+    std::memcpy(out, buf, (size_t)(p - buf));
+    std::memcpy(out + (p - buf), title, titleLength);
+    caption.ReleaseBuffer((int)(p - buf) + (int)titleLength);
+    return caption;
+  }
+  CString caption;
   if (d != 0) caption.Format("%04d年%02d月%02d日", d / 10000, d / 100 % 100, d % 100);
   if (t != 0) caption.AppendFormat("%02d:%02d:%02d", t / 10000, t / 100 % 100, t % 100);
-  const CString title = record->TextAt(11, sizeof record->m_szTitle);
-  return caption.IsEmpty() ? title : caption + "  " + title;
+  const CString text(title, (int)titleLength);
+  return caption.IsEmpty() ? text : caption + "  " + text;
 }
 
 CZXSrvInfoMap& InfoStarTable() {

@@ -15,6 +15,8 @@
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
 #include "info/text/InfoTextCtrl.h"
+#include "infoservice/items/InfoItemPackets.h"
+#include "infoservice/records/InfoItems.h"
 #include "kr/paths.h"
 #include "net/CommDispatch.h"
 #include "pages/tabs/ZetCoolTab.h"
@@ -209,6 +211,13 @@ LRESULT CViewInfo::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
         n = std::min<uint32_t>(n, rec->m_nReceived - kTextAt);
         const char* p = reinterpret_cast<const char*>(rec->m_pData + kTextAt);
         text = CString(p, (int)strnlen(p, n));
+        // An extended item's text is followed by its attachments' names, which are no text.
+        const bool tabs = InfoKind() == kStockInfo || InfoKind() == kStockInfoList || m_nTabMode;
+        const InfoIndex* asked = tabs ? GetCurTabItem() : static_cast<const InfoIndex*>(m_pCurItem);
+        CString body;
+        if (asked && InfoItemAnnexCount(*asked) > 0 &&
+            ParseInfoContent(asked, p, (int32_t)n, body, nullptr, nullptr, nullptr))
+          text = CString((LPCSTR)body, (int)strnlen(body, (size_t)body.GetLength()));
       }
       WriteInfoHtml(text, -1);
       return 0;

@@ -132,7 +132,7 @@ class Browser : public ::testing::Test {
     std::filesystem::remove_all(Native(ZetFavoritesPath()));
     ZetSetCurrentZiXunSrv(kProvider, 0);
     CKqBaseMainFrame::m_sSrvCheckInfo.SetValid(1);
-    CKqBaseMainFrame::m_sSrvCheckInfo.m_nGradeSwitch = 1;
+    CKqBaseMainFrame::m_sSrvCheckInfo.m_dwReserved = 1;
     kr::quote::info::SetAttachOpener([this](const CString& path) { opened.push_back(path); });
     main = new CMDIFrameWnd;
     ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700)));
@@ -144,7 +144,7 @@ class Browser : public ::testing::Test {
   void TearDown() override {
     if (CDlgKqInfoDataBrowse::s_pSingleton) CDlgKqInfoDataBrowse::s_pSingleton->DestroyWindow();
     kr::quote::info::SetAttachOpener(nullptr);
-    CKqBaseMainFrame::m_sSrvCheckInfo.m_nGradeSwitch = 0;
+    CKqBaseMainFrame::m_sSrvCheckInfo.m_dwReserved = 0;
     CKqBaseMainFrame::m_sSrvCheckInfo.SetValid(0);
     SetClosingAllPages(true);
     if (::IsWindow(main->m_hWnd)) main->DestroyWindow();
@@ -271,7 +271,7 @@ TEST_F(Browser, FillsOfTheThreeShapesAndTheRowLeftSelected) {
   };
   CDlgKqInfoDataBrowse* b = nullptr;
   for (const Case& c : cases) {
-    CKqBaseMainFrame::m_sSrvCheckInfo.m_nGradeSwitch = c.grade;
+    CKqBaseMainFrame::m_sSrvCheckInfo.m_dwReserved = c.grade;
     std::vector<InfoIndex> items;
     for (const Item& it : c.servers) items.push_back(Make(it));
     b = ShowServers(items);
@@ -283,7 +283,7 @@ TEST_F(Browser, FillsOfTheThreeShapesAndTheRowLeftSelected) {
     if (!c.rows.empty()) EXPECT_EQ(Column(b, 1)[0], "作者甲") << c.name;
   }
   // The star column names the level.
-  CKqBaseMainFrame::m_sSrvCheckInfo.m_nGradeSwitch = 1;
+  CKqBaseMainFrame::m_sSrvCheckInfo.m_dwReserved = 1;
   std::vector<InfoIndex> stars = {Make({20260105, 93000, "甲", 1, 0, 5, 1, 7, 0x1000000})};
   b = ShowServers(stars);
   EXPECT_EQ(Column(b, 4), (std::vector<std::string>{"★★      "}));

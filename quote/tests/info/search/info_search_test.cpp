@@ -83,9 +83,10 @@ class InfoSearch : public ::testing::Test {
     dlg->m_status.GetWindowText(s);
     return s;
   }
-  // Serves the dialog's thread until the worker is done.
+  // Serves the dialog's thread until the worker is done: the window itself makes the
+  // search idle, when the worker's last message reaches it.
   static void WaitIdle() {
-    for (int i = 0; i < 100000 && g_infoSearchState.load() != 0; ++i) {
+    while (g_infoSearchState.load() != 0) {
       kr::test::PumpPending();
       std::this_thread::yield();
     }

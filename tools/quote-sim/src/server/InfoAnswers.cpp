@@ -14,7 +14,27 @@ std::string Money(double v) {
   return b;
 }
 
+// The F10 items are the information service's extended items (marker 0x7F, state word
+// 1, click statistics): a click count and a star level each, and the latest notices two
+// attachments, whose names follow their text.
+constexpr int32_t kStars[] = {0x800000, 0x1000000, 0x2000000, 0x4000000, 0x8000000};
+constexpr int32_t kF10AnnexBase = 8001;
+const char* const kF10AnnexNames[] = {"公告全文.txt", "公告附表.txt"};
+
+int F10AnnexCount(const std::string& category) { return category == "最新公告" ? 2 : 0; }
+
 }  // namespace
+
+std::string F10AttachmentNames(const std::string& category) {
+  std::string names;
+  for (int i = 0; i < F10AnnexCount(category); ++i) {
+    std::string block(80, '\0');
+    const std::string name = kF10AnnexNames[i];
+    block.replace(0, name.size(), name);
+    names += block + "\r\n";
+  }
+  return names;
+}
 
 const std::vector<std::string>& F10Categories() {
   static const std::vector<std::string> k = {"公司概况", "股本结构", "财务分析", "分红配股", "最新公告"};
@@ -58,7 +78,9 @@ Bytes InfoText(const Market& market, const Reader& r, const std::string& site) {
     if (i >= 0) {
       const auto& cats = F10Categories();
       auto it = std::find_if(cats.begin(), cats.end(), [&](const std::string& c) { return title.find(c) != std::string::npos; });
-      text = F10Text(market.Instruments()[(size_t)i], it == cats.end() ? cats.front() : *it, site);
+      const std::string& category = it == cats.end() ? cats.front() : *it;
+      text = F10Text(market.Instruments()[(size_t)i], category, site);
+      if (F10AnnexCount(category) > 0) text += "\r\n" + F10AttachmentNames(category);
     } else {
       text = "没有这只证券的资讯";
     }
@@ -94,6 +116,9 @@ Bytes InfoIndexAnswer(const Market& market, const Reader& r, const std::string& 
     w.text(at + 11, titles[k], 63);
     w.text(at + 75, "F10/" + s.code + ".txt", 79);
     w.i32(at + 155, 0).i32(at + 159, (int32_t)F10Text(s, titles[k], site).size());
+    w.u8(at, 0x7F).i32(at + 203, 1).i32(at + 207, kStars[k % 5]).i32(at + 231, 0);
+    w.i32(at + 239, 10 * (int32_t)(k + 1) + (int32_t)(s.code.back() - '0'));
+    for (int a = 0; a < F10AnnexCount(titles[k]); ++a) w.i32(at + 211 + 4 * (size_t)a, kF10AnnexBase + a);
   }
   return w.take();
 }
