@@ -198,9 +198,7 @@ bool HoldWorker(CDlgInfoSearch* dlg) {
   return true;
 }
 
-// The held worker run on a thread of its own, this thread serving its sends until it ends:
-// the search state falls to 0 before its last send (the close), so waiting on the state alone
-// left that send unanswered and the join waiting for it.
+// The held worker run on a thread of its own, this thread serving its sends until it ends.
 void RunHeldWorker() {
   std::atomic<bool> ended{false};
   std::thread worker([&] {
