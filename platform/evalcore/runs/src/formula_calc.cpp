@@ -58,7 +58,9 @@ void CFormulaCalc::SetBarFolder(const char* folder) {
   kr::eval::runs::SetSelectionBarFolder(folder);
   kr::eval::runs::SetBlockStatisticsBarFolder(folder);
 }
-int CFormulaCalc::GetRunningCount() { return kr::eval::runs::RunningSelections(); }
+int CFormulaCalc::GetRunningCount() {
+  return kr::eval::runs::RunningSelections() + kr::eval::runs::RunningBlockStatistics();
+}
 
 int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : 0; }
 
