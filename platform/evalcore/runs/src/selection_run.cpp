@@ -624,3 +624,4 @@ void SetSelectionBarFolder(const char* folder) {
 }  // namespace kr::eval::runs
 
 void CFormulaCalc::SetFieldSource(FieldSource source) { kr::eval::runs::g_fieldSource = source; }
+CFormulaCalc::FieldSource CFormulaCalc::GetFieldSource() { return kr::eval::runs::g_fieldSource.load(); }

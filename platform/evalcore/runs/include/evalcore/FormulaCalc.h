@@ -52,6 +52,7 @@ class CFormulaCalc {
   // table shows them; NaN for none. Called on the workers. Null (the default): none.
   using FieldSource = double (*)(const StockUserInfo* stock, int id);
   static void SetFieldSource(FieldSource source);
+  static FieldSource GetFieldSource();
   // Selection and block-statistics runs that have not ended yet.
   static int GetRunningCount();
   static int StartAlarm();
