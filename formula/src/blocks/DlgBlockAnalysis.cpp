@@ -144,7 +144,8 @@ void CDlgBlockAnalysis::OnSize(UINT type, int cx, int cy) {
   Layout();
 }
 
-void CDlgBlockAnalysis::OnPaint() { ValidateRect(nullptr); }
+// Nothing of its own to draw: the paint only validates, with the background erased.
+void CDlgBlockAnalysis::OnPaint() { CPaintDC paint(this); }
 
 void CDlgBlockAnalysis::EnableControls(BOOL enable) {
   for (UINT id : {IDC_BLOCK_START, IDC_BLOCK_ADD, IDC_BLOCK_SAVE, IDC_BLOCK_TABS})
@@ -214,6 +215,9 @@ void CDlgBlockAnalysis::ComputeGroupAndShow(int g) {
     EnableControls(TRUE);
     return;
   }
+  // The results belong to the stock list the host filled for this run: a host may answer
+  // before code 11 has returned.
+  m_indexes[static_cast<size_t>(g)].Build(*group);
   ListDrowData& table = m_tables[static_cast<size_t>(g)];
   const INT_PTR blocks = group->m_ayBlock.GetSize();
   ComputeGroup(*group, m_indexes[static_cast<size_t>(g)], m_columns, table, [&](int i) {
