@@ -34,6 +34,11 @@ KqCurKeyInfo& SharedKey() {
 
 CDlgBlockAnalysis* CDlgBlockAnalysis::s_pInstance = nullptr;
 
+LRESULT CDlgBlockAnalysis::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  AFX_MANAGE_STATE(formulary::LibraryModuleState());
+  return CZetBaseDialog::WindowProc(message, wParam, lParam);
+}
+
 BEGIN_MESSAGE_MAP(CDlgBlockAnalysis, CZetBaseDialog)
   ON_WM_DESTROY()
   ON_WM_SIZE()

@@ -42,6 +42,8 @@ class CDlgBlockAnalysis : public CZetBaseDialog {
   std::string ResultTextOfCurrent() const;
 
  protected:
+  // Its templates, menus and the dialogs it opens are the library's, whoever sends.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnCancel() override;

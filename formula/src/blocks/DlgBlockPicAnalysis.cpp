@@ -11,6 +11,11 @@
 
 namespace formulary::blocks {
 
+LRESULT CDlgBlockPicAnalysis::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  AFX_MANAGE_STATE(formulary::LibraryModuleState());
+  return CZetBaseDialog::WindowProc(message, wParam, lParam);
+}
+
 BEGIN_MESSAGE_MAP(CDlgBlockPicAnalysis, CZetBaseDialog)
   ON_WM_PAINT()
   ON_LBN_DBLCLK(IDC_PICTURE_STOCKS, &CDlgBlockPicAnalysis::OnStockDoubleClick)

@@ -26,6 +26,8 @@ class CDlgBlockPicAnalysis : public CZetBaseDialog {
   void ChooseItem(int item);
 
  protected:
+  // Its templates, menus and the dialogs it opens are the library's, whoever sends.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnInitDialog() override;
   void OnCancel() override { DestroyWindow(); }
   void OnOK() override {}

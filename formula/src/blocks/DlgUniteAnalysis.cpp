@@ -59,6 +59,11 @@ void SendShare(StockUserInfo* s, bool main) {
 
 void CDlgUniteAnalysis::SetItemValue(ItemValue value) { Values() = std::move(value); }
 
+LRESULT CDlgUniteAnalysis::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  AFX_MANAGE_STATE(formulary::LibraryModuleState());
+  return CZetBaseDialog::WindowProc(message, wParam, lParam);
+}
+
 BEGIN_MESSAGE_MAP(CDlgUniteAnalysis, CZetBaseDialog)
   ON_WM_SIZE()
   ON_NOTIFY(LVN_COLUMNCLICK, IDC_UNITE_LIST, &CDlgUniteAnalysis::OnColumnClick)

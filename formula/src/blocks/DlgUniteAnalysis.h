@@ -30,6 +30,8 @@ class CDlgUniteAnalysis : public CZetBaseDialog {
   void ColumnCommand(UINT id);
 
  protected:
+  // Its templates, menus and the dialogs it opens are the library's, whoever sends.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnCancel() override;
