@@ -266,4 +266,68 @@ TEST_F(BlocksOnSimulator, SectorMeansOfMaWeightedByCirculatingSharesSortedSavedA
   EXPECT_EQ(clientsim::FileBytes(CDlgBlockAnalysis::DefinitionPath()), "[均价]\n;MA\n1-1\n");
 }
 
+TEST_F(BlocksOnSimulator, TheLinkedTableOpensThroughTheLibraryWithTheClientsNamesAndValues) {
+  LogInAndWait();
+  // Two companies of A shares only, then a code the client does not know, which ends the lines.
+  std::vector<const qsim::Instrument*> shares;
+  for (const qsim::Instrument& i : sim.market().Instruments())
+    if (i.type == 0x1101 && !i.index && shares.size() < 2) shares.push_back(&i);
+  ASSERT_EQ(shares.size(), 2u);
+  std::string lines;
+  for (size_t n = 0; n < shares.size(); ++n)
+    lines += "[" + std::to_string(n) + "]\r\nA-Type=4353\r\nA-Code=" + shares[n]->code + "\r\n";
+  lines += "[2]\r\nA-Type=4353\r\nA-Code=699999\r\n[3]\r\nA-Type=4353\r\nA-Code=" + shares[0]->code + "\r\n";
+  kr::test::PutFile(formulary::blocks::CDlgUniteAnalysis::LinesPath(), lines);
+  std::error_code ec;
+  fs::remove(kr::test::Native(formulary::blocks::CDlgUniteAnalysis::ColumnsPath()), ec);
+
+  KqOpenExpressUseData request(0xC00);
+  g_pApiCompile->OpenExpress(0, &request);
+  formulary::blocks::CDlgUniteAnalysis* table = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM out) {
+    if (auto* t = dynamic_cast<formulary::blocks::CDlgUniteAnalysis*>(CWnd::FromHandlePermanent(h)))
+      *reinterpret_cast<formulary::blocks::CDlgUniteAnalysis**>(out) = t;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&table));
+  ASSERT_NE(table, nullptr) << "0xC00 opened no linked table";
+  EXPECT_TRUE(table->IsWindowVisible());
+  ASSERT_EQ(table->Companies().size(), 2u);
+
+  // The header's menu carries the client's "联动分析" names by class: each choice to the
+  // right of the last column appends it.
+  CHeaderCtrl* header = table->List().GetHeaderCtrl();
+  for (const std::vector<std::string>& path : std::vector<std::vector<std::string>>{
+           {"A股", "A股名称"}, {"A股", "A股最新价"}, {"A股", "A股5日涨幅"}, {"其他", "总股本"}, {"其他", "每股收益"}}) {
+    kr::UiScript script;
+    script.PopupMenuPath(path);
+    header->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2000, 3));
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u) << path[1];
+  }
+  ASSERT_EQ(table->Columns().size(), 5u);
+  EXPECT_EQ(table->Columns()[1].title, CString("A股最新价"));
+  for (size_t n = 0; n < shares.size(); ++n) {
+    const qsim::Instrument& i = *shares[n];
+    CodeInfo code{};
+    code.m_marketType = 0x1101;
+    std::memcpy(code.m_code, i.code.data(), 6);
+    const double unit = (double)CStockManager::GetStockPriceUnit(&code);
+    const qsim::Bar& last = i.days.back();
+    const qsim::Bar& before = i.days[i.days.size() - 6];
+    auto two = [](double v) {
+      char t[64];
+      std::snprintf(t, sizeof t, "%.2f", v);
+      return std::string(t);
+    };
+    const std::vector<CString>& cells = table->Lines()[n].cells;
+    EXPECT_EQ(std::string(cells[0]), i.name.substr(0, 16));
+    EXPECT_EQ(std::string(cells[1]), two(i.reference / unit)) << "the quote's yesterday close before any quote";
+    EXPECT_EQ(std::string(cells[2]), two(((double)last.close - before.close) / before.close * 100));
+    EXPECT_EQ(std::string(cells[3]), two(i.capital));
+    EXPECT_EQ(std::string(cells[4]), two(i.earnings));
+  }
+  clientsim::CaptureRedrawn(table, "unite_analysis_on_simulator.png");
+  table->SendMessage(WM_COMMAND, IDCANCEL, 0);
+}
+
 }  // namespace
