@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 
 namespace formulary::blocks {
 
@@ -15,9 +16,26 @@ void CodeText(const char* from, char* to) {
   for (int i = 0; i < 6 && from[i]; ++i) to[i] = from[i];
 }
 
-int Compare(uint16_t m1, const char* c1, uint16_t m2, const char* c2) {
-  if (m1 != m2) return m1 < m2 ? -1 : 1;
-  return std::memcmp(c1, c2, 6);
+// Orders as the market word, then the code bytes unsigned: the same order as comparing
+// them in turn.
+uint64_t Key(uint16_t market, const char* code) {
+  uint64_t key = market;
+  for (int i = 0; i < 6; ++i) key = key << 8 | static_cast<unsigned char>(code[i]);
+  return key;
+}
+
+// Mixes the key's bits so that neighbouring codes land apart.
+size_t Spread(uint64_t key) {
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdULL;
+  key ^= key >> 33;
+  return static_cast<size_t>(key);
+}
+
+uint64_t KeyOf(const CodeInfo& c) {
+  char text[6];
+  CodeText(c.m_code, text);
+  return Key(static_cast<uint16_t>(c.m_marketType), text);
 }
 }  // namespace
 
@@ -34,27 +52,49 @@ void TabStockSortData::Build(const BlockTypeInfo& group) {
     m_entries.push_back(e);
   }
   std::stable_sort(m_entries.begin(), m_entries.end(), [](const StockSortData& a, const StockSortData& b) {
-    return Compare(a.market, a.code, b.market, b.code) < 0;
+    return Key(a.market, a.code) < Key(b.market, b.code);
   });
+  size_t size = 16;
+  while (size < m_entries.size() * 2) size *= 2;
+  m_slots.assign(size, Slot{0, -1});
+  m_mask = size - 1;
+  // In sorted order, so of equal keys the first in list order takes the slot.
+  for (const StockSortData& e : m_entries) {
+    const uint64_t key = Key(e.market, e.code);
+    for (size_t at = Spread(key) & m_mask;; at = (at + 1) & m_mask) {
+      if (m_slots[at].position < 0) {
+        m_slots[at] = Slot{key, e.position};
+        break;
+      }
+      if (m_slots[at].key == key) break;
+    }
+  }
 }
 
 int TabStockSortData::Find(const CodeInfo& code) const {
-  char text[6];
-  CodeText(code.m_code, text);
-  const uint16_t market = static_cast<uint16_t>(code.m_marketType);
-  auto it = std::lower_bound(m_entries.begin(), m_entries.end(), 0, [&](const StockSortData& e, int) {
-    return Compare(e.market, e.code, market, text) < 0;
-  });
-  if (it == m_entries.end() || Compare(it->market, it->code, market, text) != 0) return -1;
-  return it->position;
+  if (m_slots.empty()) return -1;
+  const uint64_t key = KeyOf(code);
+  for (size_t at = Spread(key) & m_mask;; at = (at + 1) & m_mask) {
+    const Slot& s = m_slots[at];
+    if (s.position < 0) return -1;
+    if (s.key == key) return s.position;
+  }
 }
 
 int TabStockSortData::Find(const StockUserInfo* stock) const { return stock ? Find(stock->m_stockCode) : -1; }
 
-bool StockResult(const BlockTypeInfo& group, int p, size_t j, double& value) {
-  if (p < 0 || p >= group.m_ayCalcRet.GetSize()) return false;
+namespace {
+// Stock p's results, null when it has none.
+const BlockCalcRet* Results(const BlockTypeInfo& group, int p) {
+  if (p < 0 || p >= group.m_ayCalcRet.GetSize()) return nullptr;
   const BlockCalcRet* r = group.m_ayCalcRet[p];
-  if (!r || r->m_ayValues.GetSize() == 0) return false;
+  return r && r->m_ayValues.GetSize() > 0 ? r : nullptr;
+}
+}  // namespace
+
+bool StockResult(const BlockTypeInfo& group, int p, size_t j, double& value) {
+  const BlockCalcRet* r = Results(group, p);
+  if (!r) return false;
   value = static_cast<INT_PTR>(j) < r->m_ayValues.GetSize() ? r->m_ayValues[static_cast<INT_PTR>(j)] : 0.0;
   return true;
 }
@@ -72,6 +112,7 @@ void ComputeGroup(const BlockTypeInfo& group, const TabStockSortData& index,
   const size_t n = columns.size();
   table.computed = static_cast<int>(n);
   const INT_PTR blocks = group.m_ayBlock.GetSize();
+  std::vector<int> places;
   for (INT_PTR i = 0; i < blocks && static_cast<size_t>(i) < table.rows.size(); ++i) {
     const BlockInfo* block = group.m_ayBlock[i];
     LineDrowData& row = table.rows[static_cast<size_t>(i)];
@@ -81,14 +122,19 @@ void ComputeGroup(const BlockTypeInfo& group, const TabStockSortData& index,
     double weights = 0;
     const INT_PTR members = block->m_ayStock.GetSize();
     row.values[0] = static_cast<double>(members);
+    // The members' places first, then their results: each pass's reads do not wait on one
+    // another, so the memory serves them together.
+    places.resize(static_cast<size_t>(members));
+    for (INT_PTR k = 0; k < members; ++k) places[static_cast<size_t>(k)] = index.Find(block->m_ayStock[k]);
     for (INT_PTR k = 0; k < members; ++k) {
-      const int p = index.Find(block->m_ayStock[k]);
-      double probe = 0;
-      if (p < 0 || !StockResult(group, p, 0, probe)) continue;
+      const int p = places[static_cast<size_t>(k)];
+      const BlockCalcRet* r = p < 0 ? nullptr : Results(group, p);
+      if (!r) continue;
       const double w = Weight(group, p);
+      const double* values = r->m_ayValues.GetData();
+      const size_t count = static_cast<size_t>(r->m_ayValues.GetSize());
       for (size_t c = 2; c < n; ++c) {
-        double v = 0;
-        StockResult(group, p, c - 2, v);
+        double v = c - 2 < count ? values[c - 2] : 0.0;
         if (columns[c].method == 1) v *= w;
         sums[c - 1] += v;
       }

@@ -25,6 +25,7 @@ struct StockSortData {
 
 // The group's stocks sorted by market word and code (ties in list order), so that a look-up
 // finds the exact stock: "1A0001" of an index and "000001" of a stock are different keys.
+// Of a stock listed twice the first place is found.
 class TabStockSortData {
  public:
   void Build(const BlockTypeInfo& group);
@@ -36,6 +37,14 @@ class TabStockSortData {
 
  private:
   std::vector<StockSortData> m_entries;
+  // Each key (market word above the six code bytes) once with the position of its first
+  // entry, open addressed: a look-up reads one or two cache lines, not a search's dozen.
+  struct Slot {
+    uint64_t key;
+    int position;  // -1: empty
+  };
+  std::vector<Slot> m_slots;
+  size_t m_mask = 0;
 };
 
 // Stock p's result j, or false when the stock has no results.
