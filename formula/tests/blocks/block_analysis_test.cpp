@@ -83,15 +83,7 @@ class BlockAnalysis : public LibraryState {
     dialog->SendMessage(WM_COMMAND, command, 0);
   }
   void Click(UINT id) { dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-  void Notify(UINT code, int item, int sub) {
-    NMITEMACTIVATE n{};
-    n.hdr.hwndFrom = dialog->List().GetSafeHwnd();
-    n.hdr.idFrom = IDC_BLOCK_LIST;
-    n.hdr.code = code;
-    n.iItem = item;
-    n.iSubItem = sub;
-    dialog->SendMessage(WM_NOTIFY, IDC_BLOCK_LIST, reinterpret_cast<LPARAM>(&n));
-  }
+  void Notify(UINT code, int item, int sub) { NotifyList(dialog, IDC_BLOCK_LIST, code, item, sub); }
   void SelectTab(int i) {
     dialog->Tabs().SetCurSel(i);
     NMHDR n{dialog->Tabs().GetSafeHwnd(), IDC_BLOCK_TABS, TCN_SELCHANGE};

@@ -164,6 +164,17 @@ class LibraryState : public ::testing::Test {
   AFX_MODULE_STATE* m_prev = nullptr;
 };
 
+// A list's notification (a column click, a double click) to its dialog, as the list sends it.
+inline void NotifyList(CWnd* dialog, UINT id, UINT code, int item, int sub) {
+  NMITEMACTIVATE n{};
+  n.hdr.hwndFrom = dialog->GetDlgItem(id)->GetSafeHwnd();
+  n.hdr.idFrom = id;
+  n.hdr.code = code;
+  n.iItem = item;
+  n.iSubItem = sub;
+  dialog->SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&n));
+}
+
 // The list's cells, row by row, tab apart.
 inline std::vector<std::string> Rows(CListCtrl& list) {
   std::vector<std::string> rows;

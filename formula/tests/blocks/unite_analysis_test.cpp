@@ -132,15 +132,7 @@ class UniteAnalysis : public LibraryState {
     d->SendMessage(JW_USER_COMPILEDATA, 10, clicked);
     d->SendMessage(WM_COMMAND, id, 0);
   }
-  void Notify(CDlgUniteAnalysis* d, UINT code, int item, int sub) {
-    NMITEMACTIVATE n{};
-    n.hdr.hwndFrom = d->List().GetSafeHwnd();
-    n.hdr.idFrom = IDC_UNITE_LIST;
-    n.hdr.code = code;
-    n.iItem = item;
-    n.iSubItem = sub;
-    d->SendMessage(WM_NOTIFY, IDC_UNITE_LIST, reinterpret_cast<LPARAM>(&n));
-  }
+  void Notify(CDlgUniteAnalysis* d, UINT code, int item, int sub) { NotifyList(d, IDC_UNITE_LIST, code, item, sub); }
 
   static UniteAnalysis* g_self;
   Stocks stocks;

@@ -31,12 +31,11 @@
 #include <vector>
 
 #include "evalcore/FormulaCalc.h"
+#include "run_support.h"
 
 namespace kr::eval::runs {
 
 namespace {
-
-constexpr int16_t kDayUnit = 16;
 
 struct Formula {
   ProgramPtr program;  // null: unknown or not compiling, its values are 0
@@ -63,36 +62,16 @@ struct Run {
   size_t waitFor = SIZE_MAX;
 };
 
-struct Reporter {
-  std::shared_ptr<Run> run;
-  std::thread thread;
-  std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
-};
-
-std::mutex g_runsLock;
-std::list<Reporter> g_reporters;
+Reporters<Run> g_reporters;
 std::atomic<int> g_running{0};
-std::atomic<bool> g_ending{false};
 std::atomic<int> g_workers{0};
 std::mutex g_settingsLock;
 CString g_barFolder;
 
-int Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return 0;
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
-
 Formula Compile(const SingleSelCondition& c) {
   Formula f;
-  CMapVariabile* store = CFormulaCalc::m_pExternExpression ? CFormulaCalc::m_pExternExpression
-                                                           : CExpression::m_pExternExpression;
-  CValue* value = nullptr;
-  if (!store || !store->Lookup(c.m_strExp, c.m_nType, value) || !value) return f;
-  CExpression* exp = value->GetExpByCompile();
-  if (exp && !exp->IsCompile()) exp->Compile();
-  if (!exp || !exp->IsCompile()) return f;
+  CExpression* exp = CompiledFormula(c.m_strExp, c.m_nType);
+  if (!exp) return f;
   f.program = exp->GetProgram();
   CMapVariabile* params = exp->GetParamVar();
   for (INT_PTR i = 0; i < params->GetValueCount(); ++i) f.params.push_back(params->GetValueAt(i)->GetValue());
@@ -114,19 +93,7 @@ struct WorkerState {
 };
 
 bool LoadBars(const Run& run, StockUserInfo* stock, WorkerState& state) {
-  const CString code = stock->m_stockCode.GetCode();
-  if (code.IsEmpty()) return false;
-  bool read = false, damaged = false;
-  if (!run.nativeFolder.empty()) {
-    CString file;
-    file.Format("/%04X%s.day", (unsigned)(uint16_t)stock->m_stockCode.m_marketType, code.GetString());
-    read = CKqDisk::ReadNativeBarFile((run.nativeFolder + file.GetString()).c_str(), state.read, &damaged);
-  }
-  if (!read && !damaged) {
-    const CString path = CKqDisk::GetDayOfPath(&stock->m_stockCode, kDayUnit, 0, run.folder);
-    read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, state.read);
-  }
-  if (!read) return false;
+  if (!ReadDayFile(run.nativeFolder, run.folder, *stock, state.read)) return false;
   INT_PTR n = state.read.GetSize();
   while (n > 0 && state.read[n - 1].m_lDate > run.endDate) --n;
   if (n == 0) return false;
@@ -186,7 +153,7 @@ void Work(const std::shared_ptr<Run>& run) {
 }
 
 void Send(HWND wnd, const BlockCalcResult& record) {
-  if (g_ending.load()) return;
+  if (g_reporters.Ending()) return;
   if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, 15, (LPARAM)&record);
 }
 
@@ -225,23 +192,6 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
   *finished = true;
 }
 
-void JoinEnded() {
-  std::list<Reporter> ended;
-  {
-    std::lock_guard hold(g_runsLock);
-    for (auto it = g_reporters.begin(); it != g_reporters.end();) {
-      auto next = std::next(it);
-      if (it->finished->load()) ended.splice(ended.end(), g_reporters, it);
-      it = next;
-    }
-  }
-  for (Reporter& r : ended) r.thread.join();
-}
-
-struct EndAtTeardown {
-  ~EndAtTeardown() { EndBlockStatistics(nullptr); }
-} g_endAtTeardown;
-
 }  // namespace
 
 int StartBlockStatistics() {
@@ -263,56 +213,20 @@ int StartBlockStatistics() {
     std::lock_guard hold(g_settingsLock);
     run->folder = g_barFolder;
   }
-  std::string native;
-  if (kr::ResolvePath(run->folder.IsEmpty() ? CKqFilePath::GetPath(21) : run->folder, &native)) {
-    while (native.size() > 1 && native.back() == '/') native.pop_back();
-    run->nativeFolder = native;
-  }
+  run->nativeFolder = NativeBarFolder(run->folder);
   const int asked = g_workers.load();
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   run->workers = std::clamp(asked > 0 ? asked : cores, 1, std::max(1, static_cast<int>(run->stocks.size())));
   run->values.resize(run->stocks.size());
   run->done.assign(run->stocks.size(), 0);
-  JoinEnded();
   ++g_running;
-  std::lock_guard hold(g_runsLock);
-  Reporter& r = g_reporters.emplace_back();
-  r.run = run;
-  r.thread = std::thread(Report, run, r.finished);
+  g_reporters.Start(run, Report);
   return 1;
 }
 
-void StopBlockStatistics() {
-  std::lock_guard hold(g_runsLock);
-  for (const Reporter& r : g_reporters) {
-    r.run->stop = true;
-    std::lock_guard wake(r.run->lock);
-    r.run->changed.notify_all();
-  }
-}
+void StopBlockStatistics() { g_reporters.StopAll(); }
 
-void EndBlockStatistics(void (*serve)()) {
-  std::list<Reporter> all;
-  {
-    std::lock_guard hold(g_runsLock);
-    all.swap(g_reporters);
-  }
-  g_ending = true;
-  for (Reporter& r : all) {
-    r.run->stop = true;
-    std::lock_guard wake(r.run->lock);
-    r.run->changed.notify_all();
-  }
-  for (Reporter& r : all) {
-    if (serve)
-      while (!r.finished->load()) {
-        serve();
-        std::this_thread::yield();
-      }
-    r.thread.join();
-  }
-  g_ending = false;
-}
+void EndBlockStatistics(void (*serve)()) { g_reporters.EndAll(serve); }
 
 int RunningBlockStatistics() { return g_running.load(); }
 
