@@ -163,9 +163,22 @@ TEST_F(UniteAnalysis, TheLinesUpToTheFirstGap) {
   EXPECT_EQ(d->List().GetItemCount(), 0);  // no column: nothing to show
   d->SendMessage(WM_COMMAND, IDCANCEL, 0);
 
-  // A value of more than 98 characters is cut there.
-  kr::test::PutFile(CDlgUniteAnalysis::LinesPath(), "[0]\nA-Type=4353\nA-Code=" + std::string(97, ' ') + "600000\n");
-  ASSERT_TRUE(ReadUniteLines(CDlgUniteAnalysis::LinesPath(), [](const CodeInfo&) { return (StockUserInfo*)nullptr; }, lines));
+  // A value is read up to 98 characters: a type of leading zeros cut there is another number.
+  const struct {
+    size_t zeros;
+    int market;
+  } cuts[] = {{94, 4353}, {95, 435}, {97, 4}};
+  for (const auto& c : cuts) {
+    kr::test::PutFile(CDlgUniteAnalysis::LinesPath(),
+                      "[0]\nA-Type=" + std::string(c.zeros, '0') + "4353\nA-Code=600000" + std::string(200, 'z') + "\n");
+    int market = -1;
+    ReadUniteLines(CDlgUniteAnalysis::LinesPath(), [&](const CodeInfo& code) {
+      market = code.m_marketType;
+      EXPECT_EQ(std::string(code.m_code, 6), "600000");
+      return (StockUserInfo*)nullptr;
+    }, lines);
+    EXPECT_EQ(market, c.market) << c.zeros;
+  }
   std::filesystem::remove(kr::test::Native(CDlgUniteAnalysis::LinesPath()));
   EXPECT_FALSE(ReadUniteLines(CDlgUniteAnalysis::LinesPath(), nullptr, lines));
 }
