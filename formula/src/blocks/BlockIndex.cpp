@@ -41,6 +41,7 @@ uint64_t KeyOf(const CodeInfo& c) {
 
 void TabStockSortData::Build(const BlockTypeInfo& group) {
   m_entries.clear();
+  m_records.clear();
   m_entries.reserve(static_cast<size_t>(group.m_ayStock.GetSize()));
   for (INT_PTR i = 0; i < group.m_ayStock.GetSize(); ++i) {
     const StockUserInfo* s = group.m_ayStock[i];
@@ -57,7 +58,19 @@ void TabStockSortData::Build(const BlockTypeInfo& group) {
   size_t size = 16;
   while (size < m_entries.size() * 2) size *= 2;
   m_slots.assign(size, Slot{0, -1});
+  m_records.assign(size, {nullptr, -1});
   m_mask = size - 1;
+  for (INT_PTR i = 0; i < group.m_ayStock.GetSize(); ++i) {
+    const StockUserInfo* s = group.m_ayStock[i];
+    if (!s) continue;
+    for (size_t at = Spread(reinterpret_cast<uintptr_t>(s)) & m_mask;; at = (at + 1) & m_mask) {
+      if (m_records[at].first == s) break;  // listed twice: the first place
+      if (!m_records[at].first) {
+        m_records[at] = {s, static_cast<int>(i)};
+        break;
+      }
+    }
+  }
   // In sorted order, so of equal keys the first in list order takes the slot.
   for (const StockSortData& e : m_entries) {
     const uint64_t key = Key(e.market, e.code);
@@ -81,7 +94,15 @@ int TabStockSortData::Find(const CodeInfo& code) const {
   }
 }
 
-int TabStockSortData::Find(const StockUserInfo* stock) const { return stock ? Find(stock->m_stockCode) : -1; }
+int TabStockSortData::Find(const StockUserInfo* stock) const {
+  if (!stock) return -1;
+  if (!m_records.empty())
+    for (size_t at = Spread(reinterpret_cast<uintptr_t>(stock)) & m_mask;; at = (at + 1) & m_mask) {
+      if (m_records[at].first == stock) return m_records[at].second;
+      if (!m_records[at].first) break;
+    }
+  return Find(stock->m_stockCode);
+}
 
 namespace {
 // Stock p's results, null when it has none.

@@ -29,7 +29,7 @@ struct StockSortData {
 class TabStockSortData {
  public:
   void Build(const BlockTypeInfo& group);
-  void Clear() { m_entries.clear(); }
+  void Clear() { *this = TabStockSortData(); }
   // The stock's position in the group's stock list, -1 when it is not there.
   int Find(const CodeInfo& code) const;
   int Find(const StockUserInfo* stock) const;
@@ -44,6 +44,9 @@ class TabStockSortData {
     int position;  // -1: empty
   };
   std::vector<Slot> m_slots;
+  // The list's records themselves, by address: a member that is one of them is found without
+  // reading its record.
+  std::vector<std::pair<const StockUserInfo*, int>> m_records;
   size_t m_mask = 0;
 };
 

@@ -148,6 +148,8 @@ TEST_F(Aggregation, TheIndexFindsTheExactStock) {
   EXPECT_EQ(index.Find(shorter), 3);
   EXPECT_EQ(index.Find(stocks.Get("600000")), -1);
   EXPECT_EQ(index.Find(stocks.Get("000001", 0x1100)), -1);
+  StockUserInfo copy(*index1);  // another record of a listed stock: found by its code
+  EXPECT_EQ(index.Find(&copy), 1);
   TabStockSortData empty;
   EXPECT_EQ(empty.Find(stock1), -1);
 }
