@@ -2,7 +2,9 @@
 
 #include <kr/paths.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -22,12 +24,27 @@ std::string Trim(const std::string& s) {
 
 CString Cut(const std::string& s) { return CString(s.substr(0, kMaxText).c_str()); }
 
+// A decimal number at `at` (sign allowed), held within an int's range rather than wrapped,
+// so that what is written reads back; false without a digit.
+bool Number(const std::string& line, size_t& at, int& out) {
+  size_t i = at;
+  const bool negative = i < line.size() && (line[i] == '-' || line[i] == '+') && line[i++] == '-';
+  if (i >= line.size() || !std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+  long long v = 0;
+  for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i)
+    v = std::min<long long>(v * 10 + (line[i] - '0'), 2147483648LL);
+  out = static_cast<int>(std::clamp<long long>(negative ? -v : v, INT_MIN, INT_MAX));
+  at = i;
+  return true;
+}
+
 // "%d-%d": the leading number, a "-", the second; a missing one stays as it was.
 void ParseFormatMethod(const std::string& line, ListColHandName& column) {
-  int format = 0, method = 0;
-  const int n = std::sscanf(line.c_str(), "%d-%d", &format, &method);
-  if (n >= 1) column.format = format;
-  if (n >= 2) column.method = method;
+  size_t at = 0;
+  int value = 0;
+  if (!Number(line, at, value)) return;
+  column.format = value;
+  if (at < line.size() && line[at] == '-' && (++at, Number(line, at, value))) column.method = value;
 }
 }  // namespace
 

@@ -33,6 +33,7 @@ TEST(BlockDefinitions, LinesAsTheFileHoldsThem) {
       {"[无格式]\n;KDJ\n[下一列]\n;RSI\n0-2\n", "无格式|KDJ|1-0;下一列|RSI|0-2;"},  // format line missing
       {"\n\n;MA\n2-1\n[A]\n\nstray\n-1-2\n;EMA\n", "A|EMA|1-0;"},  // lines before any column, stray lines
       {"[B]\n;X\n7\n", "B|X|7-0;"},                                 // "%d" without its method
+      {"[D]\n99999999999-1\n", "D||2147483647-1;"},  // held at an int's end, not wrapped
       {"[]\n;Y\n", "|Y|1-0;"},
       {"[C\n;Z\n", ""},  // no closing bracket: no column
   };
