@@ -42,6 +42,9 @@
 #include "client_sim_pages.h"
 #include "frame/KqChildFrame.h"
 #include "frame/host/HostState.h"
+#include "pages/cutpage/ViewCutPage.h"
+#include "pages/tables/TableBaseWnd.h"
+#include "tables/quote/KqGridTable.h"
 #include "kr/test/files.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
@@ -260,6 +263,17 @@ TEST_F(BlocksOnSimulator, SectorMeansOfMaWeightedByCirculatingSharesSortedSavedA
   EXPECT_GT(counted, 0);
   clientsim::CaptureRedrawn(pic, "block_chart_on_simulator.png");
   ::DestroyWindow(chart);
+
+  // A double click on the sector's name opens its quote page.
+  Notify(dialog, IDC_BLOCK_LIST, NM_DBLCLK, 0, 0);
+  CKqGridTable* grid = nullptr;
+  EXPECT_TRUE(PumpUntil([&] {
+    CKqChildFrame* page = CKqChildFrame::GetLastCreated();
+    CViewCutPage* view = page ? page->GetActiveCutPageView() : nullptr;
+    CTableBaseWnd* t = view ? view->GetTableWnd() : nullptr;
+    grid = t && ::IsWindow(t->GetSafeHwnd()) ? t->GetTable() : nullptr;
+    return grid && std::string(grid->GetPageInfo().GetBlockName()) == firstName;
+  })) << "the sector's page";
 
   dialog->DestroyWindow();
   EXPECT_EQ(kr::quote::host::GetHostState().pBlockTypeList, nullptr) << "code 12 freed the groups";

@@ -94,6 +94,17 @@ LRESULT CDlgBlockAnalysis::AskHost(WPARAM code, LPARAM lParam) {
 
 BOOL CDlgBlockAnalysis::OnInitDialog() {
   CZetBaseDialog::OnInitDialog();
+  // A failure on the way (the host's answers, the file, the list) leaves the dialog open
+  // with what it has, and says so.
+  try {
+    Initialise();
+  } catch (...) {
+    AfxMessageBox("Error!", MB_OK);
+  }
+  return FALSE;
+}
+
+void CDlgBlockAnalysis::Initialise() {
   Layout();
   AskHost(kHostRegister, reinterpret_cast<LPARAM>(this));
   AskHost(kHostLoad, 0);
@@ -109,7 +120,6 @@ BOOL CDlgBlockAnalysis::OnInitDialog() {
   FillList(0);
   m_wndList.SubclassHeader(0);
   PublishFormulaNames();
-  return FALSE;
 }
 
 BlockTypeInfo* CDlgBlockAnalysis::Group(int group) const {

@@ -66,6 +66,7 @@ class CDlgBlockAnalysis : public CZetBaseDialog {
 
  private:
   LRESULT AskHost(WPARAM code, LPARAM lParam);
+  void Initialise();
   void Layout();
   void EnableControls(BOOL enable);
   void TakeGroups(BlockGroups* groups);
