@@ -23,9 +23,11 @@ class BlockInfo {
   CStockPtrArray m_ayStock;
 };
 
-// A statistic record of one block, allocated with malloc by whoever fills it; it holds
-// nothing of its own to release.
-struct BlockOtherData;
+// The weight of one stock of a group's statistics run (its circulating shares), allocated
+// with malloc by whoever fills it; it holds nothing of its own to release.
+struct BlockOtherData {
+  double m_dValue;
+};
 
 // Calculated results of one block.
 struct BlockCalcRet {
@@ -46,7 +48,8 @@ class BlockTypeInfo {
   CStockPtrArray m_ayStock;
   CTypedPtrArray<CPtrArray, BlockOtherData*> m_ayOtherData;
   CTypedPtrArray<CPtrArray, BlockCalcRet*> m_ayCalcRet;
-  // The indicators a statistics run computes over the group; the statistics dialog's own.
+  // The formulas a statistics run computes over the group: the statistics dialog's list, not
+  // owned (the host reads it when the run starts).
   CStringArray* m_pIndicators = nullptr;
 };
 

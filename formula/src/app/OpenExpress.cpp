@@ -6,6 +6,8 @@
 #include <evalcore/records.h>
 
 #include "app/ModuleState.h"
+#include "blocks/DlgBlockAnalysis.h"
+#include "blocks/DlgUniteAnalysis.h"
 #include "dialogs/DlgFormulaBrowser.h"
 #include "find/DlgFormulaFind.h"
 #include "finder/WndKeyboard.h"
@@ -82,8 +84,7 @@ INT_PTR RunSelectionDialog(CZetBaseDialog& dialog, KqOpenExpressUseData* request
 }  // namespace
 
 INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
-  // The back-test dialogs, sector statistics, linked analysis, the alarm manager and the
-  // alarm stocks are not in the library yet.
+  // The back-test dialogs, the alarm manager and the alarm stocks are not in the library yet.
   if (!request) return 0;
   switch (request->m_nType & 0xF00) {
     case 0x700:
@@ -108,6 +109,19 @@ INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
       CDlgCondition dialog(CWnd::FromHandle(g_hHostWnd), request,
                            (request->m_nType & 0xF00) == 0xA00 ? CDlgCondition::kModeSort : CDlgCondition::kModeSelect);
       RunSelectionDialog(dialog, request);
+      return 0;
+    }
+    case 0xB00:
+      blocks::CDlgBlockAnalysis::Open(CWnd::FromHandle(g_hHostWnd));
+      return 0;
+    case 0xC00: {
+      // Each request opens a table of its own, which deletes itself when it is closed.
+      auto* table = new blocks::CDlgUniteAnalysis(CWnd::FromHandle(g_hHostWnd));
+      if (!table->GetSafeHwnd()) {
+        delete table;
+        return 0;
+      }
+      table->ShowWindow(SW_SHOW);
       return 0;
     }
     case 0xD00:

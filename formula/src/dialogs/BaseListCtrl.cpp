@@ -2,7 +2,10 @@
 
 #include <GlobalData.h>
 
+#include "blocks/HeaderCtrlEx.h"
 #include "dialogs/dialogs_res.h"
+
+namespace formulary {
 
 BEGIN_MESSAGE_MAP(CBaseListCtrl, CListCtrl)
   ON_WM_CREATE()
@@ -29,3 +32,23 @@ void CBaseListCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
     if (CWnd* parent = GetParent()) parent->SendMessage(WM_USER + 101, 0, static_cast<LPARAM>(GetItemData(row)));
   CListCtrl::OnLButtonDblClk(flags, point);
 }
+
+CBaseListCtrl::~CBaseListCtrl() {
+  if (m_pHeader && m_pHeader->GetSafeHwnd()) m_pHeader->UnsubclassWindow();
+  delete m_pHeader;
+}
+
+void CBaseListCtrl::SubclassHeader(int mode) {
+  CHeaderCtrl* header = GetHeaderCtrl();
+  if (!header || !header->GetSafeHwnd() || m_pHeader) return;
+  const HWND h = header->GetSafeHwnd();
+  m_pHeader = new blocks::CHeaderCtrlEx(mode);
+  // The list's own header object lets the window go first, so it can be subclassed again.
+  if (CWnd::FromHandlePermanent(h) == header) header->UnsubclassWindow();
+  if (!m_pHeader->SubclassWindow(h)) {
+    delete m_pHeader;
+    m_pHeader = nullptr;
+  }
+}
+
+}  // namespace formulary

@@ -284,6 +284,14 @@ struct SelectProgress {
   SelectResult* m_pEntry = nullptr;
 };
 
+// A block-statistics run's report (code 15): the stock's running number in the run's list and
+// each column formula's value at its last bar with the stock's circulating shares last; a
+// running number above the list's size closes the run. The sender's, valid during the send.
+struct BlockCalcResult {
+  int32_t m_nDone = 0;
+  CArray<double, double> m_ayValues;
+};
+
 // ---- imported foreign formula records ---------------------------------------------------
 // A foreign formula file holds records the formula library walks block by block. Every Get*
 // below is given the bytes that remain (avail) and answers -1 or null when its block would

@@ -2,6 +2,9 @@
 
 #include <kr/ui_internal.h>
 
+#include <evalcore/records.h>
+
+#include "block_statistics_run.h"
 #include "selection_run.h"
 
 SelStockCondition* CFormulaCalc::m_curSelStockCondition = nullptr;
@@ -23,20 +26,41 @@ CFormulaCalc::Script*& Installed() {
 
 void CFormulaCalc::SetScript(Script* script) { Installed() = script; }
 
-int CFormulaCalc::Start() { return Installed() ? Installed()->Start() : kr::eval::runs::StartSelection(); }
+namespace {
+constexpr WORD kBlockStatisticsRun = 0x4000;
+}
+
+int CFormulaCalc::Start() {
+  if (Installed()) return Installed()->Start();
+  if (m_curSelStockCondition && m_curSelStockCondition->m_wFlags == kBlockStatisticsRun)
+    return kr::eval::runs::StartBlockStatistics();
+  return kr::eval::runs::StartSelection();
+}
 
 void CFormulaCalc::Stop() {
   if (Installed()) Installed()->Stop();
-  else kr::eval::runs::StopSelections();
+  else {
+    kr::eval::runs::StopSelections();
+    kr::eval::runs::StopBlockStatistics();
+  }
 }
 
 void CFormulaCalc::EndRuns() {
   kr::eval::runs::EndSelections([] { kr::ui::ServeIncomingSends(); });
+  kr::eval::runs::EndBlockStatistics([] { kr::ui::ServeIncomingSends(); });
 }
 
-void CFormulaCalc::SetWorkerCount(int count) { kr::eval::runs::SetSelectionWorkers(count); }
-void CFormulaCalc::SetBarFolder(const char* folder) { kr::eval::runs::SetSelectionBarFolder(folder); }
-int CFormulaCalc::GetRunningCount() { return kr::eval::runs::RunningSelections(); }
+void CFormulaCalc::SetWorkerCount(int count) {
+  kr::eval::runs::SetSelectionWorkers(count);
+  kr::eval::runs::SetBlockStatisticsWorkers(count);
+}
+void CFormulaCalc::SetBarFolder(const char* folder) {
+  kr::eval::runs::SetSelectionBarFolder(folder);
+  kr::eval::runs::SetBlockStatisticsBarFolder(folder);
+}
+int CFormulaCalc::GetRunningCount() {
+  return kr::eval::runs::RunningSelections() + kr::eval::runs::RunningBlockStatistics();
+}
 
 int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : 0; }
 

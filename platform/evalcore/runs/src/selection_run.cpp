@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "evalcore/FormulaCalc.h"
+#include "run_support.h"
 
 namespace kr::eval::runs {
 
@@ -114,27 +115,10 @@ struct Run {
   }
 };
 
-// A run's reporter thread, kept until it is joined: at the next start once the run has
-// ended, or by EndSelections.
-struct Reporter {
-  std::shared_ptr<Run> run;
-  std::thread thread;
-  std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
-};
-
-std::mutex g_runsLock;
-std::list<Reporter> g_reporters;
+// The runs' reporter threads. While the runs are ended for good no report is sent any more,
+// as the windows and the thread that would answer are going.
+Reporters<Run> g_reporters;
 std::atomic<int> g_running{0};
-// Set while the runs are ended for good: no report is sent any more, as the windows and the
-// thread that would answer are going.
-std::atomic<bool> g_ending{false};
-
-int Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return 0;
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
 
 bool IsNumberText(const CString& text) {
   CString t = CString(text).Trim();
@@ -142,16 +126,7 @@ bool IsNumberText(const CString& text) {
   return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';
 }
 
-CExpression* FindFormula(const SingleSelCondition& c) {
-  CMapVariabile* store = CFormulaCalc::m_pExternExpression ? CFormulaCalc::m_pExternExpression
-                                                           : CExpression::m_pExternExpression;
-  if (!store) return nullptr;
-  CValue* value = nullptr;
-  if (!store->Lookup(c.m_strExp, c.m_nType, value) || !value) return nullptr;
-  CExpression* exp = value->GetExpByCompile();
-  if (exp && !exp->IsCompile()) exp->Compile();
-  return exp && exp->IsCompile() ? exp : nullptr;
-}
+CExpression* FindFormula(const SingleSelCondition& c) { return CompiledFormula(c.m_strExp, c.m_nType); }
 
 // The line a condition tests: a trading system's ENTERLONG, a condition formula's last
 // output, a colour K-line's first, else the named line (the first when none is named).
@@ -321,25 +296,7 @@ class StockTest {
  private:
   bool Load() {
     CArray<StockDay, StockDay&>& all = state_.read;
-    const char* code = stock_->m_stockCode.m_code;
-    const size_t length = strnlen(code, sizeof stock_->m_stockCode.m_code);
-    if (length == 0) return false;
-    // The file by its name in the resolved folder, put together in the worker's own buffer;
-    // only a name spelt otherwise on disk is looked for the slow way.
-    bool read = false, damaged = false;
-    if (!run_.nativeFolder.empty()) {
-      std::string& path = state_.path;
-      path.assign(run_.nativeFolder);
-      char market[8];
-      std::snprintf(market, sizeof market, "/%04X", (unsigned)(uint16_t)stock_->m_stockCode.m_marketType);
-      path.append(market).append(code, length).append(".day");
-      read = CKqDisk::ReadNativeBarFile(path.c_str(), all, &damaged);
-    }
-    if (!read && !damaged) {
-      const CString path = CKqDisk::GetDayOfPath(&stock_->m_stockCode, kDayUnit, 0, run_.folder);
-      read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, all);
-    }
-    if (!read) return false;
+    if (!ReadDayFile(run_.nativeFolder, run_.folder, *stock_, all, &state_.path)) return false;
     INT_PTR n = all.GetSize();
     while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
     if (n == 0) return false;
@@ -480,7 +437,7 @@ void Work(const std::shared_ptr<Run>& run) {
 }
 
 void Send(HWND wnd, int code, const void* record) {
-  if (g_ending.load()) return;
+  if (g_reporters.Ending()) return;
   if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, static_cast<WPARAM>(code), (LPARAM)record);
 }
 
@@ -548,25 +505,6 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
   *finished = true;
 }
 
-// Joins the reporters of ended runs, so that a long session does not keep their threads.
-void JoinEnded() {
-  std::list<Reporter> ended;
-  {
-    std::lock_guard hold(g_runsLock);
-    for (auto it = g_reporters.begin(); it != g_reporters.end();) {
-      auto next = std::next(it);
-      if (it->finished->load()) ended.splice(ended.end(), g_reporters, it);
-      it = next;
-    }
-  }
-  for (Reporter& r : ended) r.thread.join();
-}
-
-// Ends the runs left when the library's statics go, should the host not have ended them.
-struct EndAtTeardown {
-  ~EndAtTeardown() { EndSelections(nullptr); }
-} g_endAtTeardown;
-
 }  // namespace
 
 int StartSelection() {
@@ -584,52 +522,20 @@ int StartSelection() {
     std::lock_guard hold(g_settingsLock);
     run->folder = g_barFolder;
   }
-  std::string native;
-  if (kr::ResolvePath(run->folder.IsEmpty() ? CKqFilePath::GetPath(21) : run->folder, &native)) {
-    while (native.size() > 1 && native.back() == '/') native.pop_back();
-    run->nativeFolder = native;
-  }
+  run->nativeFolder = NativeBarFolder(run->folder);
   run->field = g_fieldSource.load();
   const int asked = g_workers.load();
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   run->workers = std::clamp(asked > 0 ? asked : cores, 1, std::max(1, static_cast<int>(run->stocks.size())));
   run->slots.resize(run->stocks.size());
-  JoinEnded();
   ++g_running;
-  {
-    std::lock_guard hold(g_runsLock);
-    Reporter& r = g_reporters.emplace_back();
-    r.run = run;
-    r.thread = std::thread(Report, run, r.finished);
-  }
+  g_reporters.Start(run, Report);
   return 1;
 }
 
-void StopSelections() {
-  std::lock_guard hold(g_runsLock);
-  for (const Reporter& r : g_reporters) r.run->stop = true;
-}
+void StopSelections() { g_reporters.StopAll(); }
 
-void EndSelections(void (*serve)()) {
-  std::list<Reporter> all;
-  {
-    std::lock_guard hold(g_runsLock);
-    all.swap(g_reporters);
-  }
-  g_ending = true;
-  for (Reporter& r : all) r.run->stop = true;
-  // A reporter may be inside a send to this thread when the flag is set: the sends are
-  // served until it has finished, or the two would wait for each other.
-  for (Reporter& r : all) {
-    if (serve)
-      while (!r.finished->load()) {
-        serve();
-        std::this_thread::yield();
-      }
-    r.thread.join();
-  }
-  g_ending = false;
-}
+void EndSelections(void (*serve)()) { g_reporters.EndAll(serve); }
 
 int RunningSelections() { return g_running.load(); }
 
@@ -643,3 +549,4 @@ void SetSelectionBarFolder(const char* folder) {
 }  // namespace kr::eval::runs
 
 void CFormulaCalc::SetFieldSource(FieldSource source) { kr::eval::runs::g_fieldSource = source; }
+CFormulaCalc::FieldSource CFormulaCalc::GetFieldSource() { return kr::eval::runs::g_fieldSource.load(); }

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "frame/host/LinkedItems.h"
+
 CApiCompile* g_pApiCompile = new CApiCompile;
 
 namespace {
@@ -27,6 +29,8 @@ BOOL CApiCompile::Load() {
   Bind(m_hModule, "KqShowExpression", &m_pfnShowExpression);
   Bind(m_hModule, "KqFindExpression", &m_pfnFindExpression);
   Bind(m_hModule, "SetControlColor", &m_pfnSetControlColor);
+  // The library's linked table reads its items through the engine's field source.
+  kr::quote::host::InstallLinkedItemSource();
   return TRUE;
 }
 

@@ -13,10 +13,7 @@
 namespace kr::quote::host {
 
 // Code 15: stocks processed so far, and the values of one result (the last is its total).
-struct BlockCalcReport {
-  int32_t m_nDone = 0;
-  CArray<double, double> m_ayValues;
-};
+using BlockCalcReport = ::BlockCalcResult;
 
 // Code 17: the engine's own record.
 using SelectProgressReport = ::SelectProgress;

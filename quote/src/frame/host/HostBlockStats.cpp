@@ -185,10 +185,10 @@ void StoreResult(CKqChildFrame* frame, const BlockCalcReport* report) {
   auto* row = new BlockCalcRet;
   for (INT_PTR i = 0; i + 1 < n; ++i) row->m_ayValues.Add(report->m_ayValues[i]);
   type->m_ayCalcRet.Add(row);
-  // Totals are single values kept as the group's statistic records.
-  auto* total = static_cast<double*>(std::malloc(sizeof(double)));
-  *total = report->m_ayValues[n - 1];
-  type->m_ayOtherData.Add(reinterpret_cast<BlockOtherData*>(total));
+  // The last value is the stock's weight (its circulating shares).
+  auto* weight = static_cast<BlockOtherData*>(std::malloc(sizeof(BlockOtherData)));
+  weight->m_dValue = report->m_ayValues[n - 1];
+  type->m_ayOtherData.Add(weight);
   // A type whose blocks hold no stocks keeps its rows and shows no progress.
   if (stocks > 0)
     frame->SendMessage(JW_USER_COMPILEDATA, 13, (LPARAM)((int64_t)report->m_nDone * 100 / stocks));

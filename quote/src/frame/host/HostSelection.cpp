@@ -24,6 +24,7 @@
 #include "frame/host/HostFamilies.h"
 #include "frame/host/HostProgress.h"
 #include "frame/host/HostState.h"
+#include "frame/host/LinkedItems.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "frame/services/ShellObjects.h"
 #include "net/CommDispatch.h"
@@ -174,6 +175,8 @@ LRESULT ReportPageRequest(CKqChildFrame* frame, LPARAM lParam) {
 double StockFieldValue(const StockUserInfo* stock, int id) {
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
   if (!stock || id <= 0 || id > 0xFFFF) return kNone;
+  // The linked table's items are one source with the selection's fields.
+  if (id >= 11223 && id <= 11270) return LinkedItemValue(stock, id);
   if (kq::quote::IsFinanceColumnID(static_cast<unsigned short>(id))) {
     const HisFinanceData* held = CKqDisk::GetFinaceData(&stock->m_stockCode, -1);
     if (!held) return kNone;

@@ -3,7 +3,8 @@
 // reports to m_pMsgWnd (alerts to m_pAlarmWnd) by synchronous JW_USER_COMPILEDATA sends
 // and copies the condition it was started with before Start returns.
 //
-// The selection run is built (selection_run.cpp); StartAlarm answers 0, StopAlarm does
+// The selection run (selection_run.cpp) and the block-statistics run of a condition of kind
+// 0x4000 (block_statistics_run.cpp) are built; StartAlarm answers 0, StopAlarm does
 // nothing, BvqExchCalc answers 0. A host's tests install a Script to play the engine.
 #pragma once
 
@@ -51,7 +52,8 @@ class CFormulaCalc {
   // table shows them; NaN for none. Called on the workers. Null (the default): none.
   using FieldSource = double (*)(const StockUserInfo* stock, int id);
   static void SetFieldSource(FieldSource source);
-  // Selection runs that have not sent their end yet.
+  static FieldSource GetFieldSource();
+  // Selection and block-statistics runs that have not ended yet.
   static int GetRunningCount();
   static int StartAlarm();
   static void StopAlarm();

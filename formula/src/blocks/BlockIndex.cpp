@@ -1,0 +1,186 @@
+#include "blocks/BlockIndex.h"
+
+#include <BlockRecords.h>
+#include <MarketRecords.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdint>
+
+namespace formulary::blocks {
+
+namespace {
+// Only the code's text up to its first NUL counts, as the hosts compare codes.
+void CodeText(const char* from, char* to) {
+  std::memset(to, 0, 6);
+  for (int i = 0; i < 6 && from[i]; ++i) to[i] = from[i];
+}
+
+// Orders as the market word, then the code bytes unsigned: the same order as comparing
+// them in turn.
+uint64_t Key(uint16_t market, const char* code) {
+  uint64_t key = market;
+  for (int i = 0; i < 6; ++i) key = key << 8 | static_cast<unsigned char>(code[i]);
+  return key;
+}
+
+// Mixes the key's bits so that neighbouring codes land apart.
+size_t Spread(uint64_t key) {
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdULL;
+  key ^= key >> 33;
+  return static_cast<size_t>(key);
+}
+
+uint64_t KeyOf(const CodeInfo& c) {
+  char text[6];
+  CodeText(c.m_code, text);
+  return Key(static_cast<uint16_t>(c.m_marketType), text);
+}
+}  // namespace
+
+void TabStockSortData::Build(const BlockTypeInfo& group) {
+  m_entries.clear();
+  m_records.clear();
+  m_entries.reserve(static_cast<size_t>(group.m_ayStock.GetSize()));
+  for (INT_PTR i = 0; i < group.m_ayStock.GetSize(); ++i) {
+    const StockUserInfo* s = group.m_ayStock[i];
+    if (!s) continue;
+    StockSortData e;
+    e.market = static_cast<uint16_t>(s->m_stockCode.m_marketType);
+    CodeText(s->m_stockCode.m_code, e.code);
+    e.position = static_cast<int>(i);
+    m_entries.push_back(e);
+  }
+  std::stable_sort(m_entries.begin(), m_entries.end(), [](const StockSortData& a, const StockSortData& b) {
+    return Key(a.market, a.code) < Key(b.market, b.code);
+  });
+  size_t size = 16;
+  while (size < m_entries.size() * 2) size *= 2;
+  m_slots.assign(size, Slot{0, -1});
+  m_records.assign(size, {nullptr, -1});
+  m_mask = size - 1;
+  for (INT_PTR i = 0; i < group.m_ayStock.GetSize(); ++i) {
+    const StockUserInfo* s = group.m_ayStock[i];
+    if (!s) continue;
+    for (size_t at = Spread(reinterpret_cast<uintptr_t>(s)) & m_mask;; at = (at + 1) & m_mask) {
+      if (m_records[at].first == s) break;  // listed twice: the first place
+      if (!m_records[at].first) {
+        m_records[at] = {s, static_cast<int>(i)};
+        break;
+      }
+    }
+  }
+  // In sorted order, so of equal keys the first in list order takes the slot.
+  for (const StockSortData& e : m_entries) {
+    const uint64_t key = Key(e.market, e.code);
+    for (size_t at = Spread(key) & m_mask;; at = (at + 1) & m_mask) {
+      if (m_slots[at].position < 0) {
+        m_slots[at] = Slot{key, e.position};
+        break;
+      }
+      if (m_slots[at].key == key) break;
+    }
+  }
+}
+
+int TabStockSortData::Find(const CodeInfo& code) const {
+  if (m_slots.empty()) return -1;
+  const uint64_t key = KeyOf(code);
+  for (size_t at = Spread(key) & m_mask;; at = (at + 1) & m_mask) {
+    const Slot& s = m_slots[at];
+    if (s.position < 0) return -1;
+    if (s.key == key) return s.position;
+  }
+}
+
+int TabStockSortData::Find(const StockUserInfo* stock) const {
+  if (!stock) return -1;
+  if (!m_records.empty())
+    for (size_t at = Spread(reinterpret_cast<uintptr_t>(stock)) & m_mask;; at = (at + 1) & m_mask) {
+      if (m_records[at].first == stock) return m_records[at].second;
+      if (!m_records[at].first) break;
+    }
+  return Find(stock->m_stockCode);
+}
+
+namespace {
+// Stock p's results, null when it has none.
+const BlockCalcRet* Results(const BlockTypeInfo& group, int p) {
+  if (p < 0 || p >= group.m_ayCalcRet.GetSize()) return nullptr;
+  const BlockCalcRet* r = group.m_ayCalcRet[p];
+  return r && r->m_ayValues.GetSize() > 0 ? r : nullptr;
+}
+}  // namespace
+
+bool StockResult(const BlockTypeInfo& group, int p, size_t j, double& value) {
+  const BlockCalcRet* r = Results(group, p);
+  if (!r) return false;
+  value = static_cast<INT_PTR>(j) < r->m_ayValues.GetSize() ? r->m_ayValues[static_cast<INT_PTR>(j)] : 0.0;
+  return true;
+}
+
+namespace {
+double Weight(const BlockTypeInfo& group, int p) {
+  if (p < 0 || p >= group.m_ayOtherData.GetSize() || !group.m_ayOtherData[p]) return 0;
+  return group.m_ayOtherData[p]->m_dValue;
+}
+}  // namespace
+
+void ComputeGroup(const BlockTypeInfo& group, const TabStockSortData& index,
+                  const std::vector<ListColHandName>& columns, ListDrowData& table,
+                  const std::function<void(int block)>& progress) {
+  const size_t n = columns.size();
+  table.computed = static_cast<int>(n);
+  const INT_PTR blocks = group.m_ayBlock.GetSize();
+  std::vector<int> places;
+  for (INT_PTR i = 0; i < blocks && static_cast<size_t>(i) < table.rows.size(); ++i) {
+    const BlockInfo* block = group.m_ayBlock[i];
+    LineDrowData& row = table.rows[static_cast<size_t>(i)];
+    row.values.assign(n - 1, 0.0);
+    if (!block) continue;
+    std::vector<double> sums(n - 1, 0.0);
+    double weights = 0;
+    const INT_PTR members = block->m_ayStock.GetSize();
+    row.values[0] = static_cast<double>(members);
+    // The members' places first, then their results: each pass's reads do not wait on one
+    // another, so the memory serves them together.
+    places.resize(static_cast<size_t>(members));
+    for (INT_PTR k = 0; k < members; ++k) places[static_cast<size_t>(k)] = index.Find(block->m_ayStock[k]);
+    for (INT_PTR k = 0; k < members; ++k) {
+      const int p = places[static_cast<size_t>(k)];
+      const BlockCalcRet* r = p < 0 ? nullptr : Results(group, p);
+      if (!r) continue;
+      const double w = Weight(group, p);
+      const double* values = r->m_ayValues.GetData();
+      const size_t count = static_cast<size_t>(r->m_ayValues.GetSize());
+      for (size_t c = 2; c < n; ++c) {
+        double v = c - 2 < count ? values[c - 2] : 0.0;
+        if (columns[c].method == 1) v *= w;
+        sums[c - 1] += v;
+      }
+      weights += w;
+    }
+    if (members == 0) continue;
+    for (size_t c = 2; c < n; ++c) {
+      double v = sums[c - 1];
+      if (columns[c].method == 0) v /= static_cast<double>(members);
+      else if (columns[c].method == 1) v = weights != 0 ? v / weights : 0.0;
+      row.values[c - 1] = v;
+    }
+    if (progress) progress(static_cast<int>(i));
+  }
+}
+
+void AppendRows(const BlockTypeInfo& group, size_t columns, ListDrowData& table) {
+  for (INT_PTR i = 0; i < group.m_ayBlock.GetSize(); ++i) {
+    const BlockInfo* block = group.m_ayBlock[i];
+    LineDrowData row;
+    row.name = block ? block->m_strName : CString();
+    row.values.assign(std::max<size_t>(columns, 2) - 1, 0.0);
+    row.values[0] = block ? static_cast<double>(block->m_ayStock.GetSize()) : 0.0;
+    table.rows.push_back(std::move(row));
+  }
+}
+
+}  // namespace formulary::blocks

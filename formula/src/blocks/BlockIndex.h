@@ -1,0 +1,66 @@
+// A group's stock index and the aggregation of its per-stock results into one value per
+// block and column.
+#pragma once
+
+#include <afx.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "blocks/BlockColumns.h"
+
+class BlockTypeInfo;
+class StockUserInfo;
+struct CodeInfo;
+
+namespace formulary::blocks {
+
+// One stock of a group's stock list: its market word and code text, and its position.
+struct StockSortData {
+  uint16_t market = 0;
+  char code[6] = {};
+  int position = 0;
+};
+
+// The group's stocks sorted by market word and code (ties in list order), so that a look-up
+// finds the exact stock: "1A0001" of an index and "000001" of a stock are different keys.
+// Of a stock listed twice the first place is found.
+class TabStockSortData {
+ public:
+  void Build(const BlockTypeInfo& group);
+  void Clear() { *this = TabStockSortData(); }
+  // The stock's position in the group's stock list, -1 when it is not there.
+  int Find(const CodeInfo& code) const;
+  int Find(const StockUserInfo* stock) const;
+  size_t Size() const { return m_entries.size(); }
+
+ private:
+  std::vector<StockSortData> m_entries;
+  // Each key (market word above the six code bytes) once with the position of its first
+  // entry, open addressed: a look-up reads one or two cache lines, not a search's dozen.
+  struct Slot {
+    uint64_t key;
+    int position;  // -1: empty
+  };
+  std::vector<Slot> m_slots;
+  // The list's records themselves, by address: a member that is one of them is found without
+  // reading its record.
+  std::vector<std::pair<const StockUserInfo*, int>> m_records;
+  size_t m_mask = 0;
+};
+
+// Stock p's result j, or false when the stock has no results.
+bool StockResult(const BlockTypeInfo& group, int p, size_t j, double& value);
+
+// Aggregates every block of the group over the user columns (from 2) into table's rows;
+// progress(i) follows each block with members (i its index). Method 1 of a block whose
+// weights sum to 0 gives 0 (the format's zero text).
+void ComputeGroup(const BlockTypeInfo& group, const TabStockSortData& index,
+                  const std::vector<ListColHandName>& columns, ListDrowData& table,
+                  const std::function<void(int block)>& progress);
+
+// Rows with each block's name and member count, values sized for the columns.
+void AppendRows(const BlockTypeInfo& group, size_t columns, ListDrowData& table);
+
+}  // namespace formulary::blocks
