@@ -20,6 +20,8 @@
 #include "app/bindings/ApiCompile.h"
 #include "frame/MainFrame.h"
 #include "frame/services/ShellServices.h"
+#include "html/view/KqHtmlView.h"
+#include "info/panel/HtmlInfoDlg.h"
 #include "info/tree/NewsTreeCtrl.h"
 #include "net/CommDispatch.h"
 #include "pages/tabs/ZetCoolTab.h"
@@ -87,6 +89,7 @@ int CDlgToolBarInfoTree::OnCreate(LPCREATESTRUCT lpcs) {
   m_pTabStrip = CZetCoolTab::CreateCoolTabWnd(this, 0x80000);
   if (m_pTabStrip) m_pTabStrip->ModifyMode(0, 0x8000);
   CreateInfoTreePage();
+  CreateInfoPanelPage();
   CreateIndicatorTreePage();
   if (m_pTabStrip && m_pTabStrip->GetItemCount() > 0) {
     m_pTabStrip->SetCurSel(0);
@@ -115,6 +118,15 @@ void CDlgToolBarInfoTree::CreateInfoTreePage() {
   AddFileFolder(ZetFavoritesPath(""), "我的收藏", mine);
   AddFileFolder(ZetSearchPath(), "我的检索", mine);
   LoadInfoTree("InfoTree.ini");
+}
+
+// The service page the login's service list writes, with its links to special information.
+void CDlgToolBarInfoTree::CreateInfoPanelPage() {
+  if (m_pInfoPanel) return;
+  new CHtmlInfoDlg(this, &m_pInfoPanel, "leftInfo.htm");
+  if (!m_pInfoPanel) return;
+  m_arrPages.Add(m_pInfoPanel);
+  if (m_pTabStrip) m_pTabStrip->AddTab(0, m_pTabStrip->GetItemCount(), "服务", kFolderImage, (DWORD_PTR)m_pInfoPanel);
 }
 
 void CDlgToolBarInfoTree::CreateIndicatorTreePage() {
@@ -231,6 +243,10 @@ void CDlgToolBarInfoTree::LoadInfoTree(const CString& file) {
   HTREEITEM last = m_pInfoTree->GetRootItem();
   for (HTREEITEM c = last; c; c = m_pInfoTree->GetChildItem(c)) last = c;
   if (last) m_pInfoTree->SelectItem(last);
+  // The service page is written again with the menu.
+  if (m_pInfoPanel)
+    if (CKqHtmlView* view = m_pInfoPanel->GetView(); view && ::IsWindow(view->GetSafeHwnd()))
+      view->Navigate2(view->m_strStartUrl);
 }
 
 HTREEITEM CDlgToolBarInfoTree::AddTreeItem(const CString& parent, const CString& label, const CString& location,
