@@ -14,18 +14,22 @@
 #include "bars/infotree/DlgToolBarInfoTree.h"
 #include "evalcore/records.h"
 #include "frame/KqChildFrame.h"
+#include "frame/MainFrame.h"
+#include "bars/base/FrameBarMap.h"
 #include "info/InfoModule.h"
 #include "info/browser/DlgKqInfoDataBrowse.h"
 #include "info/browser/InfoTreeDisp.h"
 
 namespace {
-constexpr UINT kInfoTreeBar = 4101;
+constexpr WORD kInfoTreeBar = 0x1005;
 
-CDlgToolBarInfoTree* InfoTreeBar() {
-  auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-  CControlBar* bar = main ? main->GetControlBar(kInfoTreeBar) : nullptr;
-  auto* tree = dynamic_cast<CDlgToolBarInfoTree*>(bar);
-  return tree && ::IsWindow(tree->GetSafeHwnd()) ? tree : nullptr;
+// The left bar the tree lives in, else the main frame's.
+CDlgToolBarInfoTree* InfoTreeBar(CWnd* tree) {
+  auto* bar = dynamic_cast<CDlgToolBarInfoTree*>(tree->GetParent());
+  if (!bar)
+    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+      bar = dynamic_cast<CDlgToolBarInfoTree*>(MapWordLookup(&main->m_mapBars, kInfoTreeBar));
+  return bar && ::IsWindow(bar->GetSafeHwnd()) ? bar : nullptr;
 }
 
 CString StockCode(const StockUserInfo* stock) {
@@ -56,7 +60,7 @@ void CNewsTreeCtrl::RestoreEntry(const InfoTreeItem& record, const CString& labe
 
 void CNewsTreeCtrl::OpenItem(HTREEITEM hItem) {
   // Only the left bar's tree opens its items; the views ask for the request instead.
-  CDlgToolBarInfoTree* bar = m_cMode == kModeLeftBar ? InfoTreeBar() : nullptr;
+  CDlgToolBarInfoTree* bar = m_cMode == kModeLeftBar ? InfoTreeBar(this) : nullptr;
   InfoTreeItem* record = bar ? GetRecord(hItem) : nullptr;
   CKqChildFrame* frame = record ? GetActiveChildFrame(nullptr) : nullptr;
   const CString label = frame ? GetItemText(hItem) : CString();
