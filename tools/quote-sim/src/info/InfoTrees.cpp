@@ -130,8 +130,8 @@ bool IsInfoTreeRequest(const Reader& r) {
 Bytes InfoTreeAnswer(const Reader& r) {
   if (r.u16(0) == 0x0503) {
     const std::string title = Trim(r.text(kTitleAt, 64));
-    const std::string text = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\"></head>"
-                             "<body><h3>" + title + "</h3><p>模拟资讯正文：" + title + "。</p></body></html>";
+    // Plain items (no extension marker) carry plain text.
+    const std::string text = title + "\r\n\r\n模拟资讯正文：" + title + "。\r\n";
     return Answer(r, 0x0503, text, false);
   }
   const std::vector<Entry> list = ListOf(Name(r));
