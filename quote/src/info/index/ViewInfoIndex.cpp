@@ -8,6 +8,7 @@
 #include "InfoRequests.h"
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
+#include "StockManager.h"
 #include "KqTools.h"
 #include "PublicData.h"
 #include "ZetMenu.h"
@@ -54,7 +55,7 @@ int CViewInfoIndex::OnCreate(LPCREATESTRUCT lpcs) {
   if (CViewCutPage::OnCreate(lpcs) == -1) return -1;
   if (!::IsWindow(m_list.GetSafeHwnd())) {
     m_list.SetType(kListType);
-    m_list.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
+    m_list.Create("SysListView32", nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
                   CRect(0, 0, 10, 10), this, kListId);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     ApplyColors();
@@ -123,11 +124,6 @@ int CViewInfoIndex::InsertEntry(const void* source, int image, const CString& te
     return -1;
   }
   m_entries.Add(copy);
-  if (source == m_pPendingEntry) {
-    m_list.EnsureVisible(row, FALSE);
-    m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_list.SetSelectionMark(row);
-  }
   return row;
 }
 
@@ -153,21 +149,22 @@ void CViewInfoIndex::ShowInfoList(const CString& pathKey, const void* select, co
   if ((!favorites || count <= 0) && (!list || list->GetSize() == 0) && (!groups || groups->GetSize() == 0)) return;
   m_pStock = nullptr;
   if (codeHolder && GetActiveChildFrame(nullptr)) {
-    m_pStock = CKqBaseMainFrame::GetStockUserInfo(HeldCode(codeHolder), 1);
+    // Only a stock the client knows: an unknown code lists nothing.
+    m_pStock = CStockManager::GetStockUserInfo(HeldCode(codeHolder), 0);
     if (!m_pStock) return;
   }
   if (title.IsEmpty() && m_pStock) title.Format("%s-信息地雷", m_pStock->GetName().GetString());
   SetWindowText(title);
   ReleaseEntries();
-  bool selected = false;
+  int pendingRow = -1;
   if (favorites && count > 0) {
     for (int i = 0; i < count; ++i) {
       const FavoritesSearchIndex& entry = favorites[i];
-      if (InsertEntry(&entry, kFavoriteItem,
-                      ItemText(entry.m_index.m_lDate, entry.m_index.m_lTime, TitleOf(entry.m_index)),
-                      sizeof entry) < 0)
-        return;
-      selected |= &entry == m_pPendingEntry;
+      const int row = InsertEntry(&entry, kFavoriteItem,
+                                  ItemText(entry.m_index.m_lDate, entry.m_index.m_lTime, TitleOf(entry.m_index)),
+                                  sizeof entry);
+      if (row < 0) return;
+      if (&entry == m_pPendingEntry) pendingRow = row;
     }
   } else if (list && list->GetSize() > 0) {
     for (INT_PTR i = list->GetSize() - 1; i >= 0; --i)
@@ -178,9 +175,10 @@ void CViewInfoIndex::ShowInfoList(const CString& pathKey, const void* select, co
     });
     for (INT_PTR i = 0; i < list->GetSize(); ++i) {
       const InfoIndex* entry = list->GetAt(i);
-      if (InsertEntry(entry, kServerItem, ItemText(entry->m_lDate, entry->m_lTime, TitleOf(*entry)), sizeof *entry) < 0)
-        return;
-      selected |= entry == m_pPendingEntry;
+      const int row =
+          InsertEntry(entry, kServerItem, ItemText(entry->m_lDate, entry->m_lTime, TitleOf(*entry)), sizeof *entry);
+      if (row < 0) return;
+      if (entry == m_pPendingEntry) pendingRow = row;
     }
   } else {
     InfoIndexSub** first = groups->GetData();
@@ -191,17 +189,20 @@ void CViewInfoIndex::ShowInfoList(const CString& pathKey, const void* select, co
       for (INT_PTR i = 0; group && i < group->m_ayData.GetSize(); ++i) {
         const InfoIndex* entry = group->m_ayData[i];
         if (!entry) continue;
-        if (InsertEntry(entry, kServerItem, ItemText(group->m_lDate, entry->m_lTime, TitleOf(*entry)), sizeof *entry) <
-            0)
-          return;
-        selected |= entry == m_pPendingEntry;
+        const int row =
+            InsertEntry(entry, kServerItem, ItemText(group->m_lDate, entry->m_lTime, TitleOf(*entry)), sizeof *entry);
+        if (row < 0) return;
+        if (entry == m_pPendingEntry) pendingRow = row;
       }
     }
   }
-  if (!selected && m_list.GetItemCount() > 0) {
-    m_list.EnsureVisible(0, FALSE);
-    m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_list.SetSelectionMark(0);
+  // The pending entry's row, else the first, is the one selected.
+  const int row = pendingRow >= 0 ? pendingRow : 0;
+  if (m_list.GetItemCount() > 0) {
+    m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_list.EnsureVisible(row, FALSE);
+    m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_list.SetSelectionMark(row);
   }
 }
 

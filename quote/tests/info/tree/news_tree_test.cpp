@@ -30,18 +30,13 @@
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "market_fixture.h"
+#include "tree_fixture.h"
 
 namespace {
 
-std::string Native(const CString& p) {
-  std::string n;
-  kr::ResolvePath(p, &n);
-  return n;
-}
-
-void WriteGbk(const CString& path, const std::string& text) {
-  std::ofstream(Native(path), std::ios::binary | std::ios::trunc) << text;
-}
+using infotest::Native;
+using infotest::RecordingFrame;
+using infotest::WriteGbk;
 
 // "label(kind:text@location)", children in braces.
 std::string Dump(CNewsTreeCtrl& tree, HTREEITEM item) {
@@ -58,49 +53,6 @@ std::string Dump(CNewsTreeCtrl& tree, HTREEITEM item) {
   }
   return out;
 }
-
-// The page frame the trees work for: its stock, what it sends and what it is told.
-class RecordingFrame : public CKqChildFrame {
- public:
-  StockUserInfo* stock = nullptr;
-  std::vector<std::vector<uint8_t>> sent;
-  std::vector<int> sentFlags;
-  std::vector<std::string> keys;
-  std::vector<WPARAM> commands;
-  struct ModuleOp {
-    int module;
-    uint32_t operation, flags;
-    InfoTreeItemOp item;
-  };
-  std::vector<ModuleOp> moduleOps;
-
-  StockUserInfo* GetCurStock() override { return stock; }
-  void SendData(void* data, int length, int flags, long) override {
-    const auto* p = static_cast<const uint8_t*>(data);
-    sent.emplace_back(p, p + length);
-    sentFlags.push_back(flags);
-  }
-
- protected:
-  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-    if (m == JW_USER_DRAGDATA) {
-      keys.emplace_back(l ? reinterpret_cast<KqCurKeyInfo*>(l)->m_szText : "");
-      return 0;
-    }
-    if (m == WM_COMMAND && w >= 200 && w < 1000) {
-      commands.push_back(w);
-      return 0;
-    }
-    if (m == g_InfoModuleOperateMessage) {
-      const auto* op = reinterpret_cast<const InfoModuleOperation*>(l);
-      ModuleOp rec{op->m_nModule, op->m_wParam, op->m_nFlags, {}};
-      if (op->m_wParam == 2 && op->m_pData) rec.item = *static_cast<const InfoTreeItemOp*>(op->m_pData);
-      moduleOps.push_back(rec);
-      return 0;
-    }
-    return CKqChildFrame::WindowProc(m, w, l);
-  }
-};
 
 class NewsTree : public ::testing::Test {
  protected:
