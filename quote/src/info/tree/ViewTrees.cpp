@@ -31,8 +31,8 @@ CString& CViewTrees::LastFinanceFormula() {
 
 CViewTrees::~CViewTrees() {
   delete m_pTree;
-  // The formula library's window is released through its own virtual destructor.
-  delete m_pFormulaTree;
+  // The formula tree is the formula library's: its manager frees the trees it made for hosts.
+  m_pFormulaTree = nullptr;
 }
 
 int CViewTrees::OnCreate(LPCREATESTRUCT lpcs) { return CViewCutPage::OnCreate(lpcs) == -1 ? -1 : 0; }

@@ -10,6 +10,7 @@
 #include "InfoRequests.h"
 #include "KqFilePath.h"
 #include "../../bars/bars_fixture.h"
+#include "app/bindings/ApiCompile.h"
 #include "info/InfoModule.h"
 #include "info/tree/NewsTreeCtrl.h"
 #include "info/tree/ViewTrees.h"
@@ -154,15 +155,33 @@ TEST_F(ViewTrees, TheModuleOperationsKeepTheFavouritesBranches) {
   EXPECT_EQ(before, "我的资讯");
 }
 
-TEST_F(ViewTrees, TheFinanceModuleWithoutTheFormulaLibraryHasNothing) {
-  CViewTrees* view = MakeView(CViewTrees::kFinanceModule);
-  EXPECT_EQ(view->LoadTree(-1), 0);
-  EXPECT_EQ(view->GetTree(), nullptr);
-  EXPECT_EQ(view->GetFormulaTree(), nullptr);
-  view->RequestData();
+TEST_F(ViewTrees, TheFinanceModuleIsTheFormulaLibrarysTreeOrNothing) {
+  // Without the library (an earlier test of the process may have bound it: set aside).
+  CApiCompile* bound = g_pApiCompile;
+  g_pApiCompile = nullptr;
+  CViewTrees* none = MakeView(CViewTrees::kFinanceModule);
+  EXPECT_EQ(none->LoadTree(-1), 0);
+  EXPECT_EQ(none->GetTree(), nullptr);
+  EXPECT_EQ(none->GetFormulaTree(), nullptr);
+  none->RequestData();
   EXPECT_TRUE(page->sent.empty());
-  EXPECT_EQ(view->OnModuleActivate(), 0);
-  EXPECT_EQ(view->SendMessage(JW_USER_DRAGDATA, 1, 0), -1);
+  EXPECT_EQ(none->OnModuleActivate(), 0);
+  EXPECT_EQ(none->SendMessage(JW_USER_DRAGDATA, 1, 0), -1);
+  g_pApiCompile = bound;
+
+  // With it: its finance tree in the information colours, the finance modules opened.
+  if (!g_pApiCompile) g_pApiCompile = new CApiCompile;
+  ASSERT_TRUE(g_pApiCompile->Load());
+  g_pApiCompile->OpenCompile(w.main->GetSafeHwnd(), 0, 2);
+  CViewTrees* finance = MakeView(CViewTrees::kFinanceModule);
+  ASSERT_EQ(finance->LoadTree(-1), 1);
+  ASSERT_NE(finance->GetFormulaTree(), nullptr);
+  EXPECT_EQ(finance->GetTree(), nullptr);
+  page->moduleOps.clear();
+  EXPECT_EQ(finance->OnModuleActivate(), 1);
+  ASSERT_EQ(page->moduleOps.size(), 2u);
+  EXPECT_EQ(page->moduleOps[0].module, 30770);
+  EXPECT_EQ(page->moduleOps[1].module, 30780);
 }
 
 }  // namespace
