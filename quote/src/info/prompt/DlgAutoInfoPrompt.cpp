@@ -42,10 +42,11 @@ void SplitPromptTitle(const CString& raw, CString& tag, CString& title) {
 CString PromptItemName(const CString& path) {
   const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
   CString name = path.Mid(slash + 1);
+  if (name.Find("..") >= 0) return CString();
   const int dot = name.ReverseFind('.');
   if (dot > 0) name = name.Left(dot);
   // The name becomes a key and a value of InfoTree.ini and a request's path.
-  if (name.IsEmpty() || name.FindOneOf("[]=;\\/") >= 0 || name.Find("..") >= 0) return CString();
+  if (name.IsEmpty() || name == "." || name.FindOneOf("[]=;\\/") >= 0) return CString();
   for (int i = 0; i < name.GetLength(); ++i)
     if ((unsigned char)name[i] < 0x20 || name[i] == 0x7F) return CString();
   return name;
