@@ -295,4 +295,41 @@ TEST_F(NewsTree, FavouritesDoubleClicksSendTheirCommands) {
   }
 }
 
+TEST_F(NewsTree, ABranchsMenuExpandsOrCollapsesItAllAndABranchCopiesWithItsRecords) {
+  CNewsTreeCtrl* tree = MakeTree(CNewsTreeCtrl::kModeViews);
+  HTREEITEM a = tree->InsertItem("甲");
+  HTREEITEM b = tree->InsertItem("乙", a);
+  HTREEITEM c = tree->AddInfoItem("乙", "丙", InfoTreeItem::kInfo, "S", FALSE);
+  ASSERT_NE(c, nullptr);
+  auto expanded = [&](HTREEITEM i) { return (tree->GetItemState(i, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+  CRect label;
+  ASSERT_TRUE(tree->GetItemRect(a, &label, TRUE));
+  const LPARAM at = MAKELPARAM(label.left + 2, label.CenterPoint().y);
+  {
+    kr::UiScript script;
+    script.PopupMenu(CNewsTreeCtrl::kExpandCommand);
+    tree->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
+    kr::test::PumpPending();
+  }
+  EXPECT_EQ(tree->GetSelectedItem(), a);
+  EXPECT_TRUE(expanded(a));
+  EXPECT_TRUE(expanded(b)) << "every level below";
+  {
+    kr::UiScript script;
+    script.PopupMenu(CNewsTreeCtrl::kCollapseCommand);
+    tree->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
+    kr::test::PumpPending();
+  }
+  EXPECT_FALSE(expanded(a));
+  EXPECT_FALSE(expanded(b));
+
+  CNewsTreeCtrl* copy = MakeTree(CNewsTreeCtrl::kModeViews, 79);
+  HTREEITEM under = copy->InsertItem("根");
+  EXPECT_EQ(tree->CopyBranchTo(copy, nullptr, under), 1);
+  EXPECT_EQ(Dump(*copy, copy->GetRootItem()), "根{甲{乙{丙(4)}}}");
+  EXPECT_EQ(copy->GetItemData(copy->FindItemByText("丙")), tree->GetItemData(c)) << "the same record";
+  // The records stay the first tree's.
+  copy->SetItemData(copy->FindItemByText("丙"), 0);
+}
+
 }  // namespace
