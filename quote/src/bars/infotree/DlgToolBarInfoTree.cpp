@@ -36,9 +36,6 @@ BEGIN_MESSAGE_MAP(CDlgToolBarInfoTree, CExtControlBarZet)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr short kInfoBack = 83;
-constexpr short kInfoText = 84;
-constexpr short kInfoFont = 2009;
 constexpr int kFolderImage = 9;
 constexpr int kItemImage = 2;
 constexpr uint16_t kMenuAnnounced = 0x0505;
@@ -55,16 +52,6 @@ CImageList* SettingsImages() {
   return s ? reinterpret_cast<CImageList*>(s->GetExpressImages(0)) : nullptr;
 }
 
-void ApplyInfoLook(CWnd* w) {
-  if (!w || !::IsWindow(w->GetSafeHwnd())) return;
-  CPublicData* s = GetZetPublicData();
-  ColorProperty* back = s ? s->GetColorEntry(kInfoBack) : nullptr;
-  ColorProperty* text = s ? s->GetColorEntry(kInfoText) : nullptr;
-  w->SendMessage(TVM_SETBKCOLOR, 0, (LPARAM)(back ? (COLORREF)back->m_lColor : RGB(0, 0, 0)));
-  w->SendMessage(TVM_SETTEXTCOLOR, 0, (LPARAM)(text ? (COLORREF)text->m_lColor : RGB(255, 255, 0)));
-  if (FontProperty* font = s ? s->GetFontEntry(kInfoFont) : nullptr)
-    if (CFont* f = font->GetFont()) w->SendMessage(WM_SETFONT, (WPARAM)f->GetSafeHandle(), TRUE);
-}
 }  // namespace
 
 void kr::quote::AddIndicatorTreeToInfoBar() {
@@ -140,7 +127,7 @@ void CDlgToolBarInfoTree::CreateIndicatorTreePage() {
   if (!page || !::IsWindow(page->GetSafeHwnd())) return;
   m_pIndicatorTree = page;
   m_arrPages.Add(page);
-  ApplyInfoLook(page);
+  ApplyInfoTreeLook(page);
   if (m_pTabStrip) m_pTabStrip->AddTab(0, m_pTabStrip->GetItemCount(), "指标树", kFolderImage, (DWORD_PTR)page);
   // Added after the first page is shown (the start-up binds the library later): it waits
   // hidden behind its tab.
@@ -329,7 +316,7 @@ CSize CDlgToolBarInfoTree::CalcDynamicLayout(int nLength, DWORD nMode) {
 }
 
 LRESULT CDlgToolBarInfoTree::ApplyDisplaySettings(WPARAM, LPARAM) {
-  if (m_pInfoTree) ApplyInfoLook(m_pInfoTree);
+  if (m_pInfoTree) ApplyInfoTreeLook(m_pInfoTree);
   return 0;
 }
 

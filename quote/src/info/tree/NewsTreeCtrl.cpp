@@ -76,13 +76,18 @@ BOOL CNewsTreeCtrl::OnEraseBkgnd(CDC* pDC) {
   return TRUE;
 }
 
-int CNewsTreeCtrl::ApplyInfoColors() {
-  if (!m_hWnd) return 1;
-  SendMessage(TVM_SETBKCOLOR, 0, (LPARAM)InfoColor(kInfoBack, RGB(0, 0, 0)));
-  SendMessage(TVM_SETTEXTCOLOR, 0, (LPARAM)InfoColor(kInfoText, RGB(255, 255, 0)));
+void ApplyInfoTreeLook(CWnd* tree) {
+  if (!tree || !::IsWindow(tree->GetSafeHwnd())) return;
+  tree->SendMessage(TVM_SETBKCOLOR, 0, (LPARAM)InfoColor(kInfoBack, RGB(0, 0, 0)));
+  tree->SendMessage(TVM_SETTEXTCOLOR, 0, (LPARAM)InfoColor(kInfoText, RGB(255, 255, 0)));
   CPublicData* s = GetZetPublicData();
   if (FontProperty* font = s ? s->GetFontEntry(kInfoFont) : nullptr)
-    if (CFont* f = font->GetFont()) SendMessage(WM_SETFONT, (WPARAM)f->GetSafeHandle(), TRUE);
+    if (CFont* f = font->GetFont()) tree->SendMessage(WM_SETFONT, (WPARAM)f->GetSafeHandle(), TRUE);
+}
+
+int CNewsTreeCtrl::ApplyInfoColors() {
+  if (!m_hWnd) return 1;
+  ApplyInfoTreeLook(this);
   SendMessage(TVM_SETITEMHEIGHT, 20, 0);
   return 1;
 }

@@ -118,6 +118,9 @@ class CNewsTreeCtrl : public CTreeCtrl {
   std::unique_ptr<InfoWindowKey> m_key;
 };
 
+// The information background and text colours and the information font of the chart
+// settings on a tree window (this control or another library's tree).
+void ApplyInfoTreeLook(CWnd* tree);
 // What a key of a tree file makes: 0 none, else the kind, with the command text of kind 6.
 // special: the file is baseinfotree.ini (its information belongs to the current stock).
 uint8_t TreeFileLeafKind(const CString& key, const CString& value, bool special, CString* commandText);

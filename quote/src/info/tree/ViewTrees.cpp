@@ -15,7 +15,6 @@
 IMPLEMENT_DYNCREATE(CViewTrees, CViewCutPage)
 
 namespace {
-constexpr short kInfoBack = 83, kInfoText = 84, kInfoFont = 2009;
 constexpr WPARAM kFormulaCode = 4098;
 constexpr int kFinanceModules[2] = {30770, 30780};
 
@@ -86,16 +85,7 @@ int CViewTrees::LoadTree(int nModule) {
   return 0;
 }
 
-void CViewTrees::ApplyFormulaTreeColors() {
-  if (!m_pFormulaTree || !::IsWindow(m_pFormulaTree->GetSafeHwnd())) return;
-  CPublicData* s = GetZetPublicData();
-  ColorProperty* back = s ? s->GetColorEntry(kInfoBack) : nullptr;
-  ColorProperty* text = s ? s->GetColorEntry(kInfoText) : nullptr;
-  m_pFormulaTree->SendMessage(TVM_SETBKCOLOR, 0, (LPARAM)(back ? (COLORREF)back->m_lColor : RGB(0, 0, 0)));
-  m_pFormulaTree->SendMessage(TVM_SETTEXTCOLOR, 0, (LPARAM)(text ? (COLORREF)text->m_lColor : RGB(255, 255, 0)));
-  if (FontProperty* font = s ? s->GetFontEntry(kInfoFont) : nullptr)
-    if (CFont* f = font->GetFont()) m_pFormulaTree->SendMessage(WM_SETFONT, (WPARAM)f->GetSafeHandle(), TRUE);
-}
+void CViewTrees::ApplyFormulaTreeColors() { ApplyInfoTreeLook(m_pFormulaTree); }
 
 int CViewTrees::CreatePage(PageViewInfo* info, int build, int activate, void* toolbar, int trend) {
   const int result = CViewCutPage::CreatePage(info, build, activate, toolbar, trend);

@@ -39,8 +39,7 @@ std::string Bytes(const CString& path) {
 class InfoIndexList : public ::testing::Test {
  protected:
   void SetUp() override {
-    sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}},
-                             {{0x1100, "1A0001", "上证指数"}, {0x1101, "600000", "浦发银行"}});
+    stock600000 = infotest::AddTestMarket();
     std::filesystem::remove_all(Native(ZetFavoritesPath()));
     page = new RecordingFrame;
     ASSERT_NO_FATAL_FAILURE(w.Open(page));
@@ -62,6 +61,7 @@ class InfoIndexList : public ::testing::Test {
     return item.iImage;
   }
   barstest::FrameWindows w;
+  StockUserInfo* stock600000 = nullptr;
   RecordingFrame* page = nullptr;
   CViewInfoIndex* view = nullptr;
 };

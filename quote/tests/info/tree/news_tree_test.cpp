@@ -57,8 +57,7 @@ std::string Dump(CNewsTreeCtrl& tree, HTREEITEM item) {
 class NewsTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}},
-                             {{0x1100, "1A0001", "上证指数"}, {0x1101, "600000", "浦发银行"}});
+    stock600000 = infotest::AddTestMarket();
     std::filesystem::remove_all(Native(ZetFavoritesPath()));
     page = new RecordingFrame;
     ASSERT_NO_FATAL_FAILURE(w.Open(page));
@@ -78,11 +77,9 @@ class NewsTree : public ::testing::Test {
     trees.emplace_back(tree);
     return tree;
   }
-  StockUserInfo* Stock600000() {
-    CodeInfo code{0x1101, {'6', '0', '0', '0', '0', '0'}};
-    return const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&code, 0));
-  }
+  StockUserInfo* Stock600000() { return stock600000; }
   barstest::FrameWindows w;
+  StockUserInfo* stock600000 = nullptr;
   RecordingFrame* page = nullptr;
   CFrameBarMap map;
   std::vector<std::unique_ptr<CNewsTreeCtrl>> trees;

@@ -14,6 +14,7 @@
 #include "frame/KqChildFrame.h"
 #include "info/InfoModule.h"
 #include "kr/paths.h"
+#include "market_fixture.h"
 
 namespace infotest {
 
@@ -21,6 +22,14 @@ inline std::string Native(const CString& p) {
   std::string n;
   kr::ResolvePath(p, &n);
   return n;
+}
+
+// The Shanghai market with 600000, and that stock.
+inline StockUserInfo* AddTestMarket() {
+  sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}},
+                           {{0x1100, "1A0001", "上证指数"}, {0x1101, "600000", "浦发银行"}});
+  CodeInfo code{0x1101, {'6', '0', '0', '0', '0', '0'}};
+  return const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&code, 0));
 }
 
 inline void WriteGbk(const CString& path, const std::string& text) {

@@ -27,16 +27,14 @@ using infotest::WriteGbk;
 class ViewTrees : public ::testing::Test {
  protected:
   void SetUp() override {
-    sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}},
-                             {{0x1100, "1A0001", "上证指数"}, {0x1101, "600000", "浦发银行"}});
+    stock600000 = infotest::AddTestMarket();
     std::filesystem::remove_all(Native(ZetFavoritesPath()));
     const CString setting = CKqFilePath::GetPath(4);
     WriteGbk(setting + "InfoTree.ini", "[特色资讯]\n公告=notice\\list.idx;notice\\%s;html\n");
     WriteGbk(setting + "baseinfotree.ini", "[个股资讯]\n公司公告=$jys\\$code\\notice.idx;$jys\\$code\\%s;html\n");
     page = new RecordingFrame;
     ASSERT_NO_FATAL_FAILURE(w.Open(page));
-    CodeInfo code{0x1101, {'6', '0', '0', '0', '0', '0'}};
-    page->stock = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&code, 0));
+    page->stock = stock600000;
   }
   void TearDown() override { w.Close(); }
   CViewTrees* MakeView(int module) {
@@ -47,6 +45,7 @@ class ViewTrees : public ::testing::Test {
     return view;
   }
   barstest::FrameWindows w;
+  StockUserInfo* stock600000 = nullptr;
   RecordingFrame* page = nullptr;
 };
 
