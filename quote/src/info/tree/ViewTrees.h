@@ -37,6 +37,7 @@ class CViewTrees : public CViewCutPage {
   void RequestData() override;
   char* GetRequestData(StockUserInfo*& stock, int n, short& length, int kind, StockArray* stocks,
                        CArray<char*, char*>* requests, CArray<short, short>* lengths) override;
+  void OnRButtonUp(UINT nFlags, CPoint point) override;
   void OnDraw(CDC*) override {}
 
   CNewsTreeCtrl* GetTree() const { return m_pTree; }
