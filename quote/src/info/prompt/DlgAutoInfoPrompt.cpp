@@ -105,8 +105,9 @@ CString CDlgAutoInfoPrompt::GetPathText() const { return FieldText(m_record + kP
 
 CRect CDlgAutoInfoPrompt::ControlRect(UINT id) const {
   CRect rc;
-  if (CWnd* c = GetDlgItem(id)) {
-    c->GetWindowRect(&rc);
+  // The place holders' handles alone: no window objects are made for them.
+  if (HWND c = ::GetDlgItem(m_hWnd, (int)id)) {
+    ::GetWindowRect(c, &rc);
     ScreenToClient(&rc);
   }
   return rc;
@@ -167,12 +168,15 @@ void CDlgAutoInfoPrompt::OnPaint() {
   GetClientRect(&client);
   CDC mem;
   mem.CreateCompatibleDC(&dc);
+  // Handles, not objects, are swapped in: nothing temporary is made for the old ones.
   if (m_bmpBack.GetSafeHandle()) {
-    CBitmap* old = mem.SelectObject(&m_bmpBack);
+    HGDIOBJ old = ::SelectObject(mem.GetSafeHdc(), m_bmpBack.GetSafeHandle());
     dc.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(&m_bmpClose);
-    if (m_bmpClose.GetSafeHandle()) dc.BitBlt(m_rcClose.left, m_rcClose.top, 16, 16, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
+    if (m_bmpClose.GetSafeHandle()) {
+      ::SelectObject(mem.GetSafeHdc(), m_bmpClose.GetSafeHandle());
+      dc.BitBlt(m_rcClose.left, m_rcClose.top, 16, 16, &mem, 0, 0, SRCCOPY);
+    }
+    ::SelectObject(mem.GetSafeHdc(), old);
   } else {
     dc.FillSolidRect(&client, RGB(255, 252, 235));
   }
@@ -180,14 +184,14 @@ void CDlgAutoInfoPrompt::OnPaint() {
   SplitPromptTitle(GetTitleText(), tag, title);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(RGB(0, 0, 0));
-  CFont* oldFont = m_pFont ? dc.SelectObject(m_pFont) : nullptr;
+  HGDIOBJ oldFont = m_pFont ? ::SelectObject(dc.GetSafeHdc(), m_pFont->GetSafeHandle()) : nullptr;
   if (!tag.IsEmpty()) {
     CRect rcTag(client.left + 10, client.top + 8, m_rcToggle.left - 5, client.top + 28);
     dc.DrawText(tag, &rcTag, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
   }
   CRect rcTitle = m_rcTitle;
   dc.DrawText(title, &rcTitle, DT_LEFT | DT_WORDBREAK);
-  if (oldFont) dc.SelectObject(oldFont);
+  if (oldFont) ::SelectObject(dc.GetSafeHdc(), oldFont);
 }
 
 BOOL CDlgAutoInfoPrompt::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
