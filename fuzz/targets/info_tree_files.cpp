@@ -88,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string first = Load(special);
     if (Load(special) != first) std::abort();
     if (special && first.find(":4\n") != std::string::npos) std::abort();  // the stock's file: kind 3
+    // Emptied after every input: its records are the input's own.
+    Tree()->DeleteItemData(nullptr);
+    Tree()->DeleteAllItems();
     kr::fuzz::RemoveIn(4, special ? "baseinfotree.ini" : "InfoTree.ini");
     return 0;
   }

@@ -65,6 +65,7 @@ class TreesOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildF
     kr::test::PumpPending();
   }
   void TearDown() override {
+    DestroyControlBarMap(&bars, TRUE);
     if (CDlgAutoInfoPrompt* prompt = CDlgAutoInfoPrompt::GetPrompt(nullptr, FALSE)) prompt->DestroyWindow();
     SetClosingAllPages(true);
     ClientFixture::TearDown();
@@ -80,6 +81,7 @@ class TreesOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildF
     BOOL html = FALSE;
     return b->GetTextPane() ? (LPCSTR)b->GetTextPane()->GetCurrentText(&html) : "";
   }
+  CFrameBarMap bars;
   static void PressAt(CWnd* w, CPoint p) {
     w->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     kr::test::PumpPending();
@@ -87,12 +89,16 @@ class TreesOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildF
 };
 
 TEST_F(TreesOnSimulator, ATreeItemFillsTheTreePageAndAPushedNoticePromptsAndOpens) {
-  auto* bar = dynamic_cast<CDlgToolBarInfoTree*>(MapWordLookup(&main->m_mapBars, kBarInfoTree));
+  // A bar of the test's own, made from the login's InfoTree.ini: the main frame's bar is
+  // read again whenever the login's answers say so, which would take the item away.
+  auto* bar = dynamic_cast<CDlgToolBarInfoTree*>(CreateFrameSideBars(&bars, main, nullptr, kBarInfoTree));
   ASSERT_NE(bar, nullptr);
   ASSERT_NE(bar->m_pInfoTree, nullptr);
+  main->RecalcLayout();
+  kr::test::PumpPending();
   CNewsTreeCtrl& tree = *bar->m_pInfoTree;
-  // 公告 of the special information the login's InfoTree.ini lists (the bar shows what the
-  // rights allow; the item is the tree's own when they leave it out).
+  // 公告 of the special information (the bar shows what the rights allow; the item is the
+  // tree's own when they leave it out).
   HTREEITEM notices = tree.FindItemByText("公告");
   if (!notices) notices = bar->AddTreeItem("", "公告", "特色资讯", InfoTreeItem::kInfo, TRUE);
   ASSERT_NE(notices, nullptr);
@@ -118,6 +124,8 @@ TEST_F(TreesOnSimulator, ATreeItemFillsTheTreePageAndAPushedNoticePromptsAndOpen
   EXPECT_NE(rows[0].find("公告：新股发行提示"), std::string::npos) << "newest first: " << rows[0];
   ASSERT_TRUE(PumpUntil([&] { return Pane(pane).find("新股发行提示") != std::string::npos; })) << sim.Dump();
   clientsim::CaptureRedrawn(main, "info_tree_page_from_tree.png");
+  DestroyControlBarMap(&bars, TRUE);
+  main->RecalcLayout();
 
   // Ten minutes of market time bring the simulator's notice: the prompt at the main
   // window's bottom-right corner.
