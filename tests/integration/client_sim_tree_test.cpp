@@ -30,6 +30,7 @@
 #include "kr/test/pump.h"
 #include "kr_test_support.h"
 #include "pages/views/ViewInfo.h"
+#include "settings/DataInitThread.h"
 
 namespace {
 
@@ -56,7 +57,10 @@ class TreesOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildF
     ClientFixture::SetUp();
     ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); })) << sim.Dump();
+    // The start-up's own requests are done first: an information answer counts only while
+    // its packet index is the current one.
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && kr::quote::DataInitSettled(); }))
+        << sim.Dump();
     ASSERT_TRUE(PumpUntil([] {
       CString value;
       CWriteReadStandardConfig::ReadConfigString("特色资讯", "公告", value, CKqFilePath::GetPath(4) + "InfoTree.ini");
