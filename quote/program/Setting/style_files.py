@@ -60,8 +60,10 @@ body { margin: 4px; background: #FFFFFF; font: 12px 宋体; }
 </html>
 """
 ITEM = '<div class="title" id="@@@Key@@@_title">@@@Item@@@</div>'
-SUBITEM = ('<div class="item"><a href="kqinfo://@@@SubItemID@@@?group=@@@Item@@@&amp;show=@@@ShowType@@@"'
-           ' style="color:@@@FontColor@@@">@@@SubItem@@@</a></div>')
+# A service's link names its special item as the left information panel reads links: parts
+# split at "&", the group, the item of "_系统信息_", its id, then the show type (2: no list).
+SUBITEM = ('<div class="item"><a href="kqinfo://@@@SubItemID@@@&amp;@@@Item@@@&amp;@@@SubItem@@@'
+           '&amp;@@@SubItemID@@@&amp;@@@ShowType@@@" style="color:@@@FontColor@@@">@@@SubItem@@@</a></div>')
 BODY = '<div class="group" id="@@@Key@@@">\r\n@@@Item@@@\r\n@@@SubItem@@@</div>'
 
 

@@ -2,6 +2,8 @@
 // communication manager's connections, the application profile, the market stores and the
 // frame's windows.
 #include "net/FrameNetHost.h"
+
+#include "info/prompt/DlgAutoInfoPrompt.h"
 #include "frame/info/ServicePage.h"
 
 #include <BlockRecords.h>
@@ -400,9 +402,17 @@ void FrameNetHost::ApplyServiceTable(const char* text, int length) {
   ReleaseAnswerMap(table);
 }
 
-// There is no automatic information prompt window yet.
-void FrameNetHost::PassToInfoPrompt(const void*, long length) {
-  Log::debug("information prompt answer of %ld bytes: no prompt window", length);
+// The prompt is made for the first notice and shows each one after.
+void FrameNetHost::PassToInfoPrompt(const void* answer, long length) {
+  if (!answer || length <= 0) return;
+  CDlgAutoInfoPrompt* prompt = CDlgAutoInfoPrompt::GetPrompt(nullptr, TRUE);
+  if (!prompt) return;
+  CNI_ReceiveData rec{};
+  rec.m_nSize = sizeof rec;
+  rec.m_lKind = kCommComplete;
+  rec.m_nTotal = rec.m_nReceived = (DWORD)length;
+  rec.m_pData = static_cast<const BYTE*>(answer);
+  prompt->SendMessage(g_nNotifyMessage, 0, (LPARAM)&rec);
 }
 
 uint8_t FrameNetHost::CurrentPacketIndex() { return GetPacketIndex(0); }

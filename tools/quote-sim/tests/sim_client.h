@@ -28,6 +28,7 @@ inline Settings TestSettings() {
   s.pushIntervalMs = 3600000;  // pushes only after posted ticks
   s.services.rows.clear();     // no service list after the login unless a test asks for it
   s.httpPort = 0;              // the download service on a port of its own
+  s.promptSeconds = 0;         // no information notices unless a test asks for them
   return s;
 }
 

@@ -20,6 +20,8 @@
 #include "app/bindings/ApiCompile.h"
 #include "frame/MainFrame.h"
 #include "frame/services/ShellServices.h"
+#include "html/view/KqHtmlView.h"
+#include "info/panel/HtmlInfoDlg.h"
 #include "info/tree/NewsTreeCtrl.h"
 #include "net/CommDispatch.h"
 #include "pages/tabs/ZetCoolTab.h"
@@ -34,9 +36,6 @@ BEGIN_MESSAGE_MAP(CDlgToolBarInfoTree, CExtControlBarZet)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr short kInfoBack = 83;
-constexpr short kInfoText = 84;
-constexpr short kInfoFont = 2009;
 constexpr int kFolderImage = 9;
 constexpr int kItemImage = 2;
 constexpr uint16_t kMenuAnnounced = 0x0505;
@@ -53,16 +52,6 @@ CImageList* SettingsImages() {
   return s ? reinterpret_cast<CImageList*>(s->GetExpressImages(0)) : nullptr;
 }
 
-void ApplyInfoLook(CWnd* w) {
-  if (!w || !::IsWindow(w->GetSafeHwnd())) return;
-  CPublicData* s = GetZetPublicData();
-  ColorProperty* back = s ? s->GetColorEntry(kInfoBack) : nullptr;
-  ColorProperty* text = s ? s->GetColorEntry(kInfoText) : nullptr;
-  w->SendMessage(TVM_SETBKCOLOR, 0, (LPARAM)(back ? (COLORREF)back->m_lColor : RGB(0, 0, 0)));
-  w->SendMessage(TVM_SETTEXTCOLOR, 0, (LPARAM)(text ? (COLORREF)text->m_lColor : RGB(255, 255, 0)));
-  if (FontProperty* font = s ? s->GetFontEntry(kInfoFont) : nullptr)
-    if (CFont* f = font->GetFont()) w->SendMessage(WM_SETFONT, (WPARAM)f->GetSafeHandle(), TRUE);
-}
 }  // namespace
 
 void kr::quote::AddIndicatorTreeToInfoBar() {
@@ -87,6 +76,7 @@ int CDlgToolBarInfoTree::OnCreate(LPCREATESTRUCT lpcs) {
   m_pTabStrip = CZetCoolTab::CreateCoolTabWnd(this, 0x80000);
   if (m_pTabStrip) m_pTabStrip->ModifyMode(0, 0x8000);
   CreateInfoTreePage();
+  CreateInfoPanelPage();
   CreateIndicatorTreePage();
   if (m_pTabStrip && m_pTabStrip->GetItemCount() > 0) {
     m_pTabStrip->SetCurSel(0);
@@ -117,6 +107,15 @@ void CDlgToolBarInfoTree::CreateInfoTreePage() {
   LoadInfoTree("InfoTree.ini");
 }
 
+// The service page the login's service list writes, with its links to special information.
+void CDlgToolBarInfoTree::CreateInfoPanelPage() {
+  if (m_pInfoPanel) return;
+  new CHtmlInfoDlg(this, &m_pInfoPanel, "leftInfo.htm");
+  if (!m_pInfoPanel) return;
+  m_arrPages.Add(m_pInfoPanel);
+  if (m_pTabStrip) m_pTabStrip->AddTab(0, m_pTabStrip->GetItemCount(), "服务", kFolderImage, (DWORD_PTR)m_pInfoPanel);
+}
+
 void CDlgToolBarInfoTree::CreateIndicatorTreePage() {
   // Only over a bound library: asking it to load here would make its manager before the
   // start-up hands it the main window.
@@ -128,7 +127,7 @@ void CDlgToolBarInfoTree::CreateIndicatorTreePage() {
   if (!page || !::IsWindow(page->GetSafeHwnd())) return;
   m_pIndicatorTree = page;
   m_arrPages.Add(page);
-  ApplyInfoLook(page);
+  ApplyInfoTreeLook(page);
   if (m_pTabStrip) m_pTabStrip->AddTab(0, m_pTabStrip->GetItemCount(), "指标树", kFolderImage, (DWORD_PTR)page);
   // Added after the first page is shown (the start-up binds the library later): it waits
   // hidden behind its tab.
@@ -231,6 +230,10 @@ void CDlgToolBarInfoTree::LoadInfoTree(const CString& file) {
   HTREEITEM last = m_pInfoTree->GetRootItem();
   for (HTREEITEM c = last; c; c = m_pInfoTree->GetChildItem(c)) last = c;
   if (last) m_pInfoTree->SelectItem(last);
+  // The service page is written again with the menu.
+  if (m_pInfoPanel)
+    if (CKqHtmlView* view = m_pInfoPanel->GetView(); view && ::IsWindow(view->GetSafeHwnd()))
+      view->Navigate2(view->m_strStartUrl);
 }
 
 HTREEITEM CDlgToolBarInfoTree::AddTreeItem(const CString& parent, const CString& label, const CString& location,
@@ -313,7 +316,7 @@ CSize CDlgToolBarInfoTree::CalcDynamicLayout(int nLength, DWORD nMode) {
 }
 
 LRESULT CDlgToolBarInfoTree::ApplyDisplaySettings(WPARAM, LPARAM) {
-  if (m_pInfoTree) ApplyInfoLook(m_pInfoTree);
+  if (m_pInfoTree) ApplyInfoTreeLook(m_pInfoTree);
   return 0;
 }
 

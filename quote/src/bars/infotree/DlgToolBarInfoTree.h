@@ -10,6 +10,7 @@
 
 #include "bars/side/ExtControlBarZet.h"
 
+class CHtmlInfoDlg;
 class CNewsTreeCtrl;
 class CZetCoolTab;
 
@@ -47,6 +48,7 @@ class CDlgToolBarInfoTree : public CExtControlBarZet {
 
   CNewsTreeCtrl* m_pInfoTree = nullptr;  // owned
   CWnd* m_pIndicatorTree = nullptr;
+  CHtmlInfoDlg* m_pInfoPanel = nullptr;  // the service page "leftInfo.htm"; its window deletes it
   CZetCoolTab* m_pTabStrip = nullptr;  // owned
   CWnd* m_pCurPage = nullptr;
   CArray<CWnd*, CWnd*> m_arrPages;
@@ -72,6 +74,7 @@ class CDlgToolBarInfoTree : public CExtControlBarZet {
 
  private:
   void CreateInfoTreePage();
+  void CreateInfoPanelPage();
   void AddFileFolder(const CString& folder, const CString& title, HTREEITEM parent);
   void FreeBranch(HTREEITEM item);
   void CancelTip();

@@ -1,17 +1,13 @@
-// The information tree control: search by label, the records its items own, the colours.
+// The information tree control: search by label, the records its items own, the colours,
+// the mouse and keys, the remembered selection.
 #include "info/tree/NewsTreeCtrl.h"
 
 #include "InfoRequests.h"
-#include "KqBase.h"
 #include "KqFilePath.h"
-#include "Log.h"
 #include "PublicData.h"
-#include "SysbenchMessages.h"
-#include "WriteReadStandardConfig.h"
-#include "bars/infotree/DlgToolBarInfoTree.h"
-#include "evalcore/records.h"
 #include "bars/favorites/DlgFavorite.h"
 #include "frame/KqChildFrame.h"
+#include "infoservice/protocol/InfoServicePacket.h"
 
 // The platform tree control keeps no run-time class of its own.
 IMPLEMENT_DYNAMIC(CNewsTreeCtrl, CWnd)
@@ -19,22 +15,45 @@ IMPLEMENT_DYNAMIC(CNewsTreeCtrl, CWnd)
 BEGIN_MESSAGE_MAP(CNewsTreeCtrl, CTreeCtrl)
   ON_WM_CREATE()
   ON_WM_DESTROY()
+  ON_WM_ERASEBKGND()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
   ON_WM_KEYDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_COMMAND(CNewsTreeCtrl::kExpandCommand, &CNewsTreeCtrl::OnExpandCommand)
+  ON_COMMAND(CNewsTreeCtrl::kCollapseCommand, &CNewsTreeCtrl::OnCollapseCommand)
 END_MESSAGE_MAP()
 
 namespace {
 constexpr short kInfoBack = 83;    // "资讯背景颜色"
 constexpr short kInfoText = 84;    // "资讯前景颜色"
 constexpr short kInfoFont = 2009;  // "资讯浏览"
+constexpr char kProfileSection[] = "UserData";
+
+COLORREF InfoColor(short entry, COLORREF fallback) {
+  CPublicData* s = GetZetPublicData();
+  ColorProperty* c = s ? s->GetColorEntry(entry) : nullptr;
+  return c ? (COLORREF)c->m_lColor : fallback;
+}
 }  // namespace
 
-CNewsTreeCtrl::CNewsTreeCtrl() = default;
+void InfoTreeItem::ReleaseGroups() {
+  if (!m_pGroups) return;
+  if (m_cKind == kBlock)
+    delete[] static_cast<char*>(m_pGroups);
+  else
+    delete static_cast<InfoDataRet*>(m_pGroups);
+  m_pGroups = nullptr;
+}
+
+CNewsTreeCtrl::CNewsTreeCtrl() : m_key(std::make_unique<InfoWindowKey>(this)) {}
 
 CNewsTreeCtrl::~CNewsTreeCtrl() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DeleteItemData(nullptr);
 }
+
+uint32_t CNewsTreeCtrl::GetRequestKey() const { return m_key ? m_key->Get() : 0; }
 
 int CNewsTreeCtrl::OnCreate(LPCREATESTRUCT lpcs) {
   if (CTreeCtrl::OnCreate(lpcs) == -1) return -1;
@@ -43,19 +62,32 @@ int CNewsTreeCtrl::OnCreate(LPCREATESTRUCT lpcs) {
 }
 
 void CNewsTreeCtrl::OnDestroy() {
+  if (CWinApp* app = AfxGetApp())
+    if (HTREEITEM selected = GetSelectedItem())
+      app->WriteProfileString(kProfileSection, m_strTreeFileName, GetItemText(selected));
   DeleteItemData(nullptr);
   CTreeCtrl::OnDestroy();
 }
 
+BOOL CNewsTreeCtrl::OnEraseBkgnd(CDC* pDC) {
+  CRect rc;
+  GetClientRect(&rc);
+  if (pDC) pDC->FillSolidRect(&rc, InfoColor(kInfoBack, RGB(0, 0, 0)));
+  return TRUE;
+}
+
+void ApplyInfoTreeLook(CWnd* tree) {
+  if (!tree || !::IsWindow(tree->GetSafeHwnd())) return;
+  tree->SendMessage(TVM_SETBKCOLOR, 0, (LPARAM)InfoColor(kInfoBack, RGB(0, 0, 0)));
+  tree->SendMessage(TVM_SETTEXTCOLOR, 0, (LPARAM)InfoColor(kInfoText, RGB(255, 255, 0)));
+  CPublicData* s = GetZetPublicData();
+  if (FontProperty* font = s ? s->GetFontEntry(kInfoFont) : nullptr)
+    if (CFont* f = font->GetFont()) tree->SendMessage(WM_SETFONT, (WPARAM)f->GetSafeHandle(), TRUE);
+}
+
 int CNewsTreeCtrl::ApplyInfoColors() {
   if (!m_hWnd) return 1;
-  CPublicData* s = GetZetPublicData();
-  ColorProperty* back = s ? s->GetColorEntry(kInfoBack) : nullptr;
-  ColorProperty* text = s ? s->GetColorEntry(kInfoText) : nullptr;
-  SendMessage(TVM_SETBKCOLOR, 0, (LPARAM)(back ? (COLORREF)back->m_lColor : RGB(0, 0, 0)));
-  SendMessage(TVM_SETTEXTCOLOR, 0, (LPARAM)(text ? (COLORREF)text->m_lColor : RGB(255, 255, 0)));
-  if (FontProperty* font = s ? s->GetFontEntry(kInfoFont) : nullptr)
-    if (CFont* f = font->GetFont()) SendMessage(WM_SETFONT, (WPARAM)f->GetSafeHandle(), TRUE);
+  ApplyInfoTreeLook(this);
   SendMessage(TVM_SETITEMHEIGHT, 20, 0);
   return 1;
 }
@@ -81,7 +113,7 @@ HTREEITEM CNewsTreeCtrl::AddInfoItem(const CString& parent, const CString& label
   if (!m_hWnd) return nullptr;
   HTREEITEM under = FindItemByText(parent, nullptr);
   if (under && FindItemByText(label, under)) return nullptr;
-  HTREEITEM item = InsertItem(label, 42, 65, under ? under : TVI_ROOT, TVI_LAST);
+  HTREEITEM item = InsertItem(label, kItemImage, kItemSelectedImage, under ? under : TVI_ROOT, TVI_LAST);
   if (!item) return nullptr;
   SetItemData(item, (DWORD_PTR) new InfoTreeItem(kind, label, location));
   if (bExpand) {
@@ -89,6 +121,16 @@ HTREEITEM CNewsTreeCtrl::AddInfoItem(const CString& parent, const CString& label
     SelectItem(item);
   }
   return item;
+}
+
+HTREEITEM CNewsTreeCtrl::AddToRecentFavorites(const FavoritesSearchIndex* entry, BOOL bExpand) {
+  if (!entry) return nullptr;
+  CString keyFormat, provider, key, infoFile;
+  AnalyzeUnionString(CString(entry->m_szUnion, (int)strnlen(entry->m_szUnion, sizeof entry->m_szUnion)), keyFormat,
+                     provider, key, infoFile);
+  const CString path = ZetFavoritesPath("") + "最近收藏.fav";
+  AddDataToFavorites(&entry->m_index, &entry->m_code, keyFormat, provider, key, infoFile, path);
+  return AddInfoItem("我的收藏", "最近收藏", InfoTreeItem::kFile, path, bExpand);
 }
 
 InfoTreeItem* CNewsTreeCtrl::GetRecord(HTREEITEM hItem) const {
@@ -118,76 +160,40 @@ void CNewsTreeCtrl::ExpandBranch(HTREEITEM hItem, UINT nCode) {
   for (HTREEITEM r = GetRootItem(); r; r = GetNextSiblingItem(r)) one(r, one);
 }
 
+int CNewsTreeCtrl::CopyBranchTo(CTreeCtrl* target, HTREEITEM hFirst, HTREEITEM hParent) {
+  if (!target || !m_hWnd) return 1;
+  for (HTREEITEM item = hFirst ? hFirst : GetRootItem(); item; item = GetNextSiblingItem(item)) {
+    int image = 0, selected = 0;
+    GetItemImage(item, image, selected);
+    const CString text = GetItemText(item).Left(128);
+    HTREEITEM copy = target->InsertItem(text, image, selected, hParent ? hParent : TVI_ROOT, TVI_LAST);
+    if (!copy) continue;
+    target->SetItemData(copy, GetItemData(item));
+    const UINT state = GetItemState(item, 0xFFFF);
+    target->SetItemState(copy, state, 0xFFFF);
+    if (HTREEITEM child = GetChildItem(item)) CopyBranchTo(target, child, copy);
+  }
+  return 1;
+}
+
+HTREEITEM CNewsTreeCtrl::SelectSavedItem() {
+  CWinApp* app = AfxGetApp();
+  if (!app || !m_hWnd) return nullptr;
+  HTREEITEM item = FindItemByText(app->GetProfileString(kProfileSection, m_strTreeFileName, ""), nullptr);
+  if (item) {
+    SelectItem(item);
+    EnsureVisible(item);
+  }
+  return item;
+}
+
+// ---- mouse and keys -------------------------------------------------------------------------
+
 void CNewsTreeCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   CTreeCtrl::OnLButtonDown(nFlags, point);
   UINT flags = 0;
   HTREEITEM item = HitTest(point, &flags);
   if (item && (flags & TVHT_ONITEMLABEL)) OpenItem(item);
-}
-
-void CNewsTreeCtrl::OpenItem(HTREEITEM hItem) {
-  auto* bar = dynamic_cast<CDlgToolBarInfoTree*>(GetParent());
-  InfoTreeItem* record = bar ? GetRecord(hItem) : nullptr;
-  CKqChildFrame* frame = record ? GetActiveChildFrame(nullptr) : nullptr;
-  const CString label = frame ? GetItemText(hItem) : CString();
-  if (label.IsEmpty()) return;
-  const bool secondService =
-      m_strTreeFileName.CompareNoCase("secrettree.ini") == 0 || m_strTreeFileName.CompareNoCase("baseinfotree.ini") == 0;
-  if (secondService && (record->m_cKind == InfoTreeItem::kStockInfo || record->m_cKind == InfoTreeItem::kInfo)) {
-    const CString file = CKqFilePath::GetPath(4) + m_strTreeFileName;
-    CString stored;
-    if (!CWriteReadStandardConfig::ReadConfigString(record->m_strLocation, label, stored, file) ||
-        stored.CompareNoCase(record->m_strValue) != 0)
-      CWriteReadStandardConfig::WriteConfigString(record->m_strLocation, label, record->m_strValue, file);
-  }
-  switch (record->m_cKind) {
-    case InfoTreeItem::kCommand: {
-      KqCurKeyInfo key;
-      CString text = record->m_strText;
-      if (text.Find('%') >= 0) {
-        const StockUserInfo* stock = frame->GetCurStock();
-        CString formatted;
-        formatted.Format(text, stock ? CString(stock->m_stockCode.m_code, 6).GetString() : "");
-        text = formatted;
-      }
-      key.Copy(text);
-      frame->SendMessage(JW_USER_DRAGDATA, 0x1009, (LPARAM)&key);
-      return;
-    }
-    case InfoTreeItem::kFile: {
-      int count = 0;
-      FavoritesSearchIndex* list = GetDataByFavorites(count, record->m_strLocation);
-      if (list && count >= 1) {
-        delete[] list;
-        // The information data browser comes with the information subsystem.
-        Log::info("information data browser: not in the client yet, %d entries of %s not shown", count,
-                  (LPCSTR)label);
-        return;
-      }
-      delete[] list;
-      ::MessageBoxA(frame->GetSafeHwnd(), "没有数据,名称将被自动删除!", "提示", MB_ICONEXCLAMATION);
-      // The item and its record go here: nothing of them is used after.
-      bar->FindMyInfoItem(CDlgToolBarInfoTree::kMyInfo, label);
-      return;
-    }
-    case InfoTreeItem::kStockInfo:
-    case InfoTreeItem::kInfo: {
-      const CodeInfo* code = nullptr;
-      if (record->m_cKind == InfoTreeItem::kStockInfo) {
-        const StockUserInfo* stock = frame->GetCurStock();
-        if (!stock) return;
-        code = &stock->m_stockCode;
-      }
-      short length = 0;
-      const int type = m_strTreeFileName.CompareNoCase("secrettree.ini") == 0 ? 0x0501 : 0x0502;
-      char* request = GetInfoRequestData(code, GetPacketIndex(1), length, type, "%s特色资讯路径", (long)(uintptr_t)this,
-                                         nullptr, record->m_strLocation, label, m_strTreeFileName);
-      if (request && length > 0) frame->SendData(request, length, 1, 0);
-      delete[] request;
-      return;
-    }
-    default: return;
-  }
 }
 
 // Mode-1 leaves send their command to the active page frame on a double click; tree 32801
@@ -208,12 +214,40 @@ void CNewsTreeCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
   if (id == 32802 && (data == 241 || data == 242)) CDlgFavorite::LoadBlockChildren(this, (WORD)data, item);
 }
 
+void CNewsTreeCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
+  CTreeCtrl::OnRButtonDown(nFlags, point);
+  UINT flags = 0;
+  HTREEITEM item = HitTest(point, &flags);
+  if (!item) return;
+  SelectItem(item);
+  if (!ItemHasChildren(item)) return;
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return;
+  const bool expanded = (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  menu.AppendMenu(MF_STRING, expanded ? kCollapseCommand : kExpandCommand, expanded ? "折叠" : "展开");
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+}
+
+void CNewsTreeCtrl::OnExpandCommand() { ExpandBranch(GetSelectedItem(), TVE_EXPAND); }
+void CNewsTreeCtrl::OnCollapseCommand() { ExpandBranch(GetSelectedItem(), TVE_COLLAPSE); }
+
 void CNewsTreeCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   HTREEITEM item = GetSelectedItem();
-  if (nChar == VK_RETURN && item && ItemHasChildren(item)) {
-    Expand(item, (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) ? TVE_COLLAPSE : TVE_EXPAND);
-    EnsureVisible(item);
+  if (nChar == VK_RETURN && item) {
+    if (ItemHasChildren(item)) {
+      Expand(item, (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) ? TVE_COLLAPSE : TVE_EXPAND);
+      EnsureVisible(item);
+    } else {
+      OpenItem(item);
+    }
     return;
   }
   CTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CNewsTreeCtrl::OnMouseMove(UINT nFlags, CPoint point) {
+  CTreeCtrl::OnMouseMove(nFlags, point);
+  if (IsWindowVisible()) ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
 }

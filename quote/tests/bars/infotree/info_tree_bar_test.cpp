@@ -22,6 +22,7 @@
 #include "bars/factory/FrameSideBars.h"
 #include "bars/infotree/DlgToolBarInfoTree.h"
 #include "dialogs/notice/NoticeWnd.h"
+#include "info/panel/HtmlInfoDlg.h"
 #include "info/tree/NewsTreeCtrl.h"
 #include "kr/clock.h"
 #include "kr/display.h"
@@ -153,19 +154,23 @@ TEST_F(InfoTreeBar, TheMenuIsReadAsFoldersAndItemsFilteredByRights) {
   g_pApiCompile->OpenCompile(w.main->GetSafeHwnd(), 0, 2);  // as the start-up does
   bar->CreateIndicatorTreePage();
   bar->CreateIndicatorTreePage();
-  ASSERT_EQ(bar->m_pTabStrip->GetItemCount(), 2);
+  // Between them the service page's panel.
+  ASSERT_EQ(bar->m_pTabStrip->GetItemCount(), 3);
   EXPECT_STREQ(bar->m_pTabStrip->GetItem(0)->caption, "资讯");
-  EXPECT_STREQ(bar->m_pTabStrip->GetItem(1)->caption, "指标树");
+  EXPECT_STREQ(bar->m_pTabStrip->GetItem(1)->caption, "服务");
+  EXPECT_STREQ(bar->m_pTabStrip->GetItem(2)->caption, "指标树");
+  ASSERT_NE(bar->m_pInfoPanel, nullptr);
+  EXPECT_FALSE(bar->m_pInfoPanel->IsWindowVisible());
   EXPECT_EQ(bar->m_pCurPage, bar->m_pInfoTree);
   ASSERT_NE(bar->m_pIndicatorTree, nullptr);
   EXPECT_FALSE(bar->m_pIndicatorTree->IsWindowVisible());
-  // The second page by its tab; the tree is hidden and disabled.
-  bar->ExpandPage(1);
+  // The last page by its tab; the tree is hidden and disabled.
+  bar->ExpandPage(2);
   EXPECT_EQ(bar->m_pCurPage, bar->m_pIndicatorTree);
   EXPECT_TRUE(bar->m_pIndicatorTree->IsWindowVisible());
   EXPECT_FALSE(bar->m_pInfoTree->IsWindowVisible());
   EXPECT_FALSE(bar->m_pInfoTree->IsWindowEnabled());
-  EXPECT_EQ(bar->m_pTabStrip->GetCurSel(), 1);
+  EXPECT_EQ(bar->m_pTabStrip->GetCurSel(), 2);
   bar->ExpandPage(0);
   EXPECT_EQ(bar->m_pCurPage, bar->m_pInfoTree);
 }
@@ -222,15 +227,13 @@ TEST_F(InfoTreeBar, AClickOnAnItemOpensWhatItStandsForInTheActivePageFrame) {
   ASSERT_EQ(page->keys.size(), 1u);
   EXPECT_EQ(page->keys[0], (std::pair<WPARAM, std::string>{0x1009, "t1"}));
   EXPECT_TRUE(page->requests.empty());
-  // Information without a stock: the request of its entry, sent by the frame.
+  // Information without a stock goes to the information tree page's browser: without the
+  // page (this client has no page templates) nothing is asked that no window would take.
   ASSERT_NO_FATAL_FAILURE(Click(tree, tree.FindItemByText("c1")));
-  ASSERT_EQ(page->requests.size(), 1u);
-  EXPECT_EQ(page->requests[0].type, 0x0502);
-  EXPECT_GT(page->requests[0].length, 0);
-  EXPECT_EQ(page->requests[0].flags, 1);
+  EXPECT_TRUE(page->requests.empty());
   // A folder opens nothing.
   ASSERT_NO_FATAL_FAILURE(Click(tree, tree.FindItemByText("A")));
-  EXPECT_EQ(page->keys.size() + page->requests.size(), 2u);
+  EXPECT_EQ(page->keys.size() + page->requests.size(), 1u);
   // A favourites file with no entries: told, and taken out of the tree.
   HTREEITEM empty = tree.FindItemByText("空的");
   ASSERT_NE(empty, nullptr);

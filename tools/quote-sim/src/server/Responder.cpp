@@ -19,6 +19,7 @@
 #include "market/HkListing.h"
 #include "info/FolderFiles.h"
 #include "info/FeatureInfo.h"
+#include "info/InfoTrees.h"
 #include "server/DetailAnswers.h"
 #include "server/FinanceAnswers.h"
 #include "server/CommentaryPushes.h"
@@ -673,6 +674,15 @@ void Responder::NewsPushes(ClientState& client, std::vector<Bytes>& out) const {
       m_log("pushed dynnews.ini version " + std::to_string(version));
     }
   }
+  if (m_settings.promptSeconds > 0 && second / m_settings.promptSeconds > 0) {
+    const int k = second / m_settings.promptSeconds;
+    const int version = day * 10000 + k;
+    if (version != client.sentPrompts) {
+      client.sentPrompts = version;
+      out.push_back(PromptNotice(m_market.Today(), k));
+      m_log("pushed information notice " + std::to_string(k) + " \"" + PromptTitle(k) + "\"");
+    }
+  }
   if (m_settings.bulletinSeconds > 0) {
     const int count = second / m_settings.bulletinSeconds + 1;
     const int version = day * 100000 + count;
@@ -816,6 +826,11 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0502:
     case 0x0503:
     case 0x0504:
+      if (IsInfoTreeRequest(r)) {
+        if (type != 0x0503) m_log("information tree list \"" + r.text(228, 192) + "\" answered (" + Hex(type) + ")");
+        out.push_back(InfoTreeAnswer(r));
+        return;
+      }
       if ((type == 0x0502 || type == 0x0503) && IsFeatureInfoRequest(r)) {
         if (type == 0x0502) m_log("special information list \"" + r.text(228, 192) + "\" answered (0x0502)");
         out.push_back(type == 0x0502 ? FeatureInfoIndex(r) : FeatureInfoText(r));

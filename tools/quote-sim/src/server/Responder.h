@@ -28,6 +28,7 @@ struct ClientState {
   int commentaryPeriod = -1;  // the market-time period of the last commentary push
   bool keepAlive = false;
   int sentNews = -1, sentBulletins = -1;  // the versions of the news file and bulletins sent
+  int sentPrompts = -1;                  // the day and number of the last information notice
   std::string user;  // who logged in
   InfoLedger* info = nullptr;  // the information service's memory, the server's own
   MassWatch mass;  // the big trades asked for (0x0901) and pushed since

@@ -175,7 +175,10 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
       servicesSeen = true;
     } else if (section == "info") {
       if (key == "folder") out.infoFolder = value;
-      else if (key == "newsseconds" || key == "bulletinseconds") {
+      else if (key == "promptseconds") {
+        if (!ToInt(value, 0, 86400, n)) return bad("seconds from 0 to 86400");
+        out.promptSeconds = (int)n;
+      } else if (key == "newsseconds" || key == "bulletinseconds") {
         if (!ToInt(value, 0, 86400, n)) return bad("seconds from 0 to 86400");
         (key == "newsseconds" ? out.newsSeconds : out.bulletinSeconds) = (int)n;
       }

@@ -50,6 +50,9 @@ struct Settings {
   // file and between two bulletins; 0 pushes neither.
   int newsSeconds = 0;
   int bulletinSeconds = 0;
+  // [Info] PromptSeconds: market seconds between two pushed information notices (0x0906);
+  // 0 pushes none.
+  int promptSeconds = 600;
   // [Web]: the web site's port (the authentication's listener serves both when they are
   // the same) and the folder whose files override its pages.
   int webPort = 17710;
