@@ -1,5 +1,13 @@
 #include "infoservice/items/InfoItemPackets.h"
 
+#include <afxdlgs.h>
+#include <afxwin.h>
+
+#include <KqFilePath.h>
+#include <WriteReadStandardConfig.h>
+#include <ZetFileDialogBase.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "frame/KqChildFrame.h"
@@ -36,41 +44,73 @@ void FreeInfoAnnexes(CInfoAnnexArray& annexes) {
   annexes.RemoveAll();
 }
 
+std::vector<uint8_t> BuildPublishPayload(const InfoIndex& record, const CString& content,
+                                         const InfoPublishAttachment* attachments, int count) {
+  if (count < 0) count = 0;
+  if (count > kPublishSlots) count = kPublishSlots;
+  const size_t textLength = (size_t)content.GetLength() + 2 + (size_t)kAnnexNameBlock * (size_t)count;
+  size_t dataLength = 0;
+  for (int i = 0; i < count; ++i) dataLength += attachments[i].block->m_nLength;
+  std::vector<uint8_t> out(284 + textLength + dataLength + 1, 0);
+  std::memcpy(out.data() + 4, &record, sizeof record);
+  const uint32_t t = (uint32_t)textLength;
+  std::memcpy(out.data() + 260, &t, 4);
+  for (int i = 0; i < count; ++i) std::memcpy(out.data() + 264 + 4 * i, &attachments[i].block->m_nLength, 4);
+  uint8_t* p = out.data() + 284;
+  std::memcpy(p, (LPCSTR)content, (size_t)content.GetLength());
+  p += content.GetLength();
+  *p++ = '\r';
+  *p++ = '\n';
+  for (int i = 0; i < count; ++i) {
+    const char* name = attachments[i].block->m_szFileName;
+    std::memcpy(p, name, strnlen(name, 80));
+    p += 80;
+    *p++ = '\r';
+    *p++ = '\n';
+  }
+  for (int i = 0; i < count; ++i) {
+    const tagZiXunNoticeAnnexInfo* a = attachments[i].block;
+    std::memcpy(p, reinterpret_cast<const char*>(a) + sizeof *a, a->m_nLength);
+    p += a->m_nLength;
+  }
+  return out;
+}
+
 BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length, CString& text,
                       CInfoAnnexArray* annexes, InfoSignRecord* first, InfoSignRecord* second) {
   if (data == nullptr || length < 1) return FALSE;
-  text = CString(data, length);
-  int32_t textPart = length;
-  if (record) {
-    if (annexes) FreeInfoAnnexes(*annexes);
-    const int n = InfoItemAnnexCount(*record);
-    textPart = length - kAnnexNameBlock * n;
-    if (n >= 1 && textPart >= 1) {
-      text = CString(data, textPart) + "\r\n";
-      for (int i = 0; annexes && i < n; ++i) {
-        tagZiXunNoticeAnnexInfo* a = NewAnnexBlock(0);
-        std::memcpy(a->m_szFileName, data + textPart + kAnnexNameBlock * i, sizeof a->m_szFileName);
-        a->m_szFileName[sizeof a->m_szFileName - 1] = 0;
-        a->m_nIdOrTimeLow = (uint32_t)record->AnnexId(i);
-        a->m_cNumber = (uint8_t)((i + 1) | 0x80);
-        annexes->Add(a);
+  try {
+    text = CString(data, length);
+    int32_t textPart = length;
+    if (record) {
+      if (annexes) FreeInfoAnnexes(*annexes);
+      const int n = InfoItemAnnexCount(*record);
+      textPart = length - kAnnexNameBlock * n;
+      if (n >= 1 && textPart >= 1) {
+        text = CString(data, textPart) + "\r\n";
+        for (int i = 0; annexes && i < n; ++i) {
+          tagZiXunNoticeAnnexInfo* a = NewAnnexBlock(0);
+          std::memcpy(a->m_szFileName, data + textPart + kAnnexNameBlock * i, sizeof a->m_szFileName);
+          a->m_szFileName[sizeof a->m_szFileName - 1] = 0;
+          a->m_nIdOrTimeLow = (uint32_t)record->AnnexId(i);
+          a->m_cNumber = (uint8_t)((i + 1) | 0x80);
+          annexes->Add(a);
+        }
       }
     }
-  }
-  if (first && second) {
-    int32_t p = record && textPart > 0 ? textPart - 2 : length - 2;
-    const int32_t size = (int32_t)sizeof(InfoSignRecord);
-    bool found = false;
-    while (p >= size && IsInfoSignRecord(data + p - size)) {
-      const auto* sign = reinterpret_cast<const InfoSignRecord*>(data + p - size);
-      if (sign->m_cType == 1) std::memcpy(first, sign, sizeof *first);
-      if (sign->m_cType == 2) std::memcpy(second, sign, sizeof *second);
-      p -= size;
-      found = true;
+    if (first && second) {
+      int32_t p = record && textPart > 0 ? textPart - 2 : length - 2;
+      const int32_t size = (int32_t)sizeof(InfoSignRecord);
+      while (p >= size && p <= length && IsInfoSignRecord(data + p - size)) {
+        const auto* sign = reinterpret_cast<const InfoSignRecord*>(data + p - size);
+        if (sign->m_cType == 1) std::memcpy(first, sign, sizeof *first);
+        if (sign->m_cType == 2) std::memcpy(second, sign, sizeof *second);
+        p -= size;
+      }
+      if (p > 0 && p <= length) text = CString(data, p);
     }
-    // An item's content always ends its text with CR LF before the names; a bare text
-    // is cut only where signatures were found.
-    if ((found || (record && textPart > 0)) && p > 0) text = CString(data, p);
+  } catch (...) {
+    text.Empty();
   }
   return TRUE;
 }
@@ -85,13 +125,91 @@ CString FormatInfoDateTime(const InfoIndex* record) {
   return caption.IsEmpty() ? title : caption + "  " + title;
 }
 
+CString AuditStateText(int32_t status) { return (status & 0x1) ? "已审核" : "未审核"; }
+CString VoidStateText(int32_t status) { return (status & 0x4) ? "已作废" : ""; }
+CString ReturnStateText(int32_t status) { return (status & 0x8) ? "已退回" : ""; }
+
+uint32_t GetInfoOperator(const void* fromItemId, int which) {
+  uint32_t v = 0;
+  if (fromItemId) std::memcpy(&v, static_cast<const char*>(fromItemId) + (which == 0 ? 36 : 44), 4);
+  return v;
+}
+
+void SetInfoOperator(void* fromItemId, uint32_t value, int which) {
+  if (fromItemId) std::memcpy(static_cast<char*>(fromItemId) + (which == 0 ? 36 : 44), &value, 4);
+}
+
+void ResetAnnexInfo(tagZiXunNoticeAnnexInfo* block) {
+  if (block == nullptr) return;
+  block->m_nLength = 0;
+  block->m_nIdOrTimeLow = 0;
+  block->m_cNumber = 0;
+  std::memset(block->m_cReserved, 0, sizeof block->m_cReserved);
+  block->m_nZero = 0;
+  std::memset(block->m_szFileName, 0, sizeof block->m_szFileName);
+  reinterpret_cast<char*>(block)[sizeof *block] = 0;
+}
+
 CZXSrvInfoMap& InfoStarTable() {
   static CZXSrvInfoMap table;
   return table;
 }
 
 CString FindNameById(uint32_t word, const CZXSrvInfoMap& map) {
-  const long key = (long)GetTopGradeBit(word);
-  const CZXSrvInfoMap::CPair* pair = map.PLookup(key);
+  return FindNameByKey(GetTopGradeBit(word), map);
+}
+
+CString FindNameByKey(uint32_t key, const CZXSrvInfoMap& map) {
+  const CZXSrvInfoMap::CPair* pair = map.PLookup((long)key);
   return pair ? pair->value.strName : CString();
+}
+
+void SaveCategoryList(const CZXSrvInfoMap& categories) {
+  if (categories.IsEmpty()) return;
+  const CString file = CKqFilePath::GetPath(4) + kCategoryFile;
+  CWriteReadStandardConfig::WriteConfigString(kCategorySection, nullptr, nullptr, file);
+  POSITION pos = categories.GetStartPosition();
+  while (pos) {
+    long id = 0;
+    tagZXSrvInfoValue value;
+    categories.GetNextAssoc(pos, id, value);
+    CString key, entry;
+    key.Format("%d", (int)id);
+    entry.Format("%d\\%d;%d\\%%s", (int)id, (int)id, (int)id);
+    CWriteReadStandardConfig::WriteConfigString(kCategorySection, key, entry, file);
+  }
+}
+
+bool IsRefusedAttachmentName(const CString& name) {
+  static const char* const kRefused[] = {"exe", "com", "bat", "cmd", "pif", "scr", "vbs", "js", "jar", "msi", "sh",
+                                         "desktop"};
+  const int dot = name.ReverseFind('.');
+  if (dot < 0) return false;
+  const CString ext = name.Mid(dot + 1);
+  for (const char* r : kRefused)
+    if (ext.CompareNoCase(r) == 0) return true;
+  return false;
+}
+
+BOOL PickAttachmentFile(void*& buffer, int32_t& length, CString& name, CWnd* owner) {
+  if (buffer != nullptr) return FALSE;
+  CZetFileDialogBase dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "All files(*.*)|*.*|",
+                            owner);
+  if (dialog.DoModal() != IDOK) return FALSE;
+  const CString path = dialog.GetPathName();
+  if (IsRefusedAttachmentName(path)) return FALSE;
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return FALSE;
+  const ULONGLONG size = file.GetLength();
+  if (size == 0 || size > 0x7FFFFFF0ull) return FALSE;
+  char* data = new char[(size_t)size + 1]();
+  if (file.Read(data, (UINT)size) != (UINT)size) {
+    delete[] data;
+    return FALSE;
+  }
+  buffer = data;
+  length = (int32_t)size;
+  const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+  name = path.Mid(slash + 1);
+  return TRUE;
 }
