@@ -21,6 +21,7 @@
 #include "htmleditor/toolbar/CHyperToolBar.h"
 #include "infoservice/protocol/ServiceRequest.h"
 #include "infoservice/publish/publish_res.h"
+#include "kr/html_view.h"
 #include "net/CommDispatch.h"
 #include "net/CommSend.h"
 
@@ -93,7 +94,6 @@ BEGIN_MESSAGE_MAP(CInfoSend, CZetBaseDialog)
   ON_COMMAND_RANGE(33372, 33402, &CInfoSend::OnEditorToolCommand)
   ON_NOTIFY(LVN_COLUMNCLICK, IDC_SEND_TITLES, &CInfoSend::OnColumnClickTitles)
   ON_NOTIFY(LVN_COLUMNCLICK, IDC_SEND_ATTACHMENTS, &CInfoSend::OnColumnClickAttachments)
-  ON_NOTIFY(NM_CUSTOMDRAW, IDC_SEND_TITLES, &CInfoSend::OnCustomDrawTitles)
   ON_MESSAGE(WM_ZETLIST_NOTIFY, &CInfoSend::OnListDataSelMsg)
   ON_WM_TIMER()
   ON_WM_DESTROY()
@@ -194,12 +194,19 @@ BOOL CInfoSend::OnInitDialog() {
     const char* name;
     int letters;
   } columns[] = {{"标题列表", 50}, {"审核状态", 12}, {"退回状态", 12}, {"有效状态", 12}, {"营业部", 14}};
+  // The titles take what the state columns leave of the list.
+  m_titles.GetClientRect(&client);
+  int others = 0;
+  for (int i = 1; i < 5; ++i) others += columns[i].letters * m_nLetterWidth;
   for (int i = 0; i < 5; ++i) {
-    m_titles.InsertColumn(i, columns[i].name, LVCFMT_LEFT, columns[i].letters * m_nLetterWidth);
+    const int width = columns[i].letters * m_nLetterWidth;
+    m_titles.InsertColumn(i, columns[i].name, LVCFMT_LEFT, i == 0 ? std::max(width, client.Width() - others - 4) : width);
     m_sortDirections.Add(0);
   }
   m_pToolBar = new CHyperToolBar;
   m_pToolBar->CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0), 0xE800);
+  // The editor's page needs the program's HTML engine, whichever window comes first.
+  kr::web::InstallHtmlView();
   m_pEditor = new CSendEditor;
   if (!m_pEditor->Create(&m_placeholder, this, this, TRUE, FALSE, TRUE)) {
     delete m_pEditor;
@@ -584,7 +591,11 @@ COLORREF CInfoSend::StatusColor(const tagZiXunInfoIndexNode* node) {
   return RGB(0, 127, 255);
 }
 
-void CInfoSend::OnCustomDrawTitles(NMHDR* notify, LRESULT* result) {
+BEGIN_MESSAGE_MAP(CInfoTitleList, CZetListCtrlBase)
+  ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, &CInfoTitleList::OnCustomDrawRows)
+END_MESSAGE_MAP()
+
+void CInfoTitleList::OnCustomDrawRows(NMHDR* notify, LRESULT* result) {
   auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(notify);
   *result = CDRF_DODEFAULT;
   if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
@@ -593,7 +604,8 @@ void CInfoSend::OnCustomDrawTitles(NMHDR* notify, LRESULT* result) {
   }
   if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
     draw->clrTextBk = RGB(255, 255, 255);
-    draw->clrText = StatusColor(reinterpret_cast<const tagZiXunInfoIndexNode*>(draw->nmcd.lItemlParam));
+    draw->clrText = CInfoSend::StatusColor(
+        reinterpret_cast<const tagZiXunInfoIndexNode*>(GetItemData((int)draw->nmcd.dwItemSpec)));
   }
 }
 

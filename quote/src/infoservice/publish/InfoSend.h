@@ -20,6 +20,13 @@
 class CHtmlEditor;
 class CHyperToolBar;
 
+// The title list: its rows drawn in the colour of their item's review state.
+class CInfoTitleList : public CZetListCtrlBase {
+ protected:
+  afx_msg void OnCustomDrawRows(NMHDR* notify, LRESULT* result);
+  DECLARE_MESSAGE_MAP()
+};
+
 class CInfoSend : public CZetBaseDialog {
  public:
   CInfoSend(CWnd* parent, void* owner);
@@ -80,7 +87,6 @@ class CInfoSend : public CZetBaseDialog {
   afx_msg void OnEditorToolCommand(UINT id);
   afx_msg void OnColumnClickTitles(NMHDR* notify, LRESULT* result);
   afx_msg void OnColumnClickAttachments(NMHDR* notify, LRESULT* result);
-  afx_msg void OnCustomDrawTitles(NMHDR* notify, LRESULT* result);
   afx_msg LRESULT OnListDataSelMsg(WPARAM code, LPARAM value);
   afx_msg void OnTimer(UINT_PTR id);
   afx_msg void OnDestroy();
@@ -119,7 +125,7 @@ class CInfoSend : public CZetBaseDialog {
   CZiXunInfoIndexArray m_nodes;
   CZetListCtrlBase m_attachList;
   CInfoAttachmentList m_attachments;
-  CZetListCtrlBase m_titles;
+  CInfoTitleList m_titles;
   CByteArray m_sortDirections;
   tagZiXunInfoIndexNode* m_pSelection = nullptr;
   InfoSignRecord m_publisherSign{};

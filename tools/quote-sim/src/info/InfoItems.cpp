@@ -382,11 +382,24 @@ bool InfoItemStore::Load(const std::string& path, std::string& error) {
   return true;
 }
 
+// The client's own digit pairs: 'A' plus the signed byte's remainder by 16, then 'A' plus
+// its quotient (both may fall below 'A' for a byte above 127).
+bool UnpairClient(const std::string& text, std::string& bytes) {
+  if (text.size() % 2) return false;
+  bytes.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int lo = (unsigned char)text[i], hi = (unsigned char)text[i + 1];
+    if (lo < 'A' - 15 || lo > 'A' + 15 || hi < 'A' - 8 || hi > 'A' + 7) return false;
+    bytes += (char)(((lo + 16 * hi - 81) % 256 + 256) % 256);
+  }
+  return true;
+}
+
 bool DecodeClientPassword(const std::string& encoded, std::string& plain) {
   std::string text = encoded;
   for (int round = 0; round < 2; ++round) {
     std::string bytes;
-    if (text.size() < 4 || !Unhex(text, bytes)) return false;
+    if (text.size() < 4 || !UnpairClient(text, bytes)) return false;
     for (size_t i = 1; i < bytes.size(); ++i) bytes[i] = (char)(bytes[i] ^ bytes[i - 1]);
     text = bytes.substr(1);
   }

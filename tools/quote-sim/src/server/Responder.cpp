@@ -862,8 +862,10 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       if (InfoItemStore::IsStoreRequest(r))
         if (InfoItemStore* items = PreparedItems(m_settings, client, m_log)) {
           Bytes b;
-          if (items->AttachmentAnswer(r, b)) out.push_back(std::move(b));
-          else m_log("information attachment \"" + r.text(228, 192) + "\" not in the store, no answer");
+          if (items->AttachmentAnswer(r, b)) {
+            m_log("information attachment \"" + r.text(228, 192) + "\" sent");
+            out.push_back(std::move(b));
+          } else m_log("information attachment \"" + r.text(228, 192) + "\" not in the store, no answer");
           return;
         }
       out.push_back(FeatureInfoAttachment(r));
