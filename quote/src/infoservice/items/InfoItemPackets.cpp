@@ -76,6 +76,23 @@ std::vector<uint8_t> BuildPublishPayload(const InfoIndex& record, const CString&
   return out;
 }
 
+int AppendOwnItems(const char* data, int32_t length, int32_t sender, int32_t department, CZiXunInfoIndexArray& nodes) {
+  constexpr int32_t kIndexHead = 16;
+  if (data == nullptr || length < kIndexHead || (length - kIndexHead) % (int32_t)sizeof(InfoIndex) != 0) return -1;
+  const int count = (length - kIndexHead) / (int)sizeof(InfoIndex);
+  int added = 0;
+  for (int i = 0; i < count; ++i) {
+    InfoIndex r;
+    std::memcpy(&r, data + kIndexHead + i * (int)sizeof r, sizeof r);
+    if (!InfoItemHasAnnex(r) || InfoIndexField::ItemId(r) == -1) continue;
+    const char* fromId = reinterpret_cast<const char*>(&r) + 199;
+    if ((int32_t)GetInfoOperator(fromId, 0) != sender || InfoIndexField::Department(r) != department) continue;
+    nodes.Add(new tagZiXunInfoIndexNode(InfoIndexField::ItemId(r), &r, i));
+    ++added;
+  }
+  return added;
+}
+
 BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length, CString& text,
                       CInfoAnnexArray* annexes, InfoSignRecord* first, InfoSignRecord* second) {
   if (data == nullptr || length < 1) return FALSE;

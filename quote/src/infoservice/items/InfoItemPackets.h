@@ -50,6 +50,12 @@ struct InfoPublishAttachment {
 std::vector<uint8_t> BuildPublishPayload(const InfoIndex& record, const CString& content,
                                          const InfoPublishAttachment* attachments, int count);
 
+// An index answer (a 16-byte head, then whole 256-byte records) into nodes: the records of
+// this service (marker 127, state 0 or 2) with an id, whose publisher and department are the
+// given ones, each with its position among the answer's records. The records added, or -1
+// for an answer of another size (nothing added then).
+int AppendOwnItems(const char* data, int32_t length, int32_t sender, int32_t department, CZiXunInfoIndexArray& nodes);
+
 // Splits a content: with a record of N attachments the last N name blocks become entries
 // (id from the record's slot, number slot + 1 with 0x80, data not fetched) and the text
 // ends with CR LF before them; with both signature outputs the trailing signature records

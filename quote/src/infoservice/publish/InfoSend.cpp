@@ -506,16 +506,7 @@ void CInfoSend::OnTextAnswer(const char* payload, long length) {
 }
 
 void CInfoSend::OnIndexListData(const char* data, int32_t length) {
-  if (length < 16 || (length - 16) % (int32_t)sizeof(InfoIndex) != 0) return;
-  const int count = (length - 16) / (int)sizeof(InfoIndex);
-  for (int i = 0; i < count; ++i) {
-    InfoIndex r;
-    std::memcpy(&r, data + 16 + i * (int)sizeof r, sizeof r);
-    const char* fromId = reinterpret_cast<const char*>(&r) + 199;
-    if (!InfoItemHasAnnex(r) || InfoIndexField::ItemId(r) == -1) continue;
-    if ((int32_t)GetInfoOperator(fromId, 0) != m_nSender || InfoIndexField::Department(r) != m_nDepartment) continue;
-    m_nodes.Add(new tagZiXunInfoIndexNode(InfoIndexField::ItemId(r), &r, i));
-  }
+  if (AppendOwnItems(data, length, m_nSender, m_nDepartment, m_nodes) < 0) return;
   SortInfoIndexListData(0, 1);
 }
 
