@@ -13,6 +13,8 @@
 #include "infoservice/records/InfoItems.h"
 #include "infoservice/records/InfoRecords.h"
 
+class CWnd;
+
 constexpr uint16_t kInfoPublish = 0x0C06;
 constexpr uint16_t kInfoItemUpdate = 0x0C08;
 constexpr uint16_t kInfoCategoryIndex = 0x0502;
