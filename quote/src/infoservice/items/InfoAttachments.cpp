@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "controls/text/Text.h"
 #include "frame/KqChildFrame.h"
@@ -128,11 +129,14 @@ void CInfoAttachmentList::AddPlaceholders(CInfoAnnexArray& annexes) {
   for (INT_PTR i = 0; i < annexes.GetSize(); ++i) {
     tagZiXunNoticeAnnexInfo* block = annexes[i];
     // A name the server sends is only ever a name, never a place to write to.
-    CString name = NameOf(block);
-    const int slash = std::max(name.ReverseFind('\\'), name.ReverseFind('/'));
-    if (slash >= 0) {
+    // Byte by byte, as the server cuts it: no separator byte stays in the name.
+    const char* cut = block->m_szFileName;
+    for (const char* c = cut; *c; ++c)
+      if (*c == '\\' || *c == '/') cut = c + 1;
+    if (cut != block->m_szFileName) {
+      const std::string leaf(cut);
       std::memset(block->m_szFileName, 0, sizeof block->m_szFileName);
-      std::strncpy(block->m_szFileName, name.Mid(slash + 1), sizeof block->m_szFileName - 1);
+      std::memcpy(block->m_szFileName, leaf.data(), leaf.size());
     }
     m_records.Add(block);
     m_nTotal += block->m_nLength;

@@ -76,6 +76,11 @@ std::vector<uint8_t> BuildPublishPayload(const InfoIndex& record, const CString&
   return out;
 }
 
+void StampInfoRecord(InfoIndex& record, const CTime& when) {
+  record.m_lDate = when.GetYear() * 10000 + when.GetMonth() * 100 + when.GetDay();
+  record.m_lTime = when.GetHour() * 10000 + when.GetMinute() * 100 + when.GetSecond();
+}
+
 int AppendOwnItems(const char* data, int32_t length, int32_t sender, int32_t department, CZiXunInfoIndexArray& nodes) {
   constexpr int32_t kIndexHead = 16;
   if (data == nullptr || length < kIndexHead || (length - kIndexHead) % (int32_t)sizeof(InfoIndex) != 0) return -1;

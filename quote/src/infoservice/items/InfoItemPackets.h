@@ -58,6 +58,9 @@ std::vector<uint8_t> BuildPublishPayload(const InfoIndex& record, const CString&
 // for an answer of another size (nothing added then).
 int AppendOwnItems(const char* data, int32_t length, int32_t sender, int32_t department, CZiXunInfoIndexArray& nodes);
 
+// The date (yyyymmdd) and time (hhmmss) of a moment on the local clock into a record.
+void StampInfoRecord(InfoIndex& record, const CTime& when);
+
 // Splits a content: with a record of N attachments the last N name blocks become entries
 // (id from the record's slot, number slot + 1 with 0x80, data not fetched) and the text
 // ends with CR LF before them; with both signature outputs the trailing signature records

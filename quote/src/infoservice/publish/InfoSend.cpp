@@ -743,8 +743,7 @@ void CInfoSend::OnSubmit() {
   const CTime stamp(now.GetTime() + considered);
   InfoIndex record;
   std::memset(&record, 0, sizeof record);
-  record.m_lDate = stamp.GetYear() * 10000 + stamp.GetMonth() * 100 + stamp.GetDay();
-  record.m_lTime = stamp.GetHour() * 10000 + stamp.GetMinute() * 100 + stamp.GetSecond();
+  StampInfoRecord(record, stamp);
   m_strTitle = "[" + category + "] " + title;
   std::strncpy(record.m_szTitle, m_strTitle, sizeof record.m_szTitle);
   InfoIndexField::SetInt(record, 199, 1);
