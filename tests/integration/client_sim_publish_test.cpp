@@ -160,11 +160,7 @@ TEST_F(PublishOnSimulator, AnItemIsPublishedListedLoadedBackAndVoided) {
   int row = RowOf(w, "[早间快讯] 模拟发布的资讯");
   ASSERT_GE(row, 0);
   EXPECT_EQ(std::string((LPCSTR)w->TitleList().GetItemText(row, 1)), "未审核");
-  LVITEM item{};
-  item.mask = LVIF_IMAGE;
-  item.iItem = row;
-  w->TitleList().GetItem(&item);
-  EXPECT_EQ(item.iImage, 1) << "the attachment mark";
+  EXPECT_EQ(w->TitleList().ImageAt(row), 1) << "the attachment mark";
   // The three returned seeds are counted.
   EXPECT_EQ(Text(w->m_hWnd, IDC_SEND_RETURNED), "存在退回资讯  [个数:3]");
   clientsim::CaptureRedrawn(w, "publish_list.png");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "frame/KqChildFrame.h"
 
@@ -102,14 +103,15 @@ BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length,
                       CInfoAnnexArray* annexes, InfoSignRecord* first, InfoSignRecord* second) {
   if (data == nullptr || length < 1) return FALSE;
   try {
-    text = CString(data, length);
+    // The text's end is found first, so that the text is copied once.
     int32_t textPart = length;
+    bool tableCut = false;
     if (record) {
       if (annexes) FreeInfoAnnexes(*annexes);
       const int n = InfoItemAnnexCount(*record);
       textPart = length - kAnnexNameBlock * n;
       if (n >= 1 && textPart >= 1) {
-        text = CString(data, textPart) + "\r\n";
+        tableCut = true;
         for (int i = 0; annexes && i < n; ++i) {
           tagZiXunNoticeAnnexInfo* a = NewAnnexBlock(0);
           std::memcpy(a->m_szFileName, data + textPart + kAnnexNameBlock * i, sizeof a->m_szFileName);
@@ -120,6 +122,8 @@ BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length,
         }
       }
     }
+    int32_t end = tableCut ? textPart : length;
+    bool withLineEnd = tableCut;
     if (first && second) {
       int32_t p = record && textPart > 0 ? textPart - 2 : length - 2;
       const int32_t size = (int32_t)sizeof(InfoSignRecord);
@@ -129,22 +133,78 @@ BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length,
         if (sign->m_cType == 2) std::memcpy(second, sign, sizeof *second);
         p -= size;
       }
-      if (p > 0 && p <= length) text = CString(data, p);
+      if (p > 0 && p <= length) {
+        end = p;
+        withLineEnd = false;
+      }
     }
+    char* out = text.GetBuffer(end + 2);
+    std::memcpy(out, data, (size_t)end);
+    if (withLineEnd) {
+      out[end] = '\r';
+      out[end + 1] = '\n';
+    }
+    text.ReleaseBuffer(end + (withLineEnd ? 2 : 0));
   } catch (...) {
     text.Empty();
   }
   return TRUE;
 }
 
+namespace {
+// Digits of v, at least width of them; false for a value the fast path does not take.
+bool PutNumber(std::string& out, int32_t v, int width) {
+  if (v < 0) return false;
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = (char)('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  for (int i = n; i < width; ++i) out += '0';
+  while (n > 0) out += digits[--n];
+  return true;
+}
+
+std::string CaptionOf(const InfoIndex& r) {
+  const int32_t d = r.m_lDate, t = r.m_lTime;
+  std::string caption;
+  caption.reserve(96);
+  bool plain = true;
+  if (d != 0)
+    plain = PutNumber(caption, d / 10000, 4) && (caption += "年", PutNumber(caption, d / 100 % 100, 2)) &&
+            (caption += "月", PutNumber(caption, d % 100, 2)) && (caption += "日", true);
+  if (plain && t != 0)
+    plain = PutNumber(caption, t / 10000, 2) && (caption += ":", PutNumber(caption, t / 100 % 100, 2)) &&
+            (caption += ":", PutNumber(caption, t % 100, 2));
+  if (!plain) {
+    CString slow;
+    if (d != 0) slow.Format("%04d年%02d月%02d日", d / 10000, d / 100 % 100, d % 100);
+    if (t != 0) slow.AppendFormat("%02d:%02d:%02d", t / 10000, t / 100 % 100, t % 100);
+    caption.assign((LPCSTR)slow, (size_t)slow.GetLength());
+  }
+  const char* title = r.m_szTitle;
+  const size_t n = strnlen(title, sizeof r.m_szTitle);
+  if (caption.empty()) return std::string(title, n);
+  caption += "  ";
+  caption.append(title, n);
+  return caption;
+}
+}  // namespace
+
 CString FormatInfoDateTime(const InfoIndex* record) {
   if (record == nullptr) return CString();
-  CString caption;
-  const int32_t d = record->m_lDate, t = record->m_lTime;
-  if (d != 0) caption.Format("%04d年%02d月%02d日", d / 10000, d / 100 % 100, d % 100);
-  if (t != 0) caption.AppendFormat("%02d:%02d:%02d", t / 10000, t / 100 % 100, t % 100);
-  const CString title = record->TextAt(11, sizeof record->m_szTitle);
-  return caption.IsEmpty() ? title : caption + "  " + title;
+  const std::string caption = CaptionOf(*record);
+  return CString(caption.data(), (int)caption.size());
+}
+
+int FormatInfoCaption(const InfoIndex& record, char* out, int size) {
+  if (out == nullptr || size < 1) return 0;
+  const std::string caption = CaptionOf(record);
+  const int n = std::min((int)caption.size(), size - 1);
+  std::memcpy(out, caption.data(), (size_t)n);
+  out[n] = 0;
+  return n;
 }
 
 CString AuditStateText(int32_t status) { return (status & 0x1) ? "已审核" : "未审核"; }

@@ -71,6 +71,9 @@ BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length,
 // The caption of an item in title lists: "yyyy年mm月dd日" and "hh:mm:ss" of the parts that
 // are not 0, two blanks, the title; the title alone when both are 0.
 CString FormatInfoDateTime(const InfoIndex* record);
+// The same caption into a buffer of size bytes, cut to size - 1 and ended by a zero; its
+// length.
+int FormatInfoCaption(const InfoIndex& record, char* out, int size);
 
 // The texts of an item's status word in the title lists.
 CString AuditStateText(int32_t status);   // "已审核" / "未审核"

@@ -385,7 +385,7 @@ void CInfoSend::OnTimer(UINT_PTR id) {
 }
 
 void CInfoSend::OnRefresh() {
-  m_titles.DeleteAllItems();
+  m_titles.Clear();
   m_nodes.RemoveAllNodes();
   RequestIndexList();
 }
@@ -401,7 +401,7 @@ void CInfoSend::RequestIndexList() {
     return;
   }
   m_cIndexPacket = GetPacketIndex(1);
-  m_titles.DeleteAllItems();
+  m_titles.Clear();
   m_nodes.RemoveAllNodes();
   std::vector<std::vector<uint8_t>> requests;
   for (int i = 0; i < categories->GetCount(); ++i) {
@@ -514,19 +514,14 @@ void CInfoSend::SortInfoIndexListData(int column, int descending) {
   if (column < 0 || m_nodes.GetSize() == 0) return;
   try {
     const INT_PTR n = m_nodes.GetSize();
+    const int keyColumn = column >= 1 && column <= 4 ? column : 0;
     std::vector<InfoSortKey> keys((size_t)n);
-    std::vector<CString> texts[5];
-    for (auto& t : texts) t.resize((size_t)n);
     for (INT_PTR i = 0; i < n; ++i) {
-      const InfoIndex& r = *m_nodes[i]->record;
-      const int32_t status = InfoIndexField::Status(r);
-      texts[0][(size_t)i] = FormatInfoDateTime(&r);
-      texts[1][(size_t)i] = AuditStateText(status);
-      texts[2][(size_t)i] = ReturnStateText(status);
-      texts[3][(size_t)i] = VoidStateText(status);
-      texts[4][(size_t)i] = FindNameByKey((uint32_t)InfoIndexField::Department(r), m_departMap);
-      std::memset(&keys[(size_t)i], 0, sizeof(InfoSortKey));
-      BuildInfoSortKey(keys[(size_t)i], (int32_t)i, texts[column >= 1 && column <= 4 ? column : 0][(size_t)i]);
+      InfoSortKey& key = keys[(size_t)i];
+      key.m_nValue = (int32_t)i;
+      std::memset(key.m_szText, 0, sizeof key.m_szText);
+      if (keyColumn == 0) FormatInfoCaption(*m_nodes[i]->record, key.m_szText, (int)sizeof key.m_szText);
+      else BuildInfoSortKey(key, (int32_t)i, CInfoTitleList::NodeText(*m_nodes[i], keyColumn, &m_departMap));
     }
     KQuickSort sort;
     sort.m_records = keys.data();
@@ -537,21 +532,12 @@ void CInfoSend::SortInfoIndexListData(int column, int descending) {
     sort.m_high = (int)n - 1;
     if (descending == 1) QuickSortDescend2(&sort);
     else QuickSortAscend2(&sort);
-    std::vector<tagZiXunInfoIndexNode*> old(m_nodes.GetData(), m_nodes.GetData() + n);
-    m_titles.SetRedraw(FALSE);
-    m_titles.DeleteAllItems();
-    m_nodes.RemoveAll();
-    for (INT_PTR k = 0; k < n; ++k) {
-      const size_t i = (size_t)keys[(size_t)k].m_nValue;
-      tagZiXunInfoIndexNode* node = old[i];
-      m_nodes.Add(node);
-      const int row = m_titles.InsertItem(m_titles.GetItemCount(), texts[0][i],
-                                          InfoItemAnnexCount(*node->record) > 0 ? 1 : 0);
-      m_titles.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-      for (int c = 1; c <= 4; ++c) m_titles.SetItemText(row, c, texts[c][i]);
-      m_titles.SetItemData(row, (DWORD_PTR)node);
-    }
-    m_titles.SetRedraw(TRUE);
+    std::vector<tagZiXunInfoIndexNode*> rows((size_t)n);
+    for (INT_PTR k = 0; k < n; ++k) rows[(size_t)k] = m_nodes[keys[(size_t)k].m_nValue];
+    for (INT_PTR k = 0; k < n; ++k) m_nodes[k] = rows[(size_t)k];
+    m_titles.SetNodes(std::move(rows), &m_departMap);
+    // Every row went in selected; in a list of one selection that leaves the last one.
+    m_titles.SetItemState((int)n - 1, LVIS_SELECTED, LVIS_SELECTED);
     ShowReturnedCount();
   } catch (...) {
     Box("SortInfoIndexListData");
@@ -584,7 +570,56 @@ COLORREF CInfoSend::StatusColor(const tagZiXunInfoIndexNode* node) {
 
 BEGIN_MESSAGE_MAP(CInfoTitleList, CZetListCtrlBase)
   ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, &CInfoTitleList::OnCustomDrawRows)
+  ON_NOTIFY_REFLECT(LVN_GETDISPINFO, &CInfoTitleList::OnGetDispInfo)
 END_MESSAGE_MAP()
+
+void CInfoTitleList::SetNodes(std::vector<tagZiXunInfoIndexNode*>&& nodes, const CZXSrvInfoMap* departments) {
+  m_rows = std::move(nodes);
+  m_pDepartments = departments;
+  SetItemCount((int)m_rows.size());
+  Invalidate();
+}
+
+void CInfoTitleList::Clear() {
+  m_rows.clear();
+  if (GetSafeHwnd()) SetItemCount(0);
+}
+
+tagZiXunInfoIndexNode* CInfoTitleList::NodeAt(int row) const {
+  return row >= 0 && row < (int)m_rows.size() ? m_rows[(size_t)row] : nullptr;
+}
+
+int CInfoTitleList::ImageAt(int row) const {
+  const tagZiXunInfoIndexNode* node = NodeAt(row);
+  return node && node->record && InfoItemAnnexCount(*node->record) > 0 ? 1 : 0;
+}
+
+CString CInfoTitleList::NodeText(const tagZiXunInfoIndexNode& node, int column, const CZXSrvInfoMap* departments) {
+  const int32_t status = InfoIndexField::Status(*node.record);
+  switch (column) {
+    case 1: return AuditStateText(status);
+    case 2: return ReturnStateText(status);
+    case 3: return VoidStateText(status);
+    case 4:
+      return departments ? FindNameByKey((uint32_t)InfoIndexField::Department(*node.record), *departments) : CString();
+    default: return FormatInfoDateTime(node.record);
+  }
+}
+
+CString CInfoTitleList::CellText(int row, int column) const {
+  const tagZiXunInfoIndexNode* node = NodeAt(row);
+  return node && node->record ? NodeText(*node, column, m_pDepartments) : CString();
+}
+
+void CInfoTitleList::OnGetDispInfo(NMHDR* notify, LRESULT* result) {
+  *result = 0;
+  LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(notify)->item;
+  if (item.iItem < 0 || item.iItem >= (int)m_rows.size()) return;
+  if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
+    lstrcpynA(item.pszText, CellText(item.iItem, item.iSubItem), item.cchTextMax);
+  if (item.mask & LVIF_IMAGE) item.iImage = ImageAt(item.iItem);
+  if (item.mask & LVIF_PARAM) item.lParam = (LPARAM)m_rows[(size_t)item.iItem];
+}
 
 void CInfoTitleList::OnCustomDrawRows(NMHDR* notify, LRESULT* result) {
   auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(notify);
@@ -595,8 +630,7 @@ void CInfoTitleList::OnCustomDrawRows(NMHDR* notify, LRESULT* result) {
   }
   if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
     draw->clrTextBk = RGB(255, 255, 255);
-    draw->clrText = CInfoSend::StatusColor(
-        reinterpret_cast<const tagZiXunInfoIndexNode*>(GetItemData((int)draw->nmcd.dwItemSpec)));
+    draw->clrText = CInfoSend::StatusColor(NodeAt((int)draw->nmcd.dwItemSpec));
   }
 }
 
@@ -632,11 +666,9 @@ LRESULT CInfoSend::OnListDataSelMsg(WPARAM code, LPARAM value) {
     m_attachments.RequestAttach((int)value);
     return 0;
   }
-  if (code == 24) {
-    if (::GetFocus() == m_attachList.GetSafeHwnd()) return 0;
-    value = 0;
-  }
-  ChooseNode(reinterpret_cast<const tagZiXunInfoIndexNode*>(value));
+  if (code == 24 && ::GetFocus() == m_attachList.GetSafeHwnd()) return 0;
+  // The list holds no item data of its own: the chosen row names the node.
+  ChooseNode(code == 24 ? nullptr : m_titles.NodeAt(m_titles.GetNextItem(-1, LVNI_SELECTED)));
   return 0;
 }
 
@@ -760,7 +792,7 @@ void CInfoSend::OnSubmit() {
 void CInfoSend::VoidSelectedItem() {
   const int row = m_titles.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return;
-  auto* node = reinterpret_cast<tagZiXunInfoIndexNode*>(m_titles.GetItemData(row));
+  tagZiXunInfoIndexNode* node = m_titles.NodeAt(row);
   if (!node || !node->record) return;
   const int32_t status = InfoIndexField::Status(*node->record);
   if (status & (0x1 | 0x2 | 0x4)) {
@@ -769,7 +801,8 @@ void CInfoSend::VoidSelectedItem() {
   }
   InfoIndexField::SetInt(*node->record, 203, status | 0x4);
   SendInfoItemOperation(node->record, node->extra, 0);
-  m_titles.SetItemText(row, 3, "已作废");
+  // The row's state texts are the record's: it now reads "已作废".
+  m_titles.RedrawItems(row, row);
 }
 
 ShowInfoModifyFn& InfoModifyDialogSlot() {

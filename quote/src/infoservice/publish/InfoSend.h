@@ -11,6 +11,7 @@
 #include <afxwin.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/text/Text.h"
 #include "infoservice/grade/GradeFunctions.h"
@@ -20,11 +21,27 @@
 class CHtmlEditor;
 class CHyperToolBar;
 
-// The title list: its rows drawn in the colour of their item's review state.
+// The title list: a list of the rows it holds itself (the control asks for their texts),
+// each drawn in the colour of its item's review state.
 class CInfoTitleList : public CZetListCtrlBase {
+ public:
+  // The nodes in row order; their texts are made when the control shows or asks for them.
+  void SetNodes(std::vector<tagZiXunInfoIndexNode*>&& nodes, const CZXSrvInfoMap* departments);
+  void Clear();
+  tagZiXunInfoIndexNode* NodeAt(int row) const;
+  int ImageAt(int row) const;
+  // Column 0 the caption, 1 to 3 the state texts, 4 the department's name.
+  CString CellText(int row, int column) const;
+  static CString NodeText(const tagZiXunInfoIndexNode& node, int column, const CZXSrvInfoMap* departments);
+
  protected:
   afx_msg void OnCustomDrawRows(NMHDR* notify, LRESULT* result);
+  afx_msg void OnGetDispInfo(NMHDR* notify, LRESULT* result);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  std::vector<tagZiXunInfoIndexNode*> m_rows;
+  const CZXSrvInfoMap* m_pDepartments = nullptr;
 };
 
 class CInfoSend : public CZetBaseDialog {
@@ -42,7 +59,7 @@ class CInfoSend : public CZetBaseDialog {
   LRESULT OnInfoAnswer(const CNI_ReceiveData* record);
 
   // Parts the tests reach.
-  CZetListCtrlBase& TitleList() { return m_titles; }
+  CInfoTitleList& TitleList() { return m_titles; }
   CZetListCtrlBase& AttachmentList() { return m_attachList; }
   CInfoAttachmentList& Attachments() { return m_attachments; }
   CHtmlEditor* Editor() const { return m_pEditor; }
