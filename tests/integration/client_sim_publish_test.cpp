@@ -95,8 +95,9 @@ class PublishOnSimulator : public clientsim::ClientFixture<Quiet> {
   }
   static inline int clientPort = 0;
   // The window of command 28694, its categories in and its editor ready.
+  // The system menu's "发表地雷" goes to the main window, which hands it to the page frame.
   CInfoSend* OpenWindow() {
-    frame->SendMessage(WM_COMMAND, 28694, 0);
+    main->SendMessage(WM_COMMAND, 28694, 0);
     kr::test::PumpPending();
     CInfoSend* w = CInfoSend::Instance();
     if (!w) return nullptr;
@@ -243,7 +244,7 @@ TEST_F(PublishOnSimulator, AChangedPasswordHoldsForTheNextLogin) {
       ::SendMessageA(h, WM_COMMAND, IDOK, 0);
     });
     script.MsgBox(IDOK);
-    frame->SendMessage(WM_COMMAND, 30050, 0);
+    main->SendMessage(WM_COMMAND, 30050, 0);
     kr::test::PumpPending();
     EXPECT_EQ(shownUser, "editor");
     ASSERT_TRUE(PumpUntil([&] { return Logged("密码修改成功"); })) << sim.Dump();

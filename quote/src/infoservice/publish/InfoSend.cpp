@@ -120,7 +120,7 @@ CInfoSend::~CInfoSend() {
     m_pEditor = nullptr;
   }
   delete m_pToolBar;
-  m_nodes.RemoveAllNodes();
+  ForgetNodes();
   delete m_pSelection;
 }
 
@@ -386,8 +386,15 @@ void CInfoSend::OnTimer(UINT_PTR id) {
 
 void CInfoSend::OnRefresh() {
   m_titles.Clear();
-  m_nodes.RemoveAllNodes();
+  ForgetNodes();
   RequestIndexList();
+}
+
+void CInfoSend::ForgetNodes() {
+  // The loaded item's record goes with its node; its attachments wait until it is listed
+  // again (OnIndexListData).
+  m_attachments.SetCurrentItem(nullptr, &m_nodes);
+  m_nodes.RemoveAllNodes();
 }
 
 void CInfoSend::RequestIndexList() {
@@ -402,7 +409,7 @@ void CInfoSend::RequestIndexList() {
   }
   m_cIndexPacket = GetPacketIndex(1);
   m_titles.Clear();
-  m_nodes.RemoveAllNodes();
+  ForgetNodes();
   std::vector<std::vector<uint8_t>> requests;
   for (int i = 0; i < categories->GetCount(); ++i) {
     const DWORD_PTR data = categories->GetItemData(i);
@@ -507,6 +514,10 @@ void CInfoSend::OnTextAnswer(const char* payload, long length) {
 
 void CInfoSend::OnIndexListData(const char* data, int32_t length) {
   if (AppendOwnItems(data, length, m_nSender, m_nDepartment, m_nodes) < 0) return;
+  if (!m_attachments.CurrentItem() && m_pSelection && m_pSelection->record &&
+      InfoItemAnnexCount(*m_pSelection->record) > 0)
+    for (INT_PTR i = 0; i < m_nodes.GetSize(); ++i)
+      if (m_nodes[i]->id == m_pSelection->id) m_attachments.SetCurrentItem(m_nodes[i]->record, &m_nodes);
   SortInfoIndexListData(0, 1);
 }
 

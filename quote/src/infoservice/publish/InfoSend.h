@@ -110,6 +110,7 @@ class CInfoSend : public CZetBaseDialog {
 
  private:
   void LoadSavedTitles();
+  void ForgetNodes();
   void RequestIndexList();
   void OnTextAnswer(const char* payload, long length);
   void OnIndexListData(const char* data, int32_t length);
