@@ -1,7 +1,7 @@
 // Start-up in its nineteen steps, the application commands, and the page look-up the
 // rest of the program opens pages through.
-#include "app/program_statics.h"
 #include "app/QuoteboardApp.h"
+#include "app/program_statics.h"
 
 #include <afxsock.h>
 #include <evalcore/FormulaCalc.h>

@@ -1,7 +1,7 @@
 // The workspace frame's life and its messages: creation, close, destruction, the registered
 // messages the libraries send it and every command range it routes.
-#include "app/program_statics.h"
 #include "frame/KqChildFrame.h"
+#include "app/program_statics.h"
 #include "controls/menuxp/MenuXP.h"
 
 #include <ChartMessages.h>

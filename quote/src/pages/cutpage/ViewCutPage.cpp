@@ -1,8 +1,8 @@
 // CViewCutPage: construction and life cycle, the message map, the links with the partner
 // view and the outer pages, titles and the tool-bar id, and the mixin answers that only
 // read the page's state.
-#include "app/program_statics.h"
 #include "pages/cutpage/ViewCutPage.h"
+#include "app/program_statics.h"
 
 #include "pages/cutpage/ContextMenus.h"
 
