@@ -121,7 +121,11 @@ TEST_F(PublishOnSimulator, AnItemIsPublishedListedLoadedBackAndVoided) {
     caption = (LPCSTR)c;
   }
   EXPECT_EQ(caption, "资讯录入    账号:[editor]名称[资讯编辑]");
-  EXPECT_FALSE(w->RefreshRunning() && !w->IsWindowVisible());
+  EXPECT_TRUE(w->RefreshRunning());
+  // The 30-second refresh runs on the wall clock: off while the test walks the list.
+  w->CheckDlgButton(IDC_SEND_AUTO_REFRESH, BST_UNCHECKED);
+  Click(w, IDC_SEND_AUTO_REFRESH);
+  EXPECT_FALSE(w->RefreshRunning());
 
   // The form: a title, the first category, the text, the signature and one attachment.
   const std::string attachment = "附件的内容\r\n第二行";
@@ -172,7 +176,9 @@ TEST_F(PublishOnSimulator, AnItemIsPublishedListedLoadedBackAndVoided) {
   ASSERT_TRUE(PumpUntil([&] {
     return w->Attachments().GetCount() == 1 && !(w->Attachments().At(0)->m_cNumber & 0x80) &&
            BodyOf(w) == body;
-  })) << sim.Dump() << " attachments " << w->Attachments().GetCount() << " body " << BodyOf(w);
+  })) << sim.Dump() << " attachments " << w->Attachments().GetCount() << " number "
+         << (w->Attachments().GetCount() ? (int)w->Attachments().At(0)->m_cNumber : -1) << " same body "
+         << (BodyOf(w) == body) << " body " << BodyOf(w) << " was " << body;
   const tagZiXunNoticeAnnexInfo* back = w->Attachments().At(0);
   EXPECT_EQ(std::string(back->m_szFileName), "发布附件.txt");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(back) + sizeof *back, back->m_nLength), attachment);
@@ -199,6 +205,9 @@ TEST_F(PublishOnSimulator, AnItemIsPublishedListedLoadedBackAndVoided) {
   EXPECT_TRUE(Logged("不能修改该资讯!!"));
 
   // Closing hides the window and stops its polling; the command shows the same one again.
+  w->CheckDlgButton(IDC_SEND_AUTO_REFRESH, BST_CHECKED);
+  Click(w, IDC_SEND_AUTO_REFRESH);
+  EXPECT_TRUE(w->RefreshRunning());
   Click(w, IDC_SEND_EXIT);
   EXPECT_FALSE(w->IsWindowVisible());
   EXPECT_FALSE(w->RefreshRunning());

@@ -3,6 +3,8 @@
 #include <afxwin.h>
 
 #include "app/tables/ProgramTables.h"
+#include "html/leftinfo/LeftInfoPage.h"
+#include "htmleditor/toolbar/CHyperToolBar.h"
 #include "infoservice/grade/GradeTexts.h"
 #include "infoservice/items/InfoItemPackets.h"
 #include "infoservice/protocol/ServiceRequest.h"
@@ -78,7 +80,9 @@ ProgramObjects& TheProgramObjects() {
       kr::quote::tables::KeyTemplateMenus(&n);
       kr::quote::tables::AccountTab();
     });
+    o.Add("17", "left-page defaults", [] { (void)g_strLeftInfoBodyDefault; });
     o.Add("17", "grade texts", [] { (void)GradeIndexTypeName(1); });
+    o.Add("17", "tool bar font names", [] { (void)g_HyperFontNames[0].GetLength(); });
     o.Add(
         "17", "star names",
         [] {

@@ -285,3 +285,35 @@ TEST_F(AttachmentList, AnAnswerGoesToTheRowOfItsIdWhereverTheSelectionIs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AttachmentList, APublicationLeavesTheNoteOutAndWaitsForEveryFetch) {
+  EXPECT_TRUE(Add("一.txt", 3));
+  EXPECT_TRUE(Add("资讯退回信息.TXT", 4));
+  EXPECT_TRUE(Add("二.txt", 5));
+  std::vector<InfoPublishAttachment> sent;
+  int considered = 0;
+  ASSERT_TRUE(attachments.CollectForPublication(1373000000, sent, considered));
+  EXPECT_EQ(considered, 3);
+  ASSERT_EQ(sent.size(), 2u) << "the reviewer's note stays behind";
+  EXPECT_EQ(std::string(sent[0].block->m_szFileName), "一.txt");
+  EXPECT_EQ(std::string(sent[1].block->m_szFileName), "二.txt");
+  EXPECT_GE(sent[0].id, 1373000000);
+  EXPECT_GT(sent[1].id, sent[0].id);
+  // The same second again: no id given twice.
+  std::vector<InfoPublishAttachment> again;
+  ASSERT_TRUE(attachments.CollectForPublication(1373000000, again, considered));
+  EXPECT_GT(again[0].id, sent[1].id);
+  // A placeholder not fetched yet stops it.
+  InfoIndex item = ItemWith({7001});
+  CInfoAnnexArray annexes;
+  const std::string content = "x\r\n" + Entry("三.txt");
+  CString text;
+  ParseInfoContent(&item, content.data(), (int32_t)content.size(), text, &annexes, nullptr, nullptr);
+  attachments.AddPlaceholders(annexes);
+  EXPECT_FALSE(attachments.CollectForPublication(1373000000, sent, considered));
+  EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace

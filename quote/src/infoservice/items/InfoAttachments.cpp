@@ -233,6 +233,26 @@ BOOL CInfoAttachmentList::OnAttachmentData(const CString& echoedPath, const char
   return TRUE;
 }
 
+BOOL CInfoAttachmentList::CollectForPublication(int64_t now, std::vector<InfoPublishAttachment>& sent,
+                                               int& considered) const {
+  static int32_t s_lastId = 0;
+  sent.clear();
+  considered = (int)std::min<INT_PTR>(m_records.GetSize(), kPublishSlots);
+  std::vector<InfoPublishAttachment> picked;
+  for (int i = 0; i < considered; ++i) {
+    const tagZiXunNoticeAnnexInfo* a = m_records[i];
+    if (IsReturnedInformation(NameOf(a))) continue;
+    if ((a->m_cNumber & kNotFetched) || a->m_nLength == 0) return FALSE;
+    picked.push_back({a, 0});
+  }
+  for (size_t k = 0; k < picked.size(); ++k) {
+    s_lastId = std::max((int32_t)(now + (int64_t)k), s_lastId + 1);
+    picked[k].id = s_lastId;
+  }
+  sent.swap(picked);
+  return TRUE;
+}
+
 void CInfoAttachmentList::StartAttachmentDownload() {
   if (!m_pList || !m_pList->GetSafeHwnd() || m_pList->GetItemCount() < 1) return;
   m_bDownloading = true;

@@ -8,6 +8,7 @@
 #include <afxwin.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "infoservice/items/InfoItemPackets.h"
 
@@ -65,6 +66,12 @@ class CInfoAttachmentList {
   void SetPacketIndex(uint8_t index) { m_cPacketIndex = index; }
   // The bytes of the reviewer's note ("资讯退回信息.txt"), when it was fetched.
   static bool IsReturnedInformation(const CString& name);
+
+  // What a publication at the local clock's second now sends: of the first five rows every
+  // one but the reviewer's note, each with an id of its own (now plus its row, never one
+  // given out before in this process). FALSE, nothing to send, when a row's bytes have not
+  // been fetched yet. considered: the rows looked at.
+  BOOL CollectForPublication(int64_t now, std::vector<InfoPublishAttachment>& sent, int& considered) const;
 
  private:
   CString RowText(const tagZiXunNoticeAnnexInfo* block) const;

@@ -36,7 +36,6 @@ constexpr int kSavedTitleLimit = 20;
 constexpr char kTitleSection[] = "SendInfoSaveTitle";
 constexpr char kTitleKey[] = "SaveTitle";
 constexpr char kTitleSeparator[] = ";,?.";
-constexpr char kReturnedName[] = "资讯退回信息.TXT";
 const uint32_t kStarKeys[] = {0x00800000, 0x01000000, 0x02000000, 0x04000000, 0x08000000};
 
 // The window owns its editor: the view must not delete itself when its window goes.
@@ -46,14 +45,6 @@ class CSendEditor : public CHtmlEditor {
 };
 
 CString OrchidraFile() { return CKqFilePath::GetPath(4) + "Orchidra.ini"; }
-
-// The ids of attachments sent: the local clock's seconds plus the row, never one given
-// out before in this process.
-int32_t NextAttachmentId(int32_t wanted) {
-  static int32_t s_last = 0;
-  s_last = std::max(wanted, s_last + 1);
-  return s_last;
-}
 
 int32_t StatusOf(const tagZiXunInfoIndexNode* node) {
   return node && node->record ? InfoIndexField::Status(*node->record) : 0;
@@ -585,6 +576,9 @@ BEGIN_MESSAGE_MAP(CInfoTitleList, CZetListCtrlBase)
 END_MESSAGE_MAP()
 
 void CInfoTitleList::SetNodes(std::vector<tagZiXunInfoIndexNode*>&& nodes, const CZXSrvInfoMap* departments) {
+  // No row keeps the focus or the selection of the list before: the next choice is the
+  // user's, never a refill's.
+  if (GetSafeHwnd()) SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   m_rows = std::move(nodes);
   m_pDepartments = departments;
   SetItemCount((int)m_rows.size());
@@ -593,7 +587,10 @@ void CInfoTitleList::SetNodes(std::vector<tagZiXunInfoIndexNode*>&& nodes, const
 
 void CInfoTitleList::Clear() {
   m_rows.clear();
-  if (GetSafeHwnd()) SetItemCount(0);
+  if (GetSafeHwnd()) {
+    SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    SetItemCount(0);
+  }
 }
 
 tagZiXunInfoIndexNode* CInfoTitleList::NodeAt(int row) const {
@@ -771,17 +768,11 @@ void CInfoSend::OnSubmit() {
 
   const CTime now = CTime::GetCurrentTime();
   std::vector<InfoPublishAttachment> sent;
-  const INT_PTR considered = std::min<INT_PTR>(m_attachments.GetCount(), kPublishSlots);
-  for (INT_PTR i = 0; i < considered; ++i) {
-    const tagZiXunNoticeAnnexInfo* a = m_attachments.At(i);
-    const CString name(a->m_szFileName, (int)strnlen(a->m_szFileName, sizeof a->m_szFileName));
-    if (name.CompareNoCase(kReturnedName) == 0) continue;
-    if ((a->m_cNumber & 0x80) || a->m_nLength == 0) {
-      Box("请先下载所有的附件!!!!!");
-      m_attachments.StartAttachmentDownload();
-      return;
-    }
-    sent.push_back({a, NextAttachmentId((int32_t)(now.GetTime() + i))});
+  int considered = 0;
+  if (!m_attachments.CollectForPublication(now.GetTime(), sent, considered)) {
+    Box("请先下载所有的附件!!!!!");
+    m_attachments.StartAttachmentDownload();
+    return;
   }
   const CTime stamp(now.GetTime() + considered);
   InfoIndex record;
