@@ -72,19 +72,20 @@ void ProgramObjects::DestroyAll() {
 ProgramObjects& TheProgramObjects() {
   static ProgramObjects objects = [] {
     ProgramObjects o;
-    // Subsystem 17: the constant tables, the grade texts, the star names the information
-    // windows share. Later owners add theirs in their places of the order.
-    o.Add("17", "text tables", [] {
+    // The information publishing part's constant tables, left-page defaults, grade texts,
+    // editor font names and the star names its windows share. Other owners add theirs in
+    // their places of the order (the shell first, the settings tools last).
+    o.Add("information publishing", "text tables", [] {
       int n = 0;
       kr::quote::tables::DownloadKinds(&n);
       kr::quote::tables::KeyTemplateMenus(&n);
       kr::quote::tables::AccountTab();
     });
-    o.Add("17", "left-page defaults", [] { (void)g_strLeftInfoBodyDefault; });
-    o.Add("17", "grade texts", [] { (void)GradeIndexTypeName(1); });
-    o.Add("17", "tool bar font names", [] { (void)g_HyperFontNames[0].GetLength(); });
+    o.Add("information publishing", "left-page defaults", [] { (void)g_strLeftInfoBodyDefault; });
+    o.Add("information publishing", "grade texts", [] { (void)GradeIndexTypeName(1); });
+    o.Add("information publishing", "tool bar font names", [] { (void)g_HyperFontNames[0].GetLength(); });
     o.Add(
-        "17", "star names",
+        "information publishing", "star names",
         [] {
           CZXSrvInfoMap& stars = InfoStarTable();
           if (!stars.IsEmpty()) return;

@@ -62,8 +62,9 @@ class ProgramObjects {
   std::vector<std::string> m_history;
 };
 
-// The program's own list, its entries in the owners' order (5, 6, 8, 14, 15, 16, 17,
-// 18: each owner's that exist).
+// The program's own list, its entries in the owners' order: the shell, the pages, the
+// quote tables, the tool bars, information and news, the analysis tools, information
+// publishing, the settings tools (each owner's that exist).
 ProgramObjects& TheProgramObjects();
 // Before the first window: the values again (the flag from the rights) and every object.
 void BuildProgramStatics();

@@ -33,14 +33,14 @@ TEST(ProgramStatics, ObjectsAreMadeInOrderAndDestroyedInReverse) {
   ProgramObjects objects;
   std::vector<std::string> life;
   for (const char* name : {"app", "maps", "tables"})
-    objects.Add("5", name, [&life, name] { life.push_back(std::string("+") + name); },
+    objects.Add("shell", name, [&life, name] { life.push_back(std::string("+") + name); },
                 [&life, name] { life.push_back(std::string("-") + name); });
   objects.BuildAll();
   objects.BuildAll();  // made once
   objects.DestroyAll();
   EXPECT_EQ(life, (std::vector<std::string>{"+app", "+maps", "+tables", "-tables", "-maps", "-app"}));
-  EXPECT_EQ(objects.History().front(), "make 5/app");
-  EXPECT_EQ(objects.History().back(), "destroy 5/app");
+  EXPECT_EQ(objects.History().front(), "make shell/app");
+  EXPECT_EQ(objects.History().back(), "destroy shell/app");
   // The program's own list builds what the information windows share.
   kr::quote::statics::BuildProgramStatics();
   EXPECT_GE(kr::quote::statics::TheProgramObjects().Size(), 3u);
