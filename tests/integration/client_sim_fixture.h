@@ -95,23 +95,24 @@ class LoggingSimulator {
 };
 
 // The communication settings of a client whose only quote site is the simulator at port
-// (on address, a loopback one).
-inline void WriteSimSettings(int port, const char* address = "127.0.0.1") {
+// (on address, a loopback one), logging in as user.
+inline void WriteSimSettings(int port, const char* address = "127.0.0.1", const char* user = "demo",
+                             const char* password = "demo") {
   const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
   ::DeleteFileA(file);
   CKqConfigBase cfg;
   DqtConnectParam p{};
   strcpy(p.m_szServerName, kEntry);
   strcpy(p.m_szServerAddr, address);
-  strcpy(p.m_szUserName, "demo");
-  strcpy(p.m_szPassword, "demo");
+  strcpy(p.m_szUserName, user);
+  strcpy(p.m_szPassword, password);
   p.m_nPort = (WORD)port;
   cfg.WriteDqtConnectParam(kEntry, p, file);
   DqtCommonalityInfo info{};
   strcpy(info.m_szCurServer[0], kEntry);
   info.m_cMainServer[0] = 1;
-  strcpy(info.m_szCommonUser, "demo");
-  strcpy(info.m_szCommonPwd, "demo");
+  strcpy(info.m_szCommonUser, user);
+  strcpy(info.m_szCommonPwd, password);
   cfg.WriteCommonalityInfo(info, file);
   g_DqtCommonalityInfo = DqtCommonalityInfo{};
   cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);

@@ -1,6 +1,7 @@
 // Start-up in its nineteen steps, the application commands, and the page look-up the
 // rest of the program opens pages through.
 #include "app/QuoteboardApp.h"
+#include "app/program_statics.h"
 
 #include <afxsock.h>
 #include <evalcore/FormulaCalc.h>
@@ -92,7 +93,6 @@ void CQuoteboardApp::EndOlderCopy() {
   if (!pid) return;
   // The older copy closes itself first, so that it keeps its settings; only one that
   // does not end in time is terminated.
-  static const UINT directExit = ::RegisterWindowMessageA("Direct Exit");
   HWND target = nullptr;
   for (HWND h = ::FindWindowExA(nullptr, nullptr, CMainFrame::kClassName, nullptr); h;
        h = ::FindWindowExA(nullptr, h, CMainFrame::kClassName, nullptr)) {
@@ -104,7 +104,7 @@ void CQuoteboardApp::EndOlderCopy() {
     }
   }
   HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
-  if (target) ::PostMessageA(target, directExit, 1, 0);
+  if (target) ::PostMessageA(target, g_msgDirectExit, 1, 0);
   if (process) {
     bool ended = target && ::WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
     ::CloseHandle(process);
@@ -160,6 +160,7 @@ BOOL CQuoteboardApp::InitInstance() {
   AfxSocketInit();
   // The program's own window classes, before any window that may hold one of them.
   RegisterQuoteWindowClasses();
+  kr::quote::statics::BuildProgramStatics();
   // 14
   auto* frame = new CMainFrame;
   if (!frame->LoadFrame(IDR_MAINFRAME, 0x00CF8000, nullptr, nullptr)) {
@@ -202,6 +203,7 @@ int CQuoteboardApp::ExitInstance() {
   // A selection still running would report to windows that are gone.
   CFormulaCalc::EndRuns();
   SaveExitSettings();
+  kr::quote::statics::DestroyProgramStatics();
   EndOwnProcess();
   return CKqControlApp::ExitInstance();
 }

@@ -1,6 +1,7 @@
 // The workspace frame's life and its messages: creation, close, destruction, the registered
 // messages the libraries send it and every command range it routes.
 #include "frame/KqChildFrame.h"
+#include "app/program_statics.h"
 #include "controls/menuxp/MenuXP.h"
 
 #include <ChartMessages.h>
@@ -23,7 +24,6 @@ namespace {
 CKqChildFrame* g_lastCreated = nullptr;
 bool g_startupPosted = false;
 
-const UINT kMenuSelectMessage = ::RegisterWindowMessageA("KQ_MENU_SELECT_MSG");
 const UINT kStatusBarToParent = ::RegisterWindowMessageA("CKqStatusBarMsgWnd_Send_Parent");
 
 // Commands of the print group the page views answer themselves.
@@ -168,7 +168,7 @@ LRESULT CKqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SendToBaseFrame(reinterpret_cast<void*>(lParam), (int)wParam, 0);
       return 0;
     }
-    if (message == m_ZET_DOWNLOADDATA_Other_MSG || message == kStatusBarToParent || message == kMenuSelectMessage)
+    if (message == m_ZET_DOWNLOADDATA_Other_MSG || message == kStatusBarToParent || message == g_msgMenuSelect)
       return 0;
     // A page frame holds no information module: module operations find nothing here.
     if (message == g_InfoModuleOperateMessage) return 0;

@@ -9,6 +9,7 @@
 #include "WidgetryMessages.h"
 #include "app/KqControlApp.h"
 #include "app/QuoteboardApp.h"
+#include "app/program_statics.h"
 #include "dui/hosts/PzDuiCaptionBar.h"
 #include "frame/KqChildFrame.h"
 #include "controls/menuxp/MenuXP.h"
@@ -29,10 +30,6 @@
 #endif
 
 namespace {
-UINT g_msgDownloadNotify = ::RegisterWindowMessageA("DOWNLOAD_KQ_MESSAGE");
-UINT g_msgMenuSelect = ::RegisterWindowMessageA("KQ_MENU_SELECT_MSG");
-UINT g_msgShowCode = ::RegisterWindowMessageA("WM_USER+6");
-UINT g_msgDirectExit = ::RegisterWindowMessageA("Direct Exit");
 
 // Text pointers in lParam are only good inside this process: another process's address
 // means nothing here.

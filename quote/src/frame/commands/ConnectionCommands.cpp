@@ -49,7 +49,7 @@ void ChangePassword(CKqChildFrame& frame) {
   // User name and both passwords, as the dialog holds them: the server takes them as one block.
   char block[192] = {};
   CString user = GetCommUserName(Connection(1));
-  std::strncpy(block, user, 31);
+  std::strncpy(block, user, 64);
   ShellDialogArgs args;
   args.owner = &frame;
   args.data = block;

@@ -303,7 +303,13 @@ int CViewInfoIndex::DeleteSelected() {
   if (::MessageBoxA(GetSafeHwnd(), "是否删除这些数据?", "提示", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return 1;
   // What stays is written whole and renamed over the file: a failed write keeps it.
   const std::vector<int> gone = RewriteWithoutSelected(
-      m_list, m_strSourceFile, [](int kind) { return kind == kFavoriteItem ? sizeof(FavoritesSearchIndex) : sizeof(InfoIndex); });
+      m_list, m_strSourceFile,
+      [](const void* owner, int row, size_t& size) {
+        const auto& list = *static_cast<const CListCtrl*>(owner);
+        size = ListRowImage(list, row) == kFavoriteItem ? sizeof(FavoritesSearchIndex) : sizeof(InfoIndex);
+        return reinterpret_cast<const char*>(list.GetItemData(row));
+      },
+      &m_list);
   if (gone.empty()) return 1;
   for (int row : gone) {
     char* data = reinterpret_cast<char*>(m_list.GetItemData(row));

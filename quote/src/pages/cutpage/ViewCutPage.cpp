@@ -2,6 +2,7 @@
 // view and the outer pages, titles and the tool-bar id, and the mixin answers that only
 // read the page's state.
 #include "pages/cutpage/ViewCutPage.h"
+#include "app/program_statics.h"
 
 #include "pages/cutpage/ContextMenus.h"
 
@@ -35,7 +36,6 @@ int g_bViewActivated = 1;
 
 namespace {
 // A page region's request for a detail table: the cut page opens none.
-const UINT kOpenDetailReport = ::RegisterWindowMessageA("ZET_OPEN_DETAIL_REPORT");
 
 // The document the document commands act on: the outermost page's.
 CKqDoc* TopDocument(CViewCutPage* page) {
@@ -65,7 +65,7 @@ BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_MESSAGE(KQ_PAGE_REQUEST_DATA, &CViewCutPage::OnRequestDataMsg)
   ON_MESSAGE(KQ_PAGE_IS_ACTIVE, &CViewCutPage::OnIsActivePage)
   ON_REGISTERED_MESSAGE(JW_USER_DRAGDATA, &CViewCutPage::OnDragData)
-  ON_REGISTERED_MESSAGE(kOpenDetailReport, &CViewCutPage::OnOpenDetailReport)
+  ON_REGISTERED_MESSAGE(g_msgOpenDetailReport, &CViewCutPage::OnOpenDetailReport)
   ON_REGISTERED_MESSAGE(BCGM_CHANGE_ACTIVE_TAB, &CViewCutPage::OnCoolTabClick)
   ON_REGISTERED_MESSAGE(BCGM_ONRBUP_ACTIVE_TAB, &CViewCutPage::OnCoolTabRButtonUp)
   ON_COMMAND_RANGE(28402, 28412, &CViewCutPage::OnChartCommand)

@@ -76,11 +76,13 @@ std::string TextAction(const InfoServiceSettings& s, const std::string& action) 
     return TextAnswer(action, "操作员列表", items);
   }
   if (action == "getservicedetail") {
-    // grade | its name | service | service name | link
+    // grade | its name | service | service name | what it offers (a reader skips an entry
+    // whose last field is empty)
     for (const InfoService& v : s.services)
       for (const auto& [grade, full] : v.grades)
-        if (const InfoGrade* g = s.Grade(grade)) items.push_back(std::to_string(grade) + "|" + g->name + "|" +
-                                                                 std::to_string(v.number) + "|" + v.name + "|");
+        if (const InfoGrade* g = s.Grade(grade))
+          items.push_back(std::to_string(grade) + "|" + g->name + "|" + std::to_string(v.number) + "|" + v.name + "|" +
+                          (v.content.empty() ? v.name : v.content));
     return TextAnswer(action, "服务明细", items);
   }
   if (action == "getrankinfo") {

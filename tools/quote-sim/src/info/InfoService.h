@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "info/InfoItems.h"
 #include "info/InfoSettings.h"
 #include "wire/Bytes.h"
 
@@ -23,6 +24,8 @@ uint32_t InfoCheckWord(uint32_t lengthAsStored, uint32_t serialAsStored);
 struct InfoLedger {
   std::map<std::string, int> applied;  // user -> grade applied for
   uint32_t serial = 0;                 // frames sent
+  InfoItemStore items;                 // the items staff published, by id
+  std::map<std::string, std::string> passwords;  // user -> MD5 text of a changed password
 };
 
 // The notice after a login: the trading answer with no text.

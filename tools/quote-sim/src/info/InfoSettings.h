@@ -44,6 +44,8 @@ struct InfoServiceSettings {
   std::vector<InfoGrade> grades;
   std::vector<InfoService> services;
   std::map<std::string, InfoAccount> accounts;
+  // [InfoService] Store: the file the published items are kept in; empty: memory only.
+  std::string store;
 
   static InfoServiceSettings Defaults();
   const InfoAccount* Account(const std::string& user) const;

@@ -744,6 +744,24 @@ bool Responder::FormulaFile(const Reader& r, Bytes& out) const {
   return true;
 }
 
+namespace {
+// The store of published items, seeded or loaded on its first use.
+InfoItemStore* PreparedItems(const Settings& settings, ClientState& client, const Responder::Log& log) {
+  if (!client.info) return nullptr;
+  InfoItemStore& items = client.info->items;
+  if (!items.Prepared()) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string error;
+    items.Prepare(settings.info, (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday,
+                  local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec, error);
+    if (!error.empty()) log(error);
+  }
+  return &items;
+}
+}  // namespace
+
 void Responder::Handle(const Bytes& payload, ClientState& client, std::vector<Bytes>& out) const {
   Bytes inflated;
   const Bytes* p = &payload;
@@ -831,6 +849,14 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
         out.push_back(InfoTreeAnswer(r));
         return;
       }
+      if (type != 0x0504 && InfoItemStore::IsStoreRequest(r))
+        if (InfoItemStore* items = PreparedItems(m_settings, client, m_log)) {
+          Bytes b;
+          if (type != 0x0503) out.push_back(items->IndexAnswer(r));
+          else if (items->ContentAnswer(r, b)) out.push_back(std::move(b));
+          else m_log("information item \"" + r.text(228, 192) + "\" not in the store, no answer");
+          return;
+        }
       if ((type == 0x0502 || type == 0x0503) && IsFeatureInfoRequest(r)) {
         if (type == 0x0502) m_log("special information list \"" + r.text(228, 192) + "\" answered (0x0502)");
         out.push_back(type == 0x0502 ? FeatureInfoIndex(r) : FeatureInfoText(r));
@@ -847,8 +873,52 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       if (IsF10IndexRequest(r)) out.push_back(InfoIndexAnswer(m_market, r, WebSiteAddress(m_settings)));
       else m_log("request type " + Hex(type) + " not answered");
       return;
-    case 0x0507: out.push_back(FeatureInfoAttachment(r)); return;
+    case 0x0507:
+      if (InfoItemStore::IsStoreRequest(r))
+        if (InfoItemStore* items = PreparedItems(m_settings, client, m_log)) {
+          Bytes b;
+          if (items->AttachmentAnswer(r, b)) {
+            m_log("information attachment \"" + r.text(228, 192) + "\" sent");
+            out.push_back(std::move(b));
+          } else m_log("information attachment \"" + r.text(228, 192) + "\" not in the store, no answer");
+          return;
+        }
+      out.push_back(FeatureInfoAttachment(r));
+      return;
+    case 0x0C06: {
+      InfoItemStore* items = PreparedItems(m_settings, client, m_log);
+      const InfoAccount* account = m_settings.info.Account(client.user);
+      Bytes b;
+      std::string line = "publication refused: " + client.user + " has no information account";
+      if (items && account && items->Publish(r, *account, b, line)) out.push_back(std::move(b));
+      m_log(line);
+      return;
+    }
+    case 0x010C: {
+      if (!client.info) return;
+      auto changed = client.info->passwords.find(client.user);
+      auto given = m_settings.accounts.find(client.user);
+      const std::string digest = changed != client.info->passwords.end() ? changed->second
+                                 : given != m_settings.accounts.end() ? given->second
+                                                                      : std::string();
+      std::string fresh, line;
+      Bytes b;
+      if (!digest.empty() && ChangePassword(r, client.user, digest, fresh, b, line)) {
+        client.info->passwords[client.user] = fresh;
+        out.push_back(std::move(b));
+      }
+      m_log(line.empty() ? "password change refused: " + client.user + " has no password" : line);
+      return;
+    }
     case 0x0C08: {
+      if (const InfoAccount* account = m_settings.info.Account(client.user))
+        if (InfoItemStore* items = PreparedItems(m_settings, client, m_log)) {
+          std::string line;
+          if (items->Update(r, *account, line)) {
+            m_log(line);
+            return;
+          }
+        }
       const std::string line = ReadReportLine(r);
       m_log(line.empty() ? std::string("read report too short") : line);
       return;

@@ -313,7 +313,15 @@ void Server::OnPayload(Client& c, const Bytes& payload) {
   }
   Bytes inflated;
   const Bytes& p = IsPacked(payload) && Unpack(payload, inflated) ? inflated : payload;
-  LoginOutcome login = AnswerFramedLogin(p, m_settings, m_serverId);
+  // A password changed over the connection holds from the next login on.
+  const Settings* settings = &m_settings;
+  Settings changed;
+  if (!m_infoLedger.passwords.empty()) {
+    changed = m_settings;
+    for (const auto& [user, digest] : m_infoLedger.passwords) changed.accounts[user] = digest;
+    settings = &changed;
+  }
+  LoginOutcome login = AnswerFramedLogin(p, *settings, m_serverId);
   if (login.kind == LoginOutcome::kNone) {
     m_log(c.peer + ": a packet before the login, ignored");
     return;

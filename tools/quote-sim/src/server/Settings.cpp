@@ -166,6 +166,8 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
       }
     } else if (section == "files") {
       if (key == "folder") out.filesFolder = value;
+    } else if (section == "infoservice" && key == "store") {
+      out.info.store = value;
     } else if (section == "infoservice") {
       std::string why;
       if (!ParseInfoServiceLine(keyText, value, out.info, infoSeen, why)) return bad(why.c_str());
