@@ -2,6 +2,7 @@
 
 #include <kr/ui_internal.h>
 
+#include "alarm_run.h"
 #include "selection_run.h"
 
 SelStockCondition* CFormulaCalc::m_curSelStockCondition = nullptr;
@@ -31,6 +32,7 @@ void CFormulaCalc::Stop() {
 }
 
 void CFormulaCalc::EndRuns() {
+  kr::eval::runs::StopAlarmRun([] { kr::ui::ServeIncomingSends(); });
   kr::eval::runs::EndSelections([] { kr::ui::ServeIncomingSends(); });
 }
 
@@ -38,10 +40,13 @@ void CFormulaCalc::SetWorkerCount(int count) { kr::eval::runs::SetSelectionWorke
 void CFormulaCalc::SetBarFolder(const char* folder) { kr::eval::runs::SetSelectionBarFolder(folder); }
 int CFormulaCalc::GetRunningCount() { return kr::eval::runs::RunningSelections(); }
 
-int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : 0; }
+int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : kr::eval::runs::StartAlarmRun(); }
 
 void CFormulaCalc::StopAlarm() {
   if (Installed()) Installed()->StopAlarm();
+  else kr::eval::runs::StopAlarmRun([] { kr::ui::ServeIncomingSends(); });
 }
+
+int CFormulaCalc::IsAlarmRunning() { return kr::eval::runs::AlarmRunning() ? 1 : 0; }
 
 long CFormulaCalc::BvqExchCalc(void* argument) { return Installed() ? Installed()->BvqExchCalc(argument) : 0; }

@@ -3,8 +3,8 @@
 // reports to m_pMsgWnd (alerts to m_pAlarmWnd) by synchronous JW_USER_COMPILEDATA sends
 // and copies the condition it was started with before Start returns.
 //
-// The selection run is built (selection_run.cpp); StartAlarm answers 0, StopAlarm does
-// nothing, BvqExchCalc answers 0. A host's tests install a Script to play the engine.
+// The selection run (selection_run.cpp) and the alert run (alarm_run.cpp) are built;
+// BvqExchCalc answers 0. A host's tests install a Script to play the engine.
 #pragma once
 
 class CWnd;
@@ -53,8 +53,14 @@ class CFormulaCalc {
   static void SetFieldSource(FieldSource source);
   // Selection runs that have not sent their end yet.
   static int GetRunningCount();
+  // The alert run over m_pAlarmCondition (an AlarmCalcList): each active record is tested
+  // every m_nPeriod seconds on its stocks' day bars and today's bar from their latest
+  // quotes; a stock whose condition turns true is sent to m_pAlarmWnd as code 27 (an
+  // AlarmDisplayData). 1 when the run goes on (a start while it runs takes the list again),
+  // 0 without a list. StopAlarm returns once the run has ended: nothing is sent after it.
   static int StartAlarm();
   static void StopAlarm();
+  static int IsAlarmRunning();
   static long BvqExchCalc(void* argument);
 
   // What a test puts in the engine's place: each call above goes to it while installed.
