@@ -400,6 +400,10 @@ class AlarmRun {
     stop_ = false;
     finished_ = false;
     if (!wake_) wake_ = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (clockListener_ < 0) {
+      HANDLE wake = wake_;
+      clockListener_ = AddClockListener([wake] { ::SetEvent(wake); });
+    }
     states_.clear();
     thread_ = std::thread([this] { Loop(); });
     return 1;
@@ -418,6 +422,8 @@ class AlarmRun {
     }
     thread_.join();
     hold.lock();
+    if (clockListener_ >= 0) RemoveClockListener(clockListener_);
+    clockListener_ = -1;
     if (wnd_ && ::IsWindow(wnd_)) ::DestroyWindow(wnd_);
     wnd_ = nullptr;
     states_.clear();
@@ -496,12 +502,15 @@ class AlarmRun {
           if (report.answers[k] >= 0 && !(report.answers[k] & kKeepWatching))
             states_[report.fired[k].m_nIndex].ended = true;
       }
-      uint64_t wait = kLongestWaitMs;
-      const uint64_t after = ProcessClock().TickMs();
+      uint64_t deadline = now + kLongestWaitMs;
       for (const auto& [i, s] : states_)
         if (i < static_cast<int>(copy.records.size()) && copy.records[static_cast<size_t>(i)].plan && !s.ended)
-          wait = std::min(wait, s.nextDue > after ? s.nextDue - after : 0);
-      ::WaitForSingleObject(wake_, static_cast<DWORD>(std::max<uint64_t>(wait, 1)));
+          deadline = std::min(deadline, s.nextDue);
+      // A move of a manual clock sets the event too, so a move between reading the clock
+      // and waiting is never missed.
+      for (uint64_t t = ProcessClock().TickMs(); t < deadline && !stop_.load() && !restart_.load();
+           t = ProcessClock().TickMs())
+        ::WaitForSingleObject(wake_, static_cast<DWORD>(deadline - t));
     }
     finished_ = true;
   }
@@ -574,7 +583,8 @@ class AlarmRun {
   HWND wnd_ = nullptr;
   HWND alarmWnd_ = nullptr;
   std::atomic<bool> stop_{false}, finished_{false};
-  bool restart_ = false;
+  std::atomic<bool> restart_{false};
+  int clockListener_ = -1;
   std::map<int, RecordState> states_;  // the controller's own
   uint64_t passes_ = 0;
 };
