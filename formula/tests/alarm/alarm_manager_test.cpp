@@ -452,6 +452,8 @@ TEST_F(AlarmManager, AnalysisFiltersAndWritesTheListedRows) {
   EXPECT_EQ(dialog.OutputText(), expected);
   const std::string captures = kr::test::CaptureDir("../formula");
   dialog.ShowWindow(SW_SHOW);
+  dialog.UpdateWindow();
+  kr::test::PumpPending();
   EXPECT_TRUE(kr::display::CaptureWindow(dialog.GetSafeHwnd(), (captures + "/alarm_analysis.png").c_str()));
   // An end day before the start day, and one after today, put both pickers back.
   const CTime now = CTime::GetCurrentTime();
