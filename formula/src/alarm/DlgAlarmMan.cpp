@@ -82,6 +82,11 @@ CDlgAlarmMan::~CDlgAlarmMan() {
   if (g_pAlarmMan == this) g_pAlarmMan = nullptr;
 }
 
+LRESULT CDlgAlarmMan::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  AFX_MANAGE_STATE(formulary::LibraryModuleState());
+  return CZetBaseDialog::WindowProc(message, wParam, lParam);
+}
+
 void CDlgAlarmMan::DoDataExchange(CDataExchange* pDX) {
   CZetBaseDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_ALARM_LIST, m_wndAlarms);

@@ -60,6 +60,9 @@ class CDlgAlarmMan : public CZetBaseDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnOK() override {}
+  // The host's requests and the user's clicks come from outside the library: its resources
+  // and state go with every message.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnCancel() override;
   afx_msg void OnDestroy();
   afx_msg void OnTimer(UINT_PTR id);
