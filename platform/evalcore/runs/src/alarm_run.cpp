@@ -14,7 +14,9 @@
 #include <datavault/KqDisk.h>
 #include <evalcore/core.h>
 #include <evalcore/records.h>
+#include <KqFilePath.h>
 #include <kr/clock.h>
+#include <kr/paths.h>
 
 #include <algorithm>
 #include <atomic>
@@ -190,9 +192,8 @@ uint64_t KeyOf(const CodeInfo& c) {
   return k;
 }
 
-Quote ReadQuote(const CodeInfo& code, long unit) {
+Quote ReadQuote(CKqDisk& disk, const CodeInfo& code, long unit) {
   Quote q;
-  CKqDisk disk;
   uint32_t size = 0;
   const auto* p = static_cast<const char*>(disk.GetNowData(&code, &size));
   if (!p || size < kQuoteNeeds) return q;
@@ -220,6 +221,7 @@ void CopyList(ListCopy& out) {
   auto* list = static_cast<AlarmCalcList*>(CFormulaCalc::m_pAlarmCondition);
   if (!list) return;
   out.present = true;
+  CKqDisk disk;
   out.records.resize(static_cast<size_t>(list->GetSize()));
   for (INT_PTR i = 0; i < list->GetSize(); ++i) {
     const AlarmCalcData* r = (*list)[i];
@@ -236,7 +238,7 @@ void CopyList(ListCopy& out) {
       StockCopy sc;
       sc.code = stock->m_stockCode;
       sc.unit = CStockManager::GetStockPriceUnit(&sc.code);
-      sc.quote = ReadQuote(sc.code, sc.unit);
+      sc.quote = ReadQuote(disk, sc.code, sc.unit);
       c.stocks.push_back(sc);
     }
   }
@@ -259,12 +261,24 @@ struct Watch {
   bool wasTrue = false;
   uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
-  bool Load(const CodeInfo& code, long unit, const CString& folder) {
+  // native: the folder in the system's form (empty: not resolved); folder as the client names it.
+  bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder) {
     if (loaded) return readable;
     loaded = true;
     CArray<StockDay, StockDay&> days;
-    const CString path = CKqDisk::GetDayOfPath(&code, kDayUnit, 0, folder.IsEmpty() ? nullptr : (LPCSTR)folder);
-    if (path.IsEmpty() || !CKqDisk::ReadBarFile(path, days)) return false;
+    // The file by its name in the resolved folder; only a name spelt otherwise on disk is
+    // looked for the slow way.
+    bool read = false, damaged = false;
+    if (!native.empty()) {
+      CString file;
+      file.Format("/%04X%s.day", (unsigned)(uint16_t)code.m_marketType, code.GetCode().GetString());
+      read = CKqDisk::ReadNativeBarFile((native + file.GetString()).c_str(), days, &damaged);
+    }
+    if (!read && !damaged) {
+      const CString path = CKqDisk::GetDayOfPath(&code, kDayUnit, 0, folder.IsEmpty() ? nullptr : (LPCSTR)folder);
+      read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, days);
+    }
+    if (!read) return false;
     const double u = static_cast<double>(unit > 0 ? unit : 1);
     const int today = TodayOnClock();
     INT_PTR n = days.GetSize();
@@ -482,6 +496,12 @@ class AlarmRun {
 
   void Loop() {
     const CString folder = SelectionBarFolder();
+    std::string native;
+    if (kr::ResolvePath(folder.IsEmpty() ? CKqFilePath::GetPath(21) : folder, &native)) {
+      while (native.size() > 1 && native.back() == '/') native.pop_back();
+    } else {
+      native.clear();
+    }
     while (!stop_.load()) {
       {
         std::lock_guard hold(lock_);
@@ -495,7 +515,7 @@ class AlarmRun {
       if (stop_.load()) break;
       const uint64_t now = ProcessClock().TickMs();
       Report report;
-      Pass(copy, now, folder, report);
+      Pass(copy, now, native, folder, report);
       if (!report.passes.empty() || !report.fired.empty()) {
         if (!::SendMessage(wnd_, kReport, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&report))) break;
         for (size_t k = 0; k < report.fired.size(); ++k)
@@ -522,7 +542,7 @@ class AlarmRun {
     bool fired = false;
   };
 
-  void Pass(const ListCopy& copy, uint64_t now, const CString& folder, Report& report) {
+  void Pass(const ListCopy& copy, uint64_t now, const std::string& native, const CString& folder, Report& report) {
     ++passes_;
     std::vector<Job> jobs;
     std::vector<const Plan*> plans(copy.records.size(), nullptr);
@@ -552,7 +572,7 @@ class AlarmRun {
       for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
         if (stop_.load()) return;
         Job& j = jobs[k];
-        if (!j.watch->Load(j.stock->code, j.stock->unit, folder)) continue;
+        if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder)) continue;
         j.fired = j.watch->Test(*plans[static_cast<size_t>(j.record)], j.stock->quote);
       }
     };
