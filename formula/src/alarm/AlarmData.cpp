@@ -155,25 +155,34 @@ CString ConditionFilePath() { return CKqFilePath::GetPath(kSettingsFolder) + "Al
 CString ResultFilePath() { return CKqFilePath::GetPath(kSettingsFolder) + "AlarmInfo.dat"; }
 CString DefaultSoundPath() { return CKqFilePath::GetPath(kSettingsFolder) + "AlarmSound.wav"; }
 
-int ReadConditionBytes(const std::vector<unsigned char>& bytes, AlarmList& list) {
+// Reads a head (false: nothing follows), then a count of records, each made and read in
+// turn; an archive error ends the load and keeps the records before it.
+template <typename Record, typename List, typename Head>
+int ReadRecords(const std::vector<unsigned char>& bytes, List& list, Head head) {
   if (bytes.empty()) return 0;
   std::vector<unsigned char> copy(bytes);
   CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
   int read = 0;
   try {
     CArchive ar(&file, CArchive::load);
+    if (!head(ar)) return 0;
     int32_t count = 0;
     ar >> count;
+    // Each record is read as it comes: a damaged count ends with the file's bytes.
     for (int32_t i = 0; i < count; ++i) {
-      auto alarm = std::make_unique<CAdvancedAlarmData>();
-      alarm->Serialize(ar);
-      list.Add(alarm.release());
+      auto record = std::make_unique<Record>();
+      record->Serialize(ar);
+      list.Add(record.release());
       ++read;
     }
   } catch (CException* e) {
     e->Delete();
   }
   return read;
+}
+
+int ReadConditionBytes(const std::vector<unsigned char>& bytes, AlarmList& list) {
+  return ReadRecords<CAdvancedAlarmData>(bytes, list, [](CArchive&) { return true; });
 }
 
 std::vector<unsigned char> ConditionBytes(const AlarmList& list) {
@@ -188,28 +197,12 @@ int ReadConditionFile(const CString& path, AlarmList& list) { return ReadConditi
 bool WriteConditionFile(const CString& path, const AlarmList& list) { return WriteWhole(path, ConditionBytes(list)); }
 
 int ReadResultBytes(const std::vector<unsigned char>& bytes, WORD& options, ResultList& results) {
-  if (bytes.empty()) return 0;
-  std::vector<unsigned char> copy(bytes);
-  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
-  int read = 0;
-  try {
-    CArchive ar(&file, CArchive::load);
+  return ReadRecords<AlarmDisplayData>(bytes, results, [&](CArchive& ar) {
     WORD word = 0;
     ar >> word;
     options = word;
-    if (!(options & ALARM_OPT_SAVE_RESULTS)) return 0;
-    int32_t count = 0;
-    ar >> count;
-    for (int32_t i = 0; i < count; ++i) {
-      auto result = std::make_unique<AlarmDisplayData>();
-      result->Serialize(ar);
-      results.Add(result.release());
-      ++read;
-    }
-  } catch (CException* e) {
-    e->Delete();
-  }
-  return read;
+    return (options & ALARM_OPT_SAVE_RESULTS) != 0;
+  });
 }
 
 std::vector<unsigned char> ResultBytes(WORD options, const ResultList& results) {
