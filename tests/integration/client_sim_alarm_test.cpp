@@ -245,6 +245,18 @@ TEST_F(AlarmOnSimulator, AConditionOnThreeStocksFiresAsTheSimulatorMovesAndIsKep
   CString caption;
   Manager()->GetWindowText(caption);
   clientsim::CaptureRedrawn(Manager(), "alarm_manager_running.png");
+  // 预警分析 lists the same fired alerts.
+  {
+    kr::UiScript script;
+    int listed = -1;
+    script.Dialog([&](HWND h) {
+      listed = (int)::SendMessageA(::GetDlgItem(h, IDC_AANA_LIST), LVM_GETITEMCOUNT, 0, 0);
+      clientsim::CaptureRedrawn(CWnd::FromHandle(h), "alarm_analysis.png");
+      ::SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    Press(IDC_ALARM_ANALYSE);
+    EXPECT_EQ(listed, ExpectedRows());
+  }
 
   // Stopped, closed and made again: the alert and its fired rows come back from the files.
   Press(IDC_ALARM_RUN);
