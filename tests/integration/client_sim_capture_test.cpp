@@ -19,6 +19,7 @@
 #include "KqFilePath.h"
 #include "PublicData.h"
 #include "client_sim_fixture.h"
+#include "directui/PaintManagerUI.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "kr/paths.h"
 #include "kr/test/captures.h"

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "alarm/DlgAlarmMan.h"
 #include "app/ModuleState.h"
 #include "app/OpenExpress.h"
 #include "finder/WndKeyboard.h"
@@ -90,6 +91,8 @@ KR_EXPORT INT_PTR WINAPI ZetOpenCompile(HWND hHost, INT_PTR showFlag, int mode) 
 KR_EXPORT int WINAPI ZetCloseCompile(int) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (CDlgFormulaMan* manager = g_pFormulaMan) {
+    // The alert manager goes with the formula manager.
+    formulary::alarm::DestroyAlarmManager();
     if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = nullptr;
     manager->ExitRunModalLoop(0);
     manager->SaveAllFormulaTrees();

@@ -1,10 +1,14 @@
 // The request dispatch. The applications but the selection dialogs (0x900, 0x920, 0x930,
-// 0xA00) answer 0 and open nothing yet.
+// 0xA00), the block statistics (0xB00, 0xC00) and the alerts (0xE00, 0x1000) answer 0 and
+// open nothing yet.
 #include "app/OpenExpress.h"
 
+#include <SysbenchMessages.h>
 #include <evalcore/autosetup.h>
 #include <evalcore/records.h>
 
+#include "alarm/DlgAddStockToAlarm.h"
+#include "alarm/DlgAlarmMan.h"
 #include "app/ModuleState.h"
 #include "blocks/DlgBlockAnalysis.h"
 #include "blocks/DlgUniteAnalysis.h"
@@ -83,9 +87,34 @@ INT_PTR RunSelectionDialog(CZetBaseDialog& dialog, KqOpenExpressUseData* request
 }
 }  // namespace
 
+namespace {
+constexpr WPARAM kHostViewStocks = 32;
+
+CWnd* RequestParent(const KqOpenExpressUseData* request) {
+  auto* parent = static_cast<CWnd*>(request->m_pData);
+  return parent && ::IsWindow(parent->GetSafeHwnd()) ? parent : CWnd::FromHandle(g_hHostWnd);
+}
+
+// 0x1000: the active view's first stock to an alert; the manager is made hidden if needed.
+INT_PTR AddViewStockToAlarm(const KqOpenExpressUseData* request) {
+  CDlgAlarmMan* manager = alarm::EnsureAlarmManager(RequestParent(request));
+  if (!manager) return 0;
+  const LRESULT count = g_hHostWnd && ::IsWindow(g_hHostWnd)
+                            ? ::SendMessage(g_hHostWnd, JW_USER_COMPILEDATA, kHostViewStocks, -1)
+                            : 0;
+  if (count < 1) {
+    ::MessageBoxA(manager->GetSafeHwnd(), "没有加入！", "提示", MB_OK);
+    return 0;
+  }
+  CDlgAddStockToAlarm dialog(manager, CWnd::FromHandle(g_hHostWnd));
+  return dialog.DoModal();
+}
+}  // namespace
+
 INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
-  // The back-test dialogs, the alarm manager and the alarm stocks are not in the library yet.
+  // The back-test dialogs are not in the library yet.
   if (!request) return 0;
+  if ((request->m_nType & 0xF000) == 0x1000) return AddViewStockToAlarm(request);
   switch (request->m_nType & 0xF00) {
     case 0x700:
     case 0x800: {
@@ -127,6 +156,11 @@ INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
     case 0xD00:
       NewFormulaFindDlg(0xFFFF, CWnd::FromHandle(g_hHostWnd));
       return 0;
+    case 0xE00: {
+      CDlgAlarmMan* manager = alarm::EnsureAlarmManager(RequestParent(request));
+      if (manager) manager->ShowWindow(SW_SHOW);
+      return reinterpret_cast<INT_PTR>(manager);
+    }
     default:
       return 0;
   }

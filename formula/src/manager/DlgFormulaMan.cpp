@@ -564,6 +564,8 @@ CDlgNotesAndEidolon* CDlgFormulaMan::NotesDialog(int mode) {
   return slot;
 }
 
+CDlgNotesAndEidolon* CDlgFormulaMan::UsageNotesDialog() { return NotesDialog(CDlgNotesAndEidolon::kModeUsage); }
+
 BOOL CDlgFormulaMan::ShowFormulaNotes(CExpression* exp) {
   CDlgNotesAndEidolon* dialog = exp ? NotesDialog(CDlgNotesAndEidolon::kModeUsage) : nullptr;
   if (!dialog) return FALSE;

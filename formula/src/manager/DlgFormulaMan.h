@@ -60,6 +60,8 @@ class CDlgFormulaMan : public CZetBaseDialog {
   // The usage notes (注释, request 0x200) and the parameters (参数修改, request 0x300) of a
   // formula, in their modeless dialogs; FALSE without a formula.
   BOOL ShowFormulaNotes(CExpression* exp);
+  // The usage-notes window, made on first use (null when it cannot be).
+  CDlgNotesAndEidolon* UsageNotesDialog();
   BOOL ShowParamWizardText(CExpression* exp);
   CExpression* SelectedFormula() const;
   // The editor's group combo: the page's groups, "自定义" (made when missing) or the

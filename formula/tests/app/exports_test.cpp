@@ -198,10 +198,17 @@ TEST_F(Library, OpenModesAndRequests) {
   EXPECT_EQ(GetWindowLongA(reinterpret_cast<HWND>(top), GWL_STYLE) & (WS_POPUP | WS_CHILD), WS_POPUP);
   EXPECT_EQ(m_open(nullptr, 0, 0), top);
   // Windows that come later answer 0.
-  for (int type : {0x200, 0x300, 0x700, 0x900, 0xE00, 0x1000}) {
+  for (int type : {0x200, 0x300, 0x700, 0x900}) {
     KqOpenExpressUseData request(type);
     EXPECT_EQ(m_express(0, &request), 0) << type;
   }
+  // The alert manager is made once and shown; the add-stock request finds no view's stock.
+  KqOpenExpressUseData alarms(0xE00), addStock(0x1000);
+  const INT_PTR manager = m_express(0, &alarms);
+  ASSERT_NE(manager, 0);
+  EXPECT_TRUE(reinterpret_cast<CWnd*>(manager)->IsWindowVisible());
+  EXPECT_EQ(m_express(0, &alarms), manager);
+  EXPECT_EQ(m_express(0, &addStock), 0);
   // A new formula opens the editor (the library's object).
   KqOpenExpressUseData newFormula(0xF00);
   EXPECT_NE(m_express(0, &newFormula), 0);

@@ -34,6 +34,7 @@
 #include "select/DlgIndicatorSelStock.h"
 #include "select/DlgIntelligentSelStock.h"
 #include "select/DlgUnionList.h"
+#include "store/CategoryNames.h"
 #include "select/DlgUnionConSelStock.h"
 
 using namespace formulary;

@@ -70,10 +70,15 @@ void CKqDisk::SetNowDataSizeRule(RecordSizeRule rule) { g_sizeRule = rule; }
 
 void CKqDisk::ClearNowData() { NowRecords().clear(); }
 
-const void* CKqDisk::GetNowData(const CodeInfo* code) {
+const void* CKqDisk::GetNowData(const CodeInfo* code) { return GetNowData(code, nullptr); }
+
+const void* CKqDisk::GetNowData(const CodeInfo* code, uint32_t* size) {
+  if (size) *size = 0;
   if (!code) return nullptr;
   auto it = NowRecords().find(KeyOf(*code));
-  return it == NowRecords().end() ? nullptr : it->second.data();
+  if (it == NowRecords().end()) return nullptr;
+  if (size) *size = (uint32_t)it->second.size();
+  return it->second.data();
 }
 
 void CKqDisk::KeepNowData(const void* packet, uint32_t length) {

@@ -1,5 +1,7 @@
 // The workspace frame as the chart library's host: request collection, the messages chart
 // objects send it, opening a page for a stock, and refreshing views after a settings change.
+#include <evalcore/FormulaCalc.h>
+
 #include "frame/KqChildFrame.h"
 #include "info/browser/DlgKqInfoDataBrowse.h"
 #include "bars/infotree/DlgToolBarInfoTree.h"
@@ -178,6 +180,7 @@ int CKqChildFrame::CollectAuxiliaryRequests(RequestList& requests, LengthList& l
   windows.orderBarStocks = [](CWnd* bar, kr::quote::net::StockArray& stocks) {
     if (auto* order = dynamic_cast<CDlgToolBarInfoXiaDan*>(bar)) order->CollectStocks(stocks, 0);
   };
+  if (CFormulaCalc::IsAlarmRunning()) windows.formulaAlarms = CFormulaCalc::m_pAlarmCondition;
   return kr::quote::net::CollectAuxiliaryRequests(windows, requests, lengths);
 }
 

@@ -8,6 +8,7 @@
 #include <MarketRecords.h>
 #include <StockManager.h>
 #include <SysbenchMessages.h>
+#include <evalcore/records.h>
 
 #include <cstring>
 
@@ -94,6 +95,11 @@ void CollectAuxiliaryStocks(const AuxiliaryWindows& windows, StockArray& stocks)
   AddResolved(ticker, stocks);
   for (INT_PTR i = 0; i < bar.GetSize(); ++i)
     if (bar[i] != nullptr) stocks.Add(bar[i]);
+  if (const auto* alarms = static_cast<const AlarmCalcList*>(windows.formulaAlarms))
+    for (INT_PTR i = 0; i < alarms->GetSize(); ++i)
+      if (const AlarmCalcData* record = (*alarms)[i]; record && record->m_bActive)
+        for (INT_PTR k = 0; k < record->m_ayStock.GetSize(); ++k)
+          if (record->m_ayStock[k] != nullptr) stocks.Add(record->m_ayStock[k]);
 }
 
 int CollectAuxiliaryRequests(const AuxiliaryWindows& windows, CArray<char*, char*>& packets,

@@ -35,9 +35,12 @@ struct AuxiliaryWindows {
   CWnd* orderBar = nullptr;   // bar 4103 of the main frame
   // The order-entry bar's own stocks (its collection in mode 0).
   std::function<void(CWnd* bar, StockArray& stocks)> orderBarStocks;
+  // The formula alerts' calculation list while their run is on (an AlarmCalcList), or null.
+  const void* formulaAlarms = nullptr;
 };
 // The stocks of the alert list, then the ticker (each code resolved, unknown ones skipped),
-// then the order-entry bar when it is shown. A stock may come more than once.
+// then the order-entry bar when it is shown, then those of the formula alerts switched on.
+// A stock may come more than once.
 void CollectAuxiliaryStocks(const AuxiliaryWindows& windows, StockArray& stocks);
 // Both steps: the frame's CollectAuxiliaryRequests; 0.
 int CollectAuxiliaryRequests(const AuxiliaryWindows& windows, CArray<char*, char*>& packets,

@@ -6,6 +6,7 @@
 #include <PublicData.h>
 #include <SysbenchMessages.h>
 #include <basekit/compress.h>
+#include <datavault/KqDisk.h>
 
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "Log.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
+#include "net/InitialLoad.h"
 #include "dialogs/notice/NoticeThread.h"
 #include "dialogs/progress/ProgressDlg.h"
 #include "pages/ViewCutPage.h"
@@ -506,6 +508,10 @@ void OnCommData(CKqChildFrame* frame, CNI_ReceiveData* rec) {
     } else {
       StoreAnswerLocally(p, (int)rec->m_nReceived, (int)rec->m_nReceived);
       if (type == kAnsFileAnswer) CheckFileAnswerName(p, rec->m_nReceived);
+    }
+    // The newest quote of each instrument, which the formula alerts read.
+    if (type == 0x0201 || type == 0x0A01) {
+      if (CKqDisk* disk = GetSharedDisk()) disk->KeepNowData(p, rec->m_nReceived);
     }
     DispatchAnswer(frame, rec);
   }

@@ -140,6 +140,8 @@ class CKqDisk {
   // of the instrument: a CodeInfo first, then its values; null when none came. Valid
   // until the store takes the next record of that instrument.
   const void* GetNowData(const CodeInfo* code);
+  // The same with the record's whole size in bytes (0 with no record).
+  const void* GetNowData(const CodeInfo* code, uint32_t* size);
   // Keeps the real-time records of an answer or push (type, count and records from byte
   // 16 as the server sends them); records past the bytes given are not read. The whole
   // size of a record comes from the rule the program names (0: unknown, the walk ends).

@@ -576,3 +576,65 @@ struct TCaclTemp {
   ZetDrawData* m_pValue1 = nullptr;
   ZetDrawData* m_pValue2 = nullptr;
 };
+
+// ---- alerts -------------------------------------------------------------------------------
+// A fired alert not seen yet (AlarmDisplayData::m_nFlags).
+inline constexpr WORD ALARM_RESULT_NEW = 0x0001;
+
+// One alert as the alert run watches it: the run condition (owned), the stocks (the host's
+// records, not owned), whether to evaluate it, its passes, its period in seconds and sound.
+// Native fields: host and engine share one build.
+struct AlarmCalcData {
+  AlarmCalcData() = default;
+  explicit AlarmCalcData(const char* sound) : m_strSound(sound) {}
+  ~AlarmCalcData() { Free(); }
+  AlarmCalcData(const AlarmCalcData&) = delete;
+  AlarmCalcData& operator=(const AlarmCalcData&) = delete;
+  // The condition freed, the stocks emptied, the sound emptied.
+  void Free();
+
+  SelStockCondition* m_pCondition = nullptr;
+  CArray<StockUserInfo*, StockUserInfo*> m_ayStock;
+  int32_t m_bActive = 0;
+  int32_t m_nCalcCount = 0;
+  int32_t m_nParam1 = 0;
+  int32_t m_nParam2 = 1;
+  int32_t m_nPeriod = 1;
+  CString m_strSound;
+};
+using AlarmCalcList = CArray<AlarmCalcData*, AlarmCalcData*>;
+
+// One fired alert: when (MMDDHHMM, local time), which stock, its description and alert
+// name, up to three numbers (the 5-, 10- and 20-bar mean closes), the alert's index in the
+// calculation list and the flags.
+class AlarmDisplayData {
+ public:
+  // Empty, for reading: now as MMDDHHMM, no stock, no numbers, index -1, new.
+  AlarmDisplayData();
+  AlarmDisplayData(const AlarmDisplayData& other);
+  AlarmDisplayData& operator=(const AlarmDisplayData& other);
+  // Storing writes the flags without ALARM_RESULT_NEW and clears it in the record.
+  void Serialize(CArchive& ar);
+  // "MM-DD hh:mm".
+  CString FormatTime() const;
+  static CString FormatTime(int32_t mmddhhmm);
+  // The local time now as MMDDHHMM.
+  static int32_t Now();
+  // The six code characters up to the first NUL.
+  CString GetCode() const;
+  // The stock's key, shaped as the hosts' CodeInfo.
+  const CodeInfo* GetCodeInfo() const { return reinterpret_cast<const CodeInfo*>(&m_code); }
+  void SetCodeInfo(const CodeInfo* code);
+
+  int32_t m_nTime = 0;
+  struct {
+    int16_t m_marketType;
+    char m_code[6];
+  } m_code{};
+  CString m_strText;
+  CString m_strName;
+  CArray<double, double> m_ayValue;
+  int32_t m_nIndex = -1;
+  WORD m_nFlags = ALARM_RESULT_NEW;
+  void* m_pExtra = nullptr;
+};

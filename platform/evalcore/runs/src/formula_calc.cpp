@@ -4,6 +4,7 @@
 
 #include <evalcore/records.h>
 
+#include "alarm_run.h"
 #include "block_statistics_run.h"
 #include "selection_run.h"
 
@@ -46,6 +47,7 @@ void CFormulaCalc::Stop() {
 }
 
 void CFormulaCalc::EndRuns() {
+  kr::eval::runs::StopAlarmRun([] { kr::ui::ServeIncomingSends(); });
   kr::eval::runs::EndSelections([] { kr::ui::ServeIncomingSends(); });
   kr::eval::runs::EndBlockStatistics([] { kr::ui::ServeIncomingSends(); });
 }
@@ -62,10 +64,13 @@ int CFormulaCalc::GetRunningCount() {
   return kr::eval::runs::RunningSelections() + kr::eval::runs::RunningBlockStatistics();
 }
 
-int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : 0; }
+int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : kr::eval::runs::StartAlarmRun(); }
 
 void CFormulaCalc::StopAlarm() {
   if (Installed()) Installed()->StopAlarm();
+  else kr::eval::runs::StopAlarmRun([] { kr::ui::ServeIncomingSends(); });
 }
+
+int CFormulaCalc::IsAlarmRunning() { return kr::eval::runs::AlarmRunning() ? 1 : 0; }
 
 long CFormulaCalc::BvqExchCalc(void* argument) { return Installed() ? Installed()->BvqExchCalc(argument) : 0; }

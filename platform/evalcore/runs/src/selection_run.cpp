@@ -539,6 +539,11 @@ void EndSelections(void (*serve)()) { g_reporters.EndAll(serve); }
 
 int RunningSelections() { return g_running.load(); }
 
+CString SelectionBarFolder() {
+  std::lock_guard hold(g_settingsLock);
+  return g_barFolder;
+}
+
 void SetSelectionWorkers(int count) { g_workers = count; }
 
 void SetSelectionBarFolder(const char* folder) {

@@ -1,6 +1,8 @@
 // The selection run behind CFormulaCalc::Start and Stop.
 #pragma once
 
+#include <afx.h>
+
 namespace kr::eval::runs {
 
 // Starts a run over the static condition and stock list; 1 when it started.
@@ -13,5 +15,7 @@ void EndSelections(void (*serve)());
 int RunningSelections();
 void SetSelectionWorkers(int count);
 void SetSelectionBarFolder(const char* folder);
+// The folder SetBarFolder named (empty: the client's data folder); the alert run reads there too.
+CString SelectionBarFolder();
 
 }  // namespace kr::eval::runs

@@ -18,13 +18,9 @@ using BlockCalcReport = ::BlockCalcResult;
 // Code 17: the engine's own record.
 using SelectProgressReport = ::SelectProgress;
 
-// Code 27: time as MMDDhhmm, the stock, the description and the condition's text.
-struct FiredAlarmReport {
-  int32_t m_nTime = 0;
-  CodeInfo m_code{};
-  const char* m_pszDescribe = nullptr;
-  const char* m_pszCondition = nullptr;
-};
+// Code 27: the engine's fired alert (time as MMDDhhmm, the stock, the description, the
+// alert's name).
+using FiredAlarmReport = ::AlarmDisplayData;
 
 // "MM-DD hh:mm" of an MMDDhhmm time, each part two digits.
 CString AlarmTimeText(int32_t mmddhhmm);

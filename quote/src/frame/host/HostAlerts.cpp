@@ -62,24 +62,14 @@ LRESULT FiredAlarm(CKqChildFrame* frame, const FiredAlarmReport* alarm) {
 }
 }  // namespace
 
-CString AlarmTimeText(int32_t t) {
-  const int parts[4] = {t / 1000000, t / 10000 % 100, t / 100 % 100, t % 100};
-  static const char* const kLead[4] = {"", "-", " ", ":"};
-  CString text;
-  for (int i = 0; i < 4; ++i) {
-    CString part;
-    part.Format(parts[i] < 10 ? "%s0%d" : "%s%d", kLead[i], parts[i]);
-    text += part;
-  }
-  return text;
-}
+CString AlarmTimeText(int32_t t) { return AlarmDisplayData::FormatTime(t); }
 
 CString AlarmNoticeText(const FiredAlarmReport& alarm) {
-  const CString code(alarm.m_code.m_code, (int)strnlen(alarm.m_code.m_code, sizeof alarm.m_code.m_code));
-  const CString describe = alarm.m_pszDescribe && *alarm.m_pszDescribe ? alarm.m_pszDescribe : "无";
+  const CString code = alarm.GetCode();
+  const CString describe = alarm.m_strText.IsEmpty() ? CString("无") : alarm.m_strText;
   CString text;
   text.Format("股票%s预警提示信息开始\r\n\r\n预警条件:%s\r\n预警时间:%s\r\n预警描述:%s\r\n\r\n股票%s预警提示信息终止\r\n\r\n",
-              (LPCSTR)code, alarm.m_pszCondition ? alarm.m_pszCondition : "", (LPCSTR)AlarmTimeText(alarm.m_nTime),
+              (LPCSTR)code, (LPCSTR)alarm.m_strName, (LPCSTR)AlarmTimeText(alarm.m_nTime),
               (LPCSTR)describe, (LPCSTR)code);
   return text;
 }

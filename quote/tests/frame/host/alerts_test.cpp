@@ -61,8 +61,8 @@ class Alerts : public HostFrames {
     a.m_nTime = 12050907;
     a.m_code.m_marketType = 0x1101;
     std::memcpy(a.m_code.m_code, "600000", 6);
-    a.m_pszDescribe = describe;
-    a.m_pszCondition = "MA5>MA10";
+    a.m_strText = describe ? describe : "";
+    a.m_strName = "MA5>MA10";
     return a;
   }
   RequestSink manager;

@@ -3,9 +3,9 @@
 // reports to m_pMsgWnd (alerts to m_pAlarmWnd) by synchronous JW_USER_COMPILEDATA sends
 // and copies the condition it was started with before Start returns.
 //
-// The selection run (selection_run.cpp) and the block-statistics run of a condition of kind
-// 0x4000 (block_statistics_run.cpp) are built; StartAlarm answers 0, StopAlarm does
-// nothing, BvqExchCalc answers 0. A host's tests install a Script to play the engine.
+// The selection run (selection_run.cpp), the block-statistics run of a condition of kind
+// 0x4000 (block_statistics_run.cpp) and the alert run (alarm_run.cpp) are built;
+// BvqExchCalc answers 0. A host's tests install a Script to play the engine.
 #pragma once
 
 class CWnd;
@@ -55,8 +55,14 @@ class CFormulaCalc {
   static FieldSource GetFieldSource();
   // Selection and block-statistics runs that have not ended yet.
   static int GetRunningCount();
+  // The alert run over m_pAlarmCondition (an AlarmCalcList): each active record is tested
+  // every m_nPeriod seconds on its stocks' day bars and today's bar from their latest
+  // quotes; a stock whose condition turns true is sent to m_pAlarmWnd as code 27 (an
+  // AlarmDisplayData). 1 when the run goes on (a start while it runs takes the list again),
+  // 0 without a list. StopAlarm returns once the run has ended: nothing is sent after it.
   static int StartAlarm();
   static void StopAlarm();
+  static int IsAlarmRunning();
   static long BvqExchCalc(void* argument);
 
   // What a test puts in the engine's place: each call above goes to it while installed.

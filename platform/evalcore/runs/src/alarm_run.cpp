@@ -1,0 +1,623 @@
+// The alert run: a controller thread makes a pass whenever a record is due, and every pass
+// begins and ends on the UI thread (one send each to the run's own window). At the start
+// it copies what it needs of the host's list (each record's switch, period, condition and
+// stocks with their latest quotes), so it never holds a pointer into that list while it
+// computes; at the end it adds the passes to the records' counts and sends the fired
+// alerts. The manager may rebuild its list between passes without a race.
+#include "alarm_run.h"
+
+#include <afxwin.h>
+
+#include <MarketRecords.h>
+#include <StockManager.h>
+#include <SysbenchMessages.h>
+#include <datavault/KqDisk.h>
+#include <evalcore/core.h>
+#include <evalcore/records.h>
+#include <KqFilePath.h>
+#include <kr/clock.h>
+#include <kr/paths.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "evalcore/FormulaCalc.h"
+#include "selection_run.h"
+
+namespace kr::eval::runs {
+
+namespace {
+
+constexpr WORD kKeepWatching = 0x0008;
+constexpr int16_t kDayUnit = 16;
+constexpr UINT kReadList = WM_USER + 1;
+constexpr UINT kReport = WM_USER + 2;
+// A pass looks at the list at least this often, so that an alert added without a new
+// start, or switched on, is seen soon even while every other record waits for its period.
+constexpr uint64_t kLongestWaitMs = 1000;
+// Quote record: code (8), head (24), then open, high, low, new price and volume (32-bit)
+// and the amount (float).
+constexpr uint32_t kQuoteBody = 32;
+constexpr uint32_t kQuoteNeeds = kQuoteBody + 24;
+
+// ---- a condition as the run tests it --------------------------------------------------------
+
+struct PlanEval {
+  ProgramPtr program;
+  std::vector<double> params;
+};
+struct PlanCond {
+  SingleSelCondition cond;
+  int eval = -1;
+  int line = -1, line1 = -1, line2 = -1;
+};
+struct PlanGroup {
+  std::vector<int> conds;
+  bool all = true;
+  int nearest = 0, farthest = 0;
+};
+// Everything a worker needs of a record's condition, made on the UI thread. Its signature
+// changes whenever what it computes does, which starts the record's watch afresh.
+struct Plan {
+  std::vector<PlanEval> evals;
+  std::vector<PlanCond> conds;
+  std::vector<PlanGroup> groups;  // empty: conds[0] alone
+  std::string signature;
+};
+
+bool IsNumberText(const CString& text) {
+  CString t = CString(text).Trim();
+  const char c = t.IsEmpty() ? 0 : t[0];
+  return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+}
+
+int LineOf(const CString& text, const Program& p) {
+  CString t = CString(text).Trim();
+  if (t.IsEmpty() || IsNumberText(t)) return -1;
+  const int i = p.FindOutput(std::string(t.GetString()));
+  return i < 0 ? -2 : i;
+}
+
+int TestedLineOf(const SingleSelCondition& c, const Program& p) {
+  const int outputs = static_cast<int>(p.Outputs().size());
+  if (outputs == 0) return -1;
+  switch (c.m_cCompare) {
+    case 8: return outputs - 1;
+    case 9: return p.FindOutput("ENTERLONG");
+    case 10: return 0;
+  }
+  return c.m_strLine.IsEmpty() ? 0 : p.FindOutput(std::string(c.m_strLine.GetString()));
+}
+
+// False for a condition that names no formula, or one the store does not know or cannot
+// compile: the record is then skipped.
+bool AddCondition(Plan& plan, const SingleSelCondition& c) {
+  if (c.m_strExp.IsEmpty()) return false;
+  CMapVariabile* store = CFormulaCalc::m_pExternExpression ? CFormulaCalc::m_pExternExpression
+                                                           : CExpression::m_pExternExpression;
+  CValue* value = nullptr;
+  if (!store || !store->Lookup(c.m_strExp, c.m_nType, value) || !value) return false;
+  CExpression* exp = value->GetExpByCompile();
+  if (exp && !exp->IsCompile()) exp->Compile();
+  ProgramPtr program = exp && exp->IsCompile() ? exp->GetProgram() : nullptr;
+  if (!program) return false;
+  PlanCond t;
+  t.cond.Copy(c);
+  std::vector<double> params;
+  CMapVariabile* values = exp->GetParamVar();
+  for (INT_PTR i = 0; values && i < values->GetValueCount(); ++i) params.push_back(values->GetValueAt(i)->GetValue());
+  for (size_t i = 0; i < plan.evals.size() && t.eval < 0; ++i)
+    if (plan.evals[i].program == program && plan.evals[i].params == params) t.eval = static_cast<int>(i);
+  if (t.eval < 0) {
+    plan.evals.push_back({program, params});
+    t.eval = static_cast<int>(plan.evals.size()) - 1;
+  }
+  t.line = TestedLineOf(c, *program);
+  if (c.m_cCompare <= 7) {
+    t.line1 = c.m_cCompare == 6 || c.m_cCompare == 7 ? -1 : LineOf(c.m_strValue1, *program);
+    t.line2 = LineOf(c.m_strValue2, *program);
+  }
+  CString key;
+  key.Format("%p|%d|%d|%s|%s|%s|", static_cast<const void*>(program.get()), c.m_nType, c.m_cCompare,
+             c.m_strLine.GetString(), c.m_strValue1.GetString(), c.m_strValue2.GetString());
+  plan.signature += key.GetString();
+  for (double p : params) plan.signature += std::to_string(p) + ",";
+  plan.conds.push_back(std::move(t));
+  return true;
+}
+
+std::shared_ptr<Plan> MakePlan(const SelStockCondition* condition) {
+  if (!condition) return nullptr;
+  auto plan = std::make_shared<Plan>();
+  if (condition->m_pSingle) {
+    if (!AddCondition(*plan, *condition->m_pSingle)) return nullptr;
+    return plan;
+  }
+  const UnionSelCondition* u = condition->m_pUnion;
+  if (!u || !u->m_pGroups || u->IsEmpty()) return nullptr;
+  for (INT_PTR g = 0; g < u->m_pGroups->GetSize(); ++g) {
+    const UnionSelConditionSub* sub = (*u->m_pGroups)[g];
+    if (!sub || !sub->m_pConditions || sub->m_pConditions->GetSize() == 0) continue;
+    PlanGroup group;
+    group.all = sub->m_cAll != 0;
+    group.nearest = std::max(0, static_cast<int>(std::min(sub->m_nBegin, sub->m_nEnd)));
+    group.farthest = std::max(0, static_cast<int>(std::max(sub->m_nBegin, sub->m_nEnd)));
+    for (INT_PTR k = 0; k < sub->m_pConditions->GetSize(); ++k) {
+      const SingleSelCondition* c = (*sub->m_pConditions)[k];
+      if (!c) continue;
+      if (!AddCondition(*plan, *c)) return nullptr;
+      group.conds.push_back(static_cast<int>(plan->conds.size()) - 1);
+    }
+    plan->signature += group.all ? "&" : "|";
+    plan->signature += std::to_string(group.nearest) + "-" + std::to_string(group.farthest) + ";";
+    plan->groups.push_back(std::move(group));
+  }
+  if (plan->groups.empty()) return nullptr;
+  return plan;
+}
+
+// ---- what a pass copies of the host's list -----------------------------------------------
+
+struct Quote {
+  bool has = false;
+  double open = 0, high = 0, low = 0, close = 0, vol = 0, amount = 0;
+};
+struct StockCopy {
+  CodeInfo code{};
+  long unit = 1;
+  Quote quote;
+};
+struct RecordCopy {
+  bool active = false;
+  int period = 1;
+  std::shared_ptr<Plan> plan;
+  std::vector<StockCopy> stocks;
+};
+struct ListCopy {
+  bool present = false;
+  std::vector<RecordCopy> records;
+};
+
+uint64_t KeyOf(const CodeInfo& c) {
+  uint64_t k = 0;
+  std::memcpy(&k, &c, sizeof k);
+  return k;
+}
+
+Quote ReadQuote(CKqDisk& disk, const CodeInfo& code, long unit) {
+  Quote q;
+  uint32_t size = 0;
+  const auto* p = static_cast<const char*>(disk.GetNowData(&code, &size));
+  if (!p || size < kQuoteNeeds) return q;
+  int32_t v[4];
+  uint32_t vol = 0;
+  float amount = 0;
+  std::memcpy(v, p + kQuoteBody, sizeof v);
+  std::memcpy(&vol, p + kQuoteBody + 16, 4);
+  std::memcpy(&amount, p + kQuoteBody + 20, 4);
+  // No trade yet today: no bar of today.
+  if (v[0] <= 0 || v[3] <= 0) return q;
+  const double u = static_cast<double>(unit > 0 ? unit : 1);
+  q.has = true;
+  q.open = v[0] / u;
+  q.high = std::max(v[1], v[3]) / u;
+  q.low = (v[2] > 0 ? std::min(v[2], v[3]) : v[3]) / u;
+  q.close = v[3] / u;
+  q.vol = vol;
+  q.amount = amount;
+  return q;
+}
+
+// On the UI thread.
+void CopyList(ListCopy& out) {
+  auto* list = static_cast<AlarmCalcList*>(CFormulaCalc::m_pAlarmCondition);
+  if (!list) return;
+  out.present = true;
+  CKqDisk disk;
+  out.records.resize(static_cast<size_t>(list->GetSize()));
+  for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+    const AlarmCalcData* r = (*list)[i];
+    RecordCopy& c = out.records[static_cast<size_t>(i)];
+    if (!r) continue;
+    c.active = r->m_bActive != 0;
+    c.period = std::max(1, static_cast<int>(r->m_nPeriod));
+    if (!c.active) continue;
+    c.plan = MakePlan(r->m_pCondition);
+    if (!c.plan) continue;
+    for (INT_PTR s = 0; s < r->m_ayStock.GetSize(); ++s) {
+      const StockUserInfo* stock = r->m_ayStock[s];
+      if (!stock) continue;
+      StockCopy sc;
+      sc.code = stock->m_stockCode;
+      sc.unit = CStockManager::GetStockPriceUnit(&sc.code);
+      sc.quote = ReadQuote(disk, sc.code, sc.unit);
+      c.stocks.push_back(sc);
+    }
+  }
+}
+
+// ---- one watched stock ----------------------------------------------------------------------
+
+int TodayOnClock() {
+  const CTime now = CTime::GetCurrentTime();
+  return now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
+}
+
+// One stock under one record: its bars (the day file's, then today's from the latest quote)
+// and evaluators, kept from pass to pass.
+struct Watch {
+  bool loaded = false, readable = false;
+  Bars bars;
+  size_t fileBars = 0;  // bars that came from the file; a bar past them is today's
+  std::vector<std::unique_ptr<Evaluator>> evaluators;
+  bool wasTrue = false;
+  uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
+
+  // native: the folder in the system's form (empty: not resolved); folder as the client names it.
+  bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder) {
+    if (loaded) return readable;
+    loaded = true;
+    CArray<StockDay, StockDay&> days;
+    // The file by its name in the resolved folder; only a name spelt otherwise on disk is
+    // looked for the slow way.
+    bool read = false, damaged = false;
+    if (!native.empty()) {
+      CString file;
+      file.Format("/%04X%s.day", (unsigned)(uint16_t)code.m_marketType, code.GetCode().GetString());
+      read = CKqDisk::ReadNativeBarFile((native + file.GetString()).c_str(), days, &damaged);
+    }
+    if (!read && !damaged) {
+      const CString path = CKqDisk::GetDayOfPath(&code, kDayUnit, 0, folder.IsEmpty() ? nullptr : (LPCSTR)folder);
+      read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, days);
+    }
+    if (!read) return false;
+    const double u = static_cast<double>(unit > 0 ? unit : 1);
+    const int today = TodayOnClock();
+    INT_PTR n = days.GetSize();
+    // A bar of today in the file is what the quotes replace.
+    while (n > 0 && days[n - 1].m_lDate >= today) --n;
+    bars.Resize(static_cast<size_t>(n));
+    for (INT_PTR i = 0; i < n; ++i) {
+      const StockDay& d = days[i];
+      bars.date[i] = d.m_lDate;
+      bars.open[i] = d.m_lOpenPrice / u;
+      bars.high[i] = d.m_lMaxPrice / u;
+      bars.low[i] = d.m_lMinPrice / u;
+      bars.close[i] = d.m_lClosePrice / u;
+      bars.amount[i] = static_cast<double>(d.m_lMoney);
+      bars.vol[i] = static_cast<double>(d.m_lTotal);
+    }
+    fileBars = static_cast<size_t>(n);
+    readable = true;
+    return true;
+  }
+
+  void PutQuote(const Quote& q) {
+    if (!q.has) return;
+    if (bars.Size() == fileBars) {
+      bars.Resize(fileBars + 1);
+      bars.date[fileBars] = TodayOnClock();
+    }
+    const size_t i = fileBars;
+    bars.open[i] = q.open;
+    bars.high[i] = q.high;
+    bars.low[i] = q.low;
+    bars.close[i] = q.close;
+    bars.vol[i] = q.vol;
+    bars.amount[i] = q.amount;
+  }
+
+  bool CondHolds(const Plan& plan, int c, int bar) const {
+    if (bar < 0) return false;
+    const PlanCond& t = plan.conds[static_cast<size_t>(c)];
+    const Evaluator& ev = *evaluators[static_cast<size_t>(t.eval)];
+    std::vector<double> missing;
+    auto lineOf = [&](int i) -> std::span<const double> {
+      if (i == -1) return {};
+      if (i < 0 || static_cast<size_t>(i) >= ev.OutputCount()) {
+        missing.assign(ev.Size(), kNoValue);
+        return missing;
+      }
+      return ev.Output(static_cast<size_t>(i));
+    };
+    if (t.line < 0 || static_cast<size_t>(t.line) >= ev.OutputCount()) return false;
+    return t.cond.IsTrue(ev.Output(static_cast<size_t>(t.line)), lineOf(t.line1), lineOf(t.line2), bar) != FALSE;
+  }
+
+  bool Holds(const Plan& plan, int bar) const {
+    if (plan.groups.empty()) return CondHolds(plan, 0, bar);
+    for (const PlanGroup& g : plan.groups) {
+      bool holds = false;
+      for (int back = g.nearest; back <= g.farthest && !holds; ++back) {
+        bool all = true, any = false;
+        for (int c : g.conds) {
+          const bool h = CondHolds(plan, c, bar - back);
+          all = all && h;
+          any = any || h;
+        }
+        holds = g.all ? all : any;
+      }
+      if (!holds) return false;
+    }
+    return true;
+  }
+
+  // Evaluates at the last bar; true when the condition turned true there.
+  bool Test(const Plan& plan, const Quote& q) {
+    PutQuote(q);
+    if (bars.Size() == 0) return false;
+    if (evaluators.size() != plan.evals.size()) {
+      evaluators.clear();
+      for (const PlanEval& e : plan.evals) evaluators.push_back(std::make_unique<Evaluator>(e.program));
+    }
+    for (size_t e = 0; e < plan.evals.size(); ++e) evaluators[e]->Update(bars, plan.evals[e].params);
+    const bool now = Holds(plan, static_cast<int>(bars.Size()) - 1);
+    const bool turned = now && !wasTrue;
+    wasTrue = now;
+    return turned;
+  }
+
+  double MeanClose(size_t n) const {
+    if (bars.Size() < n) return kNoValue;
+    double sum = 0;
+    for (size_t i = bars.Size() - n; i < bars.Size(); ++i) sum += bars.close[i];
+    return sum / static_cast<double>(n);
+  }
+};
+
+struct RecordState {
+  std::string signature;
+  std::map<uint64_t, std::unique_ptr<Watch>> watches;
+  uint64_t nextDue = 0;
+  bool ended = false;  // fired and not to be kept: until the next start
+};
+
+// What a pass hands back to the UI thread.
+struct Report {
+  std::vector<int> passes;  // records evaluated in this pass
+  std::vector<AlarmDisplayData> fired;
+  std::vector<int> answers;  // per fired alert: the answer to code 27
+};
+
+// ---- the run --------------------------------------------------------------------------------
+
+class AlarmRun {
+ public:
+  // Should the host not have stopped the run, it is let go at the process's end: the thread
+  // it would wait for may be waiting on a UI thread that is gone.
+  ~AlarmRun() {
+    if (!thread_.joinable()) return;
+    stop_ = true;
+    if (wake_) ::SetEvent(wake_);
+    thread_.detach();
+  }
+
+  // On the UI thread.
+  int Start() {
+    std::lock_guard hold(lock_);
+    alarmWnd_ = CFormulaCalc::m_pAlarmWnd ? CFormulaCalc::m_pAlarmWnd->GetSafeHwnd() : nullptr;
+    if (!CFormulaCalc::m_pAlarmCondition) return 0;
+    restart_ = true;
+    if (thread_.joinable()) {
+      ::SetEvent(wake_);
+      return 1;
+    }
+    if (!MakeWindow()) return 0;
+    stop_ = false;
+    finished_ = false;
+    if (!wake_) wake_ = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (clockListener_ < 0) {
+      HANDLE wake = wake_;
+      clockListener_ = AddClockListener([wake] { ::SetEvent(wake); });
+    }
+    states_.clear();
+    thread_ = std::thread([this] { Loop(); });
+    return 1;
+  }
+
+  // On the UI thread: returns once the run has ended, serving its sends meanwhile.
+  void Stop(void (*serve)()) {
+    std::unique_lock hold(lock_);
+    if (!thread_.joinable()) return;
+    stop_ = true;
+    ::SetEvent(wake_);
+    hold.unlock();
+    while (!finished_.load()) {
+      if (serve) serve();
+      std::this_thread::yield();
+    }
+    thread_.join();
+    hold.lock();
+    if (clockListener_ >= 0) RemoveClockListener(clockListener_);
+    clockListener_ = -1;
+    if (wnd_ && ::IsWindow(wnd_)) ::DestroyWindow(wnd_);
+    wnd_ = nullptr;
+    states_.clear();
+  }
+
+  bool Running() {
+    std::lock_guard hold(lock_);
+    return thread_.joinable() && !finished_.load();
+  }
+
+  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == kReadList) {
+      CopyList(*reinterpret_cast<ListCopy*>(l));
+      return 1;
+    }
+    if (m == kReport) {
+      reinterpret_cast<AlarmRun*>(w)->Deliver(*reinterpret_cast<Report*>(l));
+      return 1;
+    }
+    return ::DefWindowProcA(h, m, w, l);
+  }
+
+ private:
+  bool MakeWindow() {
+    static const bool registered = [] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = &AlarmRun::Proc;
+      wc.lpszClassName = "KrAlarmRun";
+      return ::RegisterClassA(&wc) != 0;
+    }();
+    (void)registered;
+    if (wnd_ && ::IsWindow(wnd_)) return true;
+    wnd_ = ::CreateWindowExA(0, "KrAlarmRun", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    return wnd_ != nullptr;
+  }
+
+  // On the UI thread, at the end of a pass.
+  void Deliver(Report& report) {
+    auto* list = static_cast<AlarmCalcList*>(CFormulaCalc::m_pAlarmCondition);
+    if (list)
+      for (int i : report.passes)
+        if (i < list->GetSize() && (*list)[i]) ++(*list)[i]->m_nCalcCount;
+    HWND target;
+    {
+      std::lock_guard hold(lock_);
+      target = alarmWnd_;
+    }
+    report.answers.assign(report.fired.size(), -1);
+    for (size_t k = 0; k < report.fired.size(); ++k) {
+      if (stop_.load()) break;  // asked to end: nothing more is told
+      if (!target || !::IsWindow(target)) break;
+      report.answers[k] = static_cast<int>(
+          ::SendMessage(target, JW_USER_COMPILEDATA, 27, reinterpret_cast<LPARAM>(&report.fired[k])));
+    }
+  }
+
+  void Loop() {
+    const CString folder = SelectionBarFolder();
+    std::string native;
+    if (kr::ResolvePath(folder.IsEmpty() ? CKqFilePath::GetPath(21) : folder, &native)) {
+      while (native.size() > 1 && native.back() == '/') native.pop_back();
+    } else {
+      native.clear();
+    }
+    while (!stop_.load()) {
+      {
+        std::lock_guard hold(lock_);
+        if (restart_) {
+          for (auto& [i, s] : states_) s.ended = false;
+          restart_ = false;
+        }
+      }
+      ListCopy copy;
+      if (!::SendMessage(wnd_, kReadList, 0, reinterpret_cast<LPARAM>(&copy))) break;
+      if (stop_.load()) break;
+      const uint64_t now = ProcessClock().TickMs();
+      Report report;
+      Pass(copy, now, native, folder, report);
+      if (!report.passes.empty() || !report.fired.empty()) {
+        if (!::SendMessage(wnd_, kReport, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&report))) break;
+        for (size_t k = 0; k < report.fired.size(); ++k)
+          if (report.answers[k] >= 0 && !(report.answers[k] & kKeepWatching))
+            states_[report.fired[k].m_nIndex].ended = true;
+      }
+      uint64_t deadline = now + kLongestWaitMs;
+      for (const auto& [i, s] : states_)
+        if (i < static_cast<int>(copy.records.size()) && copy.records[static_cast<size_t>(i)].plan && !s.ended)
+          deadline = std::min(deadline, s.nextDue);
+      // A move of a manual clock sets the event too, so a move between reading the clock
+      // and waiting is never missed.
+      for (uint64_t t = ProcessClock().TickMs(); t < deadline && !stop_.load() && !restart_.load();
+           t = ProcessClock().TickMs())
+        ::WaitForSingleObject(wake_, static_cast<DWORD>(deadline - t));
+    }
+    finished_ = true;
+  }
+
+  struct Job {
+    int record;
+    Watch* watch;
+    const StockCopy* stock;
+    bool fired = false;
+  };
+
+  void Pass(const ListCopy& copy, uint64_t now, const std::string& native, const CString& folder, Report& report) {
+    ++passes_;
+    std::vector<Job> jobs;
+    std::vector<const Plan*> plans(copy.records.size(), nullptr);
+    for (size_t i = 0; i < copy.records.size(); ++i) {
+      const RecordCopy& r = copy.records[i];
+      RecordState& s = states_[static_cast<int>(i)];
+      if (!r.active || !r.plan) continue;
+      if (s.signature != r.plan->signature) {
+        s.signature = r.plan->signature;
+        s.watches.clear();
+      }
+      if (s.ended || now < s.nextDue) continue;
+      s.nextDue = now + static_cast<uint64_t>(r.period) * 1000;
+      plans[i] = r.plan.get();
+      report.passes.push_back(static_cast<int>(i));
+      for (const StockCopy& stock : r.stocks) {
+        std::unique_ptr<Watch>& w = s.watches[KeyOf(stock.code)];
+        if (!w) w = std::make_unique<Watch>();
+        if (w->pass == passes_) continue;
+        w->pass = passes_;
+        jobs.push_back({static_cast<int>(i), w.get(), &stock});
+      }
+    }
+    if (jobs.empty()) return;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
+        if (stop_.load()) return;
+        Job& j = jobs[k];
+        if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder)) continue;
+        j.fired = j.watch->Test(*plans[static_cast<size_t>(j.record)], j.stock->quote);
+      }
+    };
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int count = std::clamp(static_cast<int>(jobs.size()), 1, cores);
+    std::vector<std::thread> workers;
+    for (int w = 1; w < count; ++w) workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers) t.join();
+    for (const Job& j : jobs) {
+      if (!j.fired) continue;
+      AlarmDisplayData a;
+      a.SetCodeInfo(&j.stock->code);
+      for (size_t n : {5u, 10u, 20u}) {
+        const double mean = j.watch->MeanClose(n);
+        if (std::isnan(mean)) break;
+        a.m_ayValue.Add(mean);
+      }
+      a.m_nIndex = j.record;
+      a.m_nFlags = ALARM_RESULT_NEW;
+      report.fired.push_back(a);
+    }
+  }
+
+  std::mutex lock_;
+  std::thread thread_;
+  HANDLE wake_ = nullptr;
+  HWND wnd_ = nullptr;
+  HWND alarmWnd_ = nullptr;
+  std::atomic<bool> stop_{false}, finished_{false};
+  std::atomic<bool> restart_{false};
+  int clockListener_ = -1;
+  std::map<int, RecordState> states_;  // the controller's own
+  uint64_t passes_ = 0;
+};
+
+AlarmRun& TheRun() {
+  static AlarmRun run;
+  return run;
+}
+
+}  // namespace
+
+int StartAlarmRun() { return TheRun().Start(); }
+void StopAlarmRun(void (*serve)()) { TheRun().Stop(serve); }
+bool AlarmRunning() { return TheRun().Running(); }
+
+}  // namespace kr::eval::runs

@@ -1,0 +1,301 @@
+// The alert run on bar files and a scripted series of quotes, on a manual clock: when it
+// fires, what it sends, how often each record is tested, and that it stays quiet once
+// stopped.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+
+#include <MarketRecords.h>
+#include <SysbenchMessages.h>
+#include <datavault/KqDisk.h>
+#include <evalcore/FormulaCalc.h>
+#include <evalcore/records.h>
+#include <kr/clock.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kr/test/pump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kQuoteRecord = 144;  // code, head, the stock body
+constexpr short kMarket = 0x1101;
+
+// The alerts window: records every code 27 and answers with the flags the test sets.
+struct Heard {
+  std::vector<AlarmDisplayData> fired;
+  LRESULT answer = 0x0008;
+};
+Heard* g_heard = nullptr;
+
+LRESULT CALLBACK AlarmWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == JW_USER_COMPILEDATA && w == 27 && g_heard) {
+    g_heard->fired.push_back(*reinterpret_cast<const AlarmDisplayData*>(l));
+    return g_heard->answer;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+int QuoteSize(short) { return kQuoteRecord; }
+
+class AlarmRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kr::SetProcessClock(&clock_);
+    folder_ = fs::temp_directory_path() / ("alarm_run_" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    CFormulaCalc::SetBarFolder(folder_.string().c_str());
+    CFormulaCalc::m_pExternExpression = &store_;
+    AddFormula("UP", 2, "CLOSE>OPEN;");
+    AddFormula("TS", 4, "ENTERLONG:CLOSE>REF(CLOSE,1);EXITLONG:CLOSE<REF(CLOSE,1);");
+    static const bool registered = [] {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = AlarmWindowProc;
+      wc.lpszClassName = "AlarmRunTestWindow";
+      return RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    hwnd_ = CreateWindowEx(0, "AlarmRunTestWindow", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    wnd_.Attach(hwnd_);
+    CFormulaCalc::m_pAlarmWnd = &wnd_;
+    CFormulaCalc::m_pAlarmCondition = &list_;
+    CKqDisk::SetNowDataSizeRule(&QuoteSize);
+    CKqDisk::ClearNowData();
+    g_heard = &heard_;
+  }
+  void TearDown() override {
+    CFormulaCalc::StopAlarm();
+    g_heard = nullptr;
+    CFormulaCalc::m_pAlarmWnd = nullptr;
+    CFormulaCalc::m_pAlarmCondition = nullptr;
+    CFormulaCalc::m_pExternExpression = nullptr;
+    CFormulaCalc::SetBarFolder(nullptr);
+    CKqDisk::ClearNowData();
+    CKqDisk::SetNowDataSizeRule(nullptr);
+    Clear();
+    wnd_.Detach();
+    DestroyWindow(hwnd_);
+    for (StockUserInfo* s : stocks_) delete s;
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+    kr::SetProcessClock(nullptr);
+  }
+
+  void AddFormula(const char* name, BYTE type, const char* source) {
+    auto* e = new CExpression(&store_);
+    e->SetName(name);
+    e->SetExpressType(type);
+    ASSERT_EQ(e->ChangeExpression(source), 0) << name;
+    store_.AddExpress(name, new CExpValue(e));
+  }
+
+  // A stock whose file holds `closes` (opens one below each close).
+  StockUserInfo* AddStock(const char* code, const std::vector<int>& closes) {
+    auto* stock = new StockUserInfo;
+    stock->m_stockCode.m_marketType = kMarket;
+    StoreFixedText(stock->m_stockCode.m_code, code, 6);
+    stocks_.push_back(stock);
+    std::vector<StockDay> days(closes.size());
+    for (size_t i = 0; i < closes.size(); ++i) {
+      StockDay& d = days[i];
+      std::memset(&d, 0, sizeof d);
+      d.m_lDate = 20240102 + (int)i;
+      d.m_lClosePrice = closes[i];
+      d.m_lOpenPrice = closes[i] - 1;
+      d.m_lMaxPrice = closes[i];
+      d.m_lMinPrice = closes[i] - 1;
+      d.m_lTotal = 100;
+    }
+    std::ofstream out(folder_ / (std::string("1101") + code + ".day"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(days.data()), (std::streamsize)(days.size() * sizeof(StockDay)));
+    return stock;
+  }
+
+  // A 0x0201 answer with one stock's quote, as the client's dispatch hands it to the store.
+  static void Quote(const StockUserInfo* stock, int open, int close) {
+    std::vector<char> packet(20 + kQuoteRecord, 0);
+    const uint16_t type = 0x0201, count = 1;
+    std::memcpy(packet.data(), &type, 2);
+    std::memcpy(packet.data() + 16, &count, 2);
+    char* r = packet.data() + 20;
+    std::memcpy(r, &stock->m_stockCode, 8);
+    const int32_t body[5] = {open, std::max(open, close), std::min(open, close), close, 500};
+    std::memcpy(r + 32, body, sizeof body);
+    CKqDisk disk;
+    disk.KeepNowData(packet.data(), (uint32_t)packet.size());
+  }
+
+  AlarmCalcData* AddRecord(const char* formula, int type, BYTE compare, int period,
+                           std::initializer_list<StockUserInfo*> stocks) {
+    auto* r = new AlarmCalcData("");
+    r->m_pCondition = new SelStockCondition;
+    r->m_pCondition->m_wFlags = 0x0010;
+    auto* single = new SingleSelCondition;
+    single->m_strExp = formula;
+    single->m_nType = type;
+    single->m_cCompare = compare;
+    singles_.push_back(single);
+    r->m_pCondition->m_pSingle = single;
+    r->m_bActive = 1;
+    r->m_nPeriod = period;
+    for (StockUserInfo* s : stocks) r->m_ayStock.Add(s);
+    list_.Add(r);
+    return r;
+  }
+  void Clear() {
+    for (INT_PTR i = 0; i < list_.GetSize(); ++i) delete list_[i];
+    list_.RemoveAll();
+    for (SingleSelCondition* s : singles_) delete s;
+    singles_.clear();
+  }
+
+  // Moves the clock on and waits until record i has been tested once more.
+  void Pass(int seconds, int record = 0) {
+    const int before = list_[record]->m_nCalcCount;
+    clock_.Advance((uint64_t)seconds * 1000);
+    ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[record]->m_nCalcCount > before; }));
+  }
+
+  kr::ManualClock clock_;
+  fs::path folder_;
+  CMapVariabile store_;
+  HWND hwnd_ = nullptr;
+  CWnd wnd_;
+  Heard heard_;
+  AlarmCalcList list_;
+  std::vector<SingleSelCondition*> singles_;
+  std::vector<StockUserInfo*> stocks_;
+};
+
+TEST_F(AlarmRun, FiresOnTheTurnToTrueAndAgainAfterFalseOnlyWhileKept) {
+  // The file's bars hold CLOSE>OPEN; today's quote decides.
+  StockUserInfo* a = AddStock("600000", {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29});
+  // A second record on a stock that never fires paces the passes once the first has ended.
+  StockUserInfo* pacer = AddStock("600009", {10, 11, 12});
+  AddRecord("UP", 2, 8, 5, {a});
+  AddRecord("UP", 2, 8, 5, {pacer});
+  Quote(a, 30, 29);  // false today
+  Quote(pacer, 30, 29);
+  ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[0]->m_nCalcCount == 1 && list_[1]->m_nCalcCount == 1; }));
+  EXPECT_TRUE(heard_.fired.empty());
+  // Rows: the quote, whether an alert comes, the answer the alerts window gives.
+  struct Step {
+    int close;
+    bool fires;
+    LRESULT answer;
+  };
+  const Step steps[] = {
+      {31, true, 0x0008},   // turned true
+      {32, false, 0x0008},  // stays true
+      {29, false, 0x0008},  // false again
+      {33, true, 0x0000},   // true again: fires, answered without keeping the watch
+      {29, false, 0x0008},  // the record is no longer tested
+      {34, false, 0x0008},
+  };
+  size_t expected = 0;
+  for (const Step& s : steps) {
+    heard_.answer = s.answer;
+    Quote(a, 30, s.close);
+    Pass(5, 1);
+    if (s.fires) ++expected;
+    EXPECT_EQ(heard_.fired.size(), expected) << "close " << s.close;
+  }
+  // A new start takes the record again.
+  heard_.answer = 0x0008;
+  Quote(a, 30, 29);
+  ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+  Pass(5);
+  Quote(a, 30, 35);
+  Pass(5);
+  EXPECT_EQ(heard_.fired.size(), expected + 1);
+}
+
+TEST_F(AlarmRun, TheFiredRecordCarriesTimeCodeMeansAndIndex) {
+  StockUserInfo* other = AddStock("600001", {10, 10, 10});
+  std::vector<int> closes;
+  for (int i = 1; i <= 25; ++i) closes.push_back(100 + i);
+  StockUserInfo* a = AddStock("600002", closes);
+  AddRecord("UP", 2, 8, 5, {other});
+  AddRecord("UP", 2, 8, 5, {a});
+  Quote(other, 20, 10);
+  Quote(a, 120, 130);  // true at the first pass: that counts
+  ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !heard_.fired.empty(); }));
+  ASSERT_EQ(heard_.fired.size(), 1u);
+  const AlarmDisplayData& f = heard_.fired[0];
+  const CTime now = CTime::GetCurrentTime();
+  EXPECT_EQ(f.m_nTime, now.GetMonth() * 1000000 + now.GetDay() * 10000 + now.GetHour() * 100 + now.GetMinute());
+  EXPECT_EQ(f.GetCode(), "600002");
+  EXPECT_EQ(f.m_code.m_marketType, kMarket);
+  EXPECT_EQ(f.m_nIndex, 1);
+  EXPECT_EQ(f.m_nFlags, ALARM_RESULT_NEW);
+  EXPECT_TRUE(f.m_strText.IsEmpty() && f.m_strName.IsEmpty());
+  // The closes 101..125 and today's 130.
+  auto mean = [&](int n) {
+    double s = 130;
+    for (int k = 0; k < n - 1; ++k) s += 125 - k;
+    return s / n;
+  };
+  ASSERT_EQ(f.m_ayValue.GetSize(), 3);
+  EXPECT_DOUBLE_EQ(f.m_ayValue[0], mean(5));
+  EXPECT_DOUBLE_EQ(f.m_ayValue[1], mean(10));
+  EXPECT_DOUBLE_EQ(f.m_ayValue[2], mean(20));
+}
+
+TEST_F(AlarmRun, EachRecordKeepsItsPeriodAndOneWithoutAFormulaIsSkipped) {
+  StockUserInfo* a = AddStock("600000", {10, 11, 12});
+  AddRecord("UP", 2, 8, 5, {a});
+  AddRecord("TS", 4, 9, 30, {a});
+  AddRecord("", 2, 8, 5, {a});
+  AddRecord("UP", 2, 8, 5, {a})->m_bActive = 0;
+  ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[0]->m_nCalcCount == 1 && list_[1]->m_nCalcCount == 1; }));
+  for (int i = 0; i < 6; ++i) Pass(5);
+  EXPECT_EQ(list_[0]->m_nCalcCount, 7);
+  EXPECT_EQ(list_[1]->m_nCalcCount, 2);
+  EXPECT_EQ(list_[2]->m_nCalcCount, 0);
+  EXPECT_EQ(list_[3]->m_nCalcCount, 0);
+}
+
+TEST_F(AlarmRun, ARebuiltListIsReadAtTheNextPassAndNothingComesAfterStop) {
+  StockUserInfo* a = AddStock("600000", {10, 11, 12});
+  StockUserInfo* b = AddStock("600001", {10, 11, 12});
+  AddRecord("UP", 2, 8, 5, {a});
+  Quote(a, 20, 10);
+  Quote(b, 10, 20);
+  ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[0]->m_nCalcCount == 1; }));
+  // The manager's rebuild between 26 and 25: every entry freed and made again in the same
+  // list object, now watching b too; an alert added without 25 is read as well.
+  Clear();
+  AddRecord("UP", 2, 8, 5, {a, b});
+  ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+  AddRecord("UP", 2, 8, 5, {b});
+  Pass(5);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return heard_.fired.size() == 2; }));
+  EXPECT_EQ(heard_.fired[0].GetCode(), "600001");
+  EXPECT_EQ(heard_.fired[1].m_nIndex, 1);
+  CFormulaCalc::StopAlarm();
+  EXPECT_EQ(CFormulaCalc::IsAlarmRunning(), 0);
+  Quote(a, 10, 20);
+  clock_.Advance(10000);
+  kr::test::PumpPending();
+  EXPECT_EQ(heard_.fired.size(), 2u);
+}
+
+TEST_F(AlarmRun, StartsOnlyWithAList) {
+  CFormulaCalc::m_pAlarmCondition = nullptr;
+  EXPECT_EQ(CFormulaCalc::StartAlarm(), 0);
+  EXPECT_EQ(CFormulaCalc::IsAlarmRunning(), 0);
+}
+
+}  // namespace
