@@ -255,6 +255,8 @@ class UnionSelCondition {
   CArray<UnionSelConditionSub*, UnionSelConditionSub*>* m_pGroups = nullptr;
 };
 
+struct CalcColumnRequest;
+
 struct SelStockCondition {
   WORD m_wFlags = 64;
   CArray<StockArea*, StockArea*>* m_pRange = nullptr;
@@ -264,7 +266,56 @@ struct SelStockCondition {
   int m_nEndDate = 0;
   int m_nBeginDate = 0;
   int m_nRun = 0;
+  // A report's computed columns and indicators (null for a selection).
+  CalcColumnRequest* m_pColumns = nullptr;
   void Copy(const SelStockCondition& src) { *this = src; }
+};
+
+// ---- reports -----------------------------------------------------------------------------
+// A condition whose m_pColumns is set starts a report run: every stock of the range gets the
+// values of the columns (and of the indicators' lines) at the end date; type bit 0x0080
+// computes the period functions over the interval from the begin date instead.
+inline constexpr WORD kReportInterval = 0x0080;
+
+// One column a report asks for: its id (-1 until the run assigns one at its start), its
+// title, its function's parameters (the report's) and the function (null: no values).
+struct FormulaBaseOtherColData {
+  int m_nColumnID = -1;
+  CString m_strTitle;
+  FormulaGeneralParam* m_pParam = nullptr;
+  const kr::eval::FunctionInfo* m_pFunction = nullptr;
+};
+
+// What a report hands a run: its column definitions and its indicators (either may be null).
+struct CalcColumnRequest {
+  CArray<FormulaBaseOtherColData*, FormulaBaseOtherColData*>* m_pColumns = nullptr;
+  CArray<SingleSelCondition*, SingleSelCondition*>* m_pIndicators = nullptr;
+};
+
+// Code 30, the first report of a run: every column it computes, in order, with its id;
+// an indicator's lines are titled "NAME.LINE".
+struct ReportColumnInfo {
+  int m_nColumnID = -1;
+  CString m_strTitle;
+};
+struct ReportColumnList {
+  std::vector<ReportColumnInfo> m_columns;
+};
+
+// One stock's values: numbers and texts by column id (a column without a value is left out).
+struct ReportResult {
+  StockUserInfo* m_pStock = nullptr;
+  std::vector<std::pair<int, double>> m_values;
+  std::vector<std::pair<int, CString>> m_texts;
+};
+
+// Code 4 of a report run, once per stock (and code 5 at its end): stocks in the run, stocks
+// done, the result of the stock just done or null. The record is the sender's, valid during
+// the send.
+struct ReportProgress {
+  int m_nTotal = 0;
+  int m_nDone = 0;
+  ReportResult* m_pItem = nullptr;
 };
 
 // One stock a selection run reports: the stock and its tested line's value at the tested

@@ -2,6 +2,7 @@
 
 #include <kr/ui_internal.h>
 
+#include "report_run.h"
 #include "selection_run.h"
 
 SelStockCondition* CFormulaCalc::m_curSelStockCondition = nullptr;
@@ -23,20 +24,34 @@ CFormulaCalc::Script*& Installed() {
 
 void CFormulaCalc::SetScript(Script* script) { Installed() = script; }
 
-int CFormulaCalc::Start() { return Installed() ? Installed()->Start() : kr::eval::runs::StartSelection(); }
+int CFormulaCalc::Start() {
+  if (Installed()) return Installed()->Start();
+  if (kr::eval::runs::IsReportRequest(m_curSelStockCondition)) return kr::eval::runs::StartReport();
+  return kr::eval::runs::StartSelection();
+}
 
 void CFormulaCalc::Stop() {
   if (Installed()) Installed()->Stop();
-  else kr::eval::runs::StopSelections();
+  else {
+    kr::eval::runs::StopSelections();
+    kr::eval::runs::StopReports();
+  }
 }
 
 void CFormulaCalc::EndRuns() {
   kr::eval::runs::EndSelections([] { kr::ui::ServeIncomingSends(); });
+  kr::eval::runs::EndReports([] { kr::ui::ServeIncomingSends(); });
 }
 
-void CFormulaCalc::SetWorkerCount(int count) { kr::eval::runs::SetSelectionWorkers(count); }
-void CFormulaCalc::SetBarFolder(const char* folder) { kr::eval::runs::SetSelectionBarFolder(folder); }
-int CFormulaCalc::GetRunningCount() { return kr::eval::runs::RunningSelections(); }
+void CFormulaCalc::SetWorkerCount(int count) {
+  kr::eval::runs::SetSelectionWorkers(count);
+  kr::eval::runs::SetReportWorkers(count);
+}
+void CFormulaCalc::SetBarFolder(const char* folder) {
+  kr::eval::runs::SetSelectionBarFolder(folder);
+  kr::eval::runs::SetReportBarFolder(folder);
+}
+int CFormulaCalc::GetRunningCount() { return kr::eval::runs::RunningSelections() + kr::eval::runs::RunningReports(); }
 
 int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : 0; }
 
