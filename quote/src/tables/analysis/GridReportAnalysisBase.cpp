@@ -58,14 +58,39 @@ void ZetOneRowData::RemoveAll() {
   m_mapItems.RemoveAll();
 }
 
-CGridReportAnalysisBase::CGridReportAnalysisBase() : m_mapRowData(10) {
+CGridReportAnalysisBase::CGridReportAnalysisBase() : m_mapRowData(10), m_mapColumnKind(10) {
   m_mapRowData.InitHashTable(17);
   m_nPagingMode = 1;
   // The owner deletes the report, not the window's last message.
   m_bAutoDelete = 0;
+  SetRange(0, -1, 0x1101, 0x1201, 0x7FFFFFFF);
 }
 
-CGridReportAnalysisBase::~CGridReportAnalysisBase() { ClearRows(TRUE, -1); }
+CGridReportAnalysisBase::~CGridReportAnalysisBase() {
+  ClearAreas();
+  ClearRows(TRUE, -1);
+  ClearColumnDefs();
+  ClearIndicators();
+}
+
+void CGridReportAnalysisBase::ResetReport() {
+  DeleteNonFixedRows();
+  ClearRows(TRUE, -1);
+  DealInitDataParam setup;
+  setup.dwFlags = TABLE_SETUP_COLUMNS;
+  setup.nRows = 1;
+  setup.nCols = 1;
+  setup.nFixedRows = 1;
+  setup.nFixedCols = 3;
+  SetupTable(&setup);
+}
+
+void CGridReportAnalysisBase::SortAfterCalculation(int) {
+  if (m_nCols <= 0) return;
+  m_nSortColumn = m_nCols - 1;
+  m_bSortAscending = 0;
+  if (jwTableColume* column = GetColumnObject(m_nSortColumn)) SortByColumn(column->m_nColumnID);
+}
 
 void CGridReportAnalysisBase::ClearRows(BOOL bClearStocks, int nWhich) {
   if (nWhich == -1) {
