@@ -25,6 +25,7 @@
 #include "pages/ViewCutPage.h"
 #include "pages/tables/TableBaseWnd.h"
 #include "pages/views/ViewReportAnalysis.h"
+#include "tables/analysis/GridReportAnalysisBase.h"
 #include "tables/quote/KqGridTable.h"
 
 namespace kr::quote::host {
@@ -137,7 +138,12 @@ LRESULT ReportRun(CKqChildFrame* frame, int code, LPARAM lParam) {
   auto* condition = reinterpret_cast<SelStockCondition*>(grid->SendMessage(JW_USER_COMPILEDATA, (WPARAM)code, lParam));
   if (!condition) return 0;
   CollectBlockStocks(condition->m_pRange, nullptr, frame);
-  if (StartEngine(frame, condition) != 1) return 0;
+  if (StartEngine(frame, condition) != 1) {
+    // A run that did not start ends the report's calculation, or it would refuse its
+    // settings and its close for good.
+    if (auto* report = dynamic_cast<CGridReportAnalysisBase*>(grid)) report->EndCalculation();
+    return 0;
+  }
   ShowSelectProgress(frame, 6);
   return 1;
 }
