@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "tables/columns/jwTableColume.h"
@@ -19,7 +20,10 @@ constexpr DWORD kAbsoluteSort = 0x800000;
 
 double ZetDataItem::GetValue() const {
   if (m_bText) return 0;
-  const double v = std::atof(m_strValue);
+  // A colour marker ahead of a signed number ("--2.24") is no part of the number.
+  const char* text = m_strValue.GetString();
+  if (m_strValue.GetLength() > 1 && std::strchr("+- ", text[0]) && (text[1] == '-' || text[1] == '+')) ++text;
+  const double v = std::atof(text);
   if (m_strUnit.IsEmpty()) return v;
   if (m_strUnit.CompareNoCase("亿") == 0) return v * 100000000.0;
   if (m_strUnit.CompareNoCase("万") == 0) return v * 10000.0;
