@@ -256,6 +256,7 @@ class UnionSelCondition {
 };
 
 struct CalcColumnRequest;
+class BlockInfo;  // the quote client's block: its name and member stocks
 
 struct SelStockCondition {
   WORD m_wFlags = 64;
@@ -268,6 +269,9 @@ struct SelStockCondition {
   int m_nRun = 0;
   // A report's computed columns and indicators (null for a selection).
   CalcColumnRequest* m_pColumns = nullptr;
+  // The hot-block run's blocks and the members' latest quotes by code text (BlockNowData*).
+  CArray<BlockInfo*, BlockInfo*>* m_pBlocks = nullptr;
+  CMapStringToPtr* m_pNowData = nullptr;
   void Copy(const SelStockCondition& src) { *this = src; }
 };
 
@@ -276,6 +280,25 @@ struct SelStockCondition {
 // values of the columns (and of the indicators' lines) at the end date; type bit 0x0080
 // computes the period functions over the interval from the begin date instead.
 inline constexpr WORD kReportInterval = 0x0080;
+// With m_pBlocks set, type bit 0x2000 computes the block functions for every block instead,
+// reporting each block under its pseudo-stock; the columns keep the ids they come with.
+inline constexpr WORD kReportBlocks = 0x2000;
+
+#pragma pack(push, 1)
+// One member's latest quote as the hot-block report keeps it; the other bytes are zero.
+struct BlockNowData {
+  char m_code[8];  // the member's CodeInfo: market word, six code characters
+  char m_reserved1[24];
+  int32_t m_lOpen;  // at 32, price units
+  char m_reserved2[8];
+  int32_t m_lNewPrice;  // at 44
+  uint32_t m_lTotal;    // at 48, hands
+  float m_fAmount;      // at 52
+  char m_reserved3[88];
+};
+#pragma pack(pop)
+static_assert(sizeof(BlockNowData) == 144);
+static_assert(offsetof(BlockNowData, m_lNewPrice) == 44);
 
 // One column a report asks for: its id (-1 until the run assigns one at its start), its
 // title, its function's parameters (the report's) and the function (null: no values).

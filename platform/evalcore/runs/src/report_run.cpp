@@ -68,8 +68,22 @@ struct Slot {
   double betweenAmount = 0;
 };
 
+// One member of a block as the block run reads it, copied at the start.
+struct Member {
+  CString code;
+  double prevClose = 0, unit = 1, capital = kNoValue, eps = kNoValue;
+  bool quoted = false;
+  double last = 0, volume = 0, amount = 0;
+};
+
+struct Block {
+  StockUserInfo* pseudo = nullptr;
+  std::vector<Member> members;
+};
+
 struct Run {
   WORD flags = 0;
+  std::vector<Block> blocks;  // the hot-block run; empty for a stock report
   int endDate = 0, beginDate = 0;
   HWND msgWnd = nullptr;
   std::vector<StockUserInfo*> stocks;
@@ -313,8 +327,82 @@ void Send(HWND wnd, int code, const void* record) {
   if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, static_cast<WPARAM>(code), (LPARAM)record);
 }
 
+// The block functions over one block's members' latest quotes.
+ReportResult BlockValues(const Run& run, const Block& b) {
+  ReportResult r;
+  r.m_pStock = b.pseudo;
+  double rise = 0, weightedRise = 0, weights = 0, vol = 0, amount = 0, capital = 0, value = 0, earnings = 0;
+  int rising = 0, traded = 0;
+  const Member* lead = nullptr;
+  const Member* lag = nullptr;
+  double leadRise = 0, lagRise = 0;
+  for (const Member& m : b.members) {
+    if (!m.quoted) continue;
+    vol += m.volume;
+    amount += m.amount;
+    if (m.volume > 0) ++traded;
+    if (!std::isnan(m.capital)) {
+      capital += m.capital;
+      if (!std::isnan(m.eps) && m.eps > 0) {
+        value += m.last / m.unit * m.capital;
+        earnings += m.eps * m.capital;
+      }
+    }
+    if (m.last <= 0 || m.prevClose <= 0) continue;
+    const double change = (m.last - m.prevClose) / m.prevClose * 100;
+    rise += change;
+    ++rising;
+    if (!std::isnan(m.capital)) {
+      weightedRise += change * m.capital;
+      weights += m.capital;
+    }
+    if (!lead || change > leadRise) lead = &m, leadRise = change;
+    if (!lag || change < lagRise) lag = &m, lagRise = change;
+  }
+  for (const Column& col : run.columns) {
+    const std::string& f = col.name;
+    double v = kNoValue;
+    if (f == "BK_ZHANGDIEFUDU") v = rising ? rise / rising : kNoValue;
+    else if (f == "BK_Q_ZHANGDIEFUDU") v = weights > 0 ? weightedRise / weights : rising ? rise / rising : kNoValue;
+    else if (f == "BK_VOL") v = vol;
+    else if (f == "BK_AMOUNT") v = amount;
+    else if (f == "BK_DEAL") v = b.members.empty() ? kNoValue : 100.0 * traded / (double)b.members.size();
+    else if (f == "BK_HUANSHOULV") v = capital > 0 ? vol / capital * 100 : kNoValue;
+    else if (f == "BK_SHIYING") v = earnings > 0 ? value / earnings : kNoValue;
+    else if (f == "BK_NUM") v = (double)b.members.size();
+    else if (f == "BK_LINGZHANG" || f == "BK_LINGDIE") {
+      const Member* m = f == "BK_LINGZHANG" ? lead : lag;
+      if (m) r.m_texts.emplace_back(col.id, m->code);
+      continue;
+    }
+    if (!std::isnan(v)) r.m_values.emplace_back(col.id, v);
+  }
+  return r;
+}
+
+void ReportBlocks(const std::shared_ptr<Run>& run) {
+  ReportProgress progress;
+  progress.m_nTotal = static_cast<int>(run->blocks.size());
+  for (const Block& b : run->blocks) {
+    if (run->stop.load()) break;
+    ReportResult r = BlockValues(*run, b);
+    ++progress.m_nDone;
+    progress.m_pItem = b.pseudo ? &r : nullptr;
+    Send(run->msgWnd, 4, &progress);
+  }
+}
+
 void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<bool>>& finished) {
   Send(run->msgWnd, 30, &run->list);
+  if (!run->blocks.empty() || (run->flags & kReportBlocks)) {
+    ReportBlocks(run);
+    ReportProgress end;
+    end.m_nTotal = end.m_nDone = static_cast<int>(run->blocks.size());
+    Send(run->msgWnd, 5, &end);
+    --g_running;
+    *finished = true;
+    return;
+  }
   std::vector<std::thread> workers;
   for (int w = 0; w < run->workers; ++w) workers.emplace_back(Work, run);
   const size_t total = run->stocks.size();
@@ -394,10 +482,77 @@ double CapitalOf(const StockUserInfo* stock) {
 
 }  // namespace
 
-bool IsReportRequest(const SelStockCondition* request) { return request && request->m_pColumns; }
+bool IsReportRequest(const SelStockCondition* request) {
+  return request && (request->m_pColumns || ((request->m_wFlags & kReportBlocks) && request->m_pBlocks));
+}
+
+namespace {
+
+double EpsOf(const StockUserInfo* stock) {
+  HisFinanceData* his = CStockManager::GetFinaceData(&stock->m_stockCode, -1);
+  if (!his) return kNoValue;
+  const double v = reinterpret_cast<const CKqFinanceData*>(his)->GetDataByID(11195).m_dData;
+  return v == static_cast<double>(INT32_MIN) ? kNoValue : v;
+}
+
+// The hot-block run: every block of the list with its members' quotes, copied here.
+std::shared_ptr<Run> BlockRun(const SelStockCondition& request) {
+  auto run = std::make_shared<Run>();
+  run->flags = request.m_wFlags;
+  for (INT_PTR i = 0; i < request.m_pBlocks->GetSize(); ++i) {
+    BlockInfo* info = request.m_pBlocks->GetAt(i);
+    if (!info) continue;
+    Block b;
+    b.pseudo = const_cast<StockUserInfo*>(CStockManager::GetBlockUserInfo(info->m_strName, 2));
+    for (INT_PTR k = 0; k < info->m_ayStock.GetSize(); ++k) {
+      StockUserInfo* s = info->m_ayStock[k];
+      if (!s) continue;
+      Member m;
+      m.code = s->GetCode();
+      m.prevClose = s->m_prevClose;
+      m.unit = static_cast<double>(std::max(1L, CStockManager::GetStockPriceUnit(&s->m_stockCode)));
+      m.capital = CapitalOf(s);
+      m.eps = EpsOf(s);
+      void* p = nullptr;
+      if (request.m_pNowData && request.m_pNowData->Lookup(m.code, p) && p) {
+        const auto* now = static_cast<const BlockNowData*>(p);
+        m.quoted = true;
+        m.last = now->m_lNewPrice;
+        m.volume = now->m_lTotal;
+        m.amount = now->m_fAmount;
+      }
+      b.members.push_back(std::move(m));
+    }
+    run->blocks.push_back(std::move(b));
+  }
+  if (request.m_pColumns && request.m_pColumns->m_pColumns)
+    for (INT_PTR i = 0; i < request.m_pColumns->m_pColumns->GetSize(); ++i) {
+      const FormulaBaseOtherColData* def = request.m_pColumns->m_pColumns->GetAt(i);
+      if (!def) continue;
+      Column col;
+      col.id = def->m_nColumnID;
+      if (def->m_pFunction && def->m_pFunction->name) col.name = def->m_pFunction->name;
+      run->list.m_columns.push_back({col.id, def->m_strTitle});
+      run->columns.push_back(std::move(col));
+    }
+  return run;
+}
+
+}  // namespace
 
 int StartReport() {
   const SelStockCondition* request = CFormulaCalc::m_curSelStockCondition;
+  if (request && (request->m_wFlags & kReportBlocks) && request->m_pBlocks) {
+    auto run = BlockRun(*request);
+    run->msgWnd = CFormulaCalc::m_pMsgWnd ? CFormulaCalc::m_pMsgWnd->GetSafeHwnd() : nullptr;
+    JoinEnded();
+    ++g_running;
+    std::lock_guard hold(g_runsLock);
+    Reporter& r = g_reporters.emplace_back();
+    r.run = run;
+    r.thread = std::thread(Report, run, r.finished);
+    return 1;
+  }
   if (!IsReportRequest(request) || StockArea::ayStock.GetSize() == 0) return 0;
   auto run = std::make_shared<Run>();
   run->flags = request->m_wFlags;

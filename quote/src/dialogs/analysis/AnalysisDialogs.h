@@ -13,3 +13,6 @@ struct SelStockCondition;
 INT_PTR RunSelDatetimeDialog(CWnd* parent, SelStockCondition* condition, CArray<StockArea*, StockArea*>* areas);
 // Modal over parent: IDOK with the five periods changed in place.
 INT_PTR RunTableParamSetting(CWnd* parent, CArray<int, int>& periods);
+// Modal block category choice ("板块类型选择", template 10103) over parent: IDOK with chosen
+// holding "全部板块股" or a category (a section of the block definition files).
+INT_PTR RunBlockSubTypeSelect(CWnd* parent, CString& chosen);
