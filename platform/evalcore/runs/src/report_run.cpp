@@ -8,6 +8,7 @@
 
 #include <BlockRecords.h>
 #include <FinanceData.h>
+#include <KqBourseInfo.h>
 #include <KqFilePath.h>
 #include <MarketRecords.h>
 #include <StockManager.h>
@@ -488,6 +489,16 @@ bool IsReportRequest(const SelStockCondition* request) {
 
 namespace {
 
+// A block's pseudo-stock by its name: the block market's name index, else its records.
+StockUserInfo* PseudoStockOf(const CString& name) {
+  if (const StockUserInfo* s = CStockManager::GetBlockUserInfo(name, 2)) return const_cast<StockUserInfo*>(s);
+  CKqBourseInfo* market = nullptr;
+  if (!CKqBourseInfo::GetMap()->Lookup((long)kMarketBlock, market) || !market) return nullptr;
+  for (int i = 0; i < market->GetStockCount(); ++i)
+    if (StockUserInfo* s = market->GetAt(i); s && s->GetName().CompareNoCase(name) == 0) return s;
+  return nullptr;
+}
+
 double EpsOf(const StockUserInfo* stock) {
   HisFinanceData* his = CStockManager::GetFinaceData(&stock->m_stockCode, -1);
   if (!his) return kNoValue;
@@ -503,7 +514,7 @@ std::shared_ptr<Run> BlockRun(const SelStockCondition& request) {
     BlockInfo* info = request.m_pBlocks->GetAt(i);
     if (!info) continue;
     Block b;
-    b.pseudo = const_cast<StockUserInfo*>(CStockManager::GetBlockUserInfo(info->m_strName, 2));
+    b.pseudo = PseudoStockOf(info->m_strName);
     for (INT_PTR k = 0; k < info->m_ayStock.GetSize(); ++k) {
       StockUserInfo* s = info->m_ayStock[k];
       if (!s) continue;

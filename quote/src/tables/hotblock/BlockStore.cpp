@@ -2,7 +2,9 @@
 #include "tables/hotblock/BlockStore.h"
 
 #include <BlockRecords.h>
+#include <KqBourseInfo.h>
 #include <KqFilePath.h>
+#include <StockManager.h>
 #include <PublicData.h>
 #include <SysbenchMessages.h>
 #include <evalcore/records.h>
@@ -43,6 +45,15 @@ class FileSource : public BlockRefresh::Source {
 BlockStore& BlockStore::Shared() {
   static BlockStore store;
   return store;
+}
+
+StockUserInfo* BlockStore::PseudoStockOf(const CString& name) {
+  if (const StockUserInfo* s = CStockManager::GetBlockUserInfo(name, 2)) return const_cast<StockUserInfo*>(s);
+  CKqBourseInfo* market = nullptr;
+  if (!CKqBourseInfo::GetMap()->Lookup((long)kMarketBlock, market) || !market) return nullptr;
+  for (int i = 0; i < market->GetStockCount(); ++i)
+    if (StockUserInfo* s = market->GetAt(i); s && s->GetName().CompareNoCase(name) == 0) return s;
+  return nullptr;
 }
 
 void BlockStore::ClearNowData() {

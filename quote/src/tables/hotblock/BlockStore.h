@@ -8,8 +8,8 @@
 
 #include <atomic>
 
-class BlockInfo;
-class StockUserInfo;
+#include <BlockRecords.h>
+#include <MarketRecords.h>
 
 // One category row: its name and, from its first display, the indexes of its blocks.
 struct MrvGridBlockData {
@@ -29,6 +29,8 @@ class BlockStore {
 
   // The one store the report and the engine's block run read (UI thread only).
   static BlockStore& Shared();
+  // A block's pseudo-stock by name: the block market's name index, else its records.
+  static StockUserInfo* PseudoStockOf(const CString& name);
 
   void Clear();
   void ClearNowData();

@@ -118,7 +118,7 @@ CString CGridBlockReport::CachePath() const {
 
 BlockReportFile::RowFor CGridBlockReport::RowFor() {
   return [this](const StockUserBlock& block) -> ZetOneRowData* {
-    const StockUserInfo* pseudo = CStockManager::GetBlockUserInfo(block.m_blockName, 2);
+    const StockUserInfo* pseudo = BlockStore::PseudoStockOf(block.m_blockName);
     return pseudo ? AddRow(const_cast<StockUserInfo*>(pseudo)) : nullptr;
   };
 }
@@ -151,7 +151,7 @@ void CGridBlockReport::ShowCategory() {
     for (INT_PTR i = 0; i < indexes->GetSize(); ++i) {
       const UINT at = indexes->GetAt(i);
       if (at >= (UINT)store.m_ayBlocks.GetSize()) continue;
-      if (const StockUserInfo* s = CStockManager::GetBlockUserInfo(store.m_ayBlocks[at]->m_strName, 2))
+      if (const StockUserInfo* s = BlockStore::PseudoStockOf(store.m_ayBlocks[at]->m_strName))
         pseudo.Add(const_cast<StockUserInfo*>(s));
     }
   // A category without a row shows an empty table.
@@ -366,6 +366,7 @@ LRESULT CGridBlockReport::OnCompileData(WPARAM wParam, LPARAM lParam) {
         CenterProgress(dlg, AfxGetMainWnd());
         SetProgressText(dlg, "正在刷新板块数据...");
         ShowProgress(dlg);
+        m_bRefreshShown = dlg != nullptr;
         if (!BlockRefresh::Start(this)) DeleteProgress(Slot());
       }
       return 1;
@@ -392,6 +393,7 @@ LRESULT CGridBlockReport::OnCompileData(WPARAM wParam, LPARAM lParam) {
       // The refresh's store, handed over here on the UI thread.
       auto* built = reinterpret_cast<BlockStore*>(lParam);
       BlockRefresh::Ended();
+      m_bRefreshShown = FALSE;
       if (built) {
         BlockStore::Shared().TakeBlocks(*built);
         delete built;
@@ -402,12 +404,13 @@ LRESULT CGridBlockReport::OnCompileData(WPARAM wParam, LPARAM lParam) {
     }
     case 13:
       // The refresh's progress; a closed dialog cancels it.
-      if (!LiveProgress(Slot())) BlockRefresh::Cancel();
+      if (m_bRefreshShown && !LiveProgress(Slot())) BlockRefresh::Cancel();
       else Progress(nullptr, (float)lParam / 1000.0f);
       return 1;
     case 33:
       DeleteProgress(Slot());
       BlockRefresh::Ended();
+      m_bRefreshShown = FALSE;
       return CGridReportAnalysisBase::OnCompileData(wParam, lParam);
     case 5:
       CGridReportAnalysisBase::OnCompileData(wParam, lParam);

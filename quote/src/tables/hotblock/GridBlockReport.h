@@ -58,6 +58,8 @@ class CGridBlockReport : public CGridReportAnalysisBase {
   BOOL m_bAwaitingAnswer = FALSE;
   BOOL m_bBuildingRequest = FALSE;
   BOOL m_bReportLoaded = FALSE;
+  // The refresh's progress dialog was shown: its closing cancels the refresh.
+  BOOL m_bRefreshShown = FALSE;
   BlockReportFile m_reportFile;
   CArray<StockUserInfo*, StockUserInfo*> m_ayRequestStocks;
   CArray<StockUserInfo*, StockUserInfo*> m_ayExclusive;
