@@ -56,6 +56,17 @@ StockUserInfo* BlockStore::PseudoStockOf(const CString& name) {
   return nullptr;
 }
 
+void BlockStore::EnsurePseudoStocks() const {
+  bool missing = false;
+  for (INT_PTR i = 0; i < m_ayBlocks.GetSize() && !missing; ++i) missing = !PseudoStockOf(m_ayBlocks[i]->m_strName);
+  if (!missing) return;
+  if (!CKqBourseInfo::GetMarketByID((short)kMarketBlock)) {
+    auto* market = new CKqBourseInfo((short)kMarketBlock);
+    if (!CKqBourseInfo::AddBourseInfo(market)) delete market;
+  }
+  if (CPublicData* data = GetZetPublicData()) data->InitBlockToBourseInfo(1);
+}
+
 void BlockStore::ClearNowData() {
   for (POSITION pos = m_mapNowData.GetStartPosition(); pos;) {
     CString key;

@@ -31,6 +31,9 @@ class BlockStore {
   static BlockStore& Shared();
   // A block's pseudo-stock by name: the block market's name index, else its records.
   static StockUserInfo* PseudoStockOf(const CString& name);
+  // Every block of the store has a pseudo-stock: the block market is made (when the
+  // client has none yet) and filled from the block names when a block has none.
+  void EnsurePseudoStocks() const;
 
   void Clear();
   void ClearNowData();

@@ -398,6 +398,7 @@ LRESULT CGridBlockReport::OnCompileData(WPARAM wParam, LPARAM lParam) {
         BlockStore::Shared().TakeBlocks(*built);
         delete built;
       }
+      BlockStore::Shared().EnsurePseudoStocks();
       Progress(nullptr, 0.85f);
       InitTable();
       return 1;
