@@ -110,6 +110,9 @@ double Change(const std::vector<double>& c, size_t n) {
 TEST_F(ReportsOnSimulator, StrengthAndHotBlockReportsRunOnTheSimulatorsFilesAndQuotes) {
   LogIn();
   ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
+  // Ten minutes into the session, so that the members have traded.
+  sim.server().PostTicks(600);
+  kr::test::PumpPending();
   {
     kr::UiScript script;
     // The note on complete history data.
@@ -174,7 +177,7 @@ TEST_F(ReportsOnSimulator, StrengthAndHotBlockReportsRunOnTheSimulatorsFilesAndQ
   ASSERT_GT(store.m_ayBlocks.GetSize(), 0);
   EXPECT_GT(store.m_mapNowData.GetCount(), 0) << "the members' quotes came";
   // Each sector's member count and leading riser against the quotes the simulator sent.
-  int withMembers = 0;
+  int withMembers = 0, leads = 0;
   for (INT_PTR b = 0; b < store.m_ayBlocks.GetSize(); ++b) {
     BlockInfo* block = store.m_ayBlocks[b];
     StockUserInfo* pseudo = BlockStore::PseudoStockOf(block->m_strName);
@@ -192,8 +195,10 @@ TEST_F(ReportsOnSimulator, StrengthAndHotBlockReportsRunOnTheSimulatorsFilesAndQ
       if (static_cast<BlockNowData*>(p)->m_lNewPrice > 0 && rise > best) best = rise, lead = s->GetCode();
     }
     EXPECT_EQ(blocks->GetCellText(row, 11371), lead) << block->m_strName.GetString();
+    leads += lead.IsEmpty() ? 0 : 1;
   }
   EXPECT_GT(withMembers, 0);
+  EXPECT_GT(leads, 0) << "the members traded";
   Capture("hot_block_report.png");
 }
 

@@ -99,7 +99,9 @@ void CGridReportAnalysisBase::AddCalcResult(ReportResult* pItem) {
       else if (a >= 10000.0) scale = 10000.0, unitText = "万";
       else if (a >= 1000.0) scale = 1000.0, unitText = "千";
       const double reference = kind == 1 ? (double)stock->m_prevClose / (10.0 * scale) : 0;
-      CPublicData::LongToString((int)(v / scale * 100), (int)reference, 100, 2, text, 0);
+      // Cut to cents as the price rule does; the marker alone carries the sign, so a fall
+      // shows as "-3.46", not with the sign twice.
+      CPublicData::LongToString((double)(long)(v / scale * 100), (double)(long)reference, 100.0, 2, text, 0);
       row->SetNumber(id, text, unitText);
     } else if (kind == 3) {
       CPublicData::LongToString((int)v, 0, 1, 0, text, 0);

@@ -141,10 +141,10 @@ TEST_F(ReportOnEngine, StrengthReportRunsRanksAndRefusesSettingsMeanwhile) {
   for (StockUserInfo* s : stocks) {
     const auto& c = closes_[s->GetCode().GetString()];
     const double change = (c[last] - c[last - 10]) / c[last - 10] * 100;
-    // The colour marker, then the number with its own sign, cut to two decimals.
+    // The colour marker carries the sign of the number, cut to two decimals.
     const int cents = (int)(change * 100);
     CString want;
-    want.Format("%c%.2f", cents > 0 ? '+' : '-', cents / 100.0);
+    want.Format("%c%.2f", cents > 0 ? '+' : '-', std::abs(cents) / 100.0);
     ZetOneRowData* row = report.FindRow(s);
     EXPECT_EQ(std::string(report.GetCellText(row, id)), std::string(want)) << s->GetCode().GetString();
     EXPECT_NEAR(report.GetCellValue(row, id), cents / 100.0, 1e-9) << "a falling value sorts below 0";
