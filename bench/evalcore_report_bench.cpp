@@ -163,6 +163,28 @@ void BM_StrengthReportRun(benchmark::State& state) {
   state.counters["values"] = (double)g_values;
 }
 
+// The same run with nobody to report to: what the workers alone cost.
+void BM_StrengthReportUnreported(benchmark::State& state) {
+  Market& market = TheMarket();
+  CalcColumnRequest columns;
+  columns.m_pColumns = &market.list;
+  SelStockCondition request;
+  request.m_wFlags = 0x400;
+  request.m_nEndDate = 20991231;
+  request.m_pColumns = &columns;
+  CFormulaCalc::SetWorkerCount(0);
+  CFormulaCalc::m_pMsgWnd = nullptr;
+  for (auto _ : state) {
+    CFormulaCalc::m_curSelStockCondition = &request;
+    if (CFormulaCalc::Start() != 1) {
+      state.SkipWithError("the run did not start");
+      break;
+    }
+    while (CFormulaCalc::GetRunningCount() > 0) std::this_thread::yield();
+  }
+  CFormulaCalc::m_pMsgWnd = &market.wnd;
+}
+
 // The baseline: the 17 functions compiled once and evaluated over the bars in memory.
 void BM_StrengthInMemory(benchmark::State& state) {
   Market& market = TheMarket();
@@ -194,6 +216,7 @@ void BM_StrengthInMemory(benchmark::State& state) {
 
 BENCHMARK(BM_StrengthInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StrengthReportRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StrengthReportUnreported)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 class WallReporter : public benchmark::ConsoleReporter {
  public:

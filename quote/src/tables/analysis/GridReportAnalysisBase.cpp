@@ -2,9 +2,11 @@
 #include "tables/analysis/GridReportAnalysisBase.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "tables/columns/jwTableColume.h"
@@ -22,12 +24,21 @@ double ZetDataItem::GetValue() const {
   if (m_bText) return 0;
   // A colour marker ahead of a signed number ("--2.24") is no part of the number.
   const char* text = m_strValue.GetString();
-  if (m_strValue.GetLength() > 1 && std::strchr("+- ", text[0]) && (text[1] == '-' || text[1] == '+')) ++text;
-  const double v = std::atof(text);
-  if (m_strUnit.IsEmpty()) return v;
-  if (m_strUnit.CompareNoCase("亿") == 0) return v * 100000000.0;
-  if (m_strUnit.CompareNoCase("万") == 0) return v * 10000.0;
-  if (m_strUnit.CompareNoCase("千") == 0) return v * 1000.0;
+  const char* end = text + m_strValue.GetLength();
+  if (end - text > 1 && std::strchr("+- ", text[0]) && (text[1] == '-' || text[1] == '+')) ++text;
+  // As atof reads it: blanks, a sign, then the longest number; anything else is 0.
+  while (text < end && (*text == ' ' || *text == '\t')) ++text;
+  bool negative = false;
+  if (text < end && (*text == '+' || *text == '-')) negative = *text++ == '-';
+  double v = 0;
+  if (std::from_chars(text, end, v).ec != std::errc()) v = 0;
+  if (negative) v = -v;
+  // The units are double-byte characters: their bytes compare, as no case applies to them.
+  const char* unit = m_strUnit.GetString();
+  if (!*unit) return v;
+  if (std::strcmp(unit, "亿") == 0) return v * 100000000.0;
+  if (std::strcmp(unit, "万") == 0) return v * 10000.0;
+  if (std::strcmp(unit, "千") == 0) return v * 1000.0;
   return 0;
 }
 
@@ -168,12 +179,21 @@ void CGridReportAnalysisBase::SortByColumn(int nColumnID) {
     StockUserInfo* stock;
     double key;
   };
+  // The rows' map has few buckets: one walk over it, then look-ups in a table of the size.
+  std::unordered_map<StockUserInfo*, ZetOneRowData*> rows((size_t)m_mapRowData.GetCount() * 2);
+  for (POSITION pos = m_mapRowData.GetStartPosition(); pos;) {
+    StockUserInfo* stock = nullptr;
+    ZetOneRowData* row = nullptr;
+    m_mapRowData.GetNextAssoc(pos, stock, row);
+    rows[stock] = row;
+  }
   // In list order, so equal keys keep the order the rows came in.
   std::vector<Entry> entries;
   entries.reserve((size_t)m_mapRowData.GetCount());
   for (INT_PTR i = 0; i < m_ayStock.GetSize(); ++i) {
     StockUserInfo* stock = m_ayStock[i];
-    ZetOneRowData* row = FindRow(stock);
+    auto found = stock ? rows.find(stock) : rows.end();
+    ZetOneRowData* row = found == rows.end() ? nullptr : found->second;
     if (!row) continue;
     const double v = GetCellValue(row, nColumnID);
     entries.push_back({stock, absolute ? std::fabs(v) : v});
@@ -181,9 +201,11 @@ void CGridReportAnalysisBase::SortByColumn(int nColumnID) {
   const bool ascending = m_bSortAscending != 0;
   std::stable_sort(entries.begin(), entries.end(),
                    [ascending](const Entry& a, const Entry& b) { return ascending ? a.key < b.key : a.key > b.key; });
-  m_ayStock.RemoveAll();
-  for (int i = 0; i < m_nFixedRows; ++i) m_ayStock.Add(nullptr);
-  for (const Entry& e : entries) m_ayStock.Add(e.stock);
+  // Sized once: growing by one entry at a time would copy the list over and over.
+  const INT_PTR fixed = std::max(0, m_nFixedRows);
+  m_ayStock.SetSize(fixed + (INT_PTR)entries.size());
+  for (INT_PTR i = 0; i < fixed; ++i) m_ayStock[i] = nullptr;
+  for (size_t i = 0; i < entries.size(); ++i) m_ayStock[fixed + (INT_PTR)i] = entries[i].stock;
   ShowPage(GetPage(m_nCurPage));
 }
 
