@@ -140,15 +140,22 @@ Market& TheMarket() {
   return market;
 }
 
-void BM_StrengthReportRun(benchmark::State& state) {
-  Market& market = TheMarket();
+// The strength report's condition over the market's columns.
+struct Request {
   CalcColumnRequest columns;
-  columns.m_pColumns = &market.list;
-  SelStockCondition request;
-  request.m_wFlags = 0x400;
-  request.m_nEndDate = 20991231;
-  request.m_pColumns = &columns;
-  CFormulaCalc::SetWorkerCount(0);
+  SelStockCondition condition;
+  explicit Request(Market& market) {
+    columns.m_pColumns = &market.list;
+    condition.m_wFlags = 0x400;
+    condition.m_nEndDate = 20991231;
+    condition.m_pColumns = &columns;
+    CFormulaCalc::SetWorkerCount(0);
+  }
+};
+
+void BM_StrengthReportRun(benchmark::State& state) {
+  Request r(TheMarket());
+  SelStockCondition& request = r.condition;
   for (auto _ : state) {
     g_ended = false;
     g_values = 0;
@@ -166,13 +173,8 @@ void BM_StrengthReportRun(benchmark::State& state) {
 // The same run with nobody to report to: what the workers alone cost.
 void BM_StrengthReportUnreported(benchmark::State& state) {
   Market& market = TheMarket();
-  CalcColumnRequest columns;
-  columns.m_pColumns = &market.list;
-  SelStockCondition request;
-  request.m_wFlags = 0x400;
-  request.m_nEndDate = 20991231;
-  request.m_pColumns = &columns;
-  CFormulaCalc::SetWorkerCount(0);
+  Request r(market);
+  SelStockCondition& request = r.condition;
   CFormulaCalc::m_pMsgWnd = nullptr;
   for (auto _ : state) {
     CFormulaCalc::m_curSelStockCondition = &request;

@@ -3,6 +3,7 @@
 #include <kr/ui_internal.h>
 
 #include "report_run.h"
+#include "run_registry.h"
 #include "selection_run.h"
 
 SelStockCondition* CFormulaCalc::m_curSelStockCondition = nullptr;
@@ -43,14 +44,8 @@ void CFormulaCalc::EndRuns() {
   kr::eval::runs::EndReports([] { kr::ui::ServeIncomingSends(); });
 }
 
-void CFormulaCalc::SetWorkerCount(int count) {
-  kr::eval::runs::SetSelectionWorkers(count);
-  kr::eval::runs::SetReportWorkers(count);
-}
-void CFormulaCalc::SetBarFolder(const char* folder) {
-  kr::eval::runs::SetSelectionBarFolder(folder);
-  kr::eval::runs::SetReportBarFolder(folder);
-}
+void CFormulaCalc::SetWorkerCount(int count) { kr::eval::runs::SetRunWorkers(count); }
+void CFormulaCalc::SetBarFolder(const char* folder) { kr::eval::runs::SetRunBarFolder(folder); }
 int CFormulaCalc::GetRunningCount() { return kr::eval::runs::RunningSelections() + kr::eval::runs::RunningReports(); }
 
 int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : 0; }

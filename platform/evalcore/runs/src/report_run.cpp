@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "evalcore/FormulaCalc.h"
+#include "run_registry.h"
 
 namespace kr::eval::runs {
 
@@ -106,26 +107,8 @@ struct Run {
   int workersDone = 0;
 };
 
-struct Reporter {
-  std::shared_ptr<Run> run;
-  std::thread thread;
-  std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
-};
-
-std::mutex g_runsLock;
-std::list<Reporter> g_reporters;
-std::atomic<int> g_running{0};
-std::atomic<bool> g_ending{false};
-std::atomic<int> g_workers{0};
-std::mutex g_settingsLock;
-CString g_barFolder;
-
-int Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return 0;
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
+// The report runs' reporters (before the teardown below, so that it outlives it).
+RunRegistry g_reports;
 
 bool ReadBars(const Run& run, const CodeInfo& code, CArray<StockDay, StockDay&>& all) {
   const CString text = code.GetCode();
@@ -153,17 +136,6 @@ Kind KindOf(const std::string& name) {
   if (name == "BETWEENSHICHANGBILI") return Kind::Share;
   if (name == "BETWEENBEGINDATE" || name == "BETWEENENDDATE") return Kind::Date;
   return Kind::Plain;
-}
-
-CExpression* FindFormula(const SingleSelCondition& c) {
-  CMapVariabile* store = CFormulaCalc::m_pExternExpression ? CFormulaCalc::m_pExternExpression
-                                                           : CExpression::m_pExternExpression;
-  if (!store) return nullptr;
-  CValue* value = nullptr;
-  if (!store->Lookup(c.m_strExp, c.m_nType, value) || !value) return nullptr;
-  CExpression* exp = value->GetExpByCompile();
-  if (exp && !exp->IsCompile()) exp->Compile();
-  return exp && exp->IsCompile() ? exp : nullptr;
 }
 
 double Change(const std::vector<double>& close, size_t last, long n) {
@@ -324,7 +296,7 @@ void Work(const std::shared_ptr<Run>& run) {
 }
 
 void Send(HWND wnd, int code, const void* record) {
-  if (g_ending.load()) return;
+  if (g_reports.Ending()) return;
   if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, static_cast<WPARAM>(code), (LPARAM)record);
 }
 
@@ -400,7 +372,7 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     ReportProgress end;
     end.m_nTotal = end.m_nDone = static_cast<int>(run->blocks.size());
     Send(run->msgWnd, 5, &end);
-    --g_running;
+    g_reports.Ended();
     *finished = true;
     return;
   }
@@ -453,26 +425,18 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
   for (std::thread& t : workers) t.join();
   progress.m_pItem = nullptr;
   Send(run->msgWnd, 5, &progress);
-  --g_running;
+  g_reports.Ended();
   *finished = true;
-}
-
-void JoinEnded() {
-  std::list<Reporter> ended;
-  {
-    std::lock_guard hold(g_runsLock);
-    for (auto it = g_reporters.begin(); it != g_reporters.end();) {
-      auto next = std::next(it);
-      if (it->finished->load()) ended.splice(ended.end(), g_reporters, it);
-      it = next;
-    }
-  }
-  for (Reporter& r : ended) r.thread.join();
 }
 
 struct EndAtTeardown {
   ~EndAtTeardown() { EndReports(nullptr); }
 } g_endAtTeardown;
+
+void Launch(const std::shared_ptr<Run>& run) {
+  g_reports.Start([run] { run->stop = true; },
+                  [run](const std::shared_ptr<std::atomic<bool>>& finished) { Report(run, finished); });
+}
 
 double CapitalOf(const StockUserInfo* stock) {
   HisFinanceData* his = CStockManager::GetFinaceData(&stock->m_stockCode, -1);
@@ -556,12 +520,7 @@ int StartReport() {
   if (request && (request->m_wFlags & kReportBlocks) && request->m_pBlocks) {
     auto run = BlockRun(*request);
     run->msgWnd = CFormulaCalc::m_pMsgWnd ? CFormulaCalc::m_pMsgWnd->GetSafeHwnd() : nullptr;
-    JoinEnded();
-    ++g_running;
-    std::lock_guard hold(g_runsLock);
-    Reporter& r = g_reporters.emplace_back();
-    r.run = run;
-    r.thread = std::thread(Report, run, r.finished);
+    Launch(run);
     return 1;
   }
   if (!IsReportRequest(request) || StockArea::ayStock.GetSize() == 0) return 0;
@@ -623,15 +582,8 @@ int StartReport() {
       }
       run->indicators.push_back(std::move(ind));
     }
-  {
-    std::lock_guard hold(g_settingsLock);
-    run->folder = g_barFolder;
-  }
-  std::string native;
-  if (kr::ResolvePath(run->folder.IsEmpty() ? CKqFilePath::GetPath(21) : run->folder, &native)) {
-    while (native.size() > 1 && native.back() == '/') native.pop_back();
-    run->nativeFolder = native;
-  }
+  run->folder = RunBarFolder();
+  run->nativeFolder = NativeBarFolder(run->folder);
   // The exchanges' main indexes, for the strength against the market.
   for (StockUserInfo* stock : run->stocks) {
     if (!stock) continue;
@@ -643,50 +595,15 @@ int StartReport() {
     if (index && CStockManager::IsIndex(index->m_stockCode.m_marketType) && ReadBars(*run, index->m_stockCode, all))
       bars.assign(all.GetData(), all.GetData() + all.GetSize());
   }
-  const int asked2 = g_workers.load();
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  run->workers = std::clamp(asked2 > 0 ? asked2 : cores, 1, std::max(1, static_cast<int>(run->stocks.size())));
+  run->workers = RunWorkers(run->stocks.size());
   run->slots.resize(run->stocks.size());
-  JoinEnded();
-  ++g_running;
-  {
-    std::lock_guard hold(g_runsLock);
-    Reporter& r = g_reporters.emplace_back();
-    r.run = run;
-    r.thread = std::thread(Report, run, r.finished);
-  }
+  Launch(run);
   return 1;
 }
 
-void StopReports() {
-  std::lock_guard hold(g_runsLock);
-  for (const Reporter& r : g_reporters) r.run->stop = true;
-}
+void StopReports() { g_reports.StopAll(); }
 
-void EndReports(void (*serve)()) {
-  std::list<Reporter> all;
-  {
-    std::lock_guard hold(g_runsLock);
-    all.swap(g_reporters);
-  }
-  g_ending = true;
-  for (Reporter& r : all) r.run->stop = true;
-  for (Reporter& r : all) {
-    if (serve)
-      while (!r.finished->load()) {
-        serve();
-        std::this_thread::yield();
-      }
-    r.thread.join();
-  }
-  g_ending = false;
-}
+void EndReports(void (*serve)()) { g_reports.EndAll(serve); }
 
-int RunningReports() { return g_running.load(); }
-void SetReportWorkers(int count) { g_workers = count; }
-void SetReportBarFolder(const char* folder) {
-  std::lock_guard hold(g_settingsLock);
-  g_barFolder = folder ? folder : "";
-}
-
+int RunningReports() { return g_reports.Running(); }
 }  // namespace kr::eval::runs

@@ -12,7 +12,5 @@ void StopReports();
 // Ends every report run for good and waits for its threads (as EndSelections).
 void EndReports(void (*serve)());
 int RunningReports();
-void SetReportWorkers(int count);
-void SetReportBarFolder(const char* folder);
 
 }  // namespace kr::eval::runs

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "evalcore/FormulaCalc.h"
+#include "run_registry.h"
 
 namespace kr::eval::runs {
 
@@ -47,9 +48,6 @@ constexpr WORD kHistory = 0x1000;
 constexpr int kFieldType = 18;
 constexpr int16_t kDayUnit = 16;
 
-std::atomic<int> g_workers{0};
-std::mutex g_settingsLock;
-CString g_barFolder;
 std::atomic<CFormulaCalc::FieldSource> g_fieldSource{nullptr};
 
 // One evaluation a stock needs: a formula on a period with its parameter values. Tests of
@@ -112,43 +110,13 @@ struct Run {
   }
 };
 
-// A run's reporter thread, kept until it is joined: at the next start once the run has
-// ended, or by EndSelections.
-struct Reporter {
-  std::shared_ptr<Run> run;
-  std::thread thread;
-  std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
-};
-
-std::mutex g_runsLock;
-std::list<Reporter> g_reporters;
-std::atomic<int> g_running{0};
-// Set while the runs are ended for good: no report is sent any more, as the windows and the
-// thread that would answer are going.
-std::atomic<bool> g_ending{false};
-
-int Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return 0;
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
+// The selection runs' reporters (before the teardown below, so that it outlives it).
+RunRegistry g_selections;
 
 bool IsNumberText(const CString& text) {
   CString t = CString(text).Trim();
   const char c = t.IsEmpty() ? 0 : t[0];
   return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';
-}
-
-CExpression* FindFormula(const SingleSelCondition& c) {
-  CMapVariabile* store = CFormulaCalc::m_pExternExpression ? CFormulaCalc::m_pExternExpression
-                                                           : CExpression::m_pExternExpression;
-  if (!store) return nullptr;
-  CValue* value = nullptr;
-  if (!store->Lookup(c.m_strExp, c.m_nType, value) || !value) return nullptr;
-  CExpression* exp = value->GetExpByCompile();
-  if (exp && !exp->IsCompile()) exp->Compile();
-  return exp && exp->IsCompile() ? exp : nullptr;
 }
 
 // The line a condition tests: a trading system's ENTERLONG, a condition formula's last
@@ -461,7 +429,7 @@ void Work(const std::shared_ptr<Run>& run) {
 }
 
 void Send(HWND wnd, int code, const void* record) {
-  if (g_ending.load()) return;
+  if (g_selections.Ending()) return;
   if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, static_cast<WPARAM>(code), (LPARAM)record);
 }
 
@@ -525,22 +493,8 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
   progress.m_pEntry = nullptr;
   Send(run->msgWnd, 5, &progress);
   Send(run->hostWnd, 18, &progress);
-  --g_running;
+  g_selections.Ended();
   *finished = true;
-}
-
-// Joins the reporters of ended runs, so that a long session does not keep their threads.
-void JoinEnded() {
-  std::list<Reporter> ended;
-  {
-    std::lock_guard hold(g_runsLock);
-    for (auto it = g_reporters.begin(); it != g_reporters.end();) {
-      auto next = std::next(it);
-      if (it->finished->load()) ended.splice(ended.end(), g_reporters, it);
-      it = next;
-    }
-  }
-  for (Reporter& r : ended) r.thread.join();
 }
 
 // Ends the runs left when the library's statics go, should the host not have ended them.
@@ -561,65 +515,21 @@ int StartSelection() {
   run->hostWnd = CFormulaCalc::m_pHostWnd ? CFormulaCalc::m_pHostWnd->GetSafeHwnd() : nullptr;
   for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i) run->stocks.push_back(StockArea::ayStock[i]);
   if (!BuildConditions(*run, *request)) return 0;
-  {
-    std::lock_guard hold(g_settingsLock);
-    run->folder = g_barFolder;
-  }
-  std::string native;
-  if (kr::ResolvePath(run->folder.IsEmpty() ? CKqFilePath::GetPath(21) : run->folder, &native)) {
-    while (native.size() > 1 && native.back() == '/') native.pop_back();
-    run->nativeFolder = native;
-  }
+  run->folder = RunBarFolder();
+  run->nativeFolder = NativeBarFolder(run->folder);
   run->field = g_fieldSource.load();
-  const int asked = g_workers.load();
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  run->workers = std::clamp(asked > 0 ? asked : cores, 1, std::max(1, static_cast<int>(run->stocks.size())));
+  run->workers = RunWorkers(run->stocks.size());
   run->slots.resize(run->stocks.size());
-  JoinEnded();
-  ++g_running;
-  {
-    std::lock_guard hold(g_runsLock);
-    Reporter& r = g_reporters.emplace_back();
-    r.run = run;
-    r.thread = std::thread(Report, run, r.finished);
-  }
+  g_selections.Start([run] { run->stop = true; },
+                     [run](const std::shared_ptr<std::atomic<bool>>& finished) { Report(run, finished); });
   return 1;
 }
 
-void StopSelections() {
-  std::lock_guard hold(g_runsLock);
-  for (const Reporter& r : g_reporters) r.run->stop = true;
-}
+void StopSelections() { g_selections.StopAll(); }
 
-void EndSelections(void (*serve)()) {
-  std::list<Reporter> all;
-  {
-    std::lock_guard hold(g_runsLock);
-    all.swap(g_reporters);
-  }
-  g_ending = true;
-  for (Reporter& r : all) r.run->stop = true;
-  // A reporter may be inside a send to this thread when the flag is set: the sends are
-  // served until it has finished, or the two would wait for each other.
-  for (Reporter& r : all) {
-    if (serve)
-      while (!r.finished->load()) {
-        serve();
-        std::this_thread::yield();
-      }
-    r.thread.join();
-  }
-  g_ending = false;
-}
+void EndSelections(void (*serve)()) { g_selections.EndAll(serve); }
 
-int RunningSelections() { return g_running.load(); }
-
-void SetSelectionWorkers(int count) { g_workers = count; }
-
-void SetSelectionBarFolder(const char* folder) {
-  std::lock_guard hold(g_settingsLock);
-  g_barFolder = folder ? folder : "";
-}
+int RunningSelections() { return g_selections.Running(); }
 
 }  // namespace kr::eval::runs
 

@@ -11,7 +11,5 @@ void StopSelections();
 // serve (when given) delivers the sends a reporter made before that while it waits.
 void EndSelections(void (*serve)());
 int RunningSelections();
-void SetSelectionWorkers(int count);
-void SetSelectionBarFolder(const char* folder);
 
 }  // namespace kr::eval::runs
