@@ -280,7 +280,8 @@ int BlockReportFile::Load(const CString& path, const RowFor& rowFor) {
 
 bool BlockReportFile::IsStale(int32_t storedDate, int32_t storedTime, int32_t today, int32_t now, int limit) {
   if (storedDate != today) return true;
-  return (now - storedTime) / 100 >= 100 * (limit / 60) + limit % 60;
+  // In 64 bits: a stamp read from a file may be any number.
+  return ((int64_t)now - (int64_t)storedTime) / 100 >= 100 * (limit / 60) + limit % 60;
 }
 
 bool BlockReportFile::IsUsable(int32_t today, int32_t now, int limit) const {

@@ -4,6 +4,7 @@
 // store is only ever read and changed there.
 #pragma once
 
+#include <afxwin.h>
 #include <afxtempl.h>
 
 #include <atomic>
