@@ -15,7 +15,11 @@
 #include <string>
 
 #include "../detail/detail_test_support.h"
+#include "frame/host/HostProgress.h"
+#include "frame/host/HostState.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
+#include "net/CommDispatch.h"
 #include "tables/hotblock/BlockStore.h"
 #include "tables/hotblock/GridBlockReport.h"
 
@@ -243,6 +247,55 @@ TEST_F(HotBlock, TheRefreshBuildsBlocksAndCategoriesAndStopsWhenCancelled) {
   EXPECT_EQ(BlockStore::Shared().m_ayBlocks.GetSize(), 3);
   BlockRefresh::SetSource(nullptr);
   report.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The quote request's wait on a manual clock: a part of the answer starts it again, and
+// 30 s without more ends the run with the message of the connection's state.
+// The fixture's manual clock moves the time.
+class HotBlockWait : public HotBlock {};
+
+TEST_F(HotBlockWait, ThirtySecondsWithoutTheAnswerEndTheRunWithAMessage) {
+  Store();
+  for (bool online : {false, true}) {
+    CGridBlockReport report;
+    MakeReport(report);
+    CGridBlockReport::s_isOnline = online ? +[] { return true; } : +[] { return false; };
+    CProgressDlg*& slot = kr::quote::host::GetHostState().pSelectProgressDlg;
+    kr::quote::host::ShowProgress(kr::quote::host::EnsureProgress(slot, nullptr, 3));
+    report.m_bAwaitingAnswer = TRUE;
+    report.SendQuoteRequest();
+    // A part of the answer at 20 s: the wait starts again.
+    Advance(20000);
+    std::vector<char> part(28, '\0');
+    const uint16_t type = 0x0202;
+    const uint32_t key = report.GetAskKey();
+    std::memcpy(part.data(), &type, 2);
+    std::memcpy(part.data() + 4, &key, 4);
+    CNI_ReceiveData partial{};
+    partial.m_lKind = 3;
+    partial.m_nTotal = 1000;
+    partial.m_nReceived = (DWORD)part.size();
+    partial.m_pData = reinterpret_cast<const BYTE*>(part.data());
+    report.OnUpdateData(&partial);
+    kr::UiScript script;
+    script.MsgBox(IDOK);
+    kr::UiScript::ClearLog();
+    Advance(20000);
+    EXPECT_TRUE(kr::UiScript::LogLines().empty()) << "40 s after the request, 20 s after its part";
+    Advance(10000);
+    std::string log;
+    for (const std::string& line : kr::UiScript::LogLines()) log += line;
+    EXPECT_NE(log.find(online ? "对不起，网络等待超时。请检查网络连接状态！" : "对不起，与服务器的连接断开。请连接成功后再使用本功能！"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(kr::quote::host::LiveProgress(slot), nullptr) << "the progress dialog closed";
+    EXPECT_FALSE(report.m_bAwaitingAnswer);
+    report.DestroyWindow();
+  }
 }
 
 }  // namespace
