@@ -88,9 +88,7 @@ CGridReportAnalysisBase::~CGridReportAnalysisBase() {
   ClearIndicators();
 }
 
-void CGridReportAnalysisBase::ResetReport() {
-  DeleteNonFixedRows();
-  ClearRows(TRUE, -1);
+void CGridReportAnalysisBase::LayColumns() {
   DealInitDataParam setup;
   setup.dwFlags = TABLE_SETUP_COLUMNS;
   setup.nRows = 1;
@@ -98,6 +96,36 @@ void CGridReportAnalysisBase::ResetReport() {
   setup.nFixedRows = 1;
   setup.nFixedCols = 3;
   SetupTable(&setup);
+}
+
+void CGridReportAnalysisBase::LayRows(int nCount) {
+  DealInitDataParam setup;
+  setup.dwFlags = 0x200000;
+  setup.nRows = nCount;
+  setup.nCols = 1;
+  setup.nFixedRows = 1;
+  setup.nFixedCols = 3;
+  CKqGridTable::SetupTable(&setup);
+}
+
+void CGridReportAnalysisBase::ClearTable() {
+  DeleteNonFixedRows();
+  ClearRows(TRUE, -1);
+  LayColumns();
+}
+
+void CGridReportAnalysisBase::ResetReport() { ClearTable(); }
+
+void CGridReportAnalysisBase::ChooseSortColumn(int nCol, int nOrder) {
+  if (nOrder != -1) {
+    m_bSortAscending = (BYTE)nOrder;
+    m_nSortColumn = nCol;
+  } else if (nCol == m_nSortColumn) {
+    m_bSortAscending = !m_bSortAscending;
+  } else {
+    m_nSortColumn = nCol;
+    m_bSortAscending = 1;
+  }
 }
 
 void CGridReportAnalysisBase::SortAfterCalculation(int) {
@@ -213,15 +241,7 @@ void CGridReportAnalysisBase::OnHeadingClick(CCellID cell, int nOrder) {
   jwTableColume* column = cell.col >= 0 ? GetColumnObject(cell.col) : nullptr;
   if (!column || column->m_nColumnID == kSequence || column->m_nColumnID == kInfoMark) return;
   BeginWaitCursor();
-  if (nOrder != -1) {
-    m_bSortAscending = (BYTE)nOrder;
-    m_nSortColumn = cell.col;
-  } else if (cell.col == m_nSortColumn) {
-    m_bSortAscending = !m_bSortAscending;
-  } else {
-    m_nSortColumn = cell.col;
-    m_bSortAscending = 1;
-  }
+  ChooseSortColumn(cell.col, nOrder);
   Refresh();
   SortByColumn(column->m_nColumnID);
   EndWaitCursor();

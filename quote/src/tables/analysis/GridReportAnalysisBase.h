@@ -128,6 +128,15 @@ class CGridReportAnalysisBase : public CKqGridTable {
   // market codes appended to the range, ended by 0x7FFFFFFF.
   void SetRange(int nFirst, ...);
   void BeginCalculation() { m_bCalculating = 1; }
+  // The table laid out anew: its columns rebuilt (0x10000), or its rows paged for count
+  // records (0x200000); with the one heading row and the three fixed columns.
+  void LayColumns();
+  void LayRows(int nCount);
+  // The data rows and the result rows go, the columns are laid anew.
+  void ClearTable();
+  // A heading click's choice: the order given, else the same column turned, another one
+  // ascending.
+  void ChooseSortColumn(int nCol, int nOrder);
   ZetOneRowData* FindRow(StockUserInfo* pStock) const;
   // The stock's row, made and its stock appended to the list when new (the list first gets
   // its fixed-row entries when it is empty).

@@ -55,15 +55,7 @@ void CGridSelStockResult::RefreshPage(int, int) {
 void CGridSelStockResult::OnHeadingClick(CCellID cell, int nOrder) {
   if (cell.col < 0) return;
   BeginWaitCursor();
-  if (nOrder != -1) {
-    m_bSortAscending = (BYTE)nOrder;
-    m_nSortColumn = cell.col;
-  } else if (cell.col == m_nSortColumn) {
-    m_bSortAscending = !m_bSortAscending;
-  } else {
-    m_nSortColumn = cell.col;
-    m_bSortAscending = 1;
-  }
+  ChooseSortColumn(cell.col, nOrder);
   Refresh();
   RequestDataOnly(m_nSortColumn, -1, 1);
   EndWaitCursor();
@@ -78,13 +70,7 @@ LRESULT CGridSelStockResult::OnCompileData(WPARAM wParam, LPARAM lParam) {
         AddRow(p->m_pEntry->m_pStock);
     LRESULT result = 1;
     if (code == 5) {
-      DealInitDataParam setup;
-      setup.dwFlags = 0x200000;
-      setup.nRows = GetResultRowCount();
-      setup.nCols = 1;
-      setup.nFixedRows = 1;
-      setup.nFixedCols = 3;
-      SetupTable(&setup);
+      LayRows(GetResultRowCount());
       ShowStatusText();
       EndCalculation();
     }
@@ -93,15 +79,7 @@ LRESULT CGridSelStockResult::OnCompileData(WPARAM wParam, LPARAM lParam) {
   }
   if (code < 29857 || code > 29861) return CGridReportAnalysisBase::OnCompileData(wParam, lParam);
   if (lParam < 0) return 0;
-  DeleteNonFixedRows();
-  ClearRows(TRUE, -1);
-  DealInitDataParam setup;
-  setup.dwFlags = TABLE_SETUP_COLUMNS;
-  setup.nRows = 1;
-  setup.nCols = 1;
-  setup.nFixedRows = 1;
-  setup.nFixedCols = 3;
-  SetupTable(&setup);
+  ClearTable();
   // No host hands this table a page record: the request's code is the kind of selection.
   m_nPageCode = code;
   if (auto* request = reinterpret_cast<const SelStockCondition*>(lParam)) {
@@ -174,13 +152,7 @@ CWnd* CreateResultGrid(CWnd* parent, UINT id) {
     delete grid;
     return nullptr;
   }
-  DealInitDataParam setup;
-  setup.dwFlags = TABLE_SETUP_COLUMNS;
-  setup.nRows = 1;
-  setup.nCols = 1;
-  setup.nFixedRows = 1;
-  setup.nFixedCols = 3;
-  grid->SetupTable(&setup);
+  grid->LayColumns();
   return grid;
 }
 

@@ -16,18 +16,6 @@ constexpr int kReplace = 29863, kAdd = 29864;
 
 CGridTechSortResult::CGridTechSortResult() { SetKqHelpID("[指标排列分析报表]"); }
 
-void CGridTechSortResult::ClearTable() {
-  DeleteNonFixedRows();
-  ClearRows(TRUE, -1);
-  DealInitDataParam setup;
-  setup.dwFlags = TABLE_SETUP_COLUMNS;
-  setup.nRows = 1;
-  setup.nCols = 1;
-  setup.nFixedRows = 1;
-  setup.nFixedCols = 3;
-  SetupTable(&setup);
-}
-
 LRESULT CGridTechSortResult::OnCompileData(WPARAM wParam, LPARAM lParam) {
   const int code = (int)wParam;
   if (code != kReplace && code != kAdd) return CGridReportAnalysisBase::OnCompileData(wParam, lParam);

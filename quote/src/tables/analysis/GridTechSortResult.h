@@ -16,8 +16,4 @@ class CGridTechSortResult : public CGridReportAnalysisBase {
   void ShowStatusText() override;
   // The text ShowStatusText writes: "指标:" and the indicators' names.
   CString GetIndicatorText() const;
-
- private:
-  // The rows and the grid cleared, the columns laid anew.
-  void ClearTable();
 };

@@ -187,13 +187,7 @@ LRESULT CGridReportAnalysisBase::OnCompileData(WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case 5: {
-      DealInitDataParam setup;
-      setup.dwFlags = 0x200000;
-      setup.nRows = GetResultRowCount();
-      setup.nCols = 1;
-      setup.nFixedRows = 1;
-      setup.nFixedCols = 3;
-      SetupTable(&setup);
+      LayRows(GetResultRowCount());
       kr::quote::host::DeleteProgress(ProgressSlot());
       ShowStatusText();
       SortAfterCalculation(0);

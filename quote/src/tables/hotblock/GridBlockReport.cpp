@@ -160,13 +160,7 @@ void CGridBlockReport::ShowCategory() {
     for (int i = 0; i < m_nFixedRows; ++i) m_ayStock.Add(nullptr);
     m_ayStock.Append(pseudo);
   }
-  DealInitDataParam setup;
-  setup.dwFlags = 0x200000;
-  setup.nRows = (int)pseudo.GetSize();
-  setup.nCols = 1;
-  setup.nFixedRows = 1;
-  setup.nFixedCols = 3;
-  CKqGridTable::SetupTable(&setup);
+  LayRows((int)pseudo.GetSize());
   ShowPage(GetPage(m_nCurPage));
 }
 
@@ -175,13 +169,7 @@ void CGridBlockReport::InitTable() {
   Progress("正在初始化表格...", 0.8667f);
   DeleteNonFixedRows();
   Progress(nullptr, 0.8833f);
-  DealInitDataParam setup;
-  setup.dwFlags = TABLE_SETUP_COLUMNS;
-  setup.nRows = 1;
-  setup.nCols = 1;
-  setup.nFixedRows = 1;
-  setup.nFixedCols = 3;
-  CKqGridTable::SetupTable(&setup);
+  LayColumns();
   Progress(nullptr, 0.9f);
   ApplyColumnDefs(nullptr);
   BuildColumnKinds();
