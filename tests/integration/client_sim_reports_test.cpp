@@ -34,6 +34,7 @@
 #include "pages/tables/TableBaseWnd.h"
 #include "server/DayFiles.h"
 #include "tables/analysis/GridIntensityReport.h"
+#include "tables/analysis/GridPhaseReport.h"
 #include "tables/columns/jwTableColume.h"
 #include "tables/hotblock/BlockStore.h"
 #include "tables/hotblock/GridBlockReport.h"
@@ -162,6 +163,29 @@ TEST_F(ReportsOnSimulator, StrengthAndHotBlockReportsRunOnTheSimulatorsFilesAndQ
       EXPECT_GE(report->GetCellValue(report->FindRow(above), lastId), report->GetCellValue(report->FindRow(below), lastId));
   }
   Capture("strength_report.png");
+
+  // "区间分析-涨跌幅度": the interval's change in the first computed column, ranked by it.
+  {
+    kr::UiScript script;
+    script.Dialog([](HWND note) { ::EndDialog(note, IDOK); });
+    main->SendMessage(WM_COMMAND, 29906, 0);
+  }
+  CGridPhaseReport* phase = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    phase = Report<CGridPhaseReport>();
+    return phase && phase->GetResultRowCount() > 10 && !phase->m_bCalculating;
+  })) << "the interval report ran";
+  jwTableColume* first = phase->GetColumnObject(phase->m_nFixedCols);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(std::string(first->m_strText), "涨跌(%)");
+  for (int r = phase->m_nFixedRows + 1; r < phase->GetRowCount(); ++r) {
+    StockUserInfo* above = phase->GetRowStock(r - 1);
+    StockUserInfo* below = phase->GetRowStock(r);
+    if (above && below)
+      EXPECT_GE(phase->GetCellValue(phase->FindRow(above), first->m_nColumnID),
+                phase->GetCellValue(phase->FindRow(below), first->m_nColumnID));
+  }
+  Capture("interval_report.png");
 
   // The hot blocks: the sectors' block files are there after the login's sector archive.
   main->SendMessage(WM_COMMAND, 29889, 0);
