@@ -255,6 +255,9 @@ class UnionSelCondition {
   CArray<UnionSelConditionSub*, UnionSelConditionSub*>* m_pGroups = nullptr;
 };
 
+struct CalcColumnRequest;
+class BlockInfo;  // the quote client's block: its name and member stocks
+
 struct SelStockCondition {
   WORD m_wFlags = 64;
   CArray<StockArea*, StockArea*>* m_pRange = nullptr;
@@ -264,7 +267,78 @@ struct SelStockCondition {
   int m_nEndDate = 0;
   int m_nBeginDate = 0;
   int m_nRun = 0;
+  // A report's computed columns and indicators (null for a selection).
+  CalcColumnRequest* m_pColumns = nullptr;
+  // The hot-block run's blocks and the members' latest quotes by code text (BlockNowData*).
+  CArray<BlockInfo*, BlockInfo*>* m_pBlocks = nullptr;
+  CMapStringToPtr* m_pNowData = nullptr;
   void Copy(const SelStockCondition& src) { *this = src; }
+};
+
+// ---- reports -----------------------------------------------------------------------------
+// A condition whose m_pColumns is set starts a report run: every stock of the range gets the
+// values of the columns (and of the indicators' lines) at the end date; type bit 0x0080
+// computes the period functions over the interval from the begin date instead.
+inline constexpr WORD kReportInterval = 0x0080;
+// With m_pBlocks set, type bit 0x2000 computes the block functions for every block instead,
+// reporting each block under its pseudo-stock; the columns keep the ids they come with.
+inline constexpr WORD kReportBlocks = 0x2000;
+
+#pragma pack(push, 1)
+// One member's latest quote as the hot-block report keeps it; the other bytes are zero.
+struct BlockNowData {
+  char m_code[8];  // the member's CodeInfo: market word, six code characters
+  char m_reserved1[24];
+  int32_t m_lOpen;  // at 32, price units
+  char m_reserved2[8];
+  int32_t m_lNewPrice;  // at 44
+  uint32_t m_lTotal;    // at 48, hands
+  float m_fAmount;      // at 52
+  char m_reserved3[88];
+};
+#pragma pack(pop)
+static_assert(sizeof(BlockNowData) == 144);
+static_assert(offsetof(BlockNowData, m_lNewPrice) == 44);
+
+// One column a report asks for: its id (-1 until the run assigns one at its start), its
+// title, its function's parameters (the report's) and the function (null: no values).
+struct FormulaBaseOtherColData {
+  int m_nColumnID = -1;
+  CString m_strTitle;
+  FormulaGeneralParam* m_pParam = nullptr;
+  const kr::eval::FunctionInfo* m_pFunction = nullptr;
+};
+
+// What a report hands a run: its column definitions and its indicators (either may be null).
+struct CalcColumnRequest {
+  CArray<FormulaBaseOtherColData*, FormulaBaseOtherColData*>* m_pColumns = nullptr;
+  CArray<SingleSelCondition*, SingleSelCondition*>* m_pIndicators = nullptr;
+};
+
+// Code 30, the first report of a run: every column it computes, in order, with its id;
+// an indicator's lines are titled "NAME.LINE".
+struct ReportColumnInfo {
+  int m_nColumnID = -1;
+  CString m_strTitle;
+};
+struct ReportColumnList {
+  std::vector<ReportColumnInfo> m_columns;
+};
+
+// One stock's values: numbers and texts by column id (a column without a value is left out).
+struct ReportResult {
+  StockUserInfo* m_pStock = nullptr;
+  std::vector<std::pair<int, double>> m_values;
+  std::vector<std::pair<int, CString>> m_texts;
+};
+
+// Code 4 of a report run, once per stock (and code 5 at its end): stocks in the run, stocks
+// done, the result of the stock just done or null. The record is the sender's, valid during
+// the send.
+struct ReportProgress {
+  int m_nTotal = 0;
+  int m_nDone = 0;
+  ReportResult* m_pItem = nullptr;
 };
 
 // One stock a selection run reports: the stock and its tested line's value at the tested

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "evalcore/FormulaCalc.h"
+#include "run_registry.h"
 #include "selection_run.h"
 
 namespace kr::eval::runs {
@@ -495,7 +496,7 @@ class AlarmRun {
   }
 
   void Loop() {
-    const CString folder = SelectionBarFolder();
+    const CString folder = RunBarFolder();
     std::string native;
     if (kr::ResolvePath(folder.IsEmpty() ? CKqFilePath::GetPath(21) : folder, &native)) {
       while (native.size() > 1 && native.back() == '/') native.pop_back();

@@ -62,15 +62,15 @@ struct Run {
   size_t waitFor = SIZE_MAX;
 };
 
-Reporters<Run> g_reporters;
-std::atomic<int> g_running{0};
-std::atomic<int> g_workers{0};
-std::mutex g_settingsLock;
-CString g_barFolder;
+RunRegistry g_reporters;
+// Ends the runs left when the library's statics go, should the host not have ended them.
+struct EndAtTeardown {
+  ~EndAtTeardown() { g_reporters.EndAll(nullptr); }
+} g_endAtTeardown;
 
 Formula Compile(const SingleSelCondition& c) {
   Formula f;
-  CExpression* exp = CompiledFormula(c.m_strExp, c.m_nType);
+  CExpression* exp = FindFormula(c);
   if (!exp) return f;
   f.program = exp->GetProgram();
   CMapVariabile* params = exp->GetParamVar();
@@ -188,7 +188,7 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     record.m_ayValues.Add(0);
     Send(run->msgWnd, record);
   }
-  --g_running;
+  g_reporters.Ended();
   *finished = true;
 }
 
@@ -209,18 +209,13 @@ int StartBlockStatistics() {
     run->stocks.push_back(StockArea::ayStock[i]);
     run->capital.push_back(CirculatingShares(StockArea::ayStock[i]));
   }
-  {
-    std::lock_guard hold(g_settingsLock);
-    run->folder = g_barFolder;
-  }
+  run->folder = RunBarFolder();
   run->nativeFolder = NativeBarFolder(run->folder);
-  const int asked = g_workers.load();
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  run->workers = std::clamp(asked > 0 ? asked : cores, 1, std::max(1, static_cast<int>(run->stocks.size())));
+  run->workers = RunWorkers(run->stocks.size());
   run->values.resize(run->stocks.size());
   run->done.assign(run->stocks.size(), 0);
-  ++g_running;
-  g_reporters.Start(run, Report);
+  g_reporters.Start([run] { run->stop = true; },
+                     [run](const std::shared_ptr<std::atomic<bool>>& finished) { Report(run, finished); });
   return 1;
 }
 
@@ -228,13 +223,6 @@ void StopBlockStatistics() { g_reporters.StopAll(); }
 
 void EndBlockStatistics(void (*serve)()) { g_reporters.EndAll(serve); }
 
-int RunningBlockStatistics() { return g_running.load(); }
-
-void SetBlockStatisticsWorkers(int count) { g_workers = count; }
-
-void SetBlockStatisticsBarFolder(const char* folder) {
-  std::lock_guard hold(g_settingsLock);
-  g_barFolder = folder ? folder : "";
-}
+int RunningBlockStatistics() { return g_reporters.Running(); }
 
 }  // namespace kr::eval::runs

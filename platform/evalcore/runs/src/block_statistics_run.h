@@ -9,7 +9,5 @@ void StopBlockStatistics();
 // Ends every run for good and waits for its threads, serving the sends made meanwhile.
 void EndBlockStatistics(void (*serve)());
 int RunningBlockStatistics();
-void SetBlockStatisticsWorkers(int count);
-void SetBlockStatisticsBarFolder(const char* folder);
 
 }  // namespace kr::eval::runs

@@ -6,6 +6,8 @@
 
 #include "alarm_run.h"
 #include "block_statistics_run.h"
+#include "report_run.h"
+#include "run_registry.h"
 #include "selection_run.h"
 
 SelStockCondition* CFormulaCalc::m_curSelStockCondition = nullptr;
@@ -35,6 +37,7 @@ int CFormulaCalc::Start() {
   if (Installed()) return Installed()->Start();
   if (m_curSelStockCondition && m_curSelStockCondition->m_wFlags == kBlockStatisticsRun)
     return kr::eval::runs::StartBlockStatistics();
+  if (kr::eval::runs::IsReportRequest(m_curSelStockCondition)) return kr::eval::runs::StartReport();
   return kr::eval::runs::StartSelection();
 }
 
@@ -43,6 +46,7 @@ void CFormulaCalc::Stop() {
   else {
     kr::eval::runs::StopSelections();
     kr::eval::runs::StopBlockStatistics();
+    kr::eval::runs::StopReports();
   }
 }
 
@@ -50,18 +54,14 @@ void CFormulaCalc::EndRuns() {
   kr::eval::runs::StopAlarmRun([] { kr::ui::ServeIncomingSends(); });
   kr::eval::runs::EndSelections([] { kr::ui::ServeIncomingSends(); });
   kr::eval::runs::EndBlockStatistics([] { kr::ui::ServeIncomingSends(); });
+  kr::eval::runs::EndReports([] { kr::ui::ServeIncomingSends(); });
 }
 
-void CFormulaCalc::SetWorkerCount(int count) {
-  kr::eval::runs::SetSelectionWorkers(count);
-  kr::eval::runs::SetBlockStatisticsWorkers(count);
-}
-void CFormulaCalc::SetBarFolder(const char* folder) {
-  kr::eval::runs::SetSelectionBarFolder(folder);
-  kr::eval::runs::SetBlockStatisticsBarFolder(folder);
-}
+void CFormulaCalc::SetWorkerCount(int count) { kr::eval::runs::SetRunWorkers(count); }
+void CFormulaCalc::SetBarFolder(const char* folder) { kr::eval::runs::SetRunBarFolder(folder); }
 int CFormulaCalc::GetRunningCount() {
-  return kr::eval::runs::RunningSelections() + kr::eval::runs::RunningBlockStatistics();
+  return kr::eval::runs::RunningSelections() + kr::eval::runs::RunningBlockStatistics() +
+         kr::eval::runs::RunningReports();
 }
 
 int CFormulaCalc::StartAlarm() { return Installed() ? Installed()->StartAlarm() : kr::eval::runs::StartAlarmRun(); }

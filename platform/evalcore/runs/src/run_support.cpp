@@ -18,31 +18,6 @@ namespace {
 constexpr int16_t kDayUnit = 16;
 }
 
-int Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return 0;
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
-
-CExpression* CompiledFormula(const CString& name, int type) {
-  CMapVariabile* store = CFormulaCalc::m_pExternExpression ? CFormulaCalc::m_pExternExpression
-                                                           : CExpression::m_pExternExpression;
-  if (!store) return nullptr;
-  CValue* value = nullptr;
-  if (!store->Lookup(name, type, value) || !value) return nullptr;
-  CExpression* exp = value->GetExpByCompile();
-  if (exp && !exp->IsCompile()) exp->Compile();
-  return exp && exp->IsCompile() ? exp : nullptr;
-}
-
-std::string NativeBarFolder(const CString& folder) {
-  std::string native;
-  if (!kr::ResolvePath(folder.IsEmpty() ? CKqFilePath::GetPath(21) : folder, &native)) return std::string();
-  while (native.size() > 1 && native.back() == '/') native.pop_back();
-  return native;
-}
-
 bool ReadDayFile(const std::string& nativeFolder, const CString& folder, const StockUserInfo& stock,
                  CArray<StockDay, StockDay&>& bars, std::string* pathBuffer) {
   const char* code = stock.m_stockCode.m_code;

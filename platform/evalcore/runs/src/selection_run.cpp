@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "evalcore/FormulaCalc.h"
+#include "run_registry.h"
 #include "run_support.h"
 
 namespace kr::eval::runs {
@@ -50,9 +51,6 @@ constexpr WORD kHistory = 0x1000;
 constexpr int kFieldType = 18;
 constexpr int16_t kDayUnit = 16;
 
-std::atomic<int> g_workers{0};
-std::mutex g_settingsLock;
-CString g_barFolder;
 std::atomic<CFormulaCalc::FieldSource> g_fieldSource{nullptr};
 
 // One evaluation a stock needs: a formula on a period with its parameter values. Tests of
@@ -115,18 +113,14 @@ struct Run {
   }
 };
 
-// The runs' reporter threads. While the runs are ended for good no report is sent any more,
-// as the windows and the thread that would answer are going.
-Reporters<Run> g_reporters;
-std::atomic<int> g_running{0};
+// The selection runs' reporters (before the teardown below, so that it outlives it).
+RunRegistry g_selections;
 
 bool IsNumberText(const CString& text) {
   CString t = CString(text).Trim();
   const char c = t.IsEmpty() ? 0 : t[0];
   return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';
 }
-
-CExpression* FindFormula(const SingleSelCondition& c) { return CompiledFormula(c.m_strExp, c.m_nType); }
 
 // The line a condition tests: a trading system's ENTERLONG, a condition formula's last
 // output, a colour K-line's first, else the named line (the first when none is named).
@@ -437,7 +431,7 @@ void Work(const std::shared_ptr<Run>& run) {
 }
 
 void Send(HWND wnd, int code, const void* record) {
-  if (g_reporters.Ending()) return;
+  if (g_selections.Ending()) return;
   if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, static_cast<WPARAM>(code), (LPARAM)record);
 }
 
@@ -501,9 +495,14 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
   progress.m_pEntry = nullptr;
   Send(run->msgWnd, 5, &progress);
   Send(run->hostWnd, 18, &progress);
-  --g_running;
+  g_selections.Ended();
   *finished = true;
 }
+
+// Ends the runs left when the library's statics go, should the host not have ended them.
+struct EndAtTeardown {
+  ~EndAtTeardown() { EndSelections(nullptr); }
+} g_endAtTeardown;
 
 }  // namespace
 
@@ -518,38 +517,21 @@ int StartSelection() {
   run->hostWnd = CFormulaCalc::m_pHostWnd ? CFormulaCalc::m_pHostWnd->GetSafeHwnd() : nullptr;
   for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i) run->stocks.push_back(StockArea::ayStock[i]);
   if (!BuildConditions(*run, *request)) return 0;
-  {
-    std::lock_guard hold(g_settingsLock);
-    run->folder = g_barFolder;
-  }
+  run->folder = RunBarFolder();
   run->nativeFolder = NativeBarFolder(run->folder);
   run->field = g_fieldSource.load();
-  const int asked = g_workers.load();
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  run->workers = std::clamp(asked > 0 ? asked : cores, 1, std::max(1, static_cast<int>(run->stocks.size())));
+  run->workers = RunWorkers(run->stocks.size());
   run->slots.resize(run->stocks.size());
-  ++g_running;
-  g_reporters.Start(run, Report);
+  g_selections.Start([run] { run->stop = true; },
+                     [run](const std::shared_ptr<std::atomic<bool>>& finished) { Report(run, finished); });
   return 1;
 }
 
-void StopSelections() { g_reporters.StopAll(); }
+void StopSelections() { g_selections.StopAll(); }
 
-void EndSelections(void (*serve)()) { g_reporters.EndAll(serve); }
+void EndSelections(void (*serve)()) { g_selections.EndAll(serve); }
 
-int RunningSelections() { return g_running.load(); }
-
-CString SelectionBarFolder() {
-  std::lock_guard hold(g_settingsLock);
-  return g_barFolder;
-}
-
-void SetSelectionWorkers(int count) { g_workers = count; }
-
-void SetSelectionBarFolder(const char* folder) {
-  std::lock_guard hold(g_settingsLock);
-  g_barFolder = folder ? folder : "";
-}
+int RunningSelections() { return g_selections.Running(); }
 
 }  // namespace kr::eval::runs
 

@@ -13,9 +13,5 @@ void StopSelections();
 // serve (when given) delivers the sends a reporter made before that while it waits.
 void EndSelections(void (*serve)());
 int RunningSelections();
-void SetSelectionWorkers(int count);
-void SetSelectionBarFolder(const char* folder);
-// The folder SetBarFolder named (empty: the client's data folder); the alert run reads there too.
-CString SelectionBarFolder();
 
 }  // namespace kr::eval::runs

@@ -10,6 +10,7 @@
 #include "pages/ViewCutPage.h"
 #include "pages/cutpage/CutPageKeys.h"
 #include "pages/tables/TableBaseWnd.h"
+#include "tables/quote/KqGridTable.h"
 
 namespace kr::quote::router {
 namespace {
@@ -58,7 +59,8 @@ bool RoutePages(const Context& c) {
       std::memcpy(reinterpret_cast<char*>(&info) + 8, &code, sizeof code);
       CViewCutPage* sub = f->GetActiveCutPageView();
       if (!sub) return true;
-      CTableBaseWnd* table = sub->GetTable();
+      CTableBaseWnd* host = sub->GetTable();
+      CKqGridTable* table = host ? host->GetTable() : nullptr;
       if (c.id >= 29906 && c.id <= 29909 && IsClass(table, "CGridPhaseReport")) {
         table->SendMessage(JW_USER_COMPILEDATA, c.id, (LPARAM)-2);
         return true;
@@ -66,14 +68,16 @@ bool RoutePages(const Context& c) {
       if (c.id != 29865) sub->AddTable(&info, kAnalysisPage, 0);
       f->RecalcLayout();
       if (CViewCutPage* active = f->GetActiveCutPageView())
-        if (CTableBaseWnd* report = active->GetTable(); report && ::IsWindow(report->GetSafeHwnd()))
-          report->SendMessage(JW_USER_COMPILEDATA, c.id, (LPARAM)-1);
+        if (CTableBaseWnd* shown = active->GetTable())
+          if (CKqGridTable* report = shown->GetTable(); report && ::IsWindow(report->GetSafeHwnd()))
+            report->SendMessage(JW_USER_COMPILEDATA, c.id, (LPARAM)-1);
       return true;
     }
     case 29912: case 29913: case 29914: case 29928: case 29929: {
       CKqChildFrame* f = OpenPage(kAnalysisPage);
       CViewCutPage* sub = f ? f->GetActiveCutPageView() : nullptr;
-      CTableBaseWnd* table = sub ? sub->GetTable() : nullptr;
+      CTableBaseWnd* host = sub ? sub->GetTable() : nullptr;
+      CKqGridTable* table = host ? host->GetTable() : nullptr;
       if (IsClass(table, "CGridReportAnalysisBase")) table->SendMessage(WM_COMMAND, c.id, 0);
       return true;
     }

@@ -31,6 +31,8 @@
 #include "pages/ViewCutPage.h"
 #include "pages/tables/TableBaseWnd.h"
 #include "pages/views/ViewReportAnalysis.h"
+#include "tables/analysis/GridReportAnalysisBase.h"
+#include "tables/analysis/GridSelStockResult.h"
 #include "tables/quote/KqGridTable.h"
 #include "tables/quote/QuoteColumns.h"
 
@@ -83,12 +85,25 @@ int StartEngine(CKqChildFrame* frame, SelStockCondition* condition) {
 LRESULT SelectionRun(CKqChildFrame* frame, int code, SelStockCondition* condition) {
   if (!condition) return 0;
   CFormulaCalc::m_pMsgWnd = FormulaAppWnd();
+  // With the dialog's result table the table takes the request over, lists what the run
+  // selects and hands every report on to the dialog.
+  if (auto* grid = dynamic_cast<CGridSelStockResult*>(ResultGridSlot()); grid && ::IsWindow(grid->GetSafeHwnd())) {
+    auto* own = reinterpret_cast<SelStockCondition*>(grid->SendMessage(JW_USER_COMPILEDATA, (WPARAM)code, (LPARAM)condition));
+    if (own) {
+      grid->SetRelayWindow(FormulaAppWnd() ? FormulaAppWnd()->GetSafeHwnd() : nullptr);
+      CFormulaCalc::m_pMsgWnd = grid;
+      condition = own;
+    }
+  }
   CollectBlockStocks(condition->m_pRange, nullptr, frame);
   if (StockArea::ayStock.GetSize() == 0) {
     Warn(frame, "股票范围里没有股票列表，不能选股！");
     return 0;
   }
-  if (StartEngine(frame, condition) != 1) return 0;
+  if (StartEngine(frame, condition) != 1) {
+    if (auto* grid = dynamic_cast<CGridSelStockResult*>(ResultGridSlot())) grid->CGridReportAnalysisBase::EndCalculation();
+    return 0;
+  }
   if (code != 29857) ShowSelectProgress(frame, 6);
   return 1;
 }
@@ -144,7 +159,12 @@ LRESULT ReportRun(CKqChildFrame* frame, int code, LPARAM lParam) {
   auto* condition = reinterpret_cast<SelStockCondition*>(grid->SendMessage(JW_USER_COMPILEDATA, (WPARAM)code, lParam));
   if (!condition) return 0;
   CollectBlockStocks(condition->m_pRange, nullptr, frame);
-  if (StartEngine(frame, condition) != 1) return 0;
+  if (StartEngine(frame, condition) != 1) {
+    // A run that did not start ends the report's calculation, or it would refuse its
+    // settings and its close for good.
+    if (auto* report = dynamic_cast<CGridReportAnalysisBase*>(grid)) report->EndCalculation();
+    return 0;
+  }
   ShowSelectProgress(frame, 6);
   return 1;
 }

@@ -66,7 +66,8 @@ CKqGridTable* CTableBaseWndReportAnalysis::CreateTable(const CString& strCaption
   const char* key = type == 134 ? "指标排序报价分析" : type == 135 ? "强弱排序报价分析" : type == 136 ? "阶段排序报价分析" : nullptr;
   if (key) {
     ZetMessageBox(m_hWnd, kHistoryPrompt, "提示", 0x2000030, 0, FALSE, key);
-    if (type == 134) PostMessage(kComputeMessage, 0, 0);
+    // The indicator ranking opens its indicator chooser at once.
+    if (type == 134) PostMessage(kComputeMessage, 29863, 0);
   }
   UpdateMainWindowTitle(CString(), 0);
   return grid;

@@ -2,8 +2,11 @@
 #include "tables/analysis/GridReportAnalysisBase.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "tables/columns/jwTableColume.h"
@@ -19,11 +22,23 @@ constexpr DWORD kAbsoluteSort = 0x800000;
 
 double ZetDataItem::GetValue() const {
   if (m_bText) return 0;
-  const double v = std::atof(m_strValue);
-  if (m_strUnit.IsEmpty()) return v;
-  if (m_strUnit.CompareNoCase("亿") == 0) return v * 100000000.0;
-  if (m_strUnit.CompareNoCase("万") == 0) return v * 10000.0;
-  if (m_strUnit.CompareNoCase("千") == 0) return v * 1000.0;
+  // A colour marker ahead of a signed number ("--2.24") is no part of the number.
+  const char* text = m_strValue.GetString();
+  const char* end = text + m_strValue.GetLength();
+  if (end - text > 1 && std::strchr("+- ", text[0]) && (text[1] == '-' || text[1] == '+')) ++text;
+  // As atof reads it: blanks, a sign, then the longest number; anything else is 0.
+  while (text < end && (*text == ' ' || *text == '\t')) ++text;
+  bool negative = false;
+  if (text < end && (*text == '+' || *text == '-')) negative = *text++ == '-';
+  double v = 0;
+  if (std::from_chars(text, end, v).ec != std::errc()) v = 0;
+  if (negative) v = -v;
+  // The units are double-byte characters: their bytes compare, as no case applies to them.
+  const char* unit = m_strUnit.GetString();
+  if (!*unit) return v;
+  if (std::strcmp(unit, "亿") == 0) return v * 100000000.0;
+  if (std::strcmp(unit, "万") == 0) return v * 10000.0;
+  if (std::strcmp(unit, "千") == 0) return v * 1000.0;
   return 0;
 }
 
@@ -58,14 +73,67 @@ void ZetOneRowData::RemoveAll() {
   m_mapItems.RemoveAll();
 }
 
-CGridReportAnalysisBase::CGridReportAnalysisBase() : m_mapRowData(10) {
+CGridReportAnalysisBase::CGridReportAnalysisBase() : m_mapRowData(10), m_mapColumnKind(10) {
   m_mapRowData.InitHashTable(17);
   m_nPagingMode = 1;
   // The owner deletes the report, not the window's last message.
   m_bAutoDelete = 0;
+  SetRange(0, -1, 0x1101, 0x1201, 0x7FFFFFFF);
 }
 
-CGridReportAnalysisBase::~CGridReportAnalysisBase() { ClearRows(TRUE, -1); }
+CGridReportAnalysisBase::~CGridReportAnalysisBase() {
+  ClearAreas();
+  ClearRows(TRUE, -1);
+  ClearColumnDefs();
+  ClearIndicators();
+}
+
+void CGridReportAnalysisBase::LayColumns() {
+  DealInitDataParam setup;
+  setup.dwFlags = TABLE_SETUP_COLUMNS;
+  setup.nRows = 1;
+  setup.nCols = 1;
+  setup.nFixedRows = 1;
+  setup.nFixedCols = 3;
+  SetupTable(&setup);
+}
+
+void CGridReportAnalysisBase::LayRows(int nCount) {
+  DealInitDataParam setup;
+  setup.dwFlags = 0x200000;
+  setup.nRows = nCount;
+  setup.nCols = 1;
+  setup.nFixedRows = 1;
+  setup.nFixedCols = 3;
+  CKqGridTable::SetupTable(&setup);
+}
+
+void CGridReportAnalysisBase::ClearTable() {
+  DeleteNonFixedRows();
+  ClearRows(TRUE, -1);
+  LayColumns();
+}
+
+void CGridReportAnalysisBase::ResetReport() { ClearTable(); }
+
+void CGridReportAnalysisBase::ChooseSortColumn(int nCol, int nOrder) {
+  if (nOrder != -1) {
+    m_bSortAscending = (BYTE)nOrder;
+    m_nSortColumn = nCol;
+  } else if (nCol == m_nSortColumn) {
+    m_bSortAscending = !m_bSortAscending;
+  } else {
+    m_nSortColumn = nCol;
+    m_bSortAscending = 1;
+  }
+}
+
+void CGridReportAnalysisBase::SortAfterCalculation(int) {
+  if (m_nCols <= 0) return;
+  m_nSortColumn = m_nCols - 1;
+  m_bSortAscending = 0;
+  if (jwTableColume* column = GetColumnObject(m_nSortColumn)) SortByColumn(column->m_nColumnID);
+}
 
 void CGridReportAnalysisBase::ClearRows(BOOL bClearStocks, int nWhich) {
   if (nWhich == -1) {
@@ -139,12 +207,21 @@ void CGridReportAnalysisBase::SortByColumn(int nColumnID) {
     StockUserInfo* stock;
     double key;
   };
+  // The rows' map has few buckets: one walk over it, then look-ups in a table of the size.
+  std::unordered_map<StockUserInfo*, ZetOneRowData*> rows((size_t)m_mapRowData.GetCount() * 2);
+  for (POSITION pos = m_mapRowData.GetStartPosition(); pos;) {
+    StockUserInfo* stock = nullptr;
+    ZetOneRowData* row = nullptr;
+    m_mapRowData.GetNextAssoc(pos, stock, row);
+    rows[stock] = row;
+  }
   // In list order, so equal keys keep the order the rows came in.
   std::vector<Entry> entries;
   entries.reserve((size_t)m_mapRowData.GetCount());
   for (INT_PTR i = 0; i < m_ayStock.GetSize(); ++i) {
     StockUserInfo* stock = m_ayStock[i];
-    ZetOneRowData* row = FindRow(stock);
+    auto found = stock ? rows.find(stock) : rows.end();
+    ZetOneRowData* row = found == rows.end() ? nullptr : found->second;
     if (!row) continue;
     const double v = GetCellValue(row, nColumnID);
     entries.push_back({stock, absolute ? std::fabs(v) : v});
@@ -152,9 +229,11 @@ void CGridReportAnalysisBase::SortByColumn(int nColumnID) {
   const bool ascending = m_bSortAscending != 0;
   std::stable_sort(entries.begin(), entries.end(),
                    [ascending](const Entry& a, const Entry& b) { return ascending ? a.key < b.key : a.key > b.key; });
-  m_ayStock.RemoveAll();
-  for (int i = 0; i < m_nFixedRows; ++i) m_ayStock.Add(nullptr);
-  for (const Entry& e : entries) m_ayStock.Add(e.stock);
+  // Sized once: growing by one entry at a time would copy the list over and over.
+  const INT_PTR fixed = std::max(0, m_nFixedRows);
+  m_ayStock.SetSize(fixed + (INT_PTR)entries.size());
+  for (INT_PTR i = 0; i < fixed; ++i) m_ayStock[i] = nullptr;
+  for (size_t i = 0; i < entries.size(); ++i) m_ayStock[fixed + (INT_PTR)i] = entries[i].stock;
   ShowPage(GetPage(m_nCurPage));
 }
 
@@ -162,15 +241,7 @@ void CGridReportAnalysisBase::OnHeadingClick(CCellID cell, int nOrder) {
   jwTableColume* column = cell.col >= 0 ? GetColumnObject(cell.col) : nullptr;
   if (!column || column->m_nColumnID == kSequence || column->m_nColumnID == kInfoMark) return;
   BeginWaitCursor();
-  if (nOrder != -1) {
-    m_bSortAscending = (BYTE)nOrder;
-    m_nSortColumn = cell.col;
-  } else if (cell.col == m_nSortColumn) {
-    m_bSortAscending = !m_bSortAscending;
-  } else {
-    m_nSortColumn = cell.col;
-    m_bSortAscending = 1;
-  }
+  ChooseSortColumn(cell.col, nOrder);
   Refresh();
   SortByColumn(column->m_nColumnID);
   EndWaitCursor();

@@ -1,13 +1,20 @@
-// CGridReportAnalysisBase: the base of the whole-market reports: one result row of computed
-// cells per stock, written into the grid page by page, and a local sort of the rows by a
-// computed column. Here is what the big-order table uses of it; the reports that the formula
-// engine computes add the range, the condition, the column definitions and the calculation
-// protocol in place.
+// CGridReportAnalysisBase: the base of the whole-market reports: the analysis range, the
+// engine's condition, the computed-column definitions, one result row of computed cells per
+// stock, written into the grid page by page, a local sort of the rows by a computed column,
+// the title bar of the report page and the calculation protocol with the child frame and the
+// engine (JW_USER_COMPILEDATA). The big-order table uses its rows and sort alone.
+//
+// Its code is split by concern: rows and sorting (GridReportAnalysisBase.cpp), columns and
+// values (ReportColumns.cpp), title bar and commands (ReportTitle.cpp), the compile-data
+// protocol (ReportProtocol.cpp).
 #pragma once
 
 #include <afxtempl.h>
 
 #include "tables/quote/KqGridTable.h"
+
+class StockArea;
+class CExpression;
 
 // One computed cell: a number text with its magnitude unit, or a text.
 struct ZetDataItem {
@@ -18,6 +25,9 @@ struct ZetDataItem {
   // A text is 0; a number is its text times its unit ("亿", "万", "千"; any other unit 0).
   double GetValue() const;
   CString GetDisplayText() const { return m_strValue + m_strUnit; }
+  // Two decimals of the value scaled by its magnitude with the unit; the invalid marker
+  // 0x7FFFFFFF leaves both empty.
+  void SetNumber(double v);
 };
 
 // The computed cells of one stock by column id; it owns its items.
@@ -33,6 +43,7 @@ class ZetOneRowData {
   ZetDataItem* Find(int nColumnID) const;
   // A numeric item (m_bText 0) with its text and unit.
   void SetNumber(int nColumnID, const CString& strValue, const CString& strUnit = CString());
+  void SetText(int nColumnID, const CString& strText);
   void RemoveAll();
 
   CMap<int, int, ZetDataItem*, ZetDataItem*> m_mapItems;
@@ -43,12 +54,37 @@ class CGridReportAnalysisBase : public CKqGridTable {
 
  public:
   using RowMap = CMap<StockUserInfo*, StockUserInfo*, ZetOneRowData*, ZetOneRowData*>;
+  using AreaList = CArray<StockArea*, StockArea*>;
+  using ColumnDefList = CArray<FormulaBaseOtherColData*, FormulaBaseOtherColData*>;
+  using IndicatorList = CArray<SingleSelCondition*, SingleSelCondition*>;
+
+  // Title-bar controls of the report page.
+  static constexpr int kAreaText = 10221, kDateText = 10223, kStatusText = 10225;
 
   CGridReportAnalysisBase();
   ~CGridReportAnalysisBase() override;
 
   // ==== own operations, in slot order ========================================================
   virtual void EndCalculation() { m_bCalculating = 0; }
+  virtual void BuildColumnDefs();
+  // One stock's values from the engine into its row.
+  virtual void AddCalcResult(ReportResult* pItem);
+  // Grid columns for the definitions, or for the engine's list of code 30.
+  virtual void ApplyColumnDefs(ReportColumnList* pList);
+  virtual CString GetStockAreaText();
+  virtual void ResetReport();
+  virtual BOOL QueryReport(int) { return TRUE; }
+  virtual void OnRangeButton(UINT nID, LPARAM lParam);
+  virtual void OnDateButton(UINT nID, LPARAM lParam);
+  virtual void OnIndicatorButton(UINT nID, LPARAM lParam);
+  virtual void OnBaseButton(UINT, LPARAM) {}
+  virtual void OnSelectButton(UINT nID, LPARAM lParam);
+  virtual void OnClassButton(UINT, LPARAM) {}
+  virtual LRESULT OnTitleCommand(WPARAM wParam, LPARAM lParam);
+  virtual void SetTitleText(int nID, const CString& strText);
+  virtual void SetStockAreas(AreaList* pAreas, BOOL bCopy);
+  virtual void ShowDateRange();
+  virtual void ShowStatusText();
   // With nWhich -1 every result row goes; the stock list is emptied when asked.
   virtual void ClearRows(BOOL bClearStocks, int nWhich);
   // The stock's computed cells into a grid row; 0.
@@ -58,6 +94,16 @@ class CGridReportAnalysisBase : public CKqGridTable {
   virtual void SortByColumn(int nColumnID);
   virtual double GetCellValue(ZetOneRowData* pRow, int nColumnID);
   virtual CString GetCellText(ZetOneRowData* pRow, int nColumnID);
+  virtual void SortAfterCalculation(int nUnused);
+  // -1 (with the message) while a calculation runs, else 1.
+  virtual int OnReportCommand(int nCommand);
+  virtual int FindColumnIdByTitle(CString strTitle);
+  virtual int GetColumnKind(int nColumnID);
+  virtual void BuildColumnKinds();
+  virtual DWORD GetColFlagsByTitle(const CString& strTitle);
+  virtual int GetColorIdByTitle(const CString& strTitle);
+  // The JW_USER_COMPILEDATA handler.
+  virtual LRESULT OnCompileData(WPARAM wParam, LPARAM lParam);
 
   // ==== operations replaced ==================================================================
   // The rows of the page: the standard cells of each stock, then its computed cells.
@@ -70,15 +116,62 @@ class CGridReportAnalysisBase : public CKqGridTable {
   BOOL CanSwitchTableKind() override { return FALSE; }
   int GetSettingPropertyId() override { return 26189; }
   CString GetTableName() override { return CString(); }
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+  void SetPageInfo(const PageViewInfo* pPage) override;
+  BOOL GetSortRequestKind(PageViewInfo* pPage, WORD nColumnID, int* pCount, WORD* pKind) override;
+  void RequestData(int nValue1, int nValue2, int nValue3, int nValue4) override;
+  // A calculation still running asks the frame to cancel it first; a refusal keeps the window.
+  BOOL DestroyWindow() override;
 
   // ==== other operations =====================================================================
+  // Begin date, end date (-1: the working day before the Shanghai exchange's date), then
+  // market codes appended to the range, ended by 0x7FFFFFFF.
+  void SetRange(int nFirst, ...);
   void BeginCalculation() { m_bCalculating = 1; }
+  // The table laid out anew: its columns rebuilt (0x10000), or its rows paged for count
+  // records (0x200000); with the one heading row and the three fixed columns.
+  void LayColumns();
+  void LayRows(int nCount);
+  // The data rows and the result rows go, the columns are laid anew.
+  void ClearTable();
+  // A heading click's choice: the order given, else the same column turned, another one
+  // ascending.
+  void ChooseSortColumn(int nCol, int nOrder);
   ZetOneRowData* FindRow(StockUserInfo* pStock) const;
   // The stock's row, made and its stock appended to the list when new (the list first gets
   // its fixed-row entries when it is empty).
   ZetOneRowData* AddRow(StockUserInfo* pStock);
   int GetResultRowCount() const { return (int)m_mapRowData.GetCount(); }
+  void AddIndicator(CExpression* pExpression);
+  BOOL HasIndicator(const CString& strName) const;
+  void ClearIndicators();
+  void ClearColumnDefs();
+  // A definition with the engine function of that name and, when given, one parameter.
+  FormulaBaseOtherColData* AddColumnDef(const char* pszTitle, const char* pszFunction, const double* pParam);
+  void ClearAreas();
+  void AddArea(const CString& strName, long lType);
+  static const kr::eval::FunctionInfo* LookupFormulaFunction(const char* pszName);
+  static void OpenFormulaDialog(int nCode);
+  // The child frame the report talks to (the active one).
+  static CWnd* GetReportFrame();
 
+  AreaList m_ayStockArea;
+  SelStockCondition m_condition;
+  ColumnDefList m_ayColumnDef;
+  CalcColumnRequest m_calcColumns;
   RowMap m_mapRowData;
+  int m_nPageCode = -1;
+  CMap<UINT, UINT, int, int> m_mapColumnKind;
+  IndicatorList m_ayIndicator;
   int m_bCalculating = 0;
+
+ protected:
+  afx_msg LRESULT OnCompileDataMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTitleCommandMessage(WPARAM wParam, LPARAM lParam);
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The parameter lists the definitions made; freed with them.
+  CArray<FormulaGeneralParam*, FormulaGeneralParam*> m_ayParams;
 };

@@ -336,7 +336,10 @@ TEST_F(TableWindow, DetailAndAnalysisWindowsClearTheirTabsAndShowTheirName) {
   PageViewInfo report = Page(144, 0, 0);
   analysis->OnPageShown(&report, 0);
   EXPECT_EQ(analysis->GetTabBar()->GetSideItemCount(), 0);
-  EXPECT_EQ(analysis->SetPageInfo(&report, 0), 0);
+  // The hot-block report is made by its class name for the page type.
+  EXPECT_EQ(analysis->SetPageInfo(&report, 0), 1);
+  ASSERT_NE(analysis->GetTable(), nullptr);
+  EXPECT_STREQ(analysis->GetTable()->GetRuntimeClass()->m_lpszClassName, "CGridBlockReport");
   EXPECT_EQ(BarTexts(analysis), (std::vector<std::string>{"热门板块分析"}));
 }
 

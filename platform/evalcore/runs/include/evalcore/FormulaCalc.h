@@ -13,11 +13,15 @@ class CMapVariabile;
 class CSystemFun;
 class StockUserInfo;
 struct SelStockCondition;
+struct FormulaBaseOtherColData;
 
 // A selection run reports with SelectProgress records (evalcore/records.h).
 
 class CFormulaCalc {
  public:
+  // A report's column definition (evalcore/records.h).
+  using FormulaBaseOtherColData = ::FormulaBaseOtherColData;
+
   // The condition of the next Start (the caller's; copied by the run).
   static SelStockCondition* m_curSelStockCondition;
   // The formula store, shared variables and functions the runs compile against, and the

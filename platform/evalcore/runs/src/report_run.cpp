@@ -1,0 +1,609 @@
+// The report run: every stock of the range gets the values of the report's columns and of
+// its indicators' lines at the end date. Workers (one per core unless told) compute, one
+// reporter sends in range order, so the records never depend on how many workers there
+// were. The run works on copies taken at its start.
+#include "report_run.h"
+
+#include <afxwin.h>
+
+#include <BlockRecords.h>
+#include <FinanceData.h>
+#include <KqBourseInfo.h>
+#include <KqFilePath.h>
+#include <MarketRecords.h>
+#include <StockManager.h>
+#include <SysbenchMessages.h>
+#include <datavault/KqDisk.h>
+#include <evalcore/core.h>
+#include <evalcore/records.h>
+#include <kr/paths.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <ctime>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "evalcore/FormulaCalc.h"
+#include "run_registry.h"
+
+namespace kr::eval::runs {
+
+namespace {
+
+constexpr WORD kExRights = 0x0020;
+constexpr int16_t kDayUnit = 16;
+// Computed columns take ids from the catalogue's group of internal columns.
+constexpr int kFirstColumnId = 11525;
+
+enum class Kind { None, Plain, Period, Share, Date };
+
+// One column as the run computes it.
+struct Column {
+  int id = -1;
+  std::string name;  // the function's name, upper case
+  Kind kind = Kind::None;
+  ProgramPtr program;
+  double param = 1;
+  bool hasParam = false;
+  bool amount = false;  // an amount: sent in price units, as the reports scale it back
+};
+
+// One indicator: its program, parameter values and the ids of its lines.
+struct Indicator {
+  ProgramPtr program;
+  std::vector<double> params;
+  std::vector<int> ids;  // per output, -1 for an unnamed one
+};
+
+struct Slot {
+  bool done = false;
+  bool has = false;
+  ReportResult result;
+  double betweenAmount = 0;
+};
+
+// One member of a block as the block run reads it, copied at the start.
+struct Member {
+  CString code;
+  double prevClose = 0, unit = 1, capital = kNoValue, eps = kNoValue;
+  bool quoted = false;
+  double last = 0, volume = 0, amount = 0;
+};
+
+struct Block {
+  StockUserInfo* pseudo = nullptr;
+  std::vector<Member> members;
+};
+
+struct Run {
+  WORD flags = 0;
+  std::vector<Block> blocks;  // the hot-block run; empty for a stock report
+  int endDate = 0, beginDate = 0;
+  HWND msgWnd = nullptr;
+  std::vector<StockUserInfo*> stocks;
+  std::vector<double> capital;  // per stock, NaN for none
+  std::vector<Column> columns;
+  std::vector<Indicator> indicators;
+  ReportColumnList list;
+  std::map<int, std::vector<StockDay>> indexBars;  // by exchange word (type & 0xFF00)
+  CString folder;
+  std::string nativeFolder;
+  int workers = 1;
+  bool share = false;
+
+  std::atomic<bool> stop{false};
+  std::atomic<size_t> next{0};
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<Slot> slots;
+  int workersDone = 0;
+};
+
+// The report runs' reporters (before the teardown below, so that it outlives it).
+RunRegistry g_reports;
+
+bool ReadBars(const Run& run, const CodeInfo& code, CArray<StockDay, StockDay&>& all) {
+  const CString text = code.GetCode();
+  if (text.IsEmpty()) return false;
+  bool read = false, damaged = false;
+  if (!run.nativeFolder.empty()) {
+    CString file;
+    file.Format("/%04X%s.day", (unsigned)(uint16_t)code.m_marketType, text.GetString());
+    read = CKqDisk::ReadNativeBarFile((run.nativeFolder + file.GetString()).c_str(), all, &damaged);
+  }
+  if (!read && !damaged) {
+    CodeInfo copy = code;
+    const CString path = CKqDisk::GetDayOfPath(&copy, kDayUnit, 0, run.folder);
+    read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, all);
+  }
+  return read;
+}
+
+// The kind of a function by its name: the period functions take their period from the
+// interval when the run asks for one; the share needs the whole range's total.
+Kind KindOf(const std::string& name) {
+  if (name == "ZHANGDIEFUDU" || name == "HUANSHOULV" || name == "ZHENGDANGFUDU" || name == "QIANGDU" ||
+      name == "LIANGBIFUDU")
+    return Kind::Period;
+  if (name == "BETWEENSHICHANGBILI") return Kind::Share;
+  if (name == "BETWEENBEGINDATE" || name == "BETWEENENDDATE") return Kind::Date;
+  return Kind::Plain;
+}
+
+double Change(const std::vector<double>& close, size_t last, long n) {
+  if (n < 0 || static_cast<long>(last) < n) return kNoValue;
+  const double base = close[last - static_cast<size_t>(n)];
+  return base == 0 ? kNoValue : (close[last] - base) / base * 100;
+}
+
+// ---- one stock ----------------------------------------------------------------------------
+
+class StockReport {
+ public:
+  StockReport(const Run& run, size_t index) : run_(run), index_(index), stock_(run.stocks[index]) {}
+
+  Slot Compute(std::vector<std::unique_ptr<Evaluator>>& columnEvals, std::vector<std::unique_ptr<Evaluator>>& indEvals) {
+    Slot slot;
+    slot.result.m_pStock = stock_;
+    if (!stock_ || !Load()) return slot;
+    const size_t last = bars_.Size() - 1;
+    // The bars of the interval and the period the period functions take over it.
+    first_ = 0;
+    if (run_.beginDate > 0)
+      while (first_ < last && bars_.date[first_] < run_.beginDate) ++first_;
+    const long count = static_cast<long>(last - first_ + 1);
+    intervalPeriod_ = first_ > 0 ? count : count - 1;
+    for (size_t i = first_; i <= last; ++i) slot.betweenAmount += bars_.amount[i];
+    for (size_t c = 0; c < run_.columns.size(); ++c) {
+      const Column& col = run_.columns[c];
+      if (!col.program || col.kind == Kind::Share) continue;
+      if (col.kind == Kind::Date) {
+        const int date = col.name == "BETWEENBEGINDATE" ? bars_.date[first_] : bars_.date[last];
+        CString text;
+        text.Format("%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
+        slot.result.m_texts.emplace_back(col.id, text);
+        continue;
+      }
+      auto& ev = columnEvals[c];
+      if (!ev) ev = std::make_unique<Evaluator>(col.program);
+      double param = col.param;
+      if (col.kind == Kind::Period && (run_.flags & kReportInterval)) param = static_cast<double>(intervalPeriod_);
+      const double p[1] = {param};
+      ev->Run(bars_, col.hasParam ? std::span<const double>(p, 1) : std::span<const double>());
+      if (ev->OutputCount() == 0) continue;
+      std::span<const double> out = ev->Output(0);
+      if (out.size() <= last || std::isnan(out[last]) || std::isinf(out[last])) continue;
+      double v = out[last];
+      if (col.amount) v /= static_cast<double>(unit_);
+      slot.result.m_values.emplace_back(col.id, v);
+    }
+    for (size_t k = 0; k < run_.indicators.size(); ++k) {
+      const Indicator& ind = run_.indicators[k];
+      auto& ev = indEvals[k];
+      if (!ev) ev = std::make_unique<Evaluator>(ind.program);
+      ev->Run(bars_, ind.params);
+      for (size_t o = 0; o < ind.ids.size() && o < ev->OutputCount(); ++o) {
+        std::span<const double> out = ev->Output(o);
+        if (ind.ids[o] < 0 || out.size() <= last || std::isnan(out[last]) || std::isinf(out[last])) continue;
+        slot.result.m_values.emplace_back(ind.ids[o], out[last]);
+      }
+    }
+    slot.has = true;
+    return slot;
+  }
+
+ private:
+  bool Load() {
+    CArray<StockDay, StockDay&> all;
+    if (!ReadBars(run_, stock_->m_stockCode, all)) return false;
+    INT_PTR n = all.GetSize();
+    while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
+    if (n == 0) return false;
+    std::vector<StockDay> days(all.GetData(), all.GetData() + n);
+    unit_ = CStockManager::GetStockPriceUnit(&stock_->m_stockCode);
+    if (unit_ <= 0) unit_ = 1;
+    if (run_.flags & kExRights) {
+      CKqDisk disk;
+      KqDiskDayParam param{1, 0, 0, 0, kDayUnit, stock_->m_stockCode};
+      KqDayDataRet* adjusted = disk.MakePeriodData(days.data(), static_cast<int>(days.size()), &param, 1, kChuQuanForward);
+      if (adjusted && adjusted->m_nSize == static_cast<int>(days.size()))
+        days.assign(adjusted->m_pData, adjusted->m_pData + adjusted->m_nSize);
+      CKqDisk::FreeDayData(adjusted);
+    }
+    const double unit = static_cast<double>(unit_);
+    bars_.Resize(days.size());
+    for (size_t i = 0; i < days.size(); ++i) {
+      bars_.date[i] = days[i].m_lDate;
+      bars_.open[i] = days[i].m_lOpenPrice / unit;
+      bars_.high[i] = days[i].m_lMaxPrice / unit;
+      bars_.low[i] = days[i].m_lMinPrice / unit;
+      bars_.close[i] = days[i].m_lClosePrice / unit;
+      bars_.vol[i] = static_cast<double>(days[i].m_lTotal);
+      bars_.amount[i] = static_cast<double>(days[i].m_lMoney);
+    }
+    bars_.capital = run_.capital[index_];
+    bars_.intervalBegin = run_.beginDate > 0 ? run_.beginDate : 0;
+    bars_.intervalEnd = run_.endDate;
+    bars_.hostValue = [this](const std::string& name, std::span<const double> args) { return Host(name, args); };
+    return true;
+  }
+
+  // The functions the stock's bars alone do not give.
+  double Host(const std::string& name, std::span<const double> args) const {
+    const size_t last = bars_.Size() - 1;
+    if (name == "QIANGDU") {
+      const long n = args.empty() || std::isnan(args[0]) ? 1 : static_cast<long>(args[0]);
+      const double own = Change(bars_.close, last, n);
+      if (std::isnan(own)) return kNoValue;
+      auto it = run_.indexBars.find(stock_->m_stockCode.m_marketType & 0xFF00);
+      if (it == run_.indexBars.end() || it->second.empty()) return own;
+      // The index over the same days: its bars up to the stock's last day.
+      const std::vector<StockDay>& ix = it->second;
+      size_t at = ix.size();
+      while (at > 0 && ix[at - 1].m_lDate > bars_.date[last]) --at;
+      if (at == 0 || static_cast<long>(at - 1) < n) return own;
+      const double base = ix[at - 1 - static_cast<size_t>(n)].m_lClosePrice;
+      if (base == 0) return own;
+      return own - (ix[at - 1].m_lClosePrice - base) / base * 100;
+    }
+    if (name == "LIANGBIFUDU") {
+      const long n = args.empty() || std::isnan(args[0]) ? 5 : static_cast<long>(args[0]);
+      if (n < 1 || static_cast<long>(last + 1) < 2 * n) return kNoValue;
+      double now = 0, before = 0;
+      for (long j = 0; j < n; ++j) {
+        now += bars_.vol[last - static_cast<size_t>(j)];
+        before += bars_.vol[last - static_cast<size_t>(n + j)];
+      }
+      return before == 0 ? kNoValue : now / before;
+    }
+    return kNoValue;
+  }
+
+  const Run& run_;
+  size_t index_;
+  StockUserInfo* stock_;
+  Bars bars_;
+  long unit_ = 1;
+  size_t first_ = 0;
+  long intervalPeriod_ = 0;
+};
+
+// ---- workers and reporter ----------------------------------------------------------------
+
+void Work(const std::shared_ptr<Run>& run) {
+  std::vector<std::unique_ptr<Evaluator>> columnEvals(run->columns.size()), indEvals(run->indicators.size());
+  const size_t total = run->stocks.size();
+  while (!run->stop.load()) {
+    const size_t i = run->next.fetch_add(1);
+    if (i >= total) break;
+    Slot slot = StockReport(*run, i).Compute(columnEvals, indEvals);
+    slot.done = true;
+    std::lock_guard hold(run->lock);
+    run->slots[i] = std::move(slot);
+    run->changed.notify_all();
+  }
+  std::lock_guard hold(run->lock);
+  ++run->workersDone;
+  run->changed.notify_all();
+}
+
+void Send(HWND wnd, int code, const void* record) {
+  if (g_reports.Ending()) return;
+  if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, static_cast<WPARAM>(code), (LPARAM)record);
+}
+
+// The block functions over one block's members' latest quotes.
+ReportResult BlockValues(const Run& run, const Block& b) {
+  ReportResult r;
+  r.m_pStock = b.pseudo;
+  double rise = 0, weightedRise = 0, weights = 0, vol = 0, amount = 0, capital = 0, value = 0, earnings = 0;
+  int rising = 0, traded = 0;
+  const Member* lead = nullptr;
+  const Member* lag = nullptr;
+  double leadRise = 0, lagRise = 0;
+  for (const Member& m : b.members) {
+    if (!m.quoted) continue;
+    vol += m.volume;
+    amount += m.amount;
+    if (m.volume > 0) ++traded;
+    if (!std::isnan(m.capital)) {
+      capital += m.capital;
+      if (!std::isnan(m.eps) && m.eps > 0) {
+        value += m.last / m.unit * m.capital;
+        earnings += m.eps * m.capital;
+      }
+    }
+    if (m.last <= 0 || m.prevClose <= 0) continue;
+    const double change = (m.last - m.prevClose) / m.prevClose * 100;
+    rise += change;
+    ++rising;
+    if (!std::isnan(m.capital)) {
+      weightedRise += change * m.capital;
+      weights += m.capital;
+    }
+    if (!lead || change > leadRise) lead = &m, leadRise = change;
+    if (!lag || change < lagRise) lag = &m, lagRise = change;
+  }
+  for (const Column& col : run.columns) {
+    const std::string& f = col.name;
+    double v = kNoValue;
+    if (f == "BK_ZHANGDIEFUDU") v = rising ? rise / rising : kNoValue;
+    else if (f == "BK_Q_ZHANGDIEFUDU") v = weights > 0 ? weightedRise / weights : rising ? rise / rising : kNoValue;
+    else if (f == "BK_VOL") v = vol;
+    else if (f == "BK_AMOUNT") v = amount;
+    else if (f == "BK_DEAL") v = b.members.empty() ? kNoValue : 100.0 * traded / (double)b.members.size();
+    else if (f == "BK_HUANSHOULV") v = capital > 0 ? vol / capital * 100 : kNoValue;
+    else if (f == "BK_SHIYING") v = earnings > 0 ? value / earnings : kNoValue;
+    else if (f == "BK_NUM") v = (double)b.members.size();
+    else if (f == "BK_LINGZHANG" || f == "BK_LINGDIE") {
+      const Member* m = f == "BK_LINGZHANG" ? lead : lag;
+      if (m) r.m_texts.emplace_back(col.id, m->code);
+      continue;
+    }
+    if (!std::isnan(v)) r.m_values.emplace_back(col.id, v);
+  }
+  return r;
+}
+
+void ReportBlocks(const std::shared_ptr<Run>& run) {
+  ReportProgress progress;
+  progress.m_nTotal = static_cast<int>(run->blocks.size());
+  for (const Block& b : run->blocks) {
+    if (run->stop.load()) break;
+    ReportResult r = BlockValues(*run, b);
+    ++progress.m_nDone;
+    progress.m_pItem = b.pseudo ? &r : nullptr;
+    Send(run->msgWnd, 4, &progress);
+  }
+}
+
+void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<bool>>& finished) {
+  Send(run->msgWnd, 30, &run->list);
+  if (!run->blocks.empty() || (run->flags & kReportBlocks)) {
+    ReportBlocks(run);
+    ReportProgress end;
+    end.m_nTotal = end.m_nDone = static_cast<int>(run->blocks.size());
+    Send(run->msgWnd, 5, &end);
+    g_reports.Ended();
+    *finished = true;
+    return;
+  }
+  std::vector<std::thread> workers;
+  for (int w = 0; w < run->workers; ++w) workers.emplace_back(Work, run);
+  const size_t total = run->stocks.size();
+  ReportProgress progress;
+  progress.m_nTotal = static_cast<int>(total);
+  // Waits for stock i; false when the run was stopped before it.
+  auto waitFor = [&](size_t i) {
+    std::unique_lock hold(run->lock);
+    run->changed.wait(hold, [&] { return run->slots[i].done || run->workersDone == run->workers; });
+    return run->slots[i].done;
+  };
+  size_t reported = 0;
+  if (run->share) {
+    // The share of the range's amount needs every stock first: the progress moves while
+    // the workers compute, then the results go out.
+    for (size_t i = 0; i < total && !run->stop.load(); ++i) {
+      if (!waitFor(i)) break;
+      progress.m_nDone = static_cast<int>(i + 1);
+      Send(run->msgWnd, 4, &progress);
+      reported = i + 1;
+    }
+    double sum = 0;
+    for (size_t i = 0; i < reported; ++i) sum += run->slots[i].betweenAmount;
+    for (size_t i = 0; i < reported && !run->stop.load(); ++i) {
+      Slot& slot = run->slots[i];
+      if (!slot.has) continue;
+      for (const Column& col : run->columns)
+        if (col.kind == Kind::Share && col.program && sum > 0)
+          slot.result.m_values.emplace_back(col.id, slot.betweenAmount / sum * 100);
+      progress.m_pItem = &slot.result;
+      Send(run->msgWnd, 4, &progress);
+    }
+  } else {
+    for (size_t i = 0; i < total && !run->stop.load(); ++i) {
+      if (!waitFor(i)) break;
+      Slot slot;
+      {
+        std::lock_guard hold(run->lock);
+        slot = std::move(run->slots[i]);
+      }
+      progress.m_nDone = static_cast<int>(i + 1);
+      progress.m_pItem = slot.has ? &slot.result : nullptr;
+      Send(run->msgWnd, 4, &progress);
+    }
+  }
+  run->stop = true;
+  for (std::thread& t : workers) t.join();
+  progress.m_pItem = nullptr;
+  Send(run->msgWnd, 5, &progress);
+  g_reports.Ended();
+  *finished = true;
+}
+
+struct EndAtTeardown {
+  ~EndAtTeardown() { EndReports(nullptr); }
+} g_endAtTeardown;
+
+void Launch(const std::shared_ptr<Run>& run) {
+  g_reports.Start([run] { run->stop = true; },
+                  [run](const std::shared_ptr<std::atomic<bool>>& finished) { Report(run, finished); });
+}
+
+double CapitalOf(const StockUserInfo* stock) {
+  HisFinanceData* his = CStockManager::GetFinaceData(&stock->m_stockCode, -1);
+  if (!his) return kNoValue;
+  const double v = reinterpret_cast<const CKqFinanceData*>(his)->CAPITAL(&stock->m_stockCode).m_dData;
+  return v == static_cast<double>(INT32_MIN) || v <= 0.0001 ? kNoValue : v;
+}
+
+}  // namespace
+
+bool IsReportRequest(const SelStockCondition* request) {
+  return request && (request->m_pColumns || ((request->m_wFlags & kReportBlocks) && request->m_pBlocks));
+}
+
+namespace {
+
+// A block's pseudo-stock by its name: the block market's name index, else its records.
+StockUserInfo* PseudoStockOf(const CString& name) {
+  if (const StockUserInfo* s = CStockManager::GetBlockUserInfo(name, 2)) return const_cast<StockUserInfo*>(s);
+  CKqBourseInfo* market = nullptr;
+  if (!CKqBourseInfo::GetMap()->Lookup((long)kMarketBlock, market) || !market) return nullptr;
+  for (int i = 0; i < market->GetStockCount(); ++i)
+    if (StockUserInfo* s = market->GetAt(i); s && s->GetName().CompareNoCase(name) == 0) return s;
+  return nullptr;
+}
+
+double EpsOf(const StockUserInfo* stock) {
+  HisFinanceData* his = CStockManager::GetFinaceData(&stock->m_stockCode, -1);
+  if (!his) return kNoValue;
+  const double v = reinterpret_cast<const CKqFinanceData*>(his)->GetDataByID(11195).m_dData;
+  return v == static_cast<double>(INT32_MIN) ? kNoValue : v;
+}
+
+// The hot-block run: every block of the list with its members' quotes, copied here.
+std::shared_ptr<Run> BlockRun(const SelStockCondition& request) {
+  auto run = std::make_shared<Run>();
+  run->flags = request.m_wFlags;
+  for (INT_PTR i = 0; i < request.m_pBlocks->GetSize(); ++i) {
+    BlockInfo* info = request.m_pBlocks->GetAt(i);
+    if (!info) continue;
+    Block b;
+    b.pseudo = PseudoStockOf(info->m_strName);
+    for (INT_PTR k = 0; k < info->m_ayStock.GetSize(); ++k) {
+      StockUserInfo* s = info->m_ayStock[k];
+      if (!s) continue;
+      Member m;
+      m.code = s->GetCode();
+      m.prevClose = s->m_prevClose;
+      m.unit = static_cast<double>(std::max(1L, CStockManager::GetStockPriceUnit(&s->m_stockCode)));
+      m.capital = CapitalOf(s);
+      m.eps = EpsOf(s);
+      void* p = nullptr;
+      if (request.m_pNowData && request.m_pNowData->Lookup(m.code, p) && p) {
+        const auto* now = static_cast<const BlockNowData*>(p);
+        m.quoted = true;
+        m.last = now->m_lNewPrice;
+        m.volume = now->m_lTotal;
+        m.amount = now->m_fAmount;
+      }
+      b.members.push_back(std::move(m));
+    }
+    run->blocks.push_back(std::move(b));
+  }
+  if (request.m_pColumns && request.m_pColumns->m_pColumns)
+    for (INT_PTR i = 0; i < request.m_pColumns->m_pColumns->GetSize(); ++i) {
+      const FormulaBaseOtherColData* def = request.m_pColumns->m_pColumns->GetAt(i);
+      if (!def) continue;
+      Column col;
+      col.id = def->m_nColumnID;
+      if (def->m_pFunction && def->m_pFunction->name) col.name = def->m_pFunction->name;
+      run->list.m_columns.push_back({col.id, def->m_strTitle});
+      run->columns.push_back(std::move(col));
+    }
+  return run;
+}
+
+}  // namespace
+
+int StartReport() {
+  const SelStockCondition* request = CFormulaCalc::m_curSelStockCondition;
+  if (request && (request->m_wFlags & kReportBlocks) && request->m_pBlocks) {
+    auto run = BlockRun(*request);
+    run->msgWnd = CFormulaCalc::m_pMsgWnd ? CFormulaCalc::m_pMsgWnd->GetSafeHwnd() : nullptr;
+    Launch(run);
+    return 1;
+  }
+  if (!IsReportRequest(request) || StockArea::ayStock.GetSize() == 0) return 0;
+  auto run = std::make_shared<Run>();
+  run->flags = request->m_wFlags;
+  run->endDate = request->m_nEndDate > 0 ? request->m_nEndDate : Today();
+  run->beginDate = request->m_nBeginDate;
+  run->msgWnd = CFormulaCalc::m_pMsgWnd ? CFormulaCalc::m_pMsgWnd->GetSafeHwnd() : nullptr;
+  for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i) {
+    StockUserInfo* stock = StockArea::ayStock[i];
+    run->stocks.push_back(stock);
+    run->capital.push_back(stock ? CapitalOf(stock) : kNoValue);
+  }
+  int nextId = kFirstColumnId;
+  const CalcColumnRequest& asked = *request->m_pColumns;
+  if (asked.m_pColumns)
+    for (INT_PTR i = 0; i < asked.m_pColumns->GetSize(); ++i) {
+      FormulaBaseOtherColData* def = asked.m_pColumns->GetAt(i);
+      if (!def) continue;
+      // The ids go back into the report's definitions here, on its own thread.
+      def->m_nColumnID = nextId++;
+      Column col;
+      col.id = def->m_nColumnID;
+      if (def->m_pFunction && def->m_pFunction->name) {
+        col.name = def->m_pFunction->name;
+        col.kind = KindOf(col.name);
+        col.amount = col.name == "AMOUNT" || col.name == "BETWEENAMOUNT";
+        const bool takes = def->m_pFunction->maxArgs > 0;
+        col.hasParam = takes && (def->m_pParam || col.kind == Kind::Period);
+        if (def->m_pParam) col.param = def->m_pParam->GetValue(0, 1);
+        std::vector<ParamDef> params;
+        if (col.hasParam) params.push_back(ParamDef{"P", -1e9, 1e9, col.param, 1});
+        const CompileResult compiled = Compile(col.hasParam ? col.name + "(P)" : col.name, params);
+        col.program = compiled.program;
+        if (col.kind == Kind::Share && col.program) run->share = true;
+      }
+      run->list.m_columns.push_back({col.id, def->m_strTitle});
+      run->columns.push_back(std::move(col));
+    }
+  if (asked.m_pIndicators)
+    for (INT_PTR i = 0; i < asked.m_pIndicators->GetSize(); ++i) {
+      const SingleSelCondition* c = asked.m_pIndicators->GetAt(i);
+      CExpression* exp = c ? FindFormula(*c) : nullptr;
+      ProgramPtr program = exp ? exp->GetProgram() : nullptr;
+      if (!program) continue;
+      Indicator ind;
+      ind.program = program;
+      CMapVariabile* values = exp->GetParamVar();
+      for (INT_PTR k = 0; values && k < values->GetValueCount(); ++k) ind.params.push_back(values->GetValueAt(k)->GetValue());
+      for (const OutputInfo& out : program->Outputs()) {
+        if (out.name.empty()) {
+          ind.ids.push_back(-1);
+          continue;
+        }
+        CString title;
+        title.Format("%s.%s", c->m_strExp.GetString(), out.name.c_str());
+        ind.ids.push_back(nextId);
+        run->list.m_columns.push_back({nextId++, title});
+      }
+      run->indicators.push_back(std::move(ind));
+    }
+  run->folder = RunBarFolder();
+  run->nativeFolder = NativeBarFolder(run->folder);
+  // The exchanges' main indexes, for the strength against the market.
+  for (StockUserInfo* stock : run->stocks) {
+    if (!stock) continue;
+    const int exchange = stock->m_stockCode.m_marketType & 0xFF00;
+    if (run->indexBars.count(exchange)) continue;
+    std::vector<StockDay>& bars = run->indexBars[exchange];
+    const StockUserInfo* index = CStockManager::GetMainIndexInfo(static_cast<short>(exchange));
+    CArray<StockDay, StockDay&> all;
+    if (index && CStockManager::IsIndex(index->m_stockCode.m_marketType) && ReadBars(*run, index->m_stockCode, all))
+      bars.assign(all.GetData(), all.GetData() + all.GetSize());
+  }
+  run->workers = RunWorkers(run->stocks.size());
+  run->slots.resize(run->stocks.size());
+  Launch(run);
+  return 1;
+}
+
+void StopReports() { g_reports.StopAll(); }
+
+void EndReports(void (*serve)()) { g_reports.EndAll(serve); }
+
+int RunningReports() { return g_reports.Running(); }
+}  // namespace kr::eval::runs

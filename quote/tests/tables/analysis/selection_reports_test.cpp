@@ -1,0 +1,119 @@
+// The indicator ranking report's indicators and refusal, and the selection result table's
+// request, count and rate.
+#include <gtest/gtest.h>
+
+#include <BlockRecords.h>
+#include <SysbenchMessages.h>
+#include <evalcore/expression.h>
+
+#include <string>
+
+#include "../detail/detail_test_support.h"
+#include "kr/uiscript.h"
+#include "tables/analysis/GridSelStockResult.h"
+#include "tables/analysis/GridTechSortResult.h"
+
+using namespace detailtest;
+
+namespace {
+
+class SelectionReports : public DetailTest {
+ protected:
+  CExpression* Formula(const char* name) {
+    auto* e = new CExpression(&store_);
+    e->SetName(name);
+    e->SetExpressType(1);
+    e->ChangeExpression("A:CLOSE;");
+    store_.AddExpress(name, new CExpValue(e));
+    return e;
+  }
+  std::vector<std::string> Names(const CGridReportAnalysisBase& r) {
+    std::vector<std::string> out;
+    for (INT_PTR i = 0; i < r.m_ayIndicator.GetSize(); ++i) out.push_back(r.m_ayIndicator[i]->m_strExp.GetString());
+    return out;
+  }
+  CMapVariabile store_;
+};
+
+TEST_F(SelectionReports, IndicatorChoicesReplaceAddAndRefuseWithoutAny) {
+  CGridTechSortResult report;
+  ASSERT_NE(report.Create(CRect(0, 0, 600, 200), CWnd::FromHandle(parent_), 1001, WS_CHILD | WS_VISIBLE), 0);
+  CExpression* macd = Formula("MACD");
+  CExpression* kdj = Formula("KDJ");
+  CExpression* rsi = Formula("RSI");
+  CExpression* lower = Formula("macd");
+  {
+    kr::UiScript script;
+    script.MsgBox(IDOK);
+    kr::UiScript::ClearLog();
+    EXPECT_EQ(report.SendMessage(JW_USER_COMPILEDATA, 29863, 0), 0) << "no indicator: nothing starts";
+    ASSERT_EQ(kr::UiScript::LogLines().size(), 1u);
+    EXPECT_NE(kr::UiScript::LogLines()[0].find("请先选择分析指标！"), std::string::npos);
+  }
+  EXPECT_NE(report.SendMessage(JW_USER_COMPILEDATA, 29864, (LPARAM)macd), 0);
+  report.EndCalculation();
+  report.SendMessage(JW_USER_COMPILEDATA, 29864, (LPARAM)kdj);
+  report.EndCalculation();
+  EXPECT_EQ(report.GetIndicatorText(), "指标:MACD,KDJ");
+  // The same name in another case adds nothing, and still runs.
+  EXPECT_NE(report.SendMessage(JW_USER_COMPILEDATA, 29864, (LPARAM)lower), 0);
+  report.EndCalculation();
+  report.SendMessage(JW_USER_COMPILEDATA, 29864, (LPARAM)rsi);
+  report.EndCalculation();
+  EXPECT_EQ(Names(report), (std::vector<std::string>{"MACD", "KDJ", "RSI"}));
+  // "更改分析指标" leaves the one chosen; the chooser's cancel changes nothing.
+  report.SendMessage(JW_USER_COMPILEDATA, 29863, (LPARAM)kdj);
+  EXPECT_EQ(Names(report), (std::vector<std::string>{"KDJ"}));
+  auto* condition = reinterpret_cast<SelStockCondition*>(&report.m_condition);
+  ASSERT_NE(condition->m_pColumns, nullptr);
+  EXPECT_EQ(condition->m_pColumns->m_pIndicators, &report.m_ayIndicator);
+  EXPECT_EQ(condition->m_wFlags & 0xFFDF, 0x400);
+  EXPECT_EQ(report.SendMessage(JW_USER_COMPILEDATA, 29863, -12), 0);
+  EXPECT_EQ(Names(report), (std::vector<std::string>{"KDJ"}));
+  report.EndCalculation();
+  report.DestroyWindow();
+}
+
+TEST_F(SelectionReports, SelectionResultsCountTheirRateAndKeepTheRangeOfAnEmptyRequest) {
+  CGridSelStockResult grid;
+  ASSERT_NE(grid.Create(CRect(0, 0, 600, 200), CWnd::FromHandle(parent_), 1001, WS_CHILD | WS_VISIBLE), 0);
+  EXPECT_EQ(grid.GetStatusText(), "") << "no selection yet";
+  CArray<StockArea*, StockArea*> range;
+  StockArea block;
+  block.m_strText = "条件";
+  block.m_lData = -1;
+  range.Add(&block);
+  SelStockCondition request;
+  request.m_pRange = &range;
+  SingleSelCondition single;
+  single.m_strExp = "MACD";
+  request.m_pSingle = &single;
+  auto* own = reinterpret_cast<SelStockCondition*>(grid.SendMessage(JW_USER_COMPILEDATA, 29857, (LPARAM)&request));
+  ASSERT_EQ(own, &grid.m_condition);
+  EXPECT_EQ(own->m_pSingle->m_strExp, "MACD");
+  ASSERT_EQ(grid.m_ayStockArea.GetSize(), 1);
+  EXPECT_EQ(grid.m_ayStockArea[0]->m_strText, "条件");
+  // A request with an empty range keeps the report's.
+  CArray<StockArea*, StockArea*> none;
+  request.m_pRange = &none;
+  grid.SendMessage(JW_USER_COMPILEDATA, 29859, (LPARAM)&request);
+  ASSERT_EQ(grid.m_ayStockArea.GetSize(), 1);
+  EXPECT_EQ(grid.m_ayStockArea[0]->m_strText, "条件");
+  EXPECT_EQ(grid.SendMessage(JW_USER_COMPILEDATA, 29857, -1), 0);
+
+  // 37 of 1200 examined: 3 (3.08 cut); none examined: 0.
+  std::vector<StockUserInfo> stocks(1200);
+  for (size_t i = 0; i < stocks.size(); ++i) {
+    if (i < 37) grid.AddRow(&stocks[i]);
+    StockArea::ayStock.Add(&stocks[i]);
+  }
+  grid.m_nPageCode = 29857;
+  EXPECT_EQ(grid.GetStatusText(), "条件选股,共选中 37 个，选中率 3%。 ");
+  grid.m_nPageCode = 29860;
+  StockArea::ayStock.RemoveAll();
+  EXPECT_EQ(grid.GetStatusText(), "智能选股,共选中 37 个，选中率 0%。 ");
+  grid.ClearRows(TRUE, -1);
+  grid.DestroyWindow();
+}
+
+}  // namespace
