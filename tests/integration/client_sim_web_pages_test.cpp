@@ -231,4 +231,34 @@ TEST_F(MenuPageOnSimulator, TheMenuPageShowsWebmenuAndItsLinksOpenTheirPages) {
   kr::test::PumpPending();
 }
 
+// A pelion://instrument link of a program-folder page, in the real client: the client's
+// own action (no test hook) opens the instrument's chart, as the user's click does.
+TEST_F(MenuPageOnSimulator, AnInstrumentLinkOpensItsChartInTheClient) {
+  ASSERT_EQ(CKqIEView::SchemeActionHook, nullptr);
+  std::string native;
+  ASSERT_TRUE(kr::ResolvePath((LPCTSTR)(CKqFilePath::GetPath(6) + "instrument.htm"), &native));
+  std::ofstream(native, std::ios::binary) << "<title>个股</title><a href=\"pelion://instrument=600000\">浦发银行走势</a>";
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "资讯", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 420), nullptr, 0));
+  auto* page = new CKqHtmlManView;
+  ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 420), &host, 1, nullptr));
+  page->OpenUrl((LPCTSTR)(CKqFilePath::GetPath(6) + "instrument.htm"));
+  CKqIEView* tab = page->GetActiveBrowser();
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !tab->GetBusy() && tab->GetLocationURL().Find("instrument.htm") >= 0; }));
+  const CString from = tab->GetLocationURL();
+
+  tab->Navigate2("pelion://instrument=600000");
+  auto chartOf600000 = [&] {
+    auto* front = dynamic_cast<CKqChildFrame*>(OpenPageFrame(-1, 0, nullptr, nullptr, 0));
+    CViewCutPage* cut = front ? front->GetActiveCutPageView() : nullptr;
+    return cut && std::string(cut->GetRuntimeClass()->m_lpszClassName) == "CViewQuote" &&
+           std::string(cut->CKqView::GetPageInfo()->GetCode()) == "600000";
+  };
+  ASSERT_TRUE(kr::test::PumpUntil(chartOf600000)) << "the chart of 600000";
+  EXPECT_EQ(tab->GetLocationURL(), from) << "the scheme address never loads";
+  host.DestroyWindow();
+  kr::test::PumpPending();
+}
+
 }  // namespace
