@@ -248,13 +248,14 @@ TEST_F(MenuPageOnSimulator, AnInstrumentLinkOpensItsChartInTheClient) {
   ASSERT_TRUE(kr::test::PumpUntil([&] { return !tab->GetBusy() && tab->GetLocationURL().Find("instrument.htm") >= 0; }));
   const CString from = tab->GetLocationURL();
 
-  tab->Navigate2("pelion://instrument=600000");
   auto chartOf600000 = [&] {
     auto* front = dynamic_cast<CKqChildFrame*>(OpenPageFrame(-1, 0, nullptr, nullptr, 0));
     CViewCutPage* cut = front ? front->GetActiveCutPageView() : nullptr;
     return cut && std::string(cut->GetRuntimeClass()->m_lpszClassName) == "CViewQuote" &&
            std::string(cut->CKqView::GetPageInfo()->GetCode()) == "600000";
   };
+  ASSERT_FALSE(chartOf600000()) << "not shown before the link";
+  tab->Navigate2("pelion://instrument=600000");
   ASSERT_TRUE(kr::test::PumpUntil(chartOf600000)) << "the chart of 600000";
   EXPECT_EQ(tab->GetLocationURL(), from) << "the scheme address never loads";
   host.DestroyWindow();
