@@ -15,17 +15,7 @@ namespace {
 HIMAGELIST TwoPictures() {
   HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR24, 2, 1);
   for (COLORREF c : {RGB(255, 0, 0), RGB(0, 0, 255)}) {
-    HDC screen = GetDC(nullptr);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, 16, 16);
-    ReleaseDC(nullptr, screen);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    RECT all{0, 0, 16, 16};
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &all, b);
-    DeleteObject(b);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    HBITMAP bmp = looktest::SolidPicture(c);
     ImageList_Add(il, bmp, nullptr);
     DeleteObject(bmp);
   }
