@@ -21,6 +21,8 @@
 #include "app/ModuleState.h"
 #include "app/page_templates.h"
 #include "frame/KqChildFrame.h"
+#include "frame/services/MarketMenus.h"
+#include "html/dialog/KqHtmlDlg.h"
 #include "html/ietab/KqIEView.h"
 #include "html/view/KqHtmlView.h"
 #include "net/InitialLoad.h"
@@ -36,6 +38,7 @@
 #include "kr/test/captures.h"
 #include "kr/test/pump.h"
 #include "kr/test/refused_port.h"
+#include "kr/ui_testinput.h"
 #include "kr/webpage.h"
 #include "market/Market.h"
 #include "server/AuthListener.h"
@@ -228,6 +231,80 @@ TEST_F(MenuPageOnSimulator, TheMenuPageShowsWebmenuAndItsLinksOpenTheirPages) {
   ASSERT_TRUE(kr::test::PumpUntil([&] { return !menu->GetBusy(); }));
   EXPECT_EQ(menu->m_pageInfo.m_nPageType, 80);
   EXPECT_EQ(menu->m_pageInfo.m_nOptions, 7);
+  kr::test::PumpPending();
+}
+
+// A pelion://instrument link of a program-folder page, in the real client: the client's
+// own action (no test hook) opens the instrument's chart, as the user's click does.
+TEST_F(MenuPageOnSimulator, AnInstrumentLinkOpensItsChartInTheClient) {
+  ASSERT_EQ(CKqIEView::SchemeActionHook, nullptr);
+  std::string native;
+  ASSERT_TRUE(kr::ResolvePath((LPCTSTR)(CKqFilePath::GetPath(6) + "instrument.htm"), &native));
+  std::ofstream(native, std::ios::binary) << "<title>个股</title><a href=\"pelion://instrument=600000\">浦发银行走势</a>";
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "资讯", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 420), nullptr, 0));
+  auto* page = new CKqHtmlManView;
+  ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 420), &host, 1, nullptr));
+  page->OpenUrl((LPCTSTR)(CKqFilePath::GetPath(6) + "instrument.htm"));
+  CKqIEView* tab = page->GetActiveBrowser();
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !tab->GetBusy() && tab->GetLocationURL().Find("instrument.htm") >= 0; }));
+  const CString from = tab->GetLocationURL();
+
+  auto chartOf600000 = [&] {
+    auto* front = dynamic_cast<CKqChildFrame*>(OpenPageFrame(-1, 0, nullptr, nullptr, 0));
+    CViewCutPage* cut = front ? front->GetActiveCutPageView() : nullptr;
+    return cut && std::string(cut->GetRuntimeClass()->m_lpszClassName) == "CViewQuote" &&
+           std::string(cut->CKqView::GetPageInfo()->GetCode()) == "600000";
+  };
+  ASSERT_FALSE(chartOf600000()) << "not shown before the link";
+  tab->Navigate2("pelion://instrument=600000");
+  ASSERT_TRUE(kr::test::PumpUntil(chartOf600000)) << "the chart of 600000";
+  EXPECT_EQ(tab->GetLocationURL(), from) << "the scheme address never loads";
+  host.DestroyWindow();
+  kr::test::PumpPending();
+}
+
+// Command 29804 of the client opens the HTML dialog with the account form; a browser tab's
+// menu as the user sees it. Both looked at.
+TEST_F(MenuPageOnSimulator, TheAccountDialogOnItsCommandAndATabsMenu) {
+  frame->SendMessage(WM_COMMAND, 29804, 0);
+  kr::test::PumpPending();
+  ASSERT_NE(g_pHtmlDlg, nullptr);
+  CKqHtmlView* form = g_pHtmlDlg->m_pHtmlView;
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !form->GetBusy() && form->GetLocationURL().Right(6) == "/10045"; }));
+  EXPECT_EQ(std::string(form->GetLocationName()), "添加账户");
+  g_pHtmlDlg->SetWindowPos(nullptr, 0, 0, 520, 380, SWP_NOMOVE | SWP_NOZORDER);
+  g_pHtmlDlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const std::string dir = kr::test::CaptureDir("../integration");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(g_pHtmlDlg->m_hWnd, (dir + "/html_dialog_account.png").c_str()));
+  frame->SendMessage(WM_COMMAND, 29804, 0);
+  EXPECT_EQ(form, g_pHtmlDlg->m_pHtmlView) << "the one dialog shown again";
+  g_pHtmlDlg->DestroyWindow();
+
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "资讯", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 420), nullptr, 0));
+  auto* page = new CKqHtmlManView;
+  ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 420), &host, 1, nullptr));
+  page->OpenUrl((LPCTSTR)(CKqFilePath::GetPath(6) + "webmenu.htm"));
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return page->GetActiveBrowser() && !page->GetActiveBrowser()->GetBusy(); }));
+  CMenu menu, zoom;
+  ASSERT_TRUE(page->BuildTabMenu(menu, zoom));
+  kr::menu::PopupImage shown;
+  kr::menu::SetPopupShownHook([&](const kr::menu::PopupImage& img) {
+    if (shown.menu) return;
+    shown = img;
+    kr::ui::testinput::PressKey(VK_ESCAPE);
+  });
+  TrackExtPopupMenu(page, &menu, 40, 40, 0xE81, 1);
+  kr::menu::SetPopupShownHook(nullptr);
+  ASSERT_NE(shown.menu, nullptr);
+  EXPECT_EQ(shown.items.size(), 13u);
+  kr::display::Surface out{reinterpret_cast<uint8_t*>(shown.pixels.data()), shown.width, shown.height, shown.width * 4};
+  EXPECT_TRUE(kr::display::WriteSurfacePng(out, (dir + "/browser_tab_menu.png").c_str()));
+  host.DestroyWindow();
   kr::test::PumpPending();
 }
 

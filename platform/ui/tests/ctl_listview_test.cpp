@@ -323,17 +323,7 @@ TEST_F(ListModesTest, ReportRowsShowTheirSmallImage) {
   EXPECT_EQ(bare.right, bare.left);  // nothing to show without an image list
 
   HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR24, 1, 1);
-  HDC screen = GetDC(nullptr);
-  HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
-  ReleaseDC(nullptr, screen);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, red);
-  RECT all{0, 0, 16, 16};
-  HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(dc, &all, b);
-  DeleteObject(b);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  HBITMAP red = looktest::SolidPicture(RGB(255, 0, 0));
   ImageList_Add(il, red, nullptr);
   DeleteObject(red);
   SendMessageA(lv, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)il);

@@ -11,6 +11,7 @@
 #include "kr/test/surface.h"
 #include "kr/display.h"
 #include "kr/ui_internal.h"
+#include "win/wingdi.h"
 #include "win/winuser.h"
 
 namespace looktest {
@@ -31,6 +32,22 @@ inline int Count(HWND hwnd, RECT r, COLORREF c) {
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) n += Pixel(hwnd, x, y) == c;
   return n;
+}
+
+// A 16-pixel square picture of one colour for an image list (the caller adds and deletes it).
+inline HBITMAP SolidPicture(COLORREF c) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 16, 16);
+  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT all{0, 0, 16, 16};
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc, &all, b);
+  DeleteObject(b);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bmp;
 }
 
 // Writes the top-level window of hwnd to build/captures/platform/ctlb/<name>.png (beside

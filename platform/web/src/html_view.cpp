@@ -341,6 +341,7 @@ class Container final : public litehtml::document_container {
   std::unordered_set<litehtml::element*> replaced;  // the words of pictures not shown
   bool ancestorCss = true;  // the sheets the page linked look only at ancestors
   HDC measureWith = nullptr;  // the layout's device (a printer lays out with its own)
+  int textScale = 100;        // the browser's text size, in percent of the page's
 
   void ClearPictures() {
     for (auto& kv : pictures_)
@@ -361,6 +362,7 @@ class Container final : public litehtml::document_container {
                                  unsigned int decoration, litehtml::font_metrics* fm) override {
     std::string face = FirstFace(faceName ? faceName : "");
     auto* f = new Font;
+    size = std::max(1, size * textScale / 100);
     f->font = ::CreateFontA(-size, 0, 0, 0, weight, italic == litehtml::fontStyleItalic,
                             (decoration & litehtml::font_decoration_underline) != 0,
                             (decoration & litehtml::font_decoration_linethrough) != 0, GB2312_CHARSET, 0, 0, 0, 0,
@@ -875,6 +877,24 @@ std::string TextOf(const litehtml::element::ptr& el) {
   return t;
 }
 
+// A list's options, without the text between them (the line breaks of the page's source).
+std::vector<litehtml::element::ptr> OptionsOf(const litehtml::element::ptr& select) {
+  std::vector<litehtml::element::ptr> out;
+  for (size_t i = 0; select && i < select->get_children_count(); ++i) {
+    auto child = select->get_child((int)i);
+    const char* tag = child ? child->get_tagName() : nullptr;
+    if (tag && Lower(tag) == "option") out.push_back(child);
+  }
+  return out;
+}
+
+// An option's text as shown: its words without the blanks around them.
+std::string OptionText(const litehtml::element::ptr& opt) {
+  std::string t = TextOf(opt);
+  const size_t b = t.find_first_not_of(" \t\r\n"), e = t.find_last_not_of(" \t\r\n");
+  return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+}
+
 litehtml::element::ptr FormOf(const litehtml::element::ptr& el) {
   for (auto p = el ? el->parent() : nullptr; p; p = p->parent()) {
     const char* tag = p->get_tagName();
@@ -945,10 +965,11 @@ class HtmlEngine final : public Engine {
         if (f->hwnd && ::SendMessageA(f->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) add(name, f->get_attr("value", "on"));
       } else if (t == "select" && f->hwnd) {
         int sel = (int)::SendMessageA(f->hwnd, CB_GETCURSEL, 0, 0);
-        if (sel >= 0 && sel < (int)f->get_children_count()) {
-          auto opt = f->get_child(sel);
+        const auto options = OptionsOf(f);
+        if (sel >= 0 && sel < (int)options.size()) {
+          const auto& opt = options[(size_t)sel];
           const char* v = opt->get_attr("value");
-          add(name, v ? std::string(v) : TextOf(opt));
+          add(name, v ? std::string(v) : OptionText(opt));
         }
       } else if (f == pressed) add(name, f->Label());
     }
@@ -1237,6 +1258,20 @@ class HtmlEngine final : public Engine {
     }
     Unselect();
     needsLayout = true;
+  }
+  void SetTextScale(int percent) override {
+    percent = std::clamp(percent, 25, 400);
+    if (percent == container_.textScale) return;
+    container_.textScale = percent;
+    if (!doc_) return;
+    // The fonts are the document's, made as it is: it is made again in the new size.
+    fresh_ = false;
+    if (tree_) {
+      Remake(tree_->Html());
+      tree_->Bind(doc_->root(), container_.replaced);
+    } else {
+      Remake(html_);
+    }
   }
   void Notice() override {
     bool failed = false;
@@ -1632,10 +1667,10 @@ class HtmlEngine final : public Engine {
     else if (t == "select") {
       ::SendMessageA(f.hwnd, CB_RESETCONTENT, 0, 0);
       int selected = 0;
-      for (size_t i = 0; i < f.get_children_count(); ++i) {
-        auto opt = f.get_child((int)i);
-        ::SendMessageA(f.hwnd, CB_ADDSTRING, 0, (LPARAM)kr::Utf8ToGbk(TextOf(opt)).c_str());
-        if (opt->get_attr("selected")) selected = (int)i;
+      const auto options = OptionsOf(f.shared_from_this());
+      for (size_t i = 0; i < options.size(); ++i) {
+        ::SendMessageA(f.hwnd, CB_ADDSTRING, 0, (LPARAM)kr::Utf8ToGbk(OptionText(options[i])).c_str());
+        if (options[i]->get_attr("selected")) selected = (int)i;
       }
       ::SendMessageA(f.hwnd, CB_SETCURSEL, (WPARAM)selected, 0);
     } else {

@@ -25,6 +25,7 @@
 #include "kr/test/surface.h"
 #include "kr/web_document.h"
 #include "kr/ui_internal.h"
+#include "kr/uiscript.h"
 #include "kr/webpage.h"
 #include "mshtmcid.h"
 #include "mshtml.h"
@@ -517,7 +518,8 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
       "<html><head><meta charset=gbk><title>表单</title></head><body>"
       "<form method=post action=\"" + server.url() + "/echo\">代码 <input name=code value=600000 size=8>"
       "<input type=hidden name=kind value=\"F10\"><input type=checkbox name=all checked>"
-      "<select name=cat><option value=1>公司概况<option value=2 selected>股本结构</select>"
+      // The source's line breaks between the options are no options.
+      "<select name=cat>\n  <option value=1>公司概况</option>\n  <option value=2 selected> 股本结构 </option>\n</select>"
       "<textarea name=note rows=2 cols=10>备注</textarea>"
       "<input type=submit name=go value=\"查询\"></form>"
       "<form action=\"" + server.url() + "/echo\"><input name=q><input type=submit></form></body></html>";
@@ -532,6 +534,12 @@ TEST_F(HtmlViewPage, FormsPostAndGetInThePagesCharset) {
   ::GetWindowRect(f[0], &r0);
   EXPECT_EQ(r0.bottom - r0.top, 20);
   Capture("form_page");
+  ASSERT_EQ(::SendMessageA(f[2], CB_GETCOUNT, 0, 0), 2);
+  char shown[32] = {0};
+  ::GetWindowTextA(f[2], shown, sizeof shown);
+  EXPECT_STREQ(shown, "股本结构");
+  ::SendMessageA(f[2], CB_GETLBTEXT, 0, (LPARAM)shown);
+  EXPECT_STREQ(shown, "公司概况");
   ::SetWindowTextA(f[0], "600036");
   ::SetWindowTextA(f[3], "看好");
   events.clear();
@@ -1307,6 +1315,115 @@ TEST_F(HtmlViewPage, PropertiesKeepTheirValues) {
   EXPECT_EQ(wb->put_Left(15), S_OK);
   wb->get_Left(&left);
   EXPECT_EQ(left, 15);
+}
+
+}  // namespace
+
+namespace {
+
+// The text size levels lay the page out in five sizes: the page grows from the smallest to
+// the largest, level 2 is the page as written, a form field keeps what was typed.
+TEST_F(HtmlViewPage, TextSizeLevelsLayThePageOutInTheirSizes) {
+  std::string body;
+  for (int i = 0; i < 12; ++i) body += "<p>浦发银行 600000 公司资料 最新公告 行业研究 个股点评 市场综述</p>";
+  WriteFile(Home() + "zoom.htm", "<html><body>" + body + "<input name=q value=\"\"></body></html>");
+  ASSERT_EQ(Go(Home() + "zoom.htm"), S_OK);
+  auto height = [&] {
+    browser.UpdateWindow();
+    SCROLLINFO si{sizeof si, SIF_ALL};
+    ::GetScrollInfo(Server(), SB_VERT, &si);
+    return si.nMax;
+  };
+  const int written = height();
+  HWND field = ::FindWindowExA(Server(), nullptr, "Edit", nullptr);
+  ASSERT_NE(field, nullptr);
+  ::SetWindowTextA(field, "600000");
+  int sizes[5] = {0};
+  for (int level : {0, 1, 2, 3, 4}) {
+    VARIANT in;
+    ::VariantInit(&in);
+    in.vt = VT_I4;
+    in.lVal = level;
+    ASSERT_EQ(wb->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr), S_OK);
+    sizes[level] = height();
+    VARIANT out;
+    ::VariantInit(&out);
+    wb->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &out);
+    EXPECT_EQ(out.lVal, level);
+  }
+  for (int level = 1; level <= 4; ++level) EXPECT_GT(sizes[level], sizes[level - 1]) << level;
+  EXPECT_EQ(sizes[2], written);
+  EXPECT_GT(sizes[4], written * 13 / 10);
+  HWND still = ::FindWindowExA(Server(), nullptr, "Edit", nullptr);
+  ASSERT_NE(still, nullptr);
+  char typed[32] = {0};
+  ::GetWindowTextA(still, typed, sizeof typed);
+  EXPECT_STREQ(typed, "600000");
+  // The level stays with the browser for the next page.
+  ASSERT_EQ(Go(Home() + "zoom.htm"), S_OK);
+  EXPECT_EQ(height(), sizes[4]);
+  Capture("text_size_largest");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Saving keeps the page's bytes as they came; the name offered is the title made safe, so a
+// title cannot put the file into another folder; a cancel or a folder that is not there
+// writes nothing.
+TEST_F(HtmlViewPage, SaveAsWritesThePageAsItCameUnderASafeName) {
+  const std::string page = "<html><head><title>../..\\公告:2026</title></head><body><p>浦发银行</p></body></html>";
+  WriteFile(Home() + "saveme.htm", page);
+  ASSERT_EQ(Go(Home() + "saveme.htm"), S_OK);
+  OLECMDF state{};
+  wb->QueryStatusWB(OLECMDID_SAVEAS, &state);
+  EXPECT_EQ(state, OLECMDF_SUPPORTED | OLECMDF_ENABLED);
+
+  // The dialog offers the title as a name in the program folder; taken as offered.
+  std::string offered;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND dlg) {
+      char name[MAX_PATH] = {0};
+      ::GetDlgItemTextA(dlg, 0x480, name, sizeof name);
+      offered = name;
+      ::SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(wb->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr), S_OK);
+  }
+  EXPECT_EQ(offered, "_.._公告_2026.htm");
+  EXPECT_EQ(ReadAll(Home() + offered), page);
+
+  // A name typed in the dialog; a cancel; a path of the program's own.
+  {
+    kr::UiScript script;
+    script.FilePath("typed.htm");
+    EXPECT_EQ(wb->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr), S_OK);
+  }
+  EXPECT_EQ(ReadAll(Home() + "typed.htm"), page);
+  {
+    kr::UiScript script;
+    script.FilePath("");
+    EXPECT_EQ(wb->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr), OLECMDERR_E_CANCELED);
+  }
+  VARIANT path;
+  ::VariantInit(&path);
+  path.vt = VT_BSTR;
+  path.bstrVal = kr::afx::BstrFromText((Home() + "given.htm").c_str());
+  EXPECT_EQ(wb->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DONTPROMPTUSER, &path, nullptr), S_OK);
+  ::VariantClear(&path);
+  EXPECT_EQ(ReadAll(Home() + "given.htm"), page);
+  path.vt = VT_BSTR;
+  path.bstrVal = kr::afx::BstrFromText((Home() + "no/such/folder/x.htm").c_str());
+  EXPECT_NE(wb->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DONTPROMPTUSER, &path, nullptr), S_OK);
+  ::VariantClear(&path);
+  EXPECT_EQ(wb->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr), E_INVALIDARG);
 }
 
 }  // namespace

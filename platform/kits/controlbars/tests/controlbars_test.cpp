@@ -131,6 +131,88 @@ TEST(ControlBarsLayout, ToolButtonsWrapToTheWidth) {
   EXPECT_EQ(cells[1], CRect(2, 24, 25, 46));
 }
 
+TEST(ControlBarsLayout, OneRowLeavesOutWhatDoesNotFitBehindTheOverflowButton) {
+  // widths: 30, 8 (separator), 30, a window of 100; the row's room is width - 2 margins.
+  const std::vector<int> widths = {30, 0, 30, 100};
+  const std::vector<bool> windows = {false, false, false, true};
+  struct Case {
+    int width;
+    int windowRight;  // the window cell's right, -1 when left out
+    bool overflow;
+  } cases[] = {
+      {172, 170, false},  // everything fits
+      {140, 138, false},  // the window narrows to the room left
+      {90, -1, true},     // less than kMinWindowCell for it: left out, the overflow button comes
+      {60, -1, true},     // the third button goes too
+  };
+  for (const Case& c : cases) {
+    CRect overflow;
+    std::vector<CRect> cells = cb::RowCells(widths, windows, 22, c.width, &overflow);
+    ASSERT_EQ(cells.size(), 4u);
+    for (const CRect& r : cells) EXPECT_EQ(r.top, 2) << c.width;
+    if (c.windowRight >= 0) EXPECT_EQ(cells[3].right, c.windowRight) << c.width;
+    else EXPECT_EQ(cells[3].Width(), 0) << c.width;
+    EXPECT_EQ(!overflow.IsRectEmpty(), c.overflow) << c.width;
+    if (c.overflow) {
+      EXPECT_EQ(overflow, CRect(c.width - 2 - cb::kOverflowWidth, 2, c.width - 2, 24)) << c.width;
+      for (const CRect& r : cells) EXPECT_LE(r.right, overflow.left) << c.width;
+    }
+  }
+  std::vector<CRect> narrow = cb::RowCells(widths, windows, 22, 60, nullptr);
+  EXPECT_EQ(narrow[0], CRect(2, 2, 32, 24));
+  EXPECT_EQ(narrow[2].Width(), 0);
+}
+
+TEST(ControlBarsTools, ButtonTextsAndAWindowOnASlotOfAOneRowBar) {
+  CBarFrame* f = CBarFrame::Make();
+  CExtToolControlBar tools;
+  ASSERT_TRUE(tools.Create("", f, 7001, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  ASSERT_TRUE(tools.LoadToolBar(IDR_DRAW_TOOLS));
+  tools.MoveWindow(0, 0, 2000, 30);
+  const int plain = tools.ButtonRect(2).Width();
+  EXPECT_EQ(tools.ButtonRect(0).Width(), plain);  // texts only once asked for
+  tools.ShowButtonTexts();
+  tools.SetButtonText(2, "Arc");
+  EXPECT_EQ(tools.GetButtonText(0), "直线");  // what follows the line break
+  EXPECT_EQ(tools.GetButtonText(1), "画射线");
+  EXPECT_EQ(tools.GetButtonText(3), "");
+  EXPECT_GT(tools.ButtonRect(0).Width(), plain + 10);
+  EXPECT_GT(tools.ButtonRect(2).Width(), plain + 10);
+  EXPECT_EQ(tools.ButtonRect(3).Width(), plain);
+  EXPECT_EQ(tools.ButtonRect(1).left, tools.ButtonRect(0).right);
+
+  // A window on the last slot: its cell is the window's width, the window stands on it.
+  const int last = tools.GetCount() - 1;
+  CWnd box;
+  ASSERT_TRUE(box.Create("Static", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &tools, 7002));
+  ASSERT_TRUE(tools.SetButtonCtrl(last, &box));
+  EXPECT_EQ(tools.GetButtonCtrl(last), &box);
+  const CRect cell = tools.ButtonRect(last);
+  EXPECT_EQ(cell.Width(), 100);
+  CRect at;
+  box.GetWindowRect(&at);
+  tools.ScreenToClient(&at);
+  EXPECT_EQ(at.left, cell.left);
+  EXPECT_TRUE(tools.GetOverflowRect().IsRectEmpty());
+
+  // Narrower: the window gives up room first, then the row ends at the overflow button.
+  tools.MoveWindow(0, 0, cell.left + 40, 30);
+  EXPECT_TRUE(tools.GetOverflowRect().IsRectEmpty());
+  EXPECT_EQ(tools.ButtonRect(last).right, cell.left + 40 - 2);
+  tools.MoveWindow(0, 0, 300, 30);
+  const CRect overflow = tools.GetOverflowRect();
+  EXPECT_EQ(overflow, CRect(300 - 2 - cb::kOverflowWidth, 2, 300 - 2, 2 + tools.ButtonRect(0).Height()));
+  EXPECT_EQ(tools.ButtonRect(last).Width(), 0);
+  EXPECT_FALSE(box.IsWindowVisible());
+  for (int i = 0; i < tools.GetCount(); ++i) EXPECT_LE(tools.ButtonRect(i).right, overflow.left) << i;
+  std::string dir = kr::test::CaptureDir("controlbars");
+  if (!dir.empty()) {
+    tools.UpdateWindow();
+    kr::display::CaptureWindow(f->m_hWnd, (dir + "/tool_bar_texts_overflow.png").c_str());
+  }
+  f->DestroyWindow();
+}
+
 TEST(ControlBarsLayout, DynamicLayoutBySideAndFloating) {
   CExtControlBar bar;
   bar.SetInitDesiredSizeHorizontal(CSize(300, 40));

@@ -7,6 +7,7 @@
 #include "afx/cmn/edit.h"
 #include "afx/cmn/list_box.h"
 #include "afx/cmn/combo_box.h"
+#include "afx/cmn/combo_box_ex.h"
 #include "afx/cmn/scroll_bar.h"
 #include "afx/cmn/header_ctrl.h"
 #include "afx/cmn/list_ctrl.h"

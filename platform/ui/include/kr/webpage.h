@@ -97,6 +97,9 @@ class Engine {
   virtual void Focus(bool /*has*/) {}
   // A double click: the word at the point selected.
   virtual void SelectWord(int /*x*/, int /*y*/) {}
+  // The text size in percent of the page's own (the browser's text size level): the page
+  // is made again with it, its form fields kept, and laid out before the next paint.
+  virtual void SetTextScale(int /*percent*/) {}
   // Set by the control: called after every change to the page's tree (an edit) and every
   // move of the editing selection, so the window the control sits in can bring its tools
   // up to date.

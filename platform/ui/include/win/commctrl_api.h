@@ -942,6 +942,7 @@ typedef struct tagNMTTDISPINFOW {
 
 #include "win/commctrl_datetime.h"
 #include "win/commctrl_rebar.h"
+#include "win/commctrl_comboex.h"
 #include "win/commctrl_propsheet.h"
 
 // The standard button images (TB_LOADIMAGES, or TB_ADDBITMAP with HINST_COMMCTRL).

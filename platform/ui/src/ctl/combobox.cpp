@@ -170,6 +170,23 @@ void PaintCombo(HWND h, HDC dc, ComboState* cs) {
       SelectObject(dc, old);
     }
     if (cs->focus && !cs->dropped) parts::FocusRect(dc, tr);
+  } else if (cs->edit && (GetWindowLongA(h, GWL_STYLE) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0) {
+    // An owner-drawn drop-down draws what stands left of its edit (an extended box's picture).
+    RECT er;
+    GetWindowRect(cs->edit, &er);
+    MapWindowPoints(nullptr, h, (POINT*)&er, 2);
+    if (er.left > field.left + 2) {
+      DRAWITEMSTRUCT dis{};
+      dis.CtlType = ODT_COMBOBOX;
+      dis.CtlID = (UINT)GetDlgCtrlID(h);
+      dis.itemID = (UINT)(int)ToList(cs, LB_GETCURSEL, 0, 0);
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = ODS_COMBOBOXEDIT;
+      dis.hwndItem = h;
+      dis.hDC = dc;
+      dis.rcItem = RECT{field.left + 2, field.top + 2, er.left, field.bottom - 2};
+      if (HWND parent = GetParent(h)) SendMessageA(parent, WM_DRAWITEM, (WPARAM)dis.CtlID, (LPARAM)&dis);
+    }
   }
 }
 
@@ -419,11 +436,18 @@ LRESULT Combo_OnChar(ComboState* cs, WPARAM w, LPARAM l) {
   return 0;
 }
 
-LRESULT Combo_OnSize(ComboState* cs, UINT kind, int cx, int cy) {
+LRESULT Combo_OnSize(HWND h, ComboState* cs, UINT kind, int cx, int cy) {
   if (kind == CBS_SIMPLE && cs->list) {
     int eh = EditHeight(cs);
     MoveWindow(cs->list, 0, eh, cx, std::max<int>(cy - eh, 0), TRUE);
     if (cs->edit) MoveWindow(cs->edit, 0, 0, std::max(1, cx), eh, TRUE);
+  } else if (cs->edit) {
+    // A wider or narrower box takes its edit along; the edit keeps where it starts.
+    RECT er;
+    GetWindowRect(cs->edit, &er);
+    MapWindowPoints(nullptr, h, (POINT*)&er, 2);
+    const int right = cx - 2 - GetSystemMetrics(SM_CXVSCROLL) - 2;
+    MoveWindow(cs->edit, er.left, er.top, std::max<int>(1, right - er.left), er.bottom - er.top, TRUE);
   }
   return 0;
 }
@@ -492,7 +516,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: return Combo_OnKeyDown(h, cs, m, w, l);
     case WM_CHAR: return Combo_OnChar(cs, w, l);
-    case WM_SIZE: return Combo_OnSize(cs, kind, LOWORD(l), HIWORD(l));
+    case WM_SIZE: return Combo_OnSize(h, cs, kind, LOWORD(l), HIWORD(l));
     case WM_ENABLE: return Combo_OnEnable(h, cs, (BOOL)w);
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

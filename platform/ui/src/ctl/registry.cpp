@@ -25,6 +25,7 @@ const ClassEntry kClasses[] = {
     {"ListBox", ListBoxProc, kControl},
     {"ComboLBox", ListBoxProc, kControl},  // a combo box's list: hooks and look managers tell it apart by name
     {"ComboBox", ComboProc, kControl},
+    {"ComboBoxEx32", ComboExProc, kControl},
     {"ScrollBar", ScrollBarProc, kControl},
     {"SysTabControl32", TabProc, kControl},
     {"msctls_updown32", UpDownProc, kControl},

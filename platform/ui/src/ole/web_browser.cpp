@@ -22,6 +22,7 @@
 #include "kr/paths.h"
 #include "kr/webpage.h"
 #include "ole_internal.h"
+#include "win/commdlg.h"
 #include "win/shlobj_ui.h"
 #include "win/wingdi_print.h"
 
@@ -391,12 +392,17 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
     *f = (OLECMDF)CommandState(cmd);
     return S_OK;
   }
-  HRESULT ExecWB(OLECMDID cmd, OLECMDEXECOPT, VARIANT* in, VARIANT* out) override {
+  HRESULT ExecWB(OLECMDID cmd, OLECMDEXECOPT opt, VARIANT* in, VARIANT* out) override {
     if (cmd == OLECMDID_ZOOM) {
-      // The text size level, 0 to 4; the page is laid out at level 2 whatever is kept.
+      // The text size level, 0 (smallest) to 4; 2 is the page as it is written.
       if (in && in->vt == VT_I4) {
         if (in->lVal < 0 || in->lVal > 4) return E_INVALIDARG;
-        zoom_ = in->lVal;
+        static constexpr int kPercent[] = {70, 85, 100, 120, 150};
+        if (in->lVal != zoom_) {
+          zoom_ = in->lVal;
+          engine_->SetTextScale(kPercent[zoom_]);
+          if (hwnd) ::InvalidateRect(hwnd, nullptr, FALSE);
+        }
       }
       if (out) {
         VariantInit(out);
@@ -405,12 +411,14 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
       }
       return S_OK;
     }
+    if (cmd == OLECMDID_SAVEAS) return SaveAs(opt, in);
     return Exec(cmd);
   }
   DWORD CommandState(DWORD cmd) {
     switch (cmd) {
       case OLECMDID_PRINT: return OLECMDF_SUPPORTED | (doc_ ? OLECMDF_ENABLED : 0);
       case OLECMDID_ZOOM: return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
+      case OLECMDID_SAVEAS: return OLECMDF_SUPPORTED | (doc_ ? OLECMDF_ENABLED : 0);
       case OLECMDID_REFRESH:
       case OLECMDID_STOP: return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
       case OLECMDID_SELECTALL: return OLECMDF_SUPPORTED | (doc_ ? OLECMDF_ENABLED : 0);
@@ -436,6 +444,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   web::Engine* engine() const { return engine_; }
 
   HRESULT Print();
+  HRESULT SaveAs(OLECMDEXECOPT opt, VARIANT* in);
   void Paint(HDC dc, const RECT& dirty);
   void Relayout();
   void Scroll(int to);
@@ -544,6 +553,7 @@ class WebBrowser final : public RefCounted<IWebBrowser2> {
   Document* doc_ = nullptr;
   bool offline_ = false, silent_ = false, dropTarget_ = true;
   long zoom_ = 2;
+  std::string pageBytes_;  // the page as it came, for saving
   std::map<std::string, VARIANT> props_;
 };
 
@@ -705,6 +715,7 @@ void WebBrowser::Arrive(int serial) {
   Fire(DISPID_DOWNLOADBEGIN, {});
   engine_->window = hwnd;  // told when the page's web pictures are in
   engine_->Load(f->bytes, f->type, f->url);
+  pageBytes_ = f->bytes;
   if (f->refresh) {
     Relayout();
     busy_ = false;
@@ -862,6 +873,64 @@ void WebBrowser::Paint(HDC dc, const RECT& dirty) {
 
 std::string WebBrowser::LinkAt(int x, int y) const {
   return engine_->LinkAt(x, y + scroll_);
+}
+
+namespace {
+
+// A page title as a file name: what a name cannot hold, or would take it to another folder
+// (separators, "..", control characters), becomes "_".
+std::string FileSafeName(std::string name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = (unsigned char)name[i];
+    if (kr::IsGbkLead(c) && i + 1 < name.size()) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || strchr("\\/:*?\"<>|", c)) name[i] = '_';
+  }
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  while (!name.empty() && (name.front() == ' ' || name.front() == '.')) name.erase(0, 1);
+  if (name.size() > 120) name.resize(kr::IsGbkLead((unsigned char)name[119]) ? 119 : 120);
+  return name.empty() ? "page" : name;
+}
+
+}  // namespace
+
+// The page as it came, to a file: the one named in `in` (the program's own choice), else the
+// one the user picks in the save dialog, offered under the page's title in the program
+// folder. Written atomically; a failure is told.
+HRESULT WebBrowser::SaveAs(OLECMDEXECOPT opt, VARIANT* in) {
+  if (!doc_) return E_FAIL;
+  std::string target;
+  if (in && in->vt == VT_BSTR && in->bstrVal && in->bstrVal[0]) {
+    target = (LPCTSTR)kr::afx::TextFromBstr(in->bstrVal);
+  } else {
+    if (opt == OLECMDEXECOPT_DONTPROMPTUSER) return E_INVALIDARG;
+    char file[MAX_PATH] = {0};
+    const std::string offered = FileSafeName(Title()) + ".htm";
+    strncpy(file, offered.c_str(), sizeof file - 1);
+    std::string folder = kr::ProgramFolder();
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hwnd ? ::GetAncestor(hwnd, GA_ROOT) : nullptr;
+    ofn.lpstrFilter = "网页 (*.htm;*.html)\0*.htm;*.html\0所有文件 (*.*)\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.lpstrDefExt = "htm";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!::GetSaveFileNameA(&ofn)) return OLECMDERR_E_CANCELED;
+    target = file;
+  }
+  std::string native;
+  if (!kr::ResolvePath(target.c_str(), &native)) native = target;
+  DWORD error = 0;
+  if (kr::WriteFileAtomically(native, pageBytes_, &error)) return S_OK;
+  if (opt != OLECMDEXECOPT_DONTPROMPTUSER)
+    ::MessageBoxA(hwnd ? ::GetAncestor(hwnd, GA_ROOT) : nullptr, ("无法保存网页:\n" + target).c_str(), "另存为",
+                  MB_OK | MB_ICONERROR);
+  return (HRESULT)(0x80070000u | ((error ? error : (DWORD)ERROR_WRITE_FAULT) & 0xFFFFu));
 }
 
 HRESULT WebBrowser::Print() {

@@ -27,6 +27,13 @@ BEGIN_MESSAGE_MAP(CKqHtmlManView, CKqTabManagerView)
   ON_MESSAGE(CKqIEView::kDocumentDone, &CKqHtmlManView::OnTabDocumentDone)
 END_MESSAGE_MAP()
 
+BEGIN_MESSAGE_MAP(CZetComboBoxEx, CComboBoxEx)
+  ON_CONTROL_REFLECT(CBN_EDITUPDATE, &CZetComboBoxEx::OnEditUpdate)
+  ON_CONTROL_REFLECT(CBN_SELENDOK, &CZetComboBoxEx::OnSelEndOk)
+  ON_CONTROL_REFLECT(CBN_SELCHANGE, &CZetComboBoxEx::OnSelChange)
+  ON_CONTROL_REFLECT(CBN_DROPDOWN, &CZetComboBoxEx::OnDropDown)
+END_MESSAGE_MAP()
+
 namespace {
 
 constexpr char kWaitCaption[] = "请稍候……";
@@ -59,11 +66,20 @@ CKqHtmlManView::~CKqHtmlManView() = default;
 int CKqHtmlManView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CKqTabManagerView::OnCreate(lpcs) == -1) return -1;
   if (m_wndToolBar.Create("", this, kToolBarId, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CBRS_TOP) && m_wndToolBar.LoadToolBar(kToolBarId)) {
+    m_wndToolBar.ShowButtonTexts(TRUE);
     // Placed on its slot at each layout; made wide enough for its edit from the start.
     const CRect rc(0, 0, 300, 120);
     if (m_wndAddress.Create(0x40000042 | WS_VSCROLL, rc, &m_wndToolBar, kAddressId)) {
-      m_imgAddress.Create(kAddressImages, 16, 0, RGB(0x80, 0x80, 0x00));
+      if (m_imgAddress.Create(kAddressImages, 16, 0, RGB(0x80, 0x80, 0x00))) {
+        m_wndAddress.SetImageList(&m_imgAddress);
+        // The page picture stands beside whatever address the box shows.
+        COMBOBOXEXITEM field{};
+        field.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+        field.iItem = -1;
+        m_wndAddress.SetItem(&field);
+      }
       m_wndAddress.LimitText(0);
+      m_wndToolBar.SetButtonCtrl(m_wndToolBar.CommandToIndex(kAddressId), &m_wndAddress);
     }
   }
   return 0;
@@ -96,11 +112,22 @@ void CKqHtmlManView::SetSize(CRect, int) {
   }
   if (::IsWindow(m_wndToolBar.m_hWnd) && m_wndToolBar.IsWindowVisible()) {
     m_wndToolBar.MoveWindow(0, rc.top, rc.right, kToolBarHeight);
+    m_wndToolBar.RecalcLayout();
     const int slot = m_wndToolBar.CommandToIndex(kAddressId);
     if (slot >= 0 && ::IsWindow(m_wndAddress.m_hWnd)) {
-      CRect b = m_wndToolBar.ButtonRect(slot);
-      ::SetWindowPos(m_wndAddress.m_hWnd, HWND_TOP, b.left, b.top, std::max(40, (int)rc.right - b.left - 4), 22,
-                     SWP_SHOWWINDOW);
+      // The box runs from its slot to the bar's end, short of the overflow button when the
+      // bar has one.
+      const CRect b = m_wndToolBar.ButtonRect(slot), overflow = m_wndToolBar.GetOverflowRect();
+      int left = b.left, right = rc.right;
+      if (!overflow.IsRectEmpty()) left = b.left + 3, right = rc.right - 20 - overflow.Width();
+      CRect box;
+      m_wndAddress.GetWindowRect(&box);
+      if (right - left >= kr::controlbars::kMinWindowCell)
+        ::SetWindowPos(m_wndAddress.m_hWnd, HWND_TOP, left, b.top + (b.Height() - box.Height()) / 2, right - left,
+                       box.Height(), SWP_SHOWWINDOW);
+      else
+        m_wndAddress.ShowWindow(SW_HIDE);
+      m_wndToolBar.RecalcLayout();
     }
     CRect bar;
     m_wndToolBar.GetWindowRect(&bar);

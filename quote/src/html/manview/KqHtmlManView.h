@@ -13,8 +13,16 @@
 
 class CKqIEView;
 
-// The address box: a drop-down combo whose notifications stay with it.
-class CZetComboBoxEx : public CComboBox {};
+// The address box: an extended drop-down combo whose own notifications stay with it, so
+// none reaches the tool bar. It has no list items.
+class CZetComboBoxEx : public CComboBoxEx {
+ protected:
+  afx_msg void OnEditUpdate() {}
+  afx_msg void OnSelEndOk() {}
+  afx_msg void OnSelChange() {}
+  afx_msg void OnDropDown() {}
+  DECLARE_MESSAGE_MAP()
+};
 
 // The address of an Internet shortcut file: [DEFAULT] BASEURL, else [InternetShortcut] URL.
 CString ReadShortcutUrl(const CString& path);

@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "frame/services/MarketMenus.h"
 #include "html/ietab/KqIEView.h"
 #include "html/manview/KqHtmlManView.h"
 #include "kr/paths.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
 #include "kr/test/pump.h"
+#include "kr/ui_testinput.h"
 #include "pages/tabs/ZetCoolTab.h"
 #include "../../dialogs/dialogs_test_support.h"
 
@@ -252,6 +256,77 @@ TEST_F(BrowserPage, TheRelationStringIsLearntAndThePageFileKeepsAddressAndRelati
   ASSERT_NE(again->GetActiveBrowser(), nullptr);
   Wait(again->GetActiveBrowser());
   EXPECT_EQ(std::string(again->GetActiveBrowser()->GetLocationURL()), one);
+}
+
+TEST_F(BrowserPage, TheToolBarShowsItsTextsAndTheAddressBoxWithItsPictureRunsToTheBarsEnd) {
+  CExtToolControlBar& bar = page->m_wndToolBar;
+  ASSERT_TRUE(::IsWindow(bar.m_hWnd));
+  EXPECT_TRUE(bar.AreButtonTextsShown());
+  EXPECT_EQ(std::string(bar.GetButtonText(bar.CommandToIndex(CKqHtmlManView::kCmdMenu))), "菜单");
+  EXPECT_EQ(std::string(bar.GetButtonText(bar.CommandToIndex(CKqIEView::kBack))), "后退");
+
+  // An extended box: the page picture in its field, an edit inside its combo, no limit.
+  char cls[64] = {0};
+  ::GetClassNameA(page->m_wndAddress.m_hWnd, cls, sizeof cls);
+  EXPECT_STREQ(cls, "ComboBoxEx32");
+  EXPECT_EQ(page->m_wndAddress.GetImageList()->m_hImageList, page->m_imgAddress.m_hImageList);
+  EXPECT_EQ(page->m_imgAddress.GetImageCount(), 1);
+  COMBOBOXEXITEM field{};
+  field.mask = CBEIF_IMAGE;
+  field.iItem = -1;
+  field.iImage = 7;
+  ASSERT_TRUE(page->m_wndAddress.GetItem(&field));
+  EXPECT_EQ(field.iImage, 0);
+  CEdit* edit = page->m_wndAddress.GetEditCtrl();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(::GetParent(edit->m_hWnd), page->m_wndAddress.GetComboBoxCtrl()->m_hWnd);
+  EXPECT_EQ(page->m_wndAddress.GetCount(), 0) << "no list items";
+
+  const int slot = bar.CommandToIndex(CKqHtmlManView::kAddressId);
+  page->SetSize(CRect(), -1);
+  CRect box, client;
+  page->m_wndAddress.GetWindowRect(&box);
+  bar.ScreenToClient(&box);
+  bar.GetClientRect(&client);
+  EXPECT_TRUE(bar.GetOverflowRect().IsRectEmpty());
+  EXPECT_EQ(box.left, bar.ButtonRect(slot).left);
+  EXPECT_GE(box.right, client.right - 4);
+  for (int i = 0; i < slot; ++i) EXPECT_LE(bar.ButtonRect(i).right, box.left) << i;
+
+  // Too narrow for all the buttons: the row ends at the overflow button, the box goes.
+  host.MoveWindow(0, 0, 260, 420);
+  page->MoveWindow(0, 0, 260, 420);
+  page->SetSize(CRect(), -1);
+  const CRect overflow = bar.GetOverflowRect();
+  ASSERT_FALSE(overflow.IsRectEmpty());
+  EXPECT_EQ(overflow.right, 260 - 2);
+  EXPECT_FALSE(page->m_wndAddress.IsWindowVisible());
+  for (int i = 0; i < bar.GetCount(); ++i) EXPECT_LE(bar.ButtonRect(i).right, overflow.left) << i;
+  host.MoveWindow(0, 0, 640, 420);
+  page->MoveWindow(0, 0, 640, 420);
+  page->SetSize(CRect(), -1);
+  EXPECT_TRUE(bar.GetOverflowRect().IsRectEmpty());
+  EXPECT_TRUE(page->m_wndAddress.IsWindowVisible());
+}
+
+TEST_F(BrowserPage, TheTabMenuIsCapturedAsShown) {
+  page->Navigate(one.c_str());
+  Wait(page->GetActiveBrowser());
+  CMenu menu, zoom;
+  ASSERT_TRUE(page->BuildTabMenu(menu, zoom));
+  kr::menu::PopupImage shown;
+  kr::menu::SetPopupShownHook([&](const kr::menu::PopupImage& img) {
+    if (shown.menu) return;
+    shown = img;
+    kr::ui::testinput::PressKey(VK_ESCAPE);
+  });
+  TrackExtPopupMenu(page, &menu, 40, 40, 0xE81, 1);
+  kr::menu::SetPopupShownHook(nullptr);
+  ASSERT_NE(shown.menu, nullptr) << "the kit shows its own copy of the menu";
+  EXPECT_EQ(shown.items.size(), 13u);
+  const std::string dir = kr::test::CaptureDir("../quote");
+  kr::display::Surface out{reinterpret_cast<uint8_t*>(shown.pixels.data()), shown.width, shown.height, shown.width * 4};
+  EXPECT_TRUE(kr::display::WriteSurfacePng(out, (dir + "/browser_tab_menu.png").c_str()));
 }
 
 TEST_F(BrowserPage, Capture) {

@@ -15,6 +15,14 @@ namespace kr::controlbars {
 // cell): separators are 8 wide and end a row that has no room left; offsets from the
 // client origin, 2 pixels of margin.
 std::vector<CRect> WrapButtons(const std::vector<bool>& separators, CSize button, int width);
+// The same with a width per cell (0 a separator), for buttons with texts or windows.
+std::vector<CRect> WrapCells(const std::vector<int>& widths, int height, int width);
+// Cells on one row: what does not fit before the overflow button at the right end is left
+// out (an empty cell at the row's end); a window's cell narrows to the room left while at
+// least kMinWindowCell of it shows. *overflow is that button's rectangle, empty when all fit.
+constexpr int kOverflowWidth = 14, kMinWindowCell = 20;
+std::vector<CRect> RowCells(const std::vector<int>& widths, const std::vector<bool>& windows, int height, int width,
+                            CRect* overflow);
 
 }  // namespace kr::controlbars
 
@@ -40,6 +48,23 @@ class CExtToolControlBar : public CToolBar {
   // Where button nIndex is in the client area as the bar is now laid out.
   CRect ButtonRect(int nIndex) const;
 
+  // Texts right of the pictures: each button's own, else its command's string (the part
+  // after a line break); shown only once asked for.
+  void ShowButtonTexts(BOOL bShow = TRUE);
+  BOOL AreButtonTextsShown() const { return m_bShowTexts; }
+  BOOL SetButtonText(int nIndex, LPCTSTR lpszText);
+  CString GetButtonText(int nIndex) const;
+  // A child window (of the bar) standing on a button's slot: the slot is as wide as the
+  // window, which the layout moves onto it. Null frees the slot.
+  BOOL SetButtonCtrl(int nIndex, CWnd* pCtrl);
+  CWnd* GetButtonCtrl(int nIndex) const;
+  // A bar one row high keeps its buttons on that row: those that do not fit go behind the
+  // overflow button at the right end, whose click offers them as a menu. Its rectangle in
+  // the client area, empty while every button fits.
+  CRect GetOverflowRect() const { return m_overflow; }
+  // Lays the buttons out again for the bar's size now (after a slot's window changed width).
+  void RecalcLayout();
+
  protected:
   afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
   afx_msg void OnNcPaint();
@@ -55,7 +80,10 @@ class CExtToolControlBar : public CToolBar {
   DECLARE_MESSAGE_MAP()
 
  private:
-  std::vector<CRect> Layout(int width) const;
+  std::vector<CRect> Layout(int width, int height, CRect* overflow) const;
+  int CellWidth(int i, CSize button) const;
+  void PlaceControls();
+  void ShowOverflowMenu();
   int HitButton(CPoint pt) const;
   CSize ButtonSize() const;
   std::vector<CRect> m_cells;  // as laid out for the client width
@@ -64,4 +92,8 @@ class CExtToolControlBar : public CToolBar {
   CSize m_sizeImage{16, 15};
   int m_pressed = -1;
   int m_hot = -1;
+  BOOL m_bShowTexts = FALSE;
+  std::vector<CString> m_texts;  // per button; an empty one takes its command's string
+  std::vector<HWND> m_ctrls;     // per button: the window on its slot
+  CRect m_overflow{0, 0, 0, 0};
 };
