@@ -327,6 +327,7 @@ void TExchModel::Copy(const TExchModel& o) {
   m_bSortByIndicator = o.m_bSortByIndicator;
   m_bDescending = o.m_bDescending;
   m_dMoney = o.m_dMoney;
+  m_dPoundage = o.m_dPoundage;
   m_pHostCallback = o.m_pHostCallback;
   m_ayStocks.Copy(o.m_ayStocks);
 }
@@ -334,9 +335,11 @@ void TExchModel::Copy(const TExchModel& o) {
 void TExchModel::Serialize(CArchive& ar) {
   // The stock list is the host's and is not archived.
   if (ar.IsStoring())
-    ar << m_bSingle << m_nMaxHold << m_bBuyAll << m_nMaxBuy << m_bRandom << m_bSortByIndicator << m_bDescending << m_dMoney;
+    ar << m_bSingle << m_nMaxHold << m_bBuyAll << m_nMaxBuy << m_bRandom << m_bSortByIndicator << m_bDescending << m_dMoney
+       << m_dPoundage;
   else
-    ar >> m_bSingle >> m_nMaxHold >> m_bBuyAll >> m_nMaxBuy >> m_bRandom >> m_bSortByIndicator >> m_bDescending >> m_dMoney;
+    ar >> m_bSingle >> m_nMaxHold >> m_bBuyAll >> m_nMaxBuy >> m_bRandom >> m_bSortByIndicator >> m_bDescending >> m_dMoney >>
+        m_dPoundage;
 }
 
 void TExchBuy::Serialize(CArchive& ar) {
@@ -589,4 +592,13 @@ void TDealFlow::Serialize(CArchive& ar) {
     auto* s = Add(new TDealFlowStock(CString(), CString(), 0));
     s->Serialize(ar);
   }
+}
+
+void TCaclTemp::FreeData() {
+  m_ayDays.clear();
+  m_ayDays.shrink_to_fit();
+  m_nDayCount = m_nProgressCount = m_nLimit = 0;
+  m_ayCondition.clear();
+  m_ayValue1.clear();
+  m_ayValue2.clear();
 }

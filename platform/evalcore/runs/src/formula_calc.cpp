@@ -2,6 +2,7 @@
 
 #include <kr/ui_internal.h>
 
+#include "exch_calc.h"
 #include "selection_run.h"
 
 SelStockCondition* CFormulaCalc::m_curSelStockCondition = nullptr;
@@ -44,4 +45,15 @@ void CFormulaCalc::StopAlarm() {
   if (Installed()) Installed()->StopAlarm();
 }
 
-long CFormulaCalc::BvqExchCalc(void* argument) { return Installed() ? Installed()->BvqExchCalc(argument) : 0; }
+long CFormulaCalc::BvqExchCalc(void* argument) {
+  if (Installed()) return Installed()->BvqExchCalc(argument);
+  return argument ? kr::eval::runs::ExchCalc(*static_cast<TCaclTemp*>(argument)) : 1;
+}
+
+void CFormulaCalc::PrepareExchCalc(const TCaclTemp* pattern, const CodeInfo* const* codes, int count) {
+  if (Installed() || !pattern) return;
+  kr::eval::runs::PrepareExchCalc(*pattern, codes, count);
+}
+
+void CFormulaCalc::EndExchCalc() { kr::eval::runs::EndExchCalc(); }
+void CFormulaCalc::SetExchWorkerCount(int count) { kr::eval::runs::SetExchWorkers(count); }

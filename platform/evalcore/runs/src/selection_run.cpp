@@ -241,22 +241,6 @@ bool BuildConditions(Run& run, const SelStockCondition& request) {
 
 // ---- one stock ----------------------------------------------------------------------------
 
-// Into a worker's own Bars, whose columns keep their room from one stock to the next; one
-// column at a time, so that each loop is a plain one the compiler runs several lanes wide.
-void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b) {
-  b.period = period;
-  const size_t n = static_cast<size_t>(std::max(0, count));
-  b.Resize(n);
-  const double unit = static_cast<double>(priceUnit > 0 ? priceUnit : 1);
-  for (size_t i = 0; i < n; ++i) b.date[i] = days[i].m_lDate;
-  for (size_t i = 0; i < n; ++i) b.open[i] = static_cast<double>(days[i].m_lOpenPrice) / unit;
-  for (size_t i = 0; i < n; ++i) b.high[i] = static_cast<double>(days[i].m_lMaxPrice) / unit;
-  for (size_t i = 0; i < n; ++i) b.low[i] = static_cast<double>(days[i].m_lMinPrice) / unit;
-  for (size_t i = 0; i < n; ++i) b.close[i] = static_cast<double>(days[i].m_lClosePrice) / unit;
-  for (size_t i = 0; i < n; ++i) b.amount[i] = static_cast<double>(days[i].m_lMoney);
-  for (size_t i = 0; i < n; ++i) b.vol[i] = static_cast<double>(days[i].m_lTotal);
-}
-
 // What a worker keeps from one stock to the next: its disk object (for the periods and
 // ex-rights) and an evaluator per evaluation of the run.
 struct WorkerState {
@@ -549,6 +533,35 @@ struct EndAtTeardown {
 } g_endAtTeardown;
 
 }  // namespace
+
+// Into a worker's own Bars, whose columns keep their room from one stock to the next; one
+// column at a time, so that each loop is a plain one the compiler runs several lanes wide.
+void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b) {
+  b.period = period;
+  const size_t n = static_cast<size_t>(std::max(0, count));
+  b.Resize(n);
+  const double unit = static_cast<double>(priceUnit > 0 ? priceUnit : 1);
+  for (size_t i = 0; i < n; ++i) b.date[i] = days[i].m_lDate;
+  for (size_t i = 0; i < n; ++i) b.open[i] = static_cast<double>(days[i].m_lOpenPrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.high[i] = static_cast<double>(days[i].m_lMaxPrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.low[i] = static_cast<double>(days[i].m_lMinPrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.close[i] = static_cast<double>(days[i].m_lClosePrice) / unit;
+  for (size_t i = 0; i < n; ++i) b.amount[i] = static_cast<double>(days[i].m_lMoney);
+  for (size_t i = 0; i < n; ++i) b.vol[i] = static_cast<double>(days[i].m_lTotal);
+}
+
+std::string BarFolder() {
+  CString folder;
+  {
+    std::lock_guard<std::mutex> hold(g_settingsLock);
+    folder = g_barFolder;
+  }
+  std::string native;
+  if (!kr::ResolvePath(folder.IsEmpty() ? CKqFilePath::GetPath(21) : folder, &native)) return {};
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  return native;
+}
+
 
 int StartSelection() {
   const SelStockCondition* request = CFormulaCalc::m_curSelStockCondition;

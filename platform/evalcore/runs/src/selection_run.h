@@ -1,6 +1,14 @@
 // The selection run behind CFormulaCalc::Start and Stop.
 #pragma once
 
+#include <string>
+
+struct StockDay;
+
+namespace kr::eval {
+struct Bars;
+}
+
 namespace kr::eval::runs {
 
 // Starts a run over the static condition and stock list; 1 when it started.
@@ -13,5 +21,10 @@ void EndSelections(void (*serve)());
 int RunningSelections();
 void SetSelectionWorkers(int count);
 void SetSelectionBarFolder(const char* folder);
+// The folder bar files are read from in the system's form (the client's data folder
+// unless SetSelectionBarFolder named one); empty when it cannot be resolved.
+std::string BarFolder();
+// Day records into a Bars of the period, prices divided by the unit.
+void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b);
 
 }  // namespace kr::eval::runs
