@@ -996,63 +996,81 @@ int CExchCalcMain::ClearData() {
 
 // ---- files --------------------------------------------------------------------------------
 
-std::vector<unsigned char> CExchCalcMain::SettingBytes() {
+std::vector<unsigned char> CExchCalcMain::SettingBytesOf(TExchSetting& setting) {
   CMemFile file;
   {
     CArchive ar(&file, CArchive::store, 4096);
-    m_setting.TExchExp::Serialize(ar, nullptr);
-    m_setting.m_buy.Serialize(ar);
-    m_setting.m_sell.Serialize(ar);
-    m_setting.m_model.Serialize(ar);
-    m_setting.m_optimize.Serialize(ar);
+    setting.TExchExp::Serialize(ar, nullptr);
+    setting.m_buy.Serialize(ar);
+    setting.m_sell.Serialize(ar);
+    setting.m_model.Serialize(ar);
+    setting.m_optimize.Serialize(ar);
     ar.Close();
   }
   return Bytes(file);
 }
 
-bool CExchCalcMain::ReadSettingBytes(const std::vector<unsigned char>& bytes) {
+std::vector<unsigned char> CExchCalcMain::SettingBytes() { return SettingBytesOf(m_setting); }
+
+namespace {
+// Runs a reader over a copy of the bytes; a throw of any kind is a damaged file, after
+// which the test dates (class-wide) are put back.
+template <class Read>
+bool ReadArchive(const std::vector<unsigned char>& bytes, Read read) {
   if (bytes.empty()) return false;
   std::vector<unsigned char> copy(bytes);
   CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
-  TExchExp exp;
-  TExchBuy buy;
-  TExchSell sell;
-  TExchModel model;
-  TExchOptimize optimize;
   const long begin = TExchBuy::m_lBeginDate, end = TExchBuy::m_lEndDate;
+  bool ok = false;
   try {
     CArchive ar(&file, CArchive::load, 4096);
-    exp.Serialize(ar, CExpression::m_pExternExpression);
-    buy.Serialize(ar);
-    sell.Serialize(ar);
-    model.m_pHostCallback = m_setting.m_model.m_pHostCallback;
-    model.Serialize(ar);
-    optimize.Serialize(ar);
+    read(ar);
+    ok = true;
   } catch (CException* e) {
     e->Delete();
-    TExchBuy::m_lBeginDate = begin;
-    TExchBuy::m_lEndDate = end;
-    return false;
   } catch (...) {
+  }
+  if (!ok) {
     TExchBuy::m_lBeginDate = begin;
     TExchBuy::m_lEndDate = end;
-    return false;
   }
-  m_setting.m_pExp = exp.m_pExp;
-  m_setting.m_nPeriod = exp.m_nPeriod;
-  m_setting.m_bExactExRights = exp.m_bExactExRights;
-  m_setting.m_buy = buy;
-  m_setting.m_sell = sell;
-  model.m_ayStocks.Copy(m_setting.m_model.m_ayStocks);
-  m_setting.m_model.Copy(model);
-  m_setting.m_optimize = optimize;
+  return ok;
+}
+
+void Commit(TExchSetting& to, TExchSetting& from) {
+  to.m_pExp = from.m_pExp;
+  to.m_nPeriod = from.m_nPeriod;
+  to.m_bExactExRights = from.m_bExactExRights;
+  to.m_buy = from.m_buy;
+  to.m_sell = from.m_sell;
+  from.m_model.m_ayStocks.Copy(to.m_model.m_ayStocks);
+  from.m_model.m_pHostCallback = to.m_model.m_pHostCallback;
+  to.m_model.Copy(from.m_model);
+  to.m_optimize = from.m_optimize;
+}
+}  // namespace
+
+bool CExchCalcMain::ParseSetting(const std::vector<unsigned char>& bytes, TExchSetting& out) {
+  return ReadArchive(bytes, [&](CArchive& ar) {
+    out.TExchExp::Serialize(ar, CExpression::m_pExternExpression);
+    out.m_buy.Serialize(ar);
+    out.m_sell.Serialize(ar);
+    out.m_model.Serialize(ar);
+    out.m_optimize.Serialize(ar);
+  });
+}
+
+bool CExchCalcMain::ReadSettingBytes(const std::vector<unsigned char>& bytes) {
+  TExchSetting read;
+  if (!ParseSetting(bytes, read)) return false;
+  Commit(m_setting, read);
   return true;
 }
 
 void CExchCalcMain::ReadSetting() {
   try {
     std::vector<unsigned char> bytes;
-    if (ReadWhole(SettingPath(), bytes)) ReadSettingBytes(bytes);
+    if (ReadWhole(SettingPath(), bytes) && !ReadSettingBytes(bytes)) ReportError(__LINE__, "Read seting other Exception: damaged file");
   } catch (...) {
     CString text;
     text.Format("Read seting other Exception: %s", std::strerror(errno));
@@ -1070,69 +1088,50 @@ void CExchCalcMain::WriteSetting() {
   }
 }
 
-std::vector<unsigned char> CExchCalcMain::EvaluationBytes() {
-  TExchCaclResult* last = FindResult(-1);
-  if (!last) return {};
+std::vector<unsigned char> CExchCalcMain::EvaluationBytesOf(TExchSetting& setting, TExchCaclResult& result) {
   CMemFile file;
   {
     CArchive ar(&file, CArchive::store, 4096);
-    m_setting.TExchExp::Serialize(ar, nullptr);
-    m_setting.m_model.Serialize(ar);
-    m_setting.m_buy.Serialize(ar);
-    m_setting.m_sell.Serialize(ar);
-    last->m_result.Serialize(ar);
-    last->m_flow.Serialize(ar);
-    m_setting.m_optimize.Serialize(ar);
+    setting.TExchExp::Serialize(ar, nullptr);
+    setting.m_model.Serialize(ar);
+    setting.m_buy.Serialize(ar);
+    setting.m_sell.Serialize(ar);
+    result.m_result.Serialize(ar);
+    result.m_flow.Serialize(ar);
+    setting.m_optimize.Serialize(ar);
     ar.Close();
   }
   return Bytes(file);
 }
 
+std::vector<unsigned char> CExchCalcMain::EvaluationBytes() {
+  TExchCaclResult* last = FindResult(-1);
+  return last ? EvaluationBytesOf(m_setting, *last) : std::vector<unsigned char>{};
+}
+
+bool CExchCalcMain::ParseEvaluation(const std::vector<unsigned char>& bytes, TExchSetting& out,
+                                    TExchCaclResult& result) {
+  return ReadArchive(bytes, [&](CArchive& ar) {
+    out.TExchExp::Serialize(ar, CExpression::m_pExternExpression);
+    out.m_model.Serialize(ar);
+    out.m_buy.Serialize(ar);
+    out.m_sell.Serialize(ar);
+    result.m_result.Serialize(ar);
+    result.m_flow.Serialize(ar);
+    out.m_optimize.Serialize(ar);
+  });
+}
+
 bool CExchCalcMain::ReadEvaluationBytes(const std::vector<unsigned char>& bytes) {
-  if (bytes.empty()) return false;
-  std::vector<unsigned char> copy(bytes);
-  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
-  TExchExp exp;
-  TExchBuy buy;
-  TExchSell sell;
-  TExchModel model;
-  TExchOptimize optimize;
+  TExchSetting read;
   auto* result = new TExchCaclResult;
-  const long begin = TExchBuy::m_lBeginDate, end = TExchBuy::m_lEndDate;
-  try {
-    CArchive ar(&file, CArchive::load, 4096);
-    exp.Serialize(ar, CExpression::m_pExternExpression);
-    model.m_pHostCallback = m_setting.m_model.m_pHostCallback;
-    model.Serialize(ar);
-    buy.Serialize(ar);
-    sell.Serialize(ar);
-    result->m_result.Serialize(ar);
-    result->m_flow.Serialize(ar);
-    optimize.Serialize(ar);
-  } catch (...) {
-    try {
-      throw;
-    } catch (CException* e) {
-      e->Delete();
-    } catch (...) {
-    }
+  if (!ParseEvaluation(bytes, read, *result)) {
     delete result;
-    TExchBuy::m_lBeginDate = begin;
-    TExchBuy::m_lEndDate = end;
-    CString text;
-    text.Format("CExchCalcMain::Open other Exception: %s", "damaged file");
-    ReportError(__LINE__, text);
+    ReportError(__LINE__, "CExchCalcMain::Open other Exception: damaged file");
     return false;
   }
   ClearData();
-  m_setting.m_pExp = exp.m_pExp;
-  m_setting.m_nPeriod = exp.m_nPeriod;
-  m_setting.m_bExactExRights = exp.m_bExactExRights;
-  m_setting.m_buy = buy;
-  m_setting.m_sell = sell;
-  model.m_ayStocks.Copy(m_setting.m_model.m_ayStocks);
-  m_setting.m_model.Copy(model);
-  m_setting.m_optimize = optimize;
+  Commit(m_setting, read);
   m_setting.m_ayResults.Add(result);
   return true;
 }

@@ -129,6 +129,12 @@ class CExchCalcMain {
   bool ReadEvaluationBytes(const std::vector<unsigned char>& bytes);
   std::vector<unsigned char> SettingBytes();
   std::vector<unsigned char> EvaluationBytes();
+  // The records of either file read within its bytes into out (the evaluation's result
+  // into result); false for a damaged file, and the test dates are then as they were.
+  static bool ParseSetting(const std::vector<unsigned char>& bytes, TExchSetting& out);
+  static bool ParseEvaluation(const std::vector<unsigned char>& bytes, TExchSetting& out, TExchCaclResult& result);
+  static std::vector<unsigned char> SettingBytesOf(TExchSetting& setting);
+  static std::vector<unsigned char> EvaluationBytesOf(TExchSetting& setting, TExchCaclResult& result);
 
   TDealFlowStock* GetFlowFormCode(const CodeInfo* code);
   CImageList* GetImageList() { return m_pImages; }
