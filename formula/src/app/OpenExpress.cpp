@@ -1,5 +1,6 @@
 // The request dispatch. The applications but the combined and intelligent selection
-// dialogs (0x900, 0xA00, 0x930) answer 0 and open nothing yet.
+// dialogs (0x900, 0xA00, 0x930) and the back-test wizard and ranking (0x950, 0x960) answer
+// 0 and open nothing yet.
 #include "app/OpenExpress.h"
 
 #include <evalcore/autosetup.h>
@@ -7,6 +8,8 @@
 
 #include "app/ModuleState.h"
 #include "dialogs/DlgFormulaBrowser.h"
+#include "exch/ranking/DlgExchOptimize.h"
+#include "exch/sheet/SheetExchMain.h"
 #include "find/DlgFormulaFind.h"
 #include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
@@ -31,6 +34,8 @@ enum : int {
   kImportFile = 0x910,
   kIndicatorSelect = 0x920,
   kIntelligentSelect = 0x930,
+  kBackTest = 0x950,
+  kRanking = 0x960,
 };
 }  // namespace
 
@@ -92,6 +97,16 @@ INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
       return 0;
     }
     case 0x900:
+      if ((request->m_nType & 0xFF0) == kBackTest) {
+        CSheetExchMain sheet(CWnd::FromHandle(g_hHostWnd));
+        sheet.DoModal();
+        return 0;
+      }
+      if ((request->m_nType & 0xFF0) == kRanking) {
+        CDlgExchOptimize ranking(g_pFormulaMan ? static_cast<CWnd*>(g_pFormulaMan) : CWnd::FromHandle(g_hHostWnd));
+        ranking.DoModal();
+        return 0;
+      }
       if ((request->m_nType & 0xFF0) == kIntelligentSelect) {
         CDlgIntelligentSelStock dialog(CWnd::FromHandle(g_hHostWnd));
         RunSelectionDialog(dialog, request);
