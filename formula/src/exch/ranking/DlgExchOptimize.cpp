@@ -17,6 +17,9 @@ int CExchOptimizeMain::s_nRanking = -1;
 
 namespace {
 constexpr WPARAM kHostActiveStock = 71;
+// The next formula's run starts once the finished run's last send has returned: the
+// worker that sent it is still in the send, and a start waits for the worker before it.
+constexpr int kRankNext = 7777;
 const char* const kColumns[] = {"交易名称", "参数", "利润率", "年回报", "胜率", "交易数", "成功率"};
 const char* const kTargets[] = {"利润率", "年回报", "胜率", "交易数", "成功率"};
 
@@ -75,6 +78,8 @@ void CExchOptimizeMain::UpdateFormulaRow(CListCtrl* list, CExpression* exp, int 
   if (row < 0) {
     row = l->InsertItem(l->GetItemCount(), exp->GetName());
     l->SetItemData(row, reinterpret_cast<DWORD_PTR>(exp));
+    // A new row starts unticked (an item without a state picture reads as ticked).
+    l->SetCheck(row, FALSE);
   }
   const TExchCaclResult* best = GetFormulaResult(exp);
   l->SetItemText(row, 1, best ? best->m_param.ToStr() : CString());
@@ -174,9 +179,12 @@ void CExchOptimizeMain::OnExchMsg(int code, LPARAM value) {
     case kExchRankStopped:
       ClearData();
       break;
+    case kRankNext:
+      RunNext(static_cast<int>(value));
+      break;
     case kExchFailed:
       ClearData();
-      RunNext(m_nCurrent);
+      ::PostMessage(m_msg.m_hWnd, m_msg.m_nMsg, kRankNext, m_nCurrent);
       break;
     case kExchDone: {
       CExpression* exp = GetExpression();
@@ -187,7 +195,7 @@ void CExchOptimizeMain::OnExchMsg(int code, LPARAM value) {
         if (row < 0) return;
         UpdateFormulaRow(nullptr, exp, row);
       }
-      RunNext(m_nCurrent);
+      ::PostMessage(m_msg.m_hWnd, m_msg.m_nMsg, kRankNext, m_nCurrent);
       break;
     }
   }

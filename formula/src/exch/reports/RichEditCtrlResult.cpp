@@ -138,12 +138,14 @@ CString ExchTipWord(const CString& line, int pos) {
   const int n = line.GetLength();
   pos = std::clamp(pos, 0, n);
   const auto* p = reinterpret_cast<const unsigned char*>(line.GetString());
+  // The settings report's labels end in a full-width colon, which ends a word as ':' does.
+  auto fullColon = [&](int at) { return at >= 0 && at + 1 < n && p[at] == 0xA3 && p[at + 1] == 0xBA; };
   int start = pos;
-  while (start > 0 && IsWordByte(p[start - 1])) --start;
+  while (start > 0 && IsWordByte(p[start - 1]) && !fullColon(start - 2)) --start;
   int right = pos;
   while (right < n && p[right] == ' ') ++right;
   int end = right;
-  while (end < n && (IsWordByte(p[end]) || p[end] == '/')) ++end;
+  while (end < n && (IsWordByte(p[end]) || p[end] == '/') && !fullColon(end)) ++end;
   return line.Mid(start, pos - start) + line.Mid(right, end - right);
 }
 
@@ -455,7 +457,11 @@ CString CRichEditCtrlResult::TipAt(CPoint point, CString* word) {
   const int n = GetLine(line, buffer, 1024);
   CString text(buffer, std::max(0, std::min(n, 1024)));
   text.TrimRight("\r\n");
-  const CString w = ExchTipWord(text, at - first);
+  // The control counts characters, the line's text is GBK bytes.
+  int bytes = 0;
+  for (int c = 0; c < at - first && bytes < text.GetLength(); ++c)
+    bytes += static_cast<unsigned char>(text[bytes]) >= 0x81 && bytes + 1 < text.GetLength() ? 2 : 1;
+  const CString w = ExchTipWord(text, bytes);
   if (word) *word = w;
   if (w.IsEmpty()) return CString();
   CString tip;
