@@ -147,7 +147,8 @@ class ExchWizard : public test::ManagerFixture {
     Enter();
     auto* model = PageOf<CWizPageExchModel>(IDD_EXCH_MODEL);
     model->AddStock(&stocks_[1]);
-    model->CheckRadioButton(IDC_EXCH_SINGLE, IDC_EXCH_MARKET, market ? IDC_EXCH_MARKET : IDC_EXCH_SINGLE);
+    model->CheckDlgButton(IDC_EXCH_SINGLE, market ? BST_UNCHECKED : BST_CHECKED);
+    model->CheckDlgButton(IDC_EXCH_MARKET, market ? BST_CHECKED : BST_UNCHECKED);
     model->SetDlgItemText(IDC_EXCH_POUNDAGE, "0");
     Enter();
   }

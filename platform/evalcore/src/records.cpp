@@ -551,14 +551,14 @@ TCaclResult TDealFlowStock::TotalTo(TCaclResult* target, BOOL single) const {
 
 void TDealFlowStock::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << m_strCode << m_strName << m_nShares << m_dMoney << m_dFirstPrice << m_dLastPrice << m_nBars << m_nBuySignals
+    ar << m_strCode << m_strName << m_nMarket << m_nShares << m_dMoney << m_dFirstPrice << m_dLastPrice << m_nBars << m_nBuySignals
        << m_nSignalRise << m_nSignalUp5 << m_nSignalUp10 << m_nSignalUp20 << m_nSignalUpN << m_dCost << m_nSignalCount
        << m_dMaxFloatProfit << m_dMaxFloatLoss << static_cast<int>(m_ayDeals.size());
     for (const auto& d : m_ayDeals) ar << d.m_nType << d.m_nDate << d.m_dPrice << d.m_nShares << d.m_dProfit << d.m_nDays;
     return;
   }
   int n = 0;
-  ar >> m_strCode >> m_strName >> m_nShares >> m_dMoney >> m_dFirstPrice >> m_dLastPrice >> m_nBars >> m_nBuySignals >>
+  ar >> m_strCode >> m_strName >> m_nMarket >> m_nShares >> m_dMoney >> m_dFirstPrice >> m_dLastPrice >> m_nBars >> m_nBuySignals >>
       m_nSignalRise >> m_nSignalUp5 >> m_nSignalUp10 >> m_nSignalUp20 >> m_nSignalUpN >> m_dCost >> m_nSignalCount >>
       m_dMaxFloatProfit >> m_dMaxFloatLoss >> n;
   CheckedCount(n);
@@ -570,6 +570,12 @@ void TDealFlowStock::Serialize(CArchive& ar) {
 TDealFlowStock* TDealFlow::GetFlowFormCode(const CString& code) const {
   for (auto* s : m_ayStocks)
     if (s->m_strCode == code) return s;
+  return nullptr;
+}
+
+TDealFlowStock* TDealFlow::GetFlowFormCode(const CString& code, short market) const {
+  for (auto* s : m_ayStocks)
+    if (s->m_strCode == code && s->m_nMarket == market) return s;
   return nullptr;
 }
 

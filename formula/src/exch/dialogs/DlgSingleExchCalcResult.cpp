@@ -66,7 +66,8 @@ void CDlgSingleExchCalcResult::ShowResult(int id) {
     AddRow(m_wndStocks, texts, static_cast<DWORD_PTR>(-1));
     for (size_t i = 0; i < r->m_flow.GetCount(); ++i) {
       const TDealFlowStock* stock = r->m_flow.GetAt(i);
-      const TCaclResult one = stock->TotalTo(nullptr, TRUE);
+      TCaclResult one = stock->TotalTo(nullptr, TRUE);
+      one.Total(TRUE);
       one.GetRowTexts(stock->m_strName.IsEmpty() ? stock->m_strCode : stock->m_strName, texts);
       AddRow(m_wndStocks, texts, i);
     }

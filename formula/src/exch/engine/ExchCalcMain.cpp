@@ -57,12 +57,6 @@ bool IsNumberText(const CString& text) {
   return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '+';
 }
 
-// Operand A or B at a bar: the number written, else the value of its line.
-double Operand(const CString& text, const std::vector<ZetDrawData>& line, int bar) {
-  if (IsNumberText(text)) return std::atof(CString(text).Trim());
-  return bar >= 0 && static_cast<size_t>(bar) < line.size() ? line[static_cast<size_t>(bar)].m_dData : kNoValue;
-}
-
 double LineAt(const std::vector<ZetDrawData>& line, int bar) {
   return bar >= 0 && static_cast<size_t>(bar) < line.size() ? line[static_cast<size_t>(bar)].m_dData : kNoValue;
 }
@@ -70,6 +64,29 @@ double LineAt(const std::vector<ZetDrawData>& line, int bar) {
 bool InDateRange(int date) { return date > 19700101 && date < 22000101; }
 
 CString CodeText(const CodeInfo* code) { return code ? code->GetCode() : CString(); }
+
+// The hold map's key: the market word with the code, as a code may be in two markets.
+CString HoldKey(const CodeInfo* code) {
+  CString key;
+  if (code) key.Format("%04X%s", (unsigned)(uint16_t)code->m_marketType, code->GetCode().GetString());
+  return key;
+}
+
+uint64_t FlowKey(const CodeInfo& code) {
+  CodeInfo key{};
+  key.m_marketType = code.m_marketType;
+  for (int i = 0; i < 6 && code.m_code[i]; ++i) key.m_code[i] = code.m_code[i];
+  uint64_t value = 0;
+  std::memcpy(&value, &key, sizeof value);
+  return value;
+}
+
+uint64_t FlowKey(const TDealFlowStock& s) {
+  CodeInfo code{};
+  code.m_marketType = s.m_nMarket;
+  std::memcpy(code.m_code, s.m_strCode.GetString(), std::min(6, s.m_strCode.GetLength()));
+  return FlowKey(code);
+}
 
 const StockDay* DaysOf(const TCaclTemp& t) { return static_cast<const StockDay*>(t.GetDays()); }
 
@@ -605,7 +622,7 @@ BOOL CExchCalcMain::CanBuy(const CodeInfo* code, int buysOnBar) const {
   if (!m.m_bBuyAll && buysOnBar >= m.m_nMaxBuy) return FALSE;
   if (m_mapHold.GetCount() < m.m_nMaxHold) return TRUE;
   CString value;
-  return m_mapHold.Lookup(CodeText(code), value);
+  return m_mapHold.Lookup(HoldKey(code), value);
 }
 
 int CExchCalcMain::IsBuy(const TCaclTemp& t, int bar) {
@@ -615,8 +632,17 @@ int CExchCalcMain::IsBuy(const TCaclTemp& t, int bar) {
     if (!IsValue(L)) return FALSE;
     const TExchBuy& b = m_setting.m_buy;
     const double Lp = LineAt(t.m_ayCondition, bar - 1);
-    const double A = Operand(b.m_strValue1, t.m_ayValue1, bar);
-    const double B = Operand(b.m_strValue2, t.m_ayValue2, bar);
+    if (!m_bOperandsRead || m_strOperand1 != b.m_strValue1 || m_strOperand2 != b.m_strValue2) {
+      m_strOperand1 = b.m_strValue1;
+      m_strOperand2 = b.m_strValue2;
+      m_bNumber1 = IsNumberText(b.m_strValue1);
+      m_bNumber2 = IsNumberText(b.m_strValue2);
+      m_dNumber1 = m_bNumber1 ? std::atof(CString(b.m_strValue1).Trim()) : 0;
+      m_dNumber2 = m_bNumber2 ? std::atof(CString(b.m_strValue2).Trim()) : 0;
+      m_bOperandsRead = true;
+    }
+    const double A = m_bNumber1 ? m_dNumber1 : LineAt(t.m_ayValue1, bar);
+    const double B = m_bNumber2 ? m_dNumber2 : LineAt(t.m_ayValue2, bar);
     switch (b.m_cCompare) {
       case 0: return IsValue(A) && L > A;
       case 1: return IsValue(A) && L < A;
@@ -738,7 +764,7 @@ void CExchCalcMain::Buy(const CodeInfo* code, const TCaclTemp& t, int bar, BOOL 
   ChangeMoney(P * static_cast<double>(shares), 1, code);
   stock->m_nShares += static_cast<int>(shares);
   stock->m_dCost += P * static_cast<double>(shares);
-  if (newPosition) m_mapHold.SetAt(CodeText(code), "H");
+  if (newPosition) m_mapHold.SetAt(HoldKey(code), "H");
 }
 
 void CExchCalcMain::Sell(const CodeInfo* code, const TCaclTemp& t, int bar, int reason) {
@@ -769,22 +795,18 @@ void CExchCalcMain::Sell(const CodeInfo* code, const TCaclTemp& t, int bar, int 
   stock->m_nShares = 0;
   ChangeMoney(V, 0, code);
   stock->m_dCost = 0;
-  m_mapHold.RemoveKey(CodeText(code));
+  m_mapHold.RemoveKey(HoldKey(code));
 }
 
 void CExchCalcMain::ChangeMoney(double amount, int kind, const CodeInfo* code) {
   const double change = kind == 1 ? -amount * (1 + EXCH_POUNDAGE) : amount * (1 - EXCH_POUNDAGE);
   if (!m_setting.m_model.m_bSingle) TDealFlowStock::s_dLastMonery += change;
-  TExchCaclResult* last = FindResult(-1);
-  TDealFlowStock* stock = last ? (code ? last->m_flow.GetFlowFormCode(CodeText(code)) : last->m_flow.GetLastFlow()) : nullptr;
-  if (stock) stock->m_dMoney += change;
+  if (TDealFlowStock* stock = FindFlow(code)) stock->m_dMoney += change;
 }
 
 double CExchCalcMain::GetUsableMoney(const CodeInfo* code) {
   if (!m_setting.m_model.m_bSingle) return (1 - EXCH_POUNDAGE) * TDealFlowStock::s_dLastMonery;
-  TExchCaclResult* last = FindResult(-1);
-  if (!last) return 0;
-  TDealFlowStock* stock = code ? last->m_flow.GetFlowFormCode(CodeText(code)) : last->m_flow.GetLastFlow();
+  TDealFlowStock* stock = FindFlow(code);
   return stock ? (1 - EXCH_POUNDAGE) * stock->m_dMoney : 0;
 }
 
@@ -833,22 +855,38 @@ void CExchCalcMain::SetStockPrice(const CodeInfo* code, const StockDay& bar, BOO
   }
 }
 
+TDealFlowStock* CExchCalcMain::FindFlow(const CodeInfo* code) {
+  TExchCaclResult* last = FindResult(-1);
+  if (!last) return nullptr;
+  if (!code) return last->m_flow.GetLastFlow();
+  if (m_pIndexed != last) {
+    m_flowIndex.clear();
+    for (size_t i = 0; i < last->m_flow.GetCount(); ++i)
+      if (TDealFlowStock* s = last->m_flow.GetAt(i)) m_flowIndex.emplace(FlowKey(*s), s);
+    m_pIndexed = last;
+  }
+  auto it = m_flowIndex.find(FlowKey(*code));
+  return it == m_flowIndex.end() ? nullptr : it->second;
+}
+
 TDealFlowStock* CExchCalcMain::GetFlowFormCode(const CodeInfo* code) {
   try {
     TExchCaclResult* last = FindResult(-1);
     if (!last || !code) return nullptr;
     const CString text = CodeText(code);
-    if (TDealFlowStock* s = last->m_flow.GetFlowFormCode(text)) return s;
+    if (TDealFlowStock* s = FindFlow(code)) return s;
     // The host answers an unknown code with its default stock: only the asked code counts.
     const auto* info = reinterpret_cast<const StockUserInfo*>(SendHost(kRequestStock, reinterpret_cast<LPARAM>(code)));
     CString name = text;
-    if (info && info->m_stockCode.GetCode() == text) {
+    if (info && info->m_stockCode.GetCode() == text && info->m_stockCode.m_marketType == code->m_marketType) {
       char buffer[17] = {};
       std::memcpy(buffer, info->m_stockName, 16);
       if (buffer[0]) name = buffer;
     }
     auto* s = new TDealFlowStock(text, name, m_setting.m_model.m_dMoney);
+    s->m_nMarket = code->m_marketType;
     TDealFlowStock::m_lLastBuy = 0;
+    m_flowIndex.emplace(FlowKey(*code), s);
     return last->m_flow.Add(s);
   } catch (...) {
     CString text;
@@ -985,6 +1023,8 @@ int CExchCalcMain::ClearData() {
     for (INT_PTR i = 0; i < m_setting.m_ayResults.GetSize(); ++i) delete m_setting.m_ayResults[i];
     m_setting.m_ayResults.RemoveAll();
     m_mapHold.RemoveAll();
+    m_flowIndex.clear();
+    m_pIndexed = nullptr;
     return 1;
   } catch (...) {
     CString text;

@@ -8,7 +8,9 @@
 #include <evalcore/records.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
+#include <unordered_map>
 
 class CListCtrl;
 struct CodeInfo;
@@ -137,6 +139,8 @@ class CExchCalcMain {
   static std::vector<unsigned char> EvaluationBytesOf(TExchSetting& setting, TExchCaclResult& result);
 
   TDealFlowStock* GetFlowFormCode(const CodeInfo* code);
+  // The stock's record in the last result without making it; the last added one for null.
+  TDealFlowStock* FindFlow(const CodeInfo* code);
   CImageList* GetImageList() { return m_pImages; }
 
  protected:
@@ -181,6 +185,15 @@ class CExchCalcMain {
   std::atomic<bool> m_bWorkerStarted{false};
   int m_nLastProgress = -1;
   std::vector<double> m_ayRunParams;  // the current combination's values, given to every request
+  // The last result's records by market and code, so that a pass over many stocks finds
+  // each in constant time.
+  std::unordered_map<uint64_t, TDealFlowStock*> m_flowIndex;
+  // The buy rule's operand texts as last read: a number, or the name of a line.
+  CString m_strOperand1, m_strOperand2;
+  bool m_bNumber1 = false, m_bNumber2 = false;
+  double m_dNumber1 = 0, m_dNumber2 = 0;
+  bool m_bOperandsRead = false;
+  const TExchCaclResult* m_pIndexed = nullptr;
 };
 
 // The engine the wizard's pages and result views work on (the sheet sets it).

@@ -84,6 +84,11 @@ void SetText(CWnd* page, UINT id, const char* format, double v) {
 
 bool Checked(CWnd* page, UINT id) { return page->IsDlgButtonChecked(id) == BST_CHECKED; }
 
+void CheckPair(CWnd* page, UINT first, UINT second, bool firstOn) {
+  page->CheckDlgButton(first, firstOn ? BST_CHECKED : BST_UNCHECKED);
+  page->CheckDlgButton(second, firstOn ? BST_UNCHECKED : BST_CHECKED);
+}
+
 // The combo's item with that text, else the text in its edit field, else its first item.
 void SelectText(CComboBox* box, const CString& text) {
   if (!box) return;
@@ -677,10 +682,11 @@ BOOL CWizPageExchModel::OnInitDialog() {
   m_wndList.SetExtendedStyle(m_wndList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_wndList.InsertColumn(0, "股票代码", LVCFMT_CENTER, 70);
   m_wndList.InsertColumn(1, "股票名称", LVCFMT_CENTER, 70);
-  CheckRadioButton(IDC_EXCH_SINGLE, IDC_EXCH_MARKET, m_record.m_bSingle ? IDC_EXCH_SINGLE : IDC_EXCH_MARKET);
-  CheckRadioButton(IDC_EXCH_BUY_ALL, IDC_EXCH_BUY_SOME, m_record.m_bBuyAll ? IDC_EXCH_BUY_ALL : IDC_EXCH_BUY_SOME);
-  CheckDlgButton(m_record.m_bRandom ? IDC_EXCH_RANDOM : IDC_EXCH_BY_INDICATOR, BST_CHECKED);
-  CheckDlgButton(m_record.m_bDescending ? IDC_EXCH_DESCENDING : IDC_EXCH_ASCENDING, BST_CHECKED);
+  // Each pair by itself: the ids of a pair do not bound a range of their own.
+  CheckPair(this, IDC_EXCH_SINGLE, IDC_EXCH_MARKET, m_record.m_bSingle != 0);
+  CheckPair(this, IDC_EXCH_BUY_ALL, IDC_EXCH_BUY_SOME, m_record.m_bBuyAll != 0);
+  CheckPair(this, IDC_EXCH_RANDOM, IDC_EXCH_BY_INDICATOR, m_record.m_bRandom != 0);
+  CheckPair(this, IDC_EXCH_DESCENDING, IDC_EXCH_ASCENDING, m_record.m_bDescending != 0);
   SetDlgItemInt(IDC_EXCH_MAX_HOLD, m_record.m_nMaxHold);
   SetDlgItemInt(IDC_EXCH_MAX_BUY, m_record.m_nMaxBuy);
   SetText(this, IDC_EXCH_MONEY, "%.f", m_record.m_dMoney);

@@ -501,6 +501,8 @@ class TDealFlowStock {
   static long m_lLastBuy;
 
   CString m_strCode, m_strName;
+  // The market word: a code may be listed in two markets (an index and a stock).
+  short m_nMarket = 0;
   int m_nShares = 0;
   double m_dMoney = 0;
   double m_dFirstPrice = 0, m_dLastPrice = 0;
@@ -527,6 +529,8 @@ class TDealFlow {
   TDealFlow(const TDealFlow&) = delete;
   TDealFlow& operator=(const TDealFlow&) = delete;
   TDealFlowStock* GetFlowFormCode(const CString& code) const;
+  // The stock of that code in that market.
+  TDealFlowStock* GetFlowFormCode(const CString& code, short market) const;
   TDealFlowStock* Add(TDealFlowStock* s) {
     m_ayStocks.push_back(s);
     return s;
