@@ -170,6 +170,15 @@ class BacktestOnSimulator : public clientsim::ClientFixture<Quiet, CKqChildFrame
     model->SetDlgItemText(IDC_EXCH_POUNDAGE, "0.003");
     enter();
     ASSERT_EQ(sheet->GetActiveIndex(), 4);
+    auto* settings = dynamic_cast<CWizPageExchResult*>(sheet->GetActivePage());
+    ASSERT_NE(settings, nullptr);
+    CString report;
+    settings->m_wndReport.GetWindowText(report);
+    EXPECT_NE(report.Find("利润达到10%止赢"), -1);
+    EXPECT_EQ(report.Find("采用全市场模型测试") != -1, market);
+    // The page and its report are children of the sheet: each is painted before the picture.
+    settings->m_wndReport.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    settings->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     clientsim::CaptureRedrawn(sheet, market ? "backtest_settings_market.png" : "backtest_settings.png");
     // Enter on ⑤ runs the test on every core; the result window opens at its end.
     enter();

@@ -215,6 +215,7 @@ BOOL CWizPageExchSelIndicator::OnInitDialog() {
   if (CWnd* holder = GetDlgItem(IDC_EXCH_GUIDE_HOLDER)) {
     holder->GetWindowRect(&place);
     ScreenToClient(&place);
+    holder->ShowWindow(SW_HIDE);
   }
   m_wndGuide.CreateEx(WS_EX_CLIENTEDGE, "EDIT", "",
                       WS_CHILD | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_READONLY | WS_VSCROLL, place, this,
@@ -877,6 +878,7 @@ BOOL CWizPageExchResult::OnInitDialog() {
   if (CWnd* holder = GetDlgItem(IDC_EXCH_REPORT_HOLDER)) {
     holder->GetWindowRect(&place);
     ScreenToClient(&place);
+    holder->ShowWindow(SW_HIDE);  // it only gives the report its place
   } else {
     GetWindowRect(&place);
     ScreenToClient(&place);

@@ -84,7 +84,10 @@ BOOL CSheetExchMain::OnInitDialog() {
   m_wndProgress.MoveWindow(&strip);
   m_wndTabs.MoveWindow(&strip);
   m_wndTabs.ShowWindow(SW_SHOW);
-  return CZetNewWizDialog::OnInitDialog();
+  const BOOL result = CZetNewWizDialog::OnInitDialog();
+  // The placeholder only gives the pages their place; shown, it would paint over them.
+  if (CWnd* placeholder = GetDlgItem(IDC_EXCH_PLACEHOLDER)) placeholder->ShowWindow(SW_HIDE);
+  return result;
 }
 
 BOOL CSheetExchMain::PreTranslateMessage(MSG* msg) {
