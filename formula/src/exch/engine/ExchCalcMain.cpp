@@ -1036,18 +1036,28 @@ int CExchCalcMain::ClearData() {
 
 // ---- files --------------------------------------------------------------------------------
 
-std::vector<unsigned char> CExchCalcMain::SettingBytesOf(TExchSetting& setting) {
+namespace {
+// The bytes of an archive the writer fills.
+template <class Write>
+std::vector<unsigned char> WriteArchive(Write write) {
   CMemFile file;
   {
     CArchive ar(&file, CArchive::store, 4096);
+    write(ar);
+    ar.Close();
+  }
+  return Bytes(file);
+}
+}  // namespace
+
+std::vector<unsigned char> CExchCalcMain::SettingBytesOf(TExchSetting& setting) {
+  return WriteArchive([&](CArchive& ar) {
     setting.TExchExp::Serialize(ar, nullptr);
     setting.m_buy.Serialize(ar);
     setting.m_sell.Serialize(ar);
     setting.m_model.Serialize(ar);
     setting.m_optimize.Serialize(ar);
-    ar.Close();
-  }
-  return Bytes(file);
+  });
 }
 
 std::vector<unsigned char> CExchCalcMain::SettingBytes() { return SettingBytesOf(m_setting); }
@@ -1129,9 +1139,7 @@ void CExchCalcMain::WriteSetting() {
 }
 
 std::vector<unsigned char> CExchCalcMain::EvaluationBytesOf(TExchSetting& setting, TExchCaclResult& result) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store, 4096);
+  return WriteArchive([&](CArchive& ar) {
     setting.TExchExp::Serialize(ar, nullptr);
     setting.m_model.Serialize(ar);
     setting.m_buy.Serialize(ar);
@@ -1139,9 +1147,7 @@ std::vector<unsigned char> CExchCalcMain::EvaluationBytesOf(TExchSetting& settin
     result.m_result.Serialize(ar);
     result.m_flow.Serialize(ar);
     setting.m_optimize.Serialize(ar);
-    ar.Close();
-  }
-  return Bytes(file);
+  });
 }
 
 std::vector<unsigned char> CExchCalcMain::EvaluationBytes() {

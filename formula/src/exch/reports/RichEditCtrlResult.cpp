@@ -28,16 +28,10 @@ CString FmtInt(const char* format, long long v) {
 }
 
 double DaysBetween(int begin, int end) {
-  auto days = [](long d) {
-    int y = static_cast<int>(d / 10000), m = static_cast<int>(d / 100 % 100), dd = static_cast<int>(d % 100);
-    y -= m <= 2;
-    long era = (y >= 0 ? y : y - 399) / 400;
-    long yoe = y - era * 400;
-    long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + dd - 1;
-    return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  };
-  if (begin <= 0 || end < begin) return 0;
-  return static_cast<double>(days(end) - days(begin));
+  if (begin <= 19700101 || end < begin) return 0;
+  const CTime from(begin / 10000, begin / 100 % 100, begin % 100, 12, 0, 0);
+  const CTime to(end / 10000, end / 100 % 100, end % 100, 12, 0, 0);
+  return static_cast<double>((to - from).GetDays());
 }
 
 bool IsWordByte(unsigned char c) { return c >= 0x80 || std::isalnum(c); }
