@@ -38,6 +38,8 @@ constexpr int kStocks = 1000;
 constexpr int kBars = 2500;
 constexpr const char* kMacd = "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);DEA:EMA(DIF,MID);MACD:(DIF-DEA)*2,COLORSTICK;";
 
+bool g_ended = false;
+
 LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == JW_USER_COMPILEDATA) {
     switch (w) {
@@ -45,7 +47,10 @@ LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       case 68: return 1000;
       case 19: return 0;
       case 7773:
-      case 7774: PostMessage(h, WM_NULL, 0, 0); return 0;
+      case 7774:
+        g_ended = true;
+        PostMessage(h, WM_NULL, 0, 0);
+        return 0;
     }
     return 0;
   }
@@ -173,12 +178,13 @@ void RunBacktest(benchmark::State& state, bool single, int sets) {
   }
   int deals = 0;
   for (auto _ : state) {
+    g_ended = false;
     if (engine.Start() != 0) {
       state.SkipWithError("the run did not start");
       break;
     }
     MSG m;
-    while (engine.IsRunning() && GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+    while (!g_ended && GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
     engine.WaitWorker();
     deals = engine.GetCaclResult(-1) ? engine.GetCaclResult(-1)->m_nDeals : -1;
   }

@@ -48,6 +48,9 @@ bool LockState() {
 }
 
 int g_state = CExchRunState::kIdle;
+// The state as last set, for the passes' checks before every bar: they only need to see a
+// stop soon, and a check under the mutex there would cost more than the bar's test.
+std::atomic<int> g_stateSeen{CExchRunState::kIdle};
 
 bool IsValue(double v) { return v != kNoValue && !std::isnan(v); }
 
@@ -148,8 +151,11 @@ void CExchRunState::SetState(int state) {
     return;
   }
   g_state = state;
+  g_stateSeen = state;
   ::ReleaseMutex(formulary::g_hBackTestMutex);
 }
+
+bool CExchRunState::IsStopAsked() { return g_stateSeen.load(std::memory_order_relaxed) == kStop; }
 
 int CExchRunState::GetState() {
   if (!LockState()) {
@@ -543,6 +549,8 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
       Kept k;
       k.request = t;
       k.code = code;
+      // A stock's price unit does not change within a pass: asked once, not on every bar.
+      k.unit = PriceUnit(code);
       maxBars = std::max(maxBars, t.m_nDayCount);
       kept.push_back(std::move(k));
     }
@@ -554,7 +562,6 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
     for (Kept& k : kept) {
       if (bar >= k.request.m_nDayCount) continue;
       if (StopAsked()) return kExchStoppedCode;
-      k.unit = PriceUnit(k.code);
       m_lPriceUnit = k.unit;
       const StockDay* days = DaysOf(k.request);
       const int n = k.request.m_nDayCount;
@@ -607,7 +614,6 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
   for (Kept& k : kept) {
     if (TDealFlowStock* flow = GetFlowFormCode(k.code)) flow->m_nSignalCount = k.signals;
     if (k.holding) {
-      k.unit = PriceUnit(k.code);
       m_lPriceUnit = k.unit;
       Sell(k.code, k.request, k.request.m_nDayCount - 1, 8);
       k.holding = false;

@@ -35,6 +35,8 @@ class CExchRunState {
   static BOOL IsState(int state);
   static BOOL IsNotState(int state);
   static int GetState();
+  // Without the mutex: whether the state last set is a stop request.
+  static bool IsStopAsked();
 };
 
 // Notification codes and result codes of a run.
@@ -167,7 +169,7 @@ class CExchCalcMain {
   int MoneyParts() const;
   TCaclTemp MakeRequest() const;
   void Prepare(const TCaclTemp& pattern);
-  bool StopAsked() const { return CExchRunState::IsState(CExchRunState::kStop) != FALSE; }
+  bool StopAsked() const { return CExchRunState::IsStopAsked(); }
   // Ends the run with a code: idle, results dropped, 7773 sent.
   void EndWith(int code);
   void ReportError(int line, const char* text) const;
