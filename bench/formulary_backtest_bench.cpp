@@ -153,7 +153,7 @@ void RunBacktest(benchmark::State& state, bool single, int sets) {
   s.m_model.m_dMoney = 1000000;
   s.m_model.m_bBuyAll = 1;
   s.m_model.m_nMaxHold = 100;
-  s.m_model.m_nMaxBuy = 10;
+  s.m_model.m_nMaxBuy = 1;  // the shared cash in one part: 100 shares a buy
   s.m_model.m_ayStocks.RemoveAll();
   for (StockUserInfo* stock : market.stocks) s.m_model.m_ayStocks.Add(stock);
   s.m_buy = TExchBuy{};
