@@ -4,6 +4,7 @@
 // serves the sends while it waits.
 #pragma once
 
+#include <BlockRecords.h>
 #include <FinanceData.h>
 #include <MarketRecords.h>
 #include <SysbenchMessages.h>
@@ -45,6 +46,7 @@ struct Host {
   int unitAsked = 0;
   std::vector<Heard> heard;
   std::vector<std::vector<double>> params;  // of every request 66
+  std::vector<StockUserInfo*> groupMembers;  // what request 67 collects
   bool ended = false;
 };
 inline Host* g_host = nullptr;
@@ -84,6 +86,9 @@ inline LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         g_host->params.push_back(t.m_ayParams);
         return g_host->calc ? g_host->calc(t) : AnswerFromFixture(t);
       }
+      case 67:
+        for (StockUserInfo* s : g_host->groupMembers) StockArea::ayStock.Add(s);
+        return reinterpret_cast<LRESULT>(&StockArea::ayStock);
       case 68:
         ++g_host->unitAsked;
         return g_host->unit;

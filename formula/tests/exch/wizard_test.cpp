@@ -273,6 +273,21 @@ TEST_F(ExchWizard, TabsAndPagesRefuseWhatTheirChecksRefuse) {
   sheet_->SendMessage(WM_COMMAND, IDC_EXCH_BACK, 0);
   EXPECT_EQ(sheet_->GetActiveIndex(), 2);
   EXPECT_EQ(sheet_->Engine().Setting().m_model.m_ayStocks.GetSize(), 0);
+  // A test group's members (host code 67) join the stocks listed, each once.
+  CArray<StockArea*, StockArea*> group;
+  StockArea block;
+  block.m_strText = "测试板块";
+  group.Add(&block);
+  model->SendMessage(JW_USER_COMPILEDATA, 1, reinterpret_cast<LPARAM>(&group));
+  EXPECT_EQ(Text(model, IDC_EXCH_GROUP_TEXT), "测试板块,");
+  EXPECT_EQ(model->SendMessage(JW_USER_COMPILEDATA, 3, 0), reinterpret_cast<LRESULT>(&model->m_ayGroup));
+  StockUserInfo third;
+  third.m_stockCode.m_marketType = 0x1101;
+  std::memcpy(third.m_stockCode.m_code, "600000", 6);
+  host_.groupMembers = {&stocks_[0], &third};
+  EXPECT_EQ(model->SaveAndCheck(), 1);
+  ASSERT_EQ(model->m_record.m_ayStocks.GetSize(), 3);
+  EXPECT_EQ(model->m_record.m_ayStocks[2], &third);
 }
 
 TEST_F(ExchWizard, ARunShowsItsResultAndAnOptimisationItsOwnPage) {
