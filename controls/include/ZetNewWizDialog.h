@@ -22,6 +22,9 @@ class CZetNewWizDialog : public CZetBaseDialog {
   void Init() { m_nPlaceholderID = 0; }
   void SetPlaceholderID(int nID) { m_nPlaceholderID = nID; }
   void AddPage(CZetNewWizPage* pPage, UINT nDialogID);
+  // Takes the page out of the list (its window, when made, is left to the caller, who
+  // then owns the page); FALSE when the page is not in the list.
+  BOOL RemovePage(CZetNewWizPage* pPage);
 
   void EnableBack(BOOL bEnable);
   void EnableNext(BOOL bEnable);

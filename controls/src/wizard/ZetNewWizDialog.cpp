@@ -35,6 +35,14 @@ void CZetNewWizDialog::AddPage(CZetNewWizPage* pPage, UINT nDialogID) {
   m_listPages.AddTail(pPage);
 }
 
+BOOL CZetNewWizDialog::RemovePage(CZetNewWizPage* pPage) {
+  POSITION pos = pPage ? m_listPages.Find(pPage) : nullptr;
+  if (!pos) return FALSE;
+  m_listPages.RemoveAt(pos);
+  pPage->m_bActive = FALSE;
+  return TRUE;
+}
+
 // ---- buttons and texts ---------------------------------------------------------------------
 
 void CZetNewWizDialog::EnableButton(int nID, BOOL bEnable) {

@@ -107,6 +107,24 @@ TEST(ZetWizard, JumpsByIdAndStaysWhenAPageRefusesToGo) {
   w.DestroyWindow();
 }
 
+TEST(ZetWizard, APageTakenOutLeavesTheListToTheOthers) {
+  Wizard w(3);
+  ASSERT_TRUE(w.Create(IDD_HOST_WIZARD));
+  ASSERT_TRUE(w.SetLastPage());
+  Page* last = w.pages[2];
+  ASSERT_TRUE(w.SetActivePage(1));
+  EXPECT_TRUE(w.RemovePage(last));
+  EXPECT_FALSE(w.RemovePage(last));
+  EXPECT_EQ(w.GetPageCount(), 2);
+  EXPECT_EQ(w.GetPageByResourceID(IDD_HOST_PAGE3), nullptr);
+  EXPECT_EQ(w.GetLastPage(), w.pages[1]);
+  EXPECT_EQ(w.GetActivePage(), w.pages[1]);
+  // The page is the caller's now: its window goes with it.
+  last->DestroyWindow();
+  delete last;
+  w.DestroyWindow();
+}
+
 TEST(ZetWizard, AWizardWithoutPagesOrPlaceholderRefuses) {
   Wizard none(0);
   ASSERT_TRUE(none.Create(IDD_HOST_WIZARD));

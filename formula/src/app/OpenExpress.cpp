@@ -1,6 +1,6 @@
 // The request dispatch. The applications but the selection dialogs (0x900, 0x920, 0x930,
-// 0xA00), the block statistics (0xB00, 0xC00) and the alerts (0xE00, 0x1000) answer 0 and
-// open nothing yet.
+// 0xA00), the back-test wizard and ranking (0x950, 0x960), the block statistics (0xB00,
+// 0xC00) and the alerts (0xE00, 0x1000) answer 0 and open nothing yet.
 #include "app/OpenExpress.h"
 
 #include <SysbenchMessages.h>
@@ -13,6 +13,8 @@
 #include "blocks/DlgBlockAnalysis.h"
 #include "blocks/DlgUniteAnalysis.h"
 #include "dialogs/DlgFormulaBrowser.h"
+#include "exch/ranking/DlgExchOptimize.h"
+#include "exch/sheet/SheetExchMain.h"
 #include "find/DlgFormulaFind.h"
 #include "finder/WndKeyboard.h"
 #include "manager/DlgFormulaMan.h"
@@ -38,6 +40,8 @@ enum : int {
   kImportFile = 0x910,
   kIndicatorSelect = 0x920,
   kIntelligentSelect = 0x930,
+  kBackTest = 0x950,
+  kRanking = 0x960,
 };
 }  // namespace
 
@@ -112,7 +116,6 @@ INT_PTR AddViewStockToAlarm(const KqOpenExpressUseData* request) {
 }  // namespace
 
 INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
-  // The back-test dialogs are not in the library yet.
   if (!request) return 0;
   if ((request->m_nType & 0xF000) == 0x1000) return AddViewStockToAlarm(request);
   switch (request->m_nType & 0xF00) {
@@ -123,6 +126,16 @@ INT_PTR OpenExpressDialog(int, KqOpenExpressUseData* request) {
       return 0;
     }
     case 0x900:
+      if ((request->m_nType & 0xFF0) == kBackTest) {
+        CSheetExchMain sheet(CWnd::FromHandle(g_hHostWnd));
+        sheet.DoModal();
+        return 0;
+      }
+      if ((request->m_nType & 0xFF0) == kRanking) {
+        CDlgExchOptimize ranking(g_pFormulaMan ? static_cast<CWnd*>(g_pFormulaMan) : CWnd::FromHandle(g_hHostWnd));
+        ranking.DoModal();
+        return 0;
+      }
       if ((request->m_nType & 0xFF0) == kIntelligentSelect) {
         CDlgIntelligentSelStock dialog(CWnd::FromHandle(g_hHostWnd));
         RunSelectionDialog(dialog, request);

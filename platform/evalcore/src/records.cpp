@@ -327,6 +327,7 @@ void TExchModel::Copy(const TExchModel& o) {
   m_bSortByIndicator = o.m_bSortByIndicator;
   m_bDescending = o.m_bDescending;
   m_dMoney = o.m_dMoney;
+  m_dPoundage = o.m_dPoundage;
   m_pHostCallback = o.m_pHostCallback;
   m_ayStocks.Copy(o.m_ayStocks);
 }
@@ -334,9 +335,11 @@ void TExchModel::Copy(const TExchModel& o) {
 void TExchModel::Serialize(CArchive& ar) {
   // The stock list is the host's and is not archived.
   if (ar.IsStoring())
-    ar << m_bSingle << m_nMaxHold << m_bBuyAll << m_nMaxBuy << m_bRandom << m_bSortByIndicator << m_bDescending << m_dMoney;
+    ar << m_bSingle << m_nMaxHold << m_bBuyAll << m_nMaxBuy << m_bRandom << m_bSortByIndicator << m_bDescending << m_dMoney
+       << m_dPoundage;
   else
-    ar >> m_bSingle >> m_nMaxHold >> m_bBuyAll >> m_nMaxBuy >> m_bRandom >> m_bSortByIndicator >> m_bDescending >> m_dMoney;
+    ar >> m_bSingle >> m_nMaxHold >> m_bBuyAll >> m_nMaxBuy >> m_bRandom >> m_bSortByIndicator >> m_bDescending >> m_dMoney >>
+        m_dPoundage;
 }
 
 void TExchBuy::Serialize(CArchive& ar) {
@@ -548,14 +551,14 @@ TCaclResult TDealFlowStock::TotalTo(TCaclResult* target, BOOL single) const {
 
 void TDealFlowStock::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << m_strCode << m_strName << m_nShares << m_dMoney << m_dFirstPrice << m_dLastPrice << m_nBars << m_nBuySignals
+    ar << m_strCode << m_strName << m_nMarket << m_nShares << m_dMoney << m_dFirstPrice << m_dLastPrice << m_nBars << m_nBuySignals
        << m_nSignalRise << m_nSignalUp5 << m_nSignalUp10 << m_nSignalUp20 << m_nSignalUpN << m_dCost << m_nSignalCount
        << m_dMaxFloatProfit << m_dMaxFloatLoss << static_cast<int>(m_ayDeals.size());
     for (const auto& d : m_ayDeals) ar << d.m_nType << d.m_nDate << d.m_dPrice << d.m_nShares << d.m_dProfit << d.m_nDays;
     return;
   }
   int n = 0;
-  ar >> m_strCode >> m_strName >> m_nShares >> m_dMoney >> m_dFirstPrice >> m_dLastPrice >> m_nBars >> m_nBuySignals >>
+  ar >> m_strCode >> m_strName >> m_nMarket >> m_nShares >> m_dMoney >> m_dFirstPrice >> m_dLastPrice >> m_nBars >> m_nBuySignals >>
       m_nSignalRise >> m_nSignalUp5 >> m_nSignalUp10 >> m_nSignalUp20 >> m_nSignalUpN >> m_dCost >> m_nSignalCount >>
       m_dMaxFloatProfit >> m_dMaxFloatLoss >> n;
   CheckedCount(n);
@@ -567,6 +570,12 @@ void TDealFlowStock::Serialize(CArchive& ar) {
 TDealFlowStock* TDealFlow::GetFlowFormCode(const CString& code) const {
   for (auto* s : m_ayStocks)
     if (s->m_strCode == code) return s;
+  return nullptr;
+}
+
+TDealFlowStock* TDealFlow::GetFlowFormCode(const CString& code, short market) const {
+  for (auto* s : m_ayStocks)
+    if (s->m_strCode == code && s->m_nMarket == market) return s;
   return nullptr;
 }
 
@@ -589,4 +598,13 @@ void TDealFlow::Serialize(CArchive& ar) {
     auto* s = Add(new TDealFlowStock(CString(), CString(), 0));
     s->Serialize(ar);
   }
+}
+
+void TCaclTemp::FreeData() {
+  m_ayDays.clear();
+  m_ayDays.shrink_to_fit();
+  m_nDayCount = m_nProgressCount = m_nLimit = 0;
+  m_ayCondition.clear();
+  m_ayValue1.clear();
+  m_ayValue2.clear();
 }

@@ -471,6 +471,9 @@ struct TExchModel : TExchHead {
   int m_bSortByIndicator = 0;
   int m_bDescending = 1;
   double m_dMoney = 100000;
+  // The fee rate the user set with the model; a run takes it into EXCH_POUNDAGE as it
+  // starts, so a change during a run waits for the next.
+  double m_dPoundage = 0.003;
   void* m_pHostCallback = nullptr;
   CArray<StockUserInfo*, StockUserInfo*> m_ayStocks;
   void Copy(const TExchModel& o);
@@ -580,6 +583,8 @@ class TDealFlowStock {
   static long m_lLastBuy;
 
   CString m_strCode, m_strName;
+  // The market word: a code may be listed in two markets (an index and a stock).
+  short m_nMarket = 0;
   int m_nShares = 0;
   double m_dMoney = 0;
   double m_dFirstPrice = 0, m_dLastPrice = 0;
@@ -606,6 +611,8 @@ class TDealFlow {
   TDealFlow(const TDealFlow&) = delete;
   TDealFlow& operator=(const TDealFlow&) = delete;
   TDealFlowStock* GetFlowFormCode(const CString& code) const;
+  // The stock of that code in that market.
+  TDealFlowStock* GetFlowFormCode(const CString& code, short market) const;
   TDealFlowStock* Add(TDealFlowStock* s) {
     m_ayStocks.push_back(s);
     return s;
@@ -633,7 +640,8 @@ struct TExchCaclResult {
   void GetRowTexts(std::vector<CString>& out) const;
 };
 
-// One stock's calculation request (host request 66).
+// One stock's calculation request (host request 66). The request owns what the host fills
+// in, so a copy (the shared-money pass keeps one per stock) is whole and frees itself.
 struct TCaclTemp {
   void* m_pCode = nullptr;  // the stock's CodeInfo
   CExpression* m_pExp = nullptr;
@@ -642,13 +650,20 @@ struct TCaclTemp {
   int m_nDays = 0;
   int m_nPeriod = kr::eval::kPeriodDay;
   int m_bExactExRights = 0;
-  void* m_pDays = nullptr;  // consecutive day records, filled by the host
+  // The formula's parameter values for this request, one per parameter; empty: the
+  // formula's own. A calculation never writes them into the formula.
+  std::vector<double> m_ayParams;
+  // Filled by the host: consecutive StockDay records (40 bytes each) from the begin date.
+  std::vector<unsigned char> m_ayDays;
   int m_nDayCount = 0;
   int m_nProgressCount = 0;
-  int m_nLimit = 0;
-  ZetDrawData* m_pCondition = nullptr;  // aligned with the bars; KQ_NO_VALUE marks none
-  ZetDrawData* m_pValue1 = nullptr;
-  ZetDrawData* m_pValue2 = nullptr;
+  int m_nLimit = 0;  // no bar index at or beyond it is tested
+  // Aligned with the bars; KQ_NO_VALUE marks none (and fills a line that is a number).
+  std::vector<ZetDrawData> m_ayCondition, m_ayValue1, m_ayValue2;
+
+  const void* GetDays() const { return m_ayDays.empty() ? nullptr : m_ayDays.data(); }
+  // Empties what the host filled in.
+  void FreeData();
 };
 
 // ---- alerts -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "alarm_run.h"
 #include "block_statistics_run.h"
+#include "exch_calc.h"
 #include "report_run.h"
 #include "run_registry.h"
 #include "selection_run.h"
@@ -73,4 +74,15 @@ void CFormulaCalc::StopAlarm() {
 
 int CFormulaCalc::IsAlarmRunning() { return kr::eval::runs::AlarmRunning() ? 1 : 0; }
 
-long CFormulaCalc::BvqExchCalc(void* argument) { return Installed() ? Installed()->BvqExchCalc(argument) : 0; }
+long CFormulaCalc::BvqExchCalc(void* argument) {
+  if (Installed()) return Installed()->BvqExchCalc(argument);
+  return argument ? kr::eval::runs::ExchCalc(*static_cast<TCaclTemp*>(argument)) : 1;
+}
+
+void CFormulaCalc::PrepareExchCalc(const TCaclTemp* pattern, const CodeInfo* const* codes, int count) {
+  if (Installed() || !pattern) return;
+  kr::eval::runs::PrepareExchCalc(*pattern, codes, count);
+}
+
+void CFormulaCalc::EndExchCalc() { kr::eval::runs::EndExchCalc(); }
+void CFormulaCalc::SetExchWorkerCount(int count) { kr::eval::runs::SetExchWorkers(count); }

@@ -212,30 +212,6 @@ bool BuildConditions(Run& run, const SelStockCondition& request) {
 
 // ---- one stock ----------------------------------------------------------------------------
 
-// Into a worker's own Bars, whose columns keep their room from one stock to the next. One
-// pass over the records: each 40-byte record is read once and spread over the columns
-// (a pass per column read the file's bytes seven times, strided, and cost four times as
-// much as the whole file's read).
-void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b) {
-  b.period = period;
-  const size_t n = static_cast<size_t>(std::max(0, count));
-  b.Resize(n);
-  const double unit = static_cast<double>(priceUnit > 0 ? priceUnit : 1);
-  int* date = b.date.data();
-  double *open = b.open.data(), *high = b.high.data(), *low = b.low.data(), *close = b.close.data();
-  double *amount = b.amount.data(), *vol = b.vol.data();
-  for (size_t i = 0; i < n; ++i) {
-    const StockDay& d = days[i];
-    date[i] = d.m_lDate;
-    open[i] = static_cast<double>(d.m_lOpenPrice) / unit;
-    high[i] = static_cast<double>(d.m_lMaxPrice) / unit;
-    low[i] = static_cast<double>(d.m_lMinPrice) / unit;
-    close[i] = static_cast<double>(d.m_lClosePrice) / unit;
-    amount[i] = static_cast<double>(d.m_lMoney);
-    vol[i] = static_cast<double>(d.m_lTotal);
-  }
-}
-
 // What a worker keeps from one stock to the next: its disk object (for the periods and
 // ex-rights) and an evaluator per evaluation of the run.
 struct WorkerState {
@@ -505,6 +481,33 @@ struct EndAtTeardown {
 } g_endAtTeardown;
 
 }  // namespace
+
+// Into a worker's own Bars, whose columns keep their room from one stock to the next. One
+// pass over the records: each 40-byte record is read once and spread over the columns
+// (a pass per column read the file's bytes seven times, strided, and cost four times as
+// much as the whole file's read).
+void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b) {
+  b.period = period;
+  const size_t n = static_cast<size_t>(std::max(0, count));
+  b.Resize(n);
+  const double unit = static_cast<double>(priceUnit > 0 ? priceUnit : 1);
+  int* date = b.date.data();
+  double *open = b.open.data(), *high = b.high.data(), *low = b.low.data(), *close = b.close.data();
+  double *amount = b.amount.data(), *vol = b.vol.data();
+  for (size_t i = 0; i < n; ++i) {
+    const StockDay& d = days[i];
+    date[i] = d.m_lDate;
+    open[i] = static_cast<double>(d.m_lOpenPrice) / unit;
+    high[i] = static_cast<double>(d.m_lMaxPrice) / unit;
+    low[i] = static_cast<double>(d.m_lMinPrice) / unit;
+    close[i] = static_cast<double>(d.m_lClosePrice) / unit;
+    amount[i] = static_cast<double>(d.m_lMoney);
+    vol[i] = static_cast<double>(d.m_lTotal);
+  }
+}
+
+std::string BarFolder() { return NativeBarFolder(RunBarFolder()); }
+
 
 int StartSelection() {
   const SelStockCondition* request = CFormulaCalc::m_curSelStockCondition;

@@ -3,6 +3,14 @@
 
 #include <afx.h>
 
+#include <string>
+
+struct StockDay;
+
+namespace kr::eval {
+struct Bars;
+}
+
 namespace kr::eval::runs {
 
 // Starts a run over the static condition and stock list; 1 when it started.
@@ -13,5 +21,10 @@ void StopSelections();
 // serve (when given) delivers the sends a reporter made before that while it waits.
 void EndSelections(void (*serve)());
 int RunningSelections();
+// The folder bar files are read from in the system's form (the client's data folder
+// unless SetBarFolder named one); empty when it cannot be resolved.
+std::string BarFolder();
+// Day records into a Bars of the period, prices divided by the unit.
+void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b);
 
 }  // namespace kr::eval::runs

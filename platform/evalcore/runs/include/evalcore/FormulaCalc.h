@@ -4,8 +4,9 @@
 // and copies the condition it was started with before Start returns.
 //
 // The selection run (selection_run.cpp), the block-statistics run of a condition of kind
-// 0x4000 (block_statistics_run.cpp) and the alert run (alarm_run.cpp) are built;
-// BvqExchCalc answers 0. A host's tests install a Script to play the engine.
+// 0x4000 (block_statistics_run.cpp), the report runs (report_run.cpp), the alert run
+// (alarm_run.cpp) and the back-test's calculation (exch_calc.cpp) are built. A host's tests
+// install a Script to play the engine.
 #pragma once
 
 class CWnd;
@@ -14,6 +15,8 @@ class CSystemFun;
 class StockUserInfo;
 struct SelStockCondition;
 struct FormulaBaseOtherColData;
+struct CodeInfo;
+struct TCaclTemp;
 
 // A selection run reports with SelectProgress records (evalcore/records.h).
 
@@ -67,7 +70,20 @@ class CFormulaCalc {
   static int StartAlarm();
   static void StopAlarm();
   static int IsAlarmRunning();
+  // Host request 66: the request's (a TCaclTemp) stock's bars from its bar file in the
+  // request's period (adjusted for ex-rights when asked) up to the end date, the formula
+  // evaluated on them with the request's parameter values, and the bars from the begin
+  // date with the condition, value-1 and value-2 lines filled in; 0 on success. A request
+  // the current pass prepared takes its answer, waiting while it is not ready.
   static long BvqExchCalc(void* argument);
+  // At a back-test pass's start: the requests it will make, one per code (the pattern's
+  // fields but the stock), computed ahead on every core in a bounded window; each stock's
+  // bars are read once while the period, ex-rights and end date stay. EndExchCalc drops
+  // the pass and the bars at the run's end.
+  static void PrepareExchCalc(const TCaclTemp* pattern, const CodeInfo* const* codes, int count);
+  static void EndExchCalc();
+  // Workers of the prepared passes: 0 (the default) one per core.
+  static void SetExchWorkerCount(int count);
 
   // What a test puts in the engine's place: each call above goes to it while installed.
   class Script {
