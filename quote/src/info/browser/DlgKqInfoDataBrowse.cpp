@@ -10,6 +10,7 @@
 #include "frame/KqChildFrame.h"
 #include "info/browser/BrowseRows.h"
 #include "info/browser/browser_res.h"
+#include "info/prompt/DlgAutoInfoPrompt.h"
 #include "infoservice/protocol/InfoServicePacket.h"
 #include "infoservice/protocol/ServiceRequest.h"
 #include "net/CommDispatch.h"
@@ -369,7 +370,13 @@ void CDlgKqInfoDataBrowse::FillInfoList(const CString& strKey, const void* pSele
       InfoIndex* copy = copies++;
       std::memcpy(copy, rec, sizeof *copy);
       m_rows.push_back(Row{copy, kServerItem, false, 0, (int)i});
-      if (rec == pSelect) m_bKeepCount = TRUE;
+      // The item a pushed notice prompted for is the one the trader came to read.
+      if (CDlgAutoInfoPrompt::IsPromptedItem(1, (int32_t)i)) {
+        m_bKeepCount = TRUE;
+        m_pSelect = pSelect = nullptr;
+      } else if (rec == pSelect) {
+        m_bKeepCount = TRUE;
+      }
     }
     // The rows come newest first.
     OrderRows(0, TRUE);
