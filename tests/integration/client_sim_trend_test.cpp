@@ -177,12 +177,13 @@ TEST_F(TrendOnSimulator, F5GoesToTheKLinePageAndBack) {
 }
 
 
-// "最近3日" (and its chord) on the trend page shows three days, "当日分时" one again; from the
-// K-line page "最近4日" opens the trend with four.
+// "最近3日" (and its chord) given to the page frame shows three days on the trend page,
+// "当日分时" one again; from the K-line page "最近4日" opens the trend with four.
 TEST_F(TrendOnSimulator, TheMultiDayCommandsShowThatManyDays) {
   ASSERT_NO_FATAL_FAILURE(OpenTrendPage());
   const int w = trend->DayWidth();
-  view->OnTrendCommand(29931, nullptr);
+  frame->SendMessage(WM_COMMAND, 29931, 0);
+  kr::test::PumpPending();
   auto* shown = dynamic_cast<CCutStockTrend*>(view->GetDispObj());
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(shown->IsStyle(CCutStockTrend::kMultiDay));
@@ -191,7 +192,8 @@ TEST_F(TrendOnSimulator, TheMultiDayCommandsShowThatManyDays) {
   view->SetSize(CRect(), -1);
   kr::test::PumpPending();
   Capture("trend_three_days.png");
-  view->OnTrendCommand(29851, nullptr);
+  frame->SendMessage(WM_COMMAND, 29851, 0);
+  kr::test::PumpPending();
   shown = dynamic_cast<CCutStockTrend*>(view->GetDispObj());
   ASSERT_NE(shown, nullptr);
   EXPECT_FALSE(shown->IsStyle(CCutStockTrend::kMultiDay));
@@ -199,7 +201,8 @@ TEST_F(TrendOnSimulator, TheMultiDayCommandsShowThatManyDays) {
   view->SendMessage(WM_KEYDOWN, VK_F5, 0);
   kr::test::PumpPending();
   ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CCutTechAnalysis*>(view->GetDispObj()) != nullptr; }, 3000));
-  view->OnTrendCommand(29932, nullptr);
+  frame->SendMessage(WM_COMMAND, 29932, 0);
+  kr::test::PumpPending();
   shown = dynamic_cast<CCutStockTrend*>(view->GetDispObj());
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(shown->IsStyle(CCutStockTrend::kMultiDay));

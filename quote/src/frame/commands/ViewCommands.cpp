@@ -92,8 +92,11 @@ bool RouteCharts(const Context& c) {
     }
     return true;
   }
-  // The multi-day intraday charts are the chart pages' own; a page without them does nothing.
-  if (c.id == 29851 || (c.id >= 29930 && c.id <= 29940)) return true;
+  // Today's and the last days' intraday charts: the page's multi-day operation.
+  if (c.id == 29851 || (c.id >= 29930 && c.id <= 29940)) {
+    if (c.view) c.view->OnTrendCommand(c.id, nullptr);
+    return true;
+  }
   return false;
 }
 
