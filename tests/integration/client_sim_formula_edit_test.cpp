@@ -182,6 +182,9 @@ TEST_F(FormulaEditOnSimulator, ChoosingAnIndicatorInTheBrowserPutsItOnTheKLinePa
   {
     kr::UiScript script;
     script.Dialog([&](HWND dialog) {
+      char text[64] = {};
+      ::GetWindowTextA(dialog, text, sizeof text);
+      caption = text;
       AFX_MODULE_STATE* prev = AfxSetModuleState(formulary::LibraryModuleState());
       auto* browser = static_cast<CDlgFormulaBrowser*>(CWnd::FromHandlePermanent(dialog));
       ASSERT_NE(browser, nullptr);
@@ -198,6 +201,7 @@ TEST_F(FormulaEditOnSimulator, ChoosingAnIndicatorInTheBrowserPutsItOnTheKLinePa
     frame->SendMessage(WM_COMMAND, 29855, 0);
   }
   EXPECT_EQ(tree, "技术指标\n");  // the indicators only
+  EXPECT_EQ(caption, "请选择技术指标");
   kr::test::PumpPending();
   bool shown = false;
   for (CDrawTechKLine* f : {kline->GetBottomFigure()})

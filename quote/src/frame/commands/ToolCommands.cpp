@@ -20,9 +20,12 @@
 namespace kr::quote::router {
 namespace {
 
-INT_PTR OpenFormulaDialog(int kind, void* slot) {
+INT_PTR OpenFormulaDialog(int kind, void* slot, const char* title = nullptr, INT_PTR option = 0) {
   KqOpenExpressUseData request(kind);
   request.m_pWnd = slot;
+  CString caption = title ? title : "";
+  if (title) request.m_pText = &caption;
+  request.m_nDialogValue = option;
   return g_pApiCompile ? g_pApiCompile->OpenExpress(0, &request) : 0;
 }
 
@@ -59,10 +62,10 @@ bool RouteTools(const Context& c) {
   switch (c.id) {
     // Formula library dialogs.
     case 29801: OpenFormulaDialog(0xB00, nullptr); return true;
-    case 29855: OpenFormulaDialog(0x701, nullptr); return true;
-    case 29873: OpenFormulaDialog(0x711, nullptr); return true;
-    case 29891: OpenFormulaDialog(0x711, nullptr); return true;
-    case 29867: OpenFormulaDialog(0x70E, nullptr); return true;
+    case 29855: OpenFormulaDialog(0x701, nullptr, "请选择技术指标"); return true;
+    case 29873: OpenFormulaDialog(0x711, nullptr, "请选择技术指标"); return true;
+    case 29891: OpenFormulaDialog(0x711, nullptr, "请选择财务指标", 0x10000000); return true;
+    case 29867: OpenFormulaDialog(0x70E, nullptr, "系统指示"); return true;
     case 29857: case 29858: case 29859: case 29860: case 29861:
       // 指标选股 and 智能选股 have dialogs of their own; the others open 综合选股.
       OpenFormulaDialog(c.id == 29859 ? 0x920 : c.id == 29860 ? 0x930 : 0x900, &g_pFormulaAppWnd);
