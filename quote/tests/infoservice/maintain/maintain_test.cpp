@@ -309,10 +309,12 @@ TEST_F(MaintainWindow, IndexAnswersAreListedNewestFirstAndSortedByColumn) {
   click.hdr.hwndFrom = w->TitleList().GetSafeHwnd();
   click.hdr.code = LVN_COLUMNCLICK;
   click.iSubItem = 1;
-  w->SendMessage(WM_NOTIFY, IDC_MOD_TITLES, (LPARAM)&click);
-  EXPECT_EQ(std::string((LPCSTR)w->TitleList().GetItemText(0, 1)), "已审核");
+  // The texts compare by their GBK bytes: "未审核" comes before "已审核".
   w->SendMessage(WM_NOTIFY, IDC_MOD_TITLES, (LPARAM)&click);
   EXPECT_EQ(std::string((LPCSTR)w->TitleList().GetItemText(0, 1)), "未审核");
+  EXPECT_EQ(std::string((LPCSTR)w->TitleList().GetItemText(3, 1)), "已审核");
+  w->SendMessage(WM_NOTIFY, IDC_MOD_TITLES, (LPARAM)&click);
+  EXPECT_EQ(std::string((LPCSTR)w->TitleList().GetItemText(0, 1)), "已审核");
   for (int row = 0; row < 4; ++row)
     EXPECT_EQ((DWORD_PTR)w->Nodes()[row], w->TitleList().GetItemData(row)) << "row and record stay together";
 }
