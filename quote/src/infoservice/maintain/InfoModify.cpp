@@ -167,16 +167,7 @@ BOOL CInfoModify::OnInitDialog() {
   if (CKqBaseMainFrame::m_sSrvCheckInfo.IsOperatorUser() == 0) return TRUE;
   CZetBaseDialog::OnInitDialog();
   const SrvCheckInfoEx& check = CKqBaseMainFrame::m_sSrvCheckInfo;
-  CString caption;
-  GetWindowText(caption);
-  SetWindowText(caption + "    账号:[" +
-                GetCommUserName(GetCommDataManager() ? GetCommDataManager()->GetCommByID(1) : nullptr) + "]" +
-                "名称[" + InfoServiceUserName() + "]");
-  m_nOperator = check.m_nSender;
-  m_nDepartment = check.m_nSalesDepartment;
-  m_nRights = (uint32_t)check.IsOperatorUser();
-  g_nInfoServiceFlag = InfoServiceFlag();
-  EnableControls(TRUE);
+  TakeUser();
   if (auto* plain = static_cast<CEdit*>(GetDlgItem(IDC_MOD_PLAIN))) plain->SetLimitText(0x100000);
   {
     CClientDC dc(this);
@@ -252,6 +243,18 @@ BOOL CInfoModify::OnInitDialog() {
   UpdateData(FALSE);
   CenterWindow();
   return TRUE;
+}
+
+void CInfoModify::TakeUser() {
+  const SrvCheckInfoEx& check = CKqBaseMainFrame::m_sSrvCheckInfo;
+  SetWindowText(CString(kCaption) + "    账号:[" +
+                GetCommUserName(GetCommDataManager() ? GetCommDataManager()->GetCommByID(1) : nullptr) + "]" +
+                "名称[" + InfoServiceUserName() + "]");
+  m_nOperator = check.m_nSender;
+  m_nDepartment = check.m_nSalesDepartment;
+  m_nRights = (uint32_t)check.IsOperatorUser();
+  g_nInfoServiceFlag = InfoServiceFlag();
+  EnableControls(TRUE);
 }
 
 void CInfoModify::EnableControls(BOOL enable) {
@@ -982,6 +985,10 @@ void ShowInfoModifyWindow(CWnd* parent) {
       delete w;
       return;
     }
+  }
+  else {
+    // Another login since: the caption, the rights and the controls are the user's now.
+    w->TakeUser();
   }
   w->ShowWindow(SW_SHOWNORMAL);
   w->RequestBaseData();

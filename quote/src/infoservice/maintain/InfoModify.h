@@ -92,6 +92,8 @@ class CInfoModify : public CZetBaseDialog {
  private:
   friend void ShowInfoModifyWindow(CWnd* parent);
   void RequestBaseData();
+  // The logged-in user's caption, numbers and rights, and the controls they allow.
+  void TakeUser();
   void OnTextAnswer(const char* payload, long length);
   void ResetSignatures();
   void ShowSecondSignature();
