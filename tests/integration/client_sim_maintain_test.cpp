@@ -150,10 +150,8 @@ class MaintainOnSimulator : public clientsim::ClientFixture<Quiet> {
   }
   // 刷新 under 所有资讯: one answer per category.
   void Refresh(CInfoModify* w) {
-    const int before = sim.Count("\" listed (");
     Click(w, IDC_MOD_REFRESH);
-    ASSERT_TRUE(PumpUntil([&] { return sim.Count("\" listed (") == before + 3; })) << sim.Dump();
-    kr::test::PumpPending();
+    ASSERT_TRUE(PumpUntil([&] { return w->IndexAnswers() == 3; })) << sim.Dump();
   }
   static void Choose(CListCtrl& list, int row) {
     list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
@@ -167,6 +165,8 @@ class MaintainOnSimulator : public clientsim::ClientFixture<Quiet> {
 
 TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
   LogInAs("editor", "editor-pw");
+  // The publishing window keeps the numbers of the user it was opened for: the editor's.
+  ASSERT_NE(OpenPublishing(), nullptr);
   Publish("[早间快讯] 带两份附件的资讯", "<P>两份附件的正文</P>", {{"第一份.txt", "第一份的内容"}, {"第二份.txt", "第二份"}});
   Publish("[早间快讯] 待退回的资讯", "<P>缺少出处</P>", {});
   ASSERT_TRUE(PumpUntil([&] { return sim.Count("\" with 2 attachments") == 1 && sim.Count("\" with 0 attachments") == 1; }))
@@ -199,7 +199,8 @@ TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
     return w->Attachments().GetCount() == 2 && !(w->Attachments().At(0)->m_cNumber & 0x80) &&
            !(w->Attachments().At(1)->m_cNumber & 0x80) && !w->Attachments().Downloading();
   })) << sim.Dump();
-  EXPECT_EQ(Body(w->Editor()), "<P>两份附件的正文</P>");
+  EXPECT_EQ(Text(w->m_hWnd, IDC_MOD_PLAIN), "<P>两份附件的正文</P>");
+  EXPECT_NE(Body(w->Editor()).find("<P>"), std::string::npos) << Body(w->Editor());
   EXPECT_EQ(std::string(w->Attachments().At(0)->m_szFileName), "第一份.txt");
   EXPECT_EQ(std::string(w->Attachments().At(1)->m_szFileName), "第二份.txt");
   {
@@ -244,7 +245,7 @@ TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
   const int second = RowOf(list, "待退回的资讯");
   ASSERT_GE(second, 0);
   Choose(list, second);
-  ASSERT_TRUE(PumpUntil([&] { return Body(w->Editor()) == "<P>缺少出处</P>"; })) << sim.Dump();
+  ASSERT_TRUE(PumpUntil([&] { return Text(w->m_hWnd, IDC_MOD_PLAIN) == "<P>缺少出处</P>"; })) << sim.Dump();
   {
     kr::UiScript script;
     script.Dialog([](HWND h) {

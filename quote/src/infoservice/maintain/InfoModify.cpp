@@ -427,6 +427,7 @@ LRESULT CInfoModify::OnInfoAnswer(const CNI_ReceiveData* record) {
     return 1;
   }
   if (index != m_cIndexPacket) return 0;
+  ++m_nIndexAnswers;
   OnIndexListData(data, n);
   return 1;
 }
@@ -507,6 +508,7 @@ bool CInfoModify::RequestIndexList(int category) {
     return false;
   }
   m_cIndexPacket = GetPacketIndex(1);
+  m_nIndexAnswers = 0;
   auto build = [&](int position, std::vector<uint8_t>& out) {
     DWORD_PTR data = 0;
     if (!GetComboItemData(categories, data, position) || data == 0 || data == (DWORD_PTR)CB_ERR) return false;

@@ -65,6 +65,8 @@ class CInfoModify : public CZetBaseDialog {
   CHyperToolBar* ToolBar() const { return m_pToolBar; }
   uint32_t Key() const { return m_key.Get(); }
   uint8_t IndexPacket() const { return m_cIndexPacket; }
+  // The index answers of the last request that have come in.
+  int IndexAnswers() const { return m_nIndexAnswers; }
   // The column of the user's name: 5 with the star column, else 4.
   int UserColumn() const;
 
@@ -138,6 +140,7 @@ class CInfoModify : public CZetBaseDialog {
   int m_nLetterWidth = 8;
   uint8_t m_cIndexPacket = 0;
   uint8_t m_cContentPacket = 0;
+  int m_nIndexAnswers = 0;
   InfoWindowKey m_key;
 };
 
