@@ -53,6 +53,7 @@ qsim::Settings MaintainSettings() {
   reviewer.sender = 502;
   reviewer.name = "资讯审核";
   s.info.accounts["reviewer"] = reviewer;
+  s.info.operators = {{"500", {"模拟作者", 10000}}, {"501", {"资讯编辑", 10000}}, {"502", {"资讯审核", 10000}}};
   return s;
 }
 
@@ -81,7 +82,8 @@ std::string Body(CHtmlEditor* editor) { return (LPCSTR)editor->GetDocument().Get
 
 // An item as the publishing window sends it: title, text, the attachments' bytes.
 void Publish(const char* title, const char* html, const std::vector<std::pair<std::string, std::string>>& files) {
-  static int32_t id = 880000;
+  // Ids as the publishing window gives them: never one twice in the process.
+  const int64_t now = CTime::GetCurrentTime().GetTime();
   InfoIndex record{};
   std::strcpy(record.m_szTitle, title);
   StampInfoRecord(record, CTime::GetCurrentTime());
@@ -92,7 +94,8 @@ void Publish(const char* title, const char* html, const std::vector<std::pair<st
     std::strcpy(b->m_szFileName, files[i].first.c_str());
     std::memcpy(reinterpret_cast<char*>(b) + sizeof *b, files[i].second.data(), files[i].second.size());
     blocks.push_back(b);
-    sent.push_back({b, ++id});
+    const int32_t id = CInfoAttachmentList::NextAttachmentId(now + (int64_t)i);
+    sent.push_back({b, id});
     record.SetAnnexId((int)i, id);
   }
   const std::vector<uint8_t> payload = BuildPublishPayload(record, html, sent.data(), (int)sent.size());
@@ -110,7 +113,7 @@ class MaintainOnSimulator : public clientsim::ClientFixture<Quiet> {
     clientPort = sim.port();
     kr::UiScript::ClearLog();
   }
-  void LogInAs(const char* user, const char* password) {
+  void LogInAs(const char* user, const char* password, int32_t sender) {
     if (logins++ > 0) {
       DisconnectAllConnections();
       ASSERT_TRUE(PumpUntil([&] { return sim.Count("ended") >= logins - 1; })) << sim.Dump();
@@ -122,7 +125,8 @@ class MaintainOnSimulator : public clientsim::ClientFixture<Quiet> {
     ASSERT_TRUE(PumpUntil([&] { return sim.Count(std::string("login of ") + user + " accepted") > before; }))
         << sim.Dump();
     ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0; })) << sim.Dump();
-    ASSERT_TRUE(PumpUntil([&] { return CKqBaseMainFrame::m_sSrvCheckInfo.IsOperatorUser() != 0; })) << sim.Dump();
+    // The rights block of this login, not the one before.
+    ASSERT_TRUE(PumpUntil([&] { return CKqBaseMainFrame::m_sSrvCheckInfo.m_nSender == sender; })) << sim.Dump();
   }
   CInfoSend* OpenPublishing() {
     main->SendMessage(WM_COMMAND, 28694, 0);
@@ -143,7 +147,8 @@ class MaintainOnSimulator : public clientsim::ClientFixture<Quiet> {
     if (!w) return nullptr;
     auto* categories = static_cast<CComboBox*>(w->GetDlgItem(IDC_MOD_CATEGORY));
     EXPECT_TRUE(PumpUntil([&] {
-      return categories->GetCount() == 4 && w->Editor() && w->Editor()->IsReady() &&
+      return categories->GetCount() == 4 && static_cast<CComboBox*>(w->GetDlgItem(IDC_MOD_AUDITOR))->GetCount() == 3 &&
+             w->Editor() && w->Editor()->IsReady() &&
              w->Editor()->GetDocument().GetBodyElement(false).Valid();
     })) << sim.Dump();
     return w;
@@ -164,7 +169,7 @@ class MaintainOnSimulator : public clientsim::ClientFixture<Quiet> {
 };
 
 TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
-  LogInAs("editor", "editor-pw");
+  LogInAs("editor", "editor-pw", 501);
   // The publishing window keeps the numbers of the user it was opened for: the editor's.
   ASSERT_NE(OpenPublishing(), nullptr);
   Publish("[早间快讯] 带两份附件的资讯", "<P>两份附件的正文</P>", {{"第一份.txt", "第一份的内容"}, {"第二份.txt", "第二份"}});
@@ -172,7 +177,7 @@ TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
   ASSERT_TRUE(PumpUntil([&] { return sim.Count("\" with 2 attachments") == 1 && sim.Count("\" with 0 attachments") == 1; }))
       << sim.Dump();
 
-  LogInAs("reviewer", "reviewer-pw");
+  LogInAs("reviewer", "reviewer-pw", 502);
   CInfoModify* w = OpenMaintenance();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->IsWindowVisible());
@@ -191,6 +196,8 @@ TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
   const int row = RowOf(list, "带两份附件的资讯");
   ASSERT_GE(row, 0);
   EXPECT_EQ(std::string((LPCSTR)list.GetItemText(row, 1)), "未审核");
+  EXPECT_EQ(std::string((LPCSTR)list.GetItemText(row, w->UserColumn())), "资讯编辑");
+  EXPECT_EQ(std::string((LPCSTR)list.GetItemText(row, 3)), "总部");
   clientsim::CaptureRedrawn(w, "maintain_list.png");
 
   // Opened: the text, then both attachments one after the other.
@@ -290,7 +297,7 @@ TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
   EXPECT_FALSE(w->IsWindowVisible());
 
   // The editor sees his item returned; the audit is not his to make.
-  LogInAs("editor", "editor-pw");
+  LogInAs("editor", "editor-pw", 501);
   CInfoSend* send = OpenPublishing();
   ASSERT_NE(send, nullptr);
   Click(send, IDC_SEND_REFRESH);

@@ -196,6 +196,12 @@ BOOL CInfoModify::OnInitDialog() {
   if (g_nInfoServiceFlag != 0) columns.push_back({"星级", 10 * w});
   columns.push_back({"用户名称", 12 * w});
   m_sortDirections.RemoveAll();
+  // The titles take what the other columns leave of the list.
+  CRect listRect;
+  m_titles.GetClientRect(&listRect);
+  int others = 0;
+  for (size_t i = 1; i < columns.size(); ++i) others += columns[i].width;
+  columns[0].width = std::max(columns[0].width, (int)listRect.Width() - others - 4);
   for (size_t i = 0; i < columns.size(); ++i) {
     m_titles.InsertColumn((int)i, columns[i].title, LVCFMT_LEFT, columns[i].width);
     m_sortDirections.Add(0);
