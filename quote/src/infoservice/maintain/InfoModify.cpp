@@ -385,8 +385,11 @@ CString CInfoModify::ColumnText(const InfoIndex& r, int column) const {
   if (column == UserColumn()) return FindNameByKey(GetInfoOperator(&r.m_cReserved0[0] + 199, 0), m_operatorMap);
   if (column == 4) {
     tagZXSrvInfoValue v;
-    return m_starMap.Lookup((long)GetTopGradeBit((uint32_t)InfoIndexField::LevelGrades(r) & kGradeBits), v) ? v.strName
-                                                                                                       : CString();
+    if (!m_starMap.Lookup((long)GetTopGradeBit((uint32_t)InfoIndexField::LevelGrades(r) & kGradeBits), v)) return CString();
+    // The star texts are padded to one width; the column shows the stars alone.
+    CString stars = v.strName;
+    stars.TrimRight();
+    return stars;
   }
   return FormatInfoDateTime(&r);
 }
@@ -560,16 +563,25 @@ bool CInfoModify::RequestIndexList(int category) {
 bool CInfoModify::OnIndexListData(const char* data, int32_t length) {
   ResetSignatures();
   ClearOpenItem();
-  if (length <= 16 || (length - 16) % 256 != 0) return false;
+  auto keep = [](const InfoIndex& r, void* self) { return static_cast<CInfoModify*>(self)->PassesFilter(r); };
+  if (AppendIndexRecords(data, length, keep, this, m_nodes) < 0) return false;
+  SortInfoIndexListData(0, 1);
+  return true;
+}
+
+int AppendIndexRecords(const char* data, int32_t length, bool (*keep)(const InfoIndex&, void*), void* context,
+                       CZiXunInfoIndexArray& nodes) {
+  if (!data || length <= 16 || (length - 16) % 256 != 0) return -1;
   const int count = (length - 16) / 256;
+  int added = 0;
   for (int i = 0; i < count; ++i) {
     InfoIndex record;
     std::memcpy(&record, data + 16 + 256 * i, sizeof record);
-    if (InfoIndexField::ItemId(record) == -1 || !PassesFilter(record)) continue;
-    m_nodes.Add(new tagZiXunInfoIndexNode(InfoIndexField::ItemId(record), &record, i));
+    if (InfoIndexField::ItemId(record) == -1 || (keep && !keep(record, context))) continue;
+    nodes.Add(new tagZiXunInfoIndexNode(InfoIndexField::ItemId(record), &record, i));
+    ++added;
   }
-  SortInfoIndexListData(0, 1);
-  return true;
+  return added;
 }
 
 bool CInfoModify::ComboData(int id, DWORD_PTR& data) {

@@ -155,6 +155,12 @@ void ShowInfoModifyWindow(CWnd* parent);
 std::vector<uint8_t> BuildRepublishPayload(const InfoIndex& listed, int32_t status, const CString& content,
                                            const CInfoAttachmentList& attachments, int64_t now);
 
+// The records of an index answer (a 16-byte head, whole 256-byte records) with an id that
+// pass keep, appended to nodes with their place in the answer; -1 (nothing added) for an
+// answer of another size, else the records added.
+int AppendIndexRecords(const char* data, int32_t length, bool (*keep)(const InfoIndex&, void*), void* context,
+                       CZiXunInfoIndexArray& nodes);
+
 // A name a server gives an attachment as a plain file name: cut after the last separator;
 // empty, ".", "..", a drive or a control character give "附件<n>".
 CString PlainAttachmentName(const CString& name, int n);
