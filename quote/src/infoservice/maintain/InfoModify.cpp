@@ -324,6 +324,8 @@ void CInfoModify::ToggleToolBar() {
   m_pEditor->MoveEditor(m_editorRect.left, top, m_editorRect.Width(), m_editorRect.bottom - top, SWP_NOZORDER);
 }
 
+bool CInfoModify::ToolBarShown() const { return m_pToolBar && m_pToolBar->IsWindowVisible(); }
+
 void CInfoModify::OnEditorToolCommand(UINT id) {
   if (m_pToolBar) m_pToolBar->OnToolCommand(id);
 }

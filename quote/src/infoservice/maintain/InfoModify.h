@@ -63,6 +63,7 @@ class CInfoModify : public CZetBaseDialog {
   const CZiXunInfoIndexArray& Nodes() const { return m_nodes; }
   CHtmlEditor* Editor() const { return m_pEditor; }
   CHyperToolBar* ToolBar() const { return m_pToolBar; }
+  bool ToolBarShown() const;
   uint32_t Key() const { return m_key.Get(); }
   uint8_t IndexPacket() const { return m_cIndexPacket; }
   // The index answers of the last request that have come in.

@@ -494,6 +494,66 @@ TEST_F(MaintainWindow, ServerNamesAreSavedAsPlainNames) {
   }
 }
 
+// A content of two attachment names: the item's text, CR LF, two 82-byte name entries.
+std::string Content(const char* html, std::vector<std::string> names) {
+  std::string s = std::string(html) + "\r\n";
+  for (const std::string& n : names) {
+    std::string entry(80, '\0');
+    entry.replace(0, n.size(), n);
+    s += entry + "\r\n";
+  }
+  return s;
+}
+
+TEST_F(MaintainWindow, AnOpenedItemFetchesItsAttachmentsInTurnAndAuditWaitsForThem) {
+  CInfoModify* w = Open();
+  ASSERT_NE(w, nullptr);
+  Item it;
+  it.annexes = 2;
+  Feed(w, {it});
+  ASSERT_EQ(w->TitleList().GetItemCount(), 1);
+  w->OnListDataSelMsg(21, (LPARAM)w->Nodes()[0]);
+  const std::string content = Content("<P>正文</P>", {"一.txt", "二.txt"});
+  w->OnContentData(content.data(), (int32_t)content.size());
+  ASSERT_EQ(w->Attachments().GetCount(), 2);
+  EXPECT_TRUE(w->Attachments().Downloading()) << "a download of all, whatever the first request gave";
+  char plain[64] = {};
+  ::GetDlgItemTextA(w->m_hWnd, IDC_MOD_PLAIN, plain, sizeof plain);
+  EXPECT_STREQ(plain, "<P>正文</P>");
+
+  // Not all here: the audit asks to fetch them and audits nothing.
+  SelectAll(w);
+  {
+    kr::UiScript script;
+    script.MsgBox(IDNO);
+    w->DoOperation(IDC_MOD_AUDIT);
+  }
+  EXPECT_TRUE(Told("操作需要下载所有的附件，请确认是否需要自动下载？"));
+  EXPECT_EQ(StatusAt(w, 0), 0);
+
+  auto arrive = [&](int32_t id, const std::string& bytes) {
+    Delivery d = Answer(0x0507, w->Key(), w->Attachments().PacketIndex(), bytes);
+    const std::string path = "301\\" + std::to_string(id);
+    std::memcpy(&d.bytes[228], path.c_str(), path.size() + 1);
+    return w->OnInfoAnswer(&d);
+  };
+  EXPECT_EQ(arrive(7000, "甲"), 1);
+  EXPECT_TRUE(w->Attachments().Downloading());
+  EXPECT_EQ(arrive(7001, "乙乙"), 1);
+  EXPECT_FALSE(w->Attachments().Downloading()) << "ended at the item's count";
+  EXPECT_EQ(w->Attachments().At(1)->m_nLength, 4u);
+  const std::string row = (LPCSTR)w->AttachmentList().GetItemText(1, 0);
+  EXPECT_NE(row.find("   二.txt    [0.004 KB]"), std::string::npos) << row;
+  EXPECT_EQ(row.find("1970年"), 0u) << "the id read as the local time";
+
+  {
+    kr::UiScript script;
+    script.MsgBox(IDYES);
+    w->DoOperation(IDC_MOD_AUDIT);
+  }
+  EXPECT_EQ(StatusAt(w, 0), 5) << "all here: audited";
+}
+
 TEST_F(MaintainWindow, RowColoursAndTheMenu) {
   EXPECT_EQ(CInfoModify::StatusColor(0x6), RGB(200, 200, 0)) << "voided before deleted";
   EXPECT_EQ(CInfoModify::StatusColor(9), RGB(255, 0, 0)) << "returned before audited";
@@ -515,6 +575,21 @@ TEST_F(MaintainWindow, RowColoursAndTheMenu) {
     w->SendMessage(WM_COMMAND, ID_MOD_AUDIT, 0);
   }
   EXPECT_EQ(StatusAt(w, 0), 5) << "the menu's 审核发布 is the button's";
+  // The first toggle shows the editor's bar, the second hides it again.
+  ASSERT_NE(w->ToolBar(), nullptr);
+  EXPECT_FALSE(w->ToolBarShown());
+  w->SendMessage(WM_COMMAND, ID_MOD_TOGGLE_BAR, 0);
+  EXPECT_TRUE(w->ToolBarShown());
+  w->SendMessage(WM_COMMAND, ID_MOD_TOGGLE_BAR, 0);
+  EXPECT_FALSE(w->ToolBarShown());
+  // The keyword filter asks first; No leaves it off.
+  w->CheckDlgButton(IDC_MOD_BY_KEYWORD, BST_CHECKED);
+  {
+    kr::UiScript script;
+    script.MsgBox(IDNO);
+    w->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MOD_BY_KEYWORD, BN_CLICKED), 0);
+  }
+  EXPECT_EQ(w->IsDlgButtonChecked(IDC_MOD_BY_KEYWORD), (UINT)BST_UNCHECKED);
   EXPECT_TRUE(w->IsWindowVisible());
   w->SendMessage(WM_COMMAND, ID_MOD_EXIT, 0);
   EXPECT_FALSE(w->IsWindowVisible());
