@@ -115,8 +115,13 @@ class MaintainOnSimulator : public clientsim::ClientFixture<Quiet> {
   }
   void LogInAs(const char* user, const char* password, int32_t sender) {
     if (logins++ > 0) {
+      // The last login's connection closed on both sides before the next one starts.
+      const int ended = sim.Count("ended");
       DisconnectAllConnections();
-      ASSERT_TRUE(PumpUntil([&] { return sim.Count("ended") >= logins - 1; })) << sim.Dump();
+      ASSERT_TRUE(PumpUntil([&] {
+        CCommunicationDllConnect* c = GetCommDataManager()->GetCommByID(COMM_SRV_QUOTES);
+        return sim.Count("ended") > ended && (!c || !c->IsConnect());
+      })) << sim.Dump();
     }
     clientsim::WriteSimSettings(clientPort, "127.0.0.1", user, password);
     if (CCommunicationDllConnect* c = GetCommDataManager()->GetCommByID(COMM_SRV_QUOTES)) c->DqtSetCommOptions(4);
