@@ -12,6 +12,7 @@
 #include <string>
 
 #include "client_sim_fixture.h"
+#include "frame/KqChildFrame.h"
 #include "htmleditor/CHtmlEditor.h"
 #include "info/dialogs/info_dialogs_res.h"
 #include "infoservice/items/InfoItemPackets.h"
@@ -130,8 +131,14 @@ class MaintainOnSimulator : public clientsim::ClientFixture<Quiet> {
     ASSERT_TRUE(PumpUntil([&] { return sim.Count(std::string("login of ") + user + " accepted") > before; }))
         << sim.Dump();
     ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0; })) << sim.Dump();
-    // The rights block of this login, not the one before.
-    ASSERT_TRUE(PumpUntil([&] { return CKqBaseMainFrame::m_sSrvCheckInfo.m_nSender == sender; })) << sim.Dump();
+    // The rights block of this login, not the one before, and a connection that takes
+    // requests again (the client drops them while a login is being set up).
+    ASSERT_TRUE(PumpUntil([&] {
+      CommThreadData* thread = nullptr;
+      CCommunicationDllConnect* c = GetCommDataManager()->GetConnectedByID(COMM_SRV_QUOTES, &thread);
+      return CKqBaseMainFrame::m_sSrvCheckInfo.m_nSender == sender && IsSendDataEnabled() && c && c->IsConnect() &&
+             (!thread || thread->IsLoginID(COMM_SRV_QUOTES));
+    })) << sim.Dump();
   }
   CInfoSend* OpenPublishing() {
     main->SendMessage(WM_COMMAND, 28694, 0);
@@ -303,13 +310,17 @@ TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
 
   // The editor sees his item returned; the audit is not his to make.
   LogInAs("editor", "editor-pw", 501);
-  CInfoSend* send = OpenPublishing();
+  // Shown again, the window asks for its base data on the new connection: once the server
+  // has the request, the connection carries the list requests too.
+  const int asked = sim.Count("information text action \"getoperator\"");
+  CInfoModify* again = OpenMaintenance();
+  ASSERT_EQ(again, w) << "one window, shown again";
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("information text action \"getoperator\"") > asked; })) << sim.Dump();
+  CInfoSend* send = CInfoSend::Instance();
   ASSERT_NE(send, nullptr);
   Click(send, IDC_SEND_REFRESH);
   ASSERT_TRUE(PumpUntil([&] { return Text(send->m_hWnd, IDC_SEND_RETURNED) == "存在退回资讯  [个数:1]"; }))
       << sim.Dump() << Text(send->m_hWnd, IDC_SEND_RETURNED);
-  CInfoModify* again = OpenMaintenance();
-  ASSERT_EQ(again, w) << "one window, shown again";
   EXPECT_FALSE(w->GetDlgItem(IDC_MOD_AUDIT)->IsWindowEnabled()) << "the editor's rights now";
   Refresh(w);
   const int fresh = RowOf(list, "[早间快讯] 今日要闻", "未审核");
