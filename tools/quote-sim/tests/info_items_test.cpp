@@ -120,6 +120,34 @@ TEST_F(ItemStore, StatusChangesStayWithinTheAccountsRights) {
   EXPECT_FALSE(store.Update(Reader(StatusChange(unknown, 4)), Account(0x10000000), line)) << "not the store's";
 }
 
+// A reviewer's audit voids the listed item and files a copy with status 1 (8 for a return)
+// that stays the author's; only an account with the audit right may file such a copy.
+TEST_F(ItemStore, AReviewedCopyIsFiledForTheAuthorAndTheOriginalKeepsItsStatus) {
+  const StoredItem fresh = store.Items().at(1);
+  std::string line;
+  ASSERT_TRUE(store.Update(Reader(StatusChange(fresh, 5)), Account(0x20000000, 9), line));
+  EXPECT_EQ(store.Items().at(fresh.id).status, 5) << line;
+  EXPECT_EQ(store.Items().at(fresh.id).auditor, 9);
+  Bytes copy = Publication("[早间快讯] 审核后的", "a.txt", "b", 77);
+  auto mark = [&](int32_t status, int32_t original) {
+    Writer w(copy.size());
+    w.raw(0, copy.data(), copy.size()).i32(20 + 4 + 203, status).i32(20 + 4 + 199, original);
+    return w.take();
+  };
+  Bytes answer;
+  const size_t before = store.Items().size();
+  EXPECT_FALSE(store.Publish(Reader(mark(1, fresh.id)), Account(0x40000000, 501), answer, line));
+  EXPECT_EQ(line, "publication refused: the account may not audit");
+  EXPECT_FALSE(store.Publish(Reader(mark(1, 999)), Account(0x20000000, 9), answer, line));
+  EXPECT_EQ(store.Items().size(), before);
+  ASSERT_TRUE(store.Publish(Reader(mark(8, fresh.id)), Account(0x20000000, 9), answer, line)) << line;
+  const StoredItem& filed = store.Items().rbegin()->second;
+  EXPECT_EQ(filed.status, 8);
+  EXPECT_EQ(filed.publisher, fresh.publisher) << "the author's own";
+  EXPECT_EQ(filed.auditor, 9);
+  EXPECT_EQ(store.Items().at(fresh.id).status, 5);
+}
+
 TEST_F(ItemStore, TheStoreFileKeepsTheItemsAndABrokenOneIsRefused) {
   char dir[] = "/tmp/info_items_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);

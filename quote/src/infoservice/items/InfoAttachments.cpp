@@ -41,6 +41,15 @@ bool CInfoAttachmentList::IsReturnedInformation(const CString& name) {
 
 CString CInfoAttachmentList::RowText(const tagZiXunNoticeAnnexInfo* block) const {
   CString text;
+  if (m_options.datedRows && !(block->m_cNumber & kNotFetched) && block->m_cNumber != 0) {
+    const time_t t = (time_t)block->m_nIdOrTimeLow;
+    struct tm local {};
+    localtime_r(&t, &local);
+    text.Format("%04d年%02d月%02d日 %02d:%02d:%02d   %s    [%.3f KB]", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, (LPCSTR)NameOf(block),
+                block->m_nLength / 1024.0);
+    return text;
+  }
   text.Format("%s    [%.3f KB]", (LPCSTR)NameOf(block), block->m_nLength / 1024.0);
   return text;
 }
@@ -149,6 +158,20 @@ void CInfoAttachmentList::AddPlaceholders(CInfoAnnexArray& annexes) {
   Renumber();
 }
 
+void CInfoAttachmentList::AppendBlock(tagZiXunNoticeAnnexInfo* block) {
+  if (!block) return;
+  m_records.Add(block);
+  m_nTotal += block->m_nLength;
+  if (m_pList && m_pList->GetSafeHwnd()) m_pList->InsertItem(m_pList->GetItemCount(), RowText(block), 0);
+  Renumber();
+}
+
+int32_t CInfoAttachmentList::NextAttachmentId(int64_t candidate) {
+  static int32_t s_lastId = 0;
+  s_lastId = std::max((int32_t)candidate, s_lastId + 1);
+  return s_lastId;
+}
+
 BOOL CInfoAttachmentList::RequestAttach(int row) {
   try {
     if (row < 0 || row >= m_records.GetSize() || m_records[row] == nullptr) return FALSE;
@@ -235,7 +258,6 @@ BOOL CInfoAttachmentList::OnAttachmentData(const CString& echoedPath, const char
 
 BOOL CInfoAttachmentList::CollectForPublication(int64_t now, std::vector<InfoPublishAttachment>& sent,
                                                int& considered) const {
-  static int32_t s_lastId = 0;
   sent.clear();
   considered = (int)std::min<INT_PTR>(m_records.GetSize(), kPublishSlots);
   std::vector<InfoPublishAttachment> picked;
@@ -245,10 +267,7 @@ BOOL CInfoAttachmentList::CollectForPublication(int64_t now, std::vector<InfoPub
     if ((a->m_cNumber & kNotFetched) || a->m_nLength == 0) return FALSE;
     picked.push_back({a, 0});
   }
-  for (size_t k = 0; k < picked.size(); ++k) {
-    s_lastId = std::max((int32_t)(now + (int64_t)k), s_lastId + 1);
-    picked[k].id = s_lastId;
-  }
+  for (size_t k = 0; k < picked.size(); ++k) picked[k].id = NextAttachmentId(now + (int64_t)k);
   sent.swap(picked);
   return TRUE;
 }

@@ -21,6 +21,8 @@ struct InfoAttachmentOptions {
   bool stopAtRowCount = true;
   // An attachment that arrives outside a download of all is opened at once.
   bool openOnArrival = false;
+  // Rows of fetched attachments begin with their local date and time.
+  bool datedRows = false;
 };
 
 class CInfoAttachmentList {
@@ -45,6 +47,8 @@ class CInfoAttachmentList {
   void ClearAttachments();
   // One row per placeholder of a parsed content (taken over from annexes).
   void AddPlaceholders(CInfoAnnexArray& annexes);
+  // A block made here (taken over) as the last row, whatever the count.
+  void AppendBlock(tagZiXunNoticeAnnexInfo* block);
 
   // Opens a fetched row's bytes, or asks the server for them; TRUE when a request went.
   BOOL RequestAttach(int row);
@@ -72,6 +76,8 @@ class CInfoAttachmentList {
   // given out before in this process). FALSE, nothing to send, when a row's bytes have not
   // been fetched yet. considered: the rows looked at.
   BOOL CollectForPublication(int64_t now, std::vector<InfoPublishAttachment>& sent, int& considered) const;
+  // An attachment id from the clock's second, above every one given out in this process.
+  static int32_t NextAttachmentId(int64_t candidate);
 
  private:
   CString RowText(const tagZiXunNoticeAnnexInfo* block) const;

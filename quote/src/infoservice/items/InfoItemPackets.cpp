@@ -12,6 +12,8 @@
 #include <string>
 
 #include "frame/KqChildFrame.h"
+#include "net/CommDispatch.h"
+#include "net/CommSend.h"
 
 std::vector<uint8_t> BuildInfoPacket(uint16_t type, const void* payload, int32_t length) {
   if (payload == nullptr || length < 1) return {};
@@ -294,4 +296,34 @@ BOOL PickAttachmentFile(void*& buffer, int32_t& length, CString& name, CWnd* own
   const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
   name = path.Mid(slash + 1);
   return TRUE;
+}
+
+void SendCompositeInfoRequest(const std::vector<std::vector<uint8_t>>& requests) {
+  if (requests.empty()) return;
+  size_t total = 18 + 2 * requests.size();
+  for (const auto& r : requests) total += r.size();
+  std::vector<uint8_t> composite(total, 0);
+  const uint16_t type = 0x8FFE, count = (uint16_t)requests.size();
+  std::memcpy(composite.data(), &type, 2);
+  std::memcpy(composite.data() + 16, &count, 2);
+  size_t at = 18 + 2 * requests.size();
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const uint16_t n = (uint16_t)requests[i].size();
+    std::memcpy(composite.data() + 18 + 2 * i, &n, 2);
+    std::memcpy(composite.data() + at, requests[i].data(), n);
+    at += n;
+  }
+  SendCommRequest(composite.data(), (int)composite.size(), 1, 1);
+}
+
+const char* InfoItemAnswerData(const CNI_ReceiveData* record, uint32_t key, uint8_t& index, int32_t& length) {
+  if (!record || !record->m_pData || record->m_nReceived < 420) return nullptr;
+  const BYTE* p = record->m_pData;
+  uint32_t owner = 0;
+  std::memcpy(&owner, p + 4, 4);
+  if (owner != key) return nullptr;
+  std::memcpy(&length, p + 416, 4);
+  if (length < 0 || (uint64_t)length > (uint64_t)record->m_nReceived - 420) return nullptr;
+  index = p[2];
+  return reinterpret_cast<const char*>(p + 420);
 }

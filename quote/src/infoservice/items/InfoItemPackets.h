@@ -38,6 +38,15 @@ void SendInfoPacket(uint16_t type, const void* payload, int32_t length);
 // record; nothing for no record or a negative position.
 void SendInfoItemOperation(const InfoIndex* record, int32_t position, uint32_t operation);
 
+// Joins the requests into one composite request (0x8FFE: the head, the count, each length,
+// the requests) and sends it through the quote connection; nothing for none.
+void SendCompositeInfoRequest(const std::vector<std::vector<uint8_t>>& requests);
+struct CNI_ReceiveData;
+// The data (length at 416, bytes from 420) of an index, content or attachment answer
+// addressed to key, with its packet-index byte; null for another key or a length that
+// runs past the bytes received.
+const char* InfoItemAnswerData(const CNI_ReceiveData* record, uint32_t key, uint8_t& index, int32_t& length);
+
 // An attachment of a content answer: a block of NewAnnexBlock (owned, freed as bytes).
 using CInfoAnnexArray = CArray<tagZiXunNoticeAnnexInfo*, tagZiXunNoticeAnnexInfo*>;
 void FreeInfoAnnexes(CInfoAnnexArray& annexes);

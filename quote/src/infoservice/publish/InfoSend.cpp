@@ -413,21 +413,7 @@ void CInfoSend::RequestIndexList() {
     if (packet && length > 0) requests.emplace_back(packet, packet + length);
     delete[] packet;
   }
-  if (requests.empty()) return;
-  size_t total = 18 + 2 * requests.size();
-  for (const auto& r : requests) total += r.size();
-  std::vector<uint8_t> composite(total, 0);
-  const uint16_t type = 0x8FFE, count = (uint16_t)requests.size();
-  std::memcpy(composite.data(), &type, 2);
-  std::memcpy(composite.data() + 16, &count, 2);
-  size_t at = 18 + 2 * requests.size();
-  for (size_t i = 0; i < requests.size(); ++i) {
-    const uint16_t n = (uint16_t)requests[i].size();
-    std::memcpy(composite.data() + 18 + 2 * i, &n, 2);
-    std::memcpy(composite.data() + at, requests[i].data(), n);
-    at += n;
-  }
-  SendCommRequest(composite.data(), (int)composite.size(), 1, 1);
+  SendCompositeInfoRequest(requests);
 }
 
 LRESULT CInfoSend::OnInfoAnswer(const CNI_ReceiveData* record) {
@@ -452,14 +438,10 @@ LRESULT CInfoSend::OnInfoAnswer(const CNI_ReceiveData* record) {
     return 1;
   }
   if (type != kInfoCategoryIndex && type != 0x0501 && type != kInfoItemContent && type != kInfoItemAttachment) return 0;
-  uint32_t key = 0;
-  std::memcpy(&key, p + 4, 4);
-  if (key != m_key.Get() || record->m_nReceived < 420) return 0;
-  const uint8_t index = p[2];
+  uint8_t index = 0;
   int32_t n = 0;
-  std::memcpy(&n, p + 416, 4);
-  if (n < 0 || (uint64_t)n > (uint64_t)record->m_nReceived - 420) return 0;
-  const char* data = reinterpret_cast<const char*>(p + 420);
+  const char* data = InfoItemAnswerData(record, m_key.Get(), index, n);
+  if (!data) return 0;
   if (type == kInfoItemAttachment) {
     if (index != m_attachments.PacketIndex()) return 0;
     const auto* head = reinterpret_cast<const InfoRequestPacket*>(p);

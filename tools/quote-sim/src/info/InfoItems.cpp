@@ -210,8 +210,12 @@ bool InfoItemStore::AttachmentAnswer(const Reader& r, Bytes& out) const {
 
 bool InfoItemStore::Publish(const Reader& p, const InfoAccount& account, Bytes& answer, std::string& line) {
   constexpr size_t kBody = 20;
-  if (!((uint32_t)account.attribute & (kPublishRight | kHeadOffice))) {
-    line = "publication refused: the account may not publish";
+  const uint32_t rights = (uint32_t)account.attribute;
+  // A reviewer's copy of an audited (1) or returned (8) item names the item it replaces.
+  const int32_t claimed = p.has(kBody + 4, kRecord) ? p.sub(kBody + 4, kRecord).i32(203) : 0;
+  const bool review = claimed == 1 || claimed == 8;
+  if (review ? !(rights & (kAuditRight | kHeadOffice)) : !(rights & (kPublishRight | kHeadOffice))) {
+    line = review ? "publication refused: the account may not audit" : "publication refused: the account may not publish";
     return false;
   }
   const uint32_t payload = p.u32(4);
@@ -249,6 +253,18 @@ bool InfoItemStore::Publish(const Reader& p, const InfoAccount& account, Bytes& 
   it.grades = rec.i32(207);
   it.department = account.department;
   it.publisher = account.sender;
+  if (review) {
+    const auto original = m_items.find(rec.i32(199));
+    if (original == m_items.end()) {
+      line = "publication refused: the reviewed item " + std::to_string(rec.i32(199)) + " is not in the store";
+      return false;
+    }
+    // The copy stays the author's; the original keeps the status its update gave it.
+    it.status = claimed;
+    it.department = original->second.department;
+    it.publisher = original->second.publisher;
+    it.auditor = account.sender;
+  }
   it.title = title.substr(0, 63);
   it.content.assign(reinterpret_cast<const char*>(b.data()) + 284, textLength);
   size_t at = 284 + textLength;
@@ -272,7 +288,9 @@ bool InfoItemStore::Publish(const Reader& p, const InfoAccount& account, Bytes& 
   w.u16(0, 0x0C06).u16(16, 0xFFFF);
   answer = w.take();
   line = "publication " + std::to_string(it.id) + " filed under " + std::to_string(category) + " \"" + it.title +
-         "\" with " + std::to_string(ids.size()) + " attachments" + (error.empty() ? "" : " (" + error + ")");
+         "\" with " + std::to_string(ids.size()) + " attachments" +
+         (review ? " as status " + std::to_string(claimed) + " of " + std::to_string(rec.i32(199)) : "") +
+         (error.empty() ? "" : " (" + error + ")");
   return true;
 }
 
@@ -293,7 +311,8 @@ bool InfoItemStore::Update(const Reader& p, const InfoAccount& account, std::str
   if (rights & kHeadOffice) allowed = true;
   else if (changed != 0 || grades != it.grades) {
     int32_t mine = 0;
-    if (rights & kAuditRight) mine |= 0x1 | 0x8;
+    // Auditing and returning void the reviewed item: its copy is published instead.
+    if (rights & kAuditRight) mine |= 0x1 | 0x8 | ((status & (0x1 | 0x8)) ? 0x4 : 0);
     if (rights & kDeleteRight) mine |= 0x2;
     const bool ownVoid = it.publisher == account.sender && it.department == account.department && it.status == 0 &&
                          status == 0x4;

@@ -852,7 +852,12 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
       if (type != 0x0504 && InfoItemStore::IsStoreRequest(r))
         if (InfoItemStore* items = PreparedItems(m_settings, client, m_log)) {
           Bytes b;
-          if (type != 0x0503) out.push_back(items->IndexAnswer(r));
+          if (type != 0x0503) {
+            out.push_back(items->IndexAnswer(r));
+            const Reader answer(out.back());
+            m_log("information items of \"" + r.text(36, 128) + "\" listed (" +
+                  std::to_string(answer.size() >= 420 ? (answer.i32(416) - 16) / 256 : 0) + ")");
+          }
           else if (items->ContentAnswer(r, b)) out.push_back(std::move(b));
           else m_log("information item \"" + r.text(228, 192) + "\" not in the store, no answer");
           return;
