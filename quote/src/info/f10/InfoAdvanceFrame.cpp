@@ -76,6 +76,8 @@ BOOL CInfoAdvanceFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
   for (CInfoAdvanceViewBase* v : m_views)
     if (!v) return FALSE;
   LoadPageDefine();
+  // The views and their module pages take the frame's answers from its page list.
+  for (CInfoAdvanceViewBase* v : m_views) AddPageView(v);
   for (int i = 0; i < 4; ++i) m_views[i]->BuildModuleTable(kPositions[i]);
   m_pSplitA->LoadPanes();
   m_pSplitB->LoadPanes();

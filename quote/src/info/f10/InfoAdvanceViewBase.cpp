@@ -157,6 +157,7 @@ CViewCutPage* CInfoAdvanceViewBase::OnPageCommand(int nCommandId, int, int) {
   *page->GetPageInfo() = info;
   page->AddViewStyle(0x20006 | (m_nPosition == kBottomLeft ? 0x10000 : 0), 0);
   page->CreatePage(&info, 1, 1, nullptr, 0);
+  if (CKqChildFrame* frame = GetChildFrame()) frame->AddPageView(page);
   UpdateTabStrips(16);
   return page;
 }

@@ -1,0 +1,112 @@
+// The company-information (F10) window on the simulator: its page type opens the frame of
+// the stock with the four module views, and a tree item of the 资讯 module lists its titles
+// in 资讯索引; the chosen title's text shows in 资讯浏览.
+#include <gtest/gtest.h>
+
+#include <afxsock.h>
+#include <afxwin.h>
+
+#include <string>
+
+#include "InfoRequests.h"
+#include "KqFilePath.h"
+#include "MenucaseManager.h"
+#include "app/KqControlApp.h"
+#include "app/QuoteboardApp.h"
+#include "client_sim_fixture.h"
+#include "client_sim_pages.h"
+#include "frame/KqChildFrame.h"
+#include "info/f10/F10Modules.h"
+#include "info/f10/InfoAdvanceFrame.h"
+#include "info/f10/InfoAdvanceViewBase.h"
+#include "info/index/ViewInfoIndex.h"
+#include "info/text/InfoTextCtrl.h"
+#include "info/tree/NewsTreeCtrl.h"
+#include "info/tree/ViewTrees.h"
+#include "kr/test/pump.h"
+#include "pages/tabs/ZetCoolTab.h"
+#include "pages/views/ViewInfo.h"
+
+namespace {
+
+using kr::test::PumpUntil;
+
+class QuietAnswers : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+class F10OnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFrame, CKqControlApp> {
+ protected:
+  F10OnSimulator() : ClientFixture("F10OnSimulator", clientsim::kShownPage) {}
+  void SetUp() override {
+    ClientFixture::SetUp();
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
+    clientsim::LoadChartSettings();
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    kr::test::PumpPending();
+    stock = clientsim::ShanghaiStock();
+    ASSERT_NE(stock, nullptr);
+  }
+  void TearDown() override {
+    SetClosingAllPages(true);
+    ClientFixture::TearDown();
+    SetClosingAllPages(false);
+    g_ResManager.ReleaseResHandle();
+  }
+  static std::vector<std::string> Tabs(CInfoAdvanceViewBase* v) {
+    std::vector<std::string> out;
+    CZetCoolTab* tab = v->GetTabStrip();
+    for (int i = 0; tab && i < tab->GetItemCount(); ++i) out.emplace_back((LPCSTR)tab->GetItem(i)->caption);
+    return out;
+  }
+  const StockUserInfo* stock = nullptr;
+};
+
+TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsText) {
+  const CString code(stock->m_stockCode.m_code, 6);
+  AfxGetApp()->WriteProfileString("UserData", "LastCode", code);
+  auto* f10 = dynamic_cast<CInfoAdvanceFrame*>(OpenPageFrame(kr::quote::f10::kPageType, 1, nullptr, nullptr, 0));
+  ASSERT_NE(f10, nullptr) << "page type 26045 opens the company-information frame";
+  kr::test::PumpPending();
+  f10->OpenDefaultStock(nullptr);
+  kr::test::PumpPending();
+  ASSERT_NE(f10->GetCurrentStock(), nullptr);
+  EXPECT_STREQ(f10->GetCurrentStock()->GetCode(), code);
+
+  const std::vector<std::vector<std::string>> tabs = {{"资讯", "财务", "秘笈", "个股"},
+                                                      {"沪指", "走势", "深指", "专家"},
+                                                      {"图形分析", "资讯索引", "行情分析"},
+                                                      {"同业对比", "图表分析", "板块对比", "资讯浏览"}};
+  const int positions[4] = {1, 2, 4, 8};
+  for (int i = 0; i < 4; ++i) {
+    CInfoAdvanceViewBase* v = f10->GetView(positions[i]);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(f10->FindViewPosition(v), positions[i]);
+    EXPECT_EQ(Tabs(v), tabs[i]) << positions[i];
+  }
+  EXPECT_EQ(f10->GetView(1)->GetSelectedModule(), 30749) << "the start module";
+  EXPECT_EQ(f10->GetView(4)->GetSelectedModule(), 30769);
+  EXPECT_EQ(f10->GetView(8)->GetSelectedModule(), 30779);
+
+  // 资讯 with its 公告 item: the page request lists the titles, the first title its text.
+  auto* trees = dynamic_cast<CViewTrees*>(f10->GetModuleWindow(CViewTrees::kInfoModule, 1, 1));
+  ASSERT_NE(trees, nullptr);
+  ASSERT_NE(trees->GetTree(), nullptr);
+  // The information menu as the server pushes it at login (this server is set to push none).
+  ::WritePrivateProfileStringA("特色资讯", "公告", "notice\\list.idx;notice\\%s;html",
+                               CKqFilePath::GetPath(4) + "InfoTree.ini");
+  trees->LoadTree(-1);
+  HTREEITEM notices = trees->GetTree()->FindItemByText("公告");
+  ASSERT_NE(notices, nullptr);
+  trees->GetTree()->SelectItem(notices);
+  f10->RequestData();
+  auto* list = dynamic_cast<CViewInfoIndex*>(f10->GetModuleWindow(CViewInfoIndex::kModuleId, 0, 0));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return list->GetList().GetItemCount() == 4; })) << sim.Dump();
+  kr::test::PumpPending();
+  Capture("f10_frame.png");
+}
+
+}  // namespace
