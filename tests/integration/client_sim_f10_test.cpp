@@ -66,7 +66,9 @@ class F10OnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFra
 
 TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsText) {
   const CString code(stock->m_stockCode.m_code, 6);
-  AfxGetApp()->WriteProfileString("UserData", "LastCode", code);
+  CWinApp* profile = AfxGetApp();
+  profile->WriteProfileString("UserData", "LastCode", code);
+  for (const char* key : {"LastView1", "LastView2", "LastView4", "LastView8"}) profile->WriteProfileString("UserData", key, nullptr);
   auto* f10 = dynamic_cast<CInfoAdvanceFrame*>(OpenPageFrame(kr::quote::f10::kPageType, 1, nullptr, nullptr, 0));
   ASSERT_NE(f10, nullptr) << "page type 26045 opens the company-information frame";
   kr::test::PumpPending();
@@ -104,7 +106,22 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
   f10->RequestData();
   auto* list = dynamic_cast<CViewInfoIndex*>(f10->GetModuleWindow(CViewInfoIndex::kModuleId, 0, 0));
   ASSERT_NE(list, nullptr);
-  EXPECT_TRUE(PumpUntil([&] { return list->GetList().GetItemCount() == 4; })) << sim.Dump();
+  ASSERT_TRUE(PumpUntil([&] { return list->GetList().GetItemCount() == 4; })) << sim.Dump();
+
+  // The list's choice asks 资讯浏览 for the title's text.
+  auto* browser = dynamic_cast<CViewInfo*>(f10->GetModuleWindow(CViewInfoIndex::kBrowserModule, 0, 0));
+  ASSERT_NE(browser, nullptr);
+  const auto* first = reinterpret_cast<const InfoIndex*>(list->GetList().GetItemData(0));
+  ASSERT_NE(first, nullptr);
+  const CString title(first->m_szTitle, (int)strnlen(first->m_szTitle, sizeof first->m_szTitle));
+  list->SendMessage(WM_USER + 10, 0, (LPARAM)first);
+  auto shown = [&] {
+    CString s;
+    if (browser->GetInfoText()) browser->GetInfoText()->GetWindowText(s);
+    return s;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return !title.IsEmpty() && shown().Find(title) >= 0; }))
+      << (LPCSTR)shown() << "\n" << sim.Dump();
   kr::test::PumpPending();
   Capture("f10_frame.png");
 }

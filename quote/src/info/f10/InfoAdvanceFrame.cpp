@@ -177,6 +177,7 @@ int CInfoAdvanceFrame::OpenDefaultStock(int*, PageViewInfo*, CRuntimeClass*, KqC
 
 void CInfoAdvanceFrame::RequestPages(const CArray<CViewCutPage*, CViewCutPage*>& pages, CViewCutPage* pSkipStock) {
   const int index = GetPacketIndex(1);
+  m_cPacketIndex = (uint8_t)index;
   RequestList requests;
   LengthList lengths;
   StockList stocks;
@@ -313,7 +314,8 @@ int CInfoAdvanceFrame::OnTreeIndexAnswer(LPARAM lRecord) {
   InfoAnswerHead head;
   std::memcpy(&head, rec->m_pData, sizeof head);
   if (head.m_nType != kIndexAnswers[0] && head.m_nType != kIndexAnswers[1]) return 0;
-  if (head.m_cIndex != (uint8_t)GetPacketIndex(0)) return 0;
+  // The frame's own last request: the process's index moves on with every other window's.
+  if (head.m_cIndex != m_cPacketIndex) return 0;
   CViewTrees* asker = nullptr;
   for (int module : kInfoTreeModules)
     if (auto* trees = dynamic_cast<CViewTrees*>(GetModuleWindow(module, 0, 0)))

@@ -61,5 +61,7 @@ class CInfoAdvanceFrame : public CChildFrame {
   // The instrument's key, not its record: a reloaded code table leaves nothing dangling.
   CodeInfo m_currentCode{};
   bool m_bHasStock = false;
+  // The packet index of the frame's last composite request.
+  uint8_t m_cPacketIndex = 0;
   CInfoAdvanceViewBase* m_views[4] = {nullptr, nullptr, nullptr, nullptr};
 };
