@@ -102,8 +102,14 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
   trees->LoadTree(-1);
   HTREEITEM notices = trees->GetTree()->FindItemByText("公告");
   ASSERT_NE(notices, nullptr);
-  trees->GetTree()->SelectItem(notices);
-  f10->RequestData();
+  // A click on the item, as the trader picks it.
+  CNewsTreeCtrl* tree = trees->GetTree();
+  tree->EnsureVisible(notices);
+  CRect itemRect;
+  ASSERT_TRUE(tree->GetItemRect(notices, &itemRect, TRUE));
+  tree->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(itemRect.left + 2, itemRect.CenterPoint().y));
+  tree->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(itemRect.left + 2, itemRect.CenterPoint().y));
+  EXPECT_EQ(tree->GetSelectedItem(), notices);
   auto* list = dynamic_cast<CViewInfoIndex*>(f10->GetModuleWindow(CViewInfoIndex::kModuleId, 0, 0));
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return list->GetList().GetItemCount() == 4; })) << sim.Dump();
