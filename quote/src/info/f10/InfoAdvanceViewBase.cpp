@@ -235,3 +235,9 @@ void CInfoAdvanceViewBase::OnDestroy() {
     }
   CKqTabManagerView::OnDestroy();
 }
+
+LRESULT CInfoAdvanceViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CKqTabManagerView::WindowProc(message, wParam, lParam);
+  if (message == WM_SIZE) LayoutTabs();
+  return result;
+}

@@ -55,6 +55,10 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
   LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam) override;
   void OnDestroy() override;
 
+ protected:
+  // The strip keeps its place while no module page is shown yet.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
   CInfoAdvanceFrame* Frame();
   // Hands the page the instrument it shows.
