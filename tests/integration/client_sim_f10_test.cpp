@@ -23,6 +23,9 @@
 #include "info/text/InfoTextCtrl.h"
 #include "info/tree/NewsTreeCtrl.h"
 #include "info/tree/ViewTrees.h"
+#include "info/InfoModule.h"
+#include "KqBourseInfo.h"
+#include "pages/splitpane/STSplitterWnd.h"
 #include "kr/test/pump.h"
 #include "pages/tabs/ZetCoolTab.h"
 #include "pages/views/ViewInfo.h"
@@ -61,19 +64,31 @@ class F10OnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFra
     for (int i = 0; tab && i < tab->GetItemCount(); ++i) out.emplace_back((LPCSTR)tab->GetItem(i)->caption);
     return out;
   }
+  // The page of type 26045 for the stock, its views on their saved or start modules.
+  CInfoAdvanceFrame* OpenF10(const StockUserInfo* of, int savedTopLeft = 0) {
+    CWinApp* profile = AfxGetApp();
+    profile->WriteProfileString("UserData", "LastCode", CString(of->m_stockCode.m_code, 6));
+    for (const char* key : {"LastView1", "LastView2", "LastView4", "LastView8"})
+      profile->WriteProfileString("UserData", key, nullptr);
+    if (savedTopLeft) profile->WriteProfileInt("UserData", "LastView1", savedTopLeft);
+    auto* f10 = dynamic_cast<CInfoAdvanceFrame*>(OpenPageFrame(kr::quote::f10::kPageType, 1, nullptr, nullptr, 0));
+    if (!f10) return nullptr;
+    kr::test::PumpPending();
+    f10->OpenDefaultStock(nullptr);
+    kr::test::PumpPending();
+    return f10;
+  }
+  static CString CodeOf(CViewCutPage* page) {
+    const PageViewInfo* info = page->GetPageInfo();
+    return CString(info->m_szCode, (int)strnlen(info->m_szCode, sizeof info->m_szCode));
+  }
   const StockUserInfo* stock = nullptr;
 };
 
 TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsText) {
   const CString code(stock->m_stockCode.m_code, 6);
-  CWinApp* profile = AfxGetApp();
-  profile->WriteProfileString("UserData", "LastCode", code);
-  for (const char* key : {"LastView1", "LastView2", "LastView4", "LastView8"}) profile->WriteProfileString("UserData", key, nullptr);
-  auto* f10 = dynamic_cast<CInfoAdvanceFrame*>(OpenPageFrame(kr::quote::f10::kPageType, 1, nullptr, nullptr, 0));
+  CInfoAdvanceFrame* f10 = OpenF10(stock);
   ASSERT_NE(f10, nullptr) << "page type 26045 opens the company-information frame";
-  kr::test::PumpPending();
-  f10->OpenDefaultStock(nullptr);
-  kr::test::PumpPending();
   ASSERT_NE(f10->GetCurrentStock(), nullptr);
   EXPECT_STREQ(f10->GetCurrentStock()->GetCode(), code);
 
@@ -130,6 +145,68 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
       << (LPCSTR)shown() << "\n" << sim.Dump();
   kr::test::PumpPending();
   Capture("f10_frame.png");
+}
+
+TEST_F(F10OnSimulator, OperationsChangeTheStockToggleThePanesAndRefuseAnIndex) {
+  // A saved module of another position falls back to the start module.
+  CInfoAdvanceFrame* f10 = OpenF10(stock, 30770);
+  ASSERT_NE(f10, nullptr);
+  EXPECT_EQ(f10->GetView(1)->GetSelectedModule(), 30749);
+  const CString code(stock->m_stockCode.m_code, 6);
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  ASSERT_TRUE(market && market->GetStockCount() > 1);
+  StockUserInfo* other = market->GetAt(0) == stock ? market->GetAt(1) : market->GetAt(0);
+  const CString otherCode(other->m_stockCode.m_code, 6);
+
+  CViewCutPage* sender = f10->GetModuleWindow(30749, 0, 0);
+  CViewCutPage* browser = f10->GetModuleWindow(30779, 0, 0);
+  ASSERT_TRUE(sender && browser);
+  EXPECT_EQ(CodeOf(browser), code);
+  InfoModuleOperation op;
+  op.m_hWnd = (uint32_t)(uintptr_t)sender->GetSafeHwnd();
+  op.m_pData = other;
+  op.m_wParam = 12;  // a change the other modules do not follow
+  EXPECT_EQ(f10->SendMessage(g_InfoModuleOperateMessage, 4, (LPARAM)&op), 1);
+  EXPECT_EQ(AfxGetApp()->GetProfileString("UserData", "LastCode", ""), otherCode);
+  EXPECT_EQ(CodeOf(browser), code);
+  op.m_wParam = 13;
+  EXPECT_EQ(f10->SendMessage(g_InfoModuleOperateMessage, 4, (LPARAM)&op), 1);
+  EXPECT_EQ(CodeOf(browser), otherCode);
+  EXPECT_EQ(f10->GetCurrentStock(), other);
+  op.m_hWnd = 0;  // no page view sent it
+  EXPECT_EQ(f10->SendMessage(g_InfoModuleOperateMessage, 4, (LPARAM)&op), 0);
+
+  // An index is refused and the instrument stays.
+  if (auto* index = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfoOnly("1A0001"))) {
+    EXPECT_EQ(f10->SetStock(index), 0);
+    EXPECT_EQ(f10->GetCurrentStock(), other);
+  }
+  EXPECT_EQ(f10->SetStock(nullptr), 0);
+
+  // The top-left view's maximise hides the bottom-left one and shows it again.
+  ST_SplitterWnd* left = f10->GetSplitter(1);
+  f10->MaximiseView(f10->GetView(1));
+  EXPECT_TRUE(left->IsPaneHidden(1));
+  f10->MaximiseView(f10->GetView(1));
+  EXPECT_FALSE(left->IsPaneHidden(1));
+  // 30792 hides the left column and shows it again; its menu item follows.
+  auto checked = [&] {
+    struct Probe : CCmdUI {
+      int state = -1;
+      void SetCheck(int n) override { state = n; }
+    } probe;
+    probe.m_nID = CInfoAdvanceFrame::kToggleLeftColumn;
+    f10->OnCmdMsg(probe.m_nID, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+    return probe.state;
+  };
+  EXPECT_EQ(checked(), 1);
+  f10->SendMessage(WM_COMMAND, CInfoAdvanceFrame::kToggleLeftColumn, 0);
+  EXPECT_TRUE(f10->GetSplitter(0)->IsPaneHidden(0));
+  EXPECT_EQ(checked(), 0);
+  kr::test::PumpPending();
+  Capture("f10_left_column_hidden.png");
+  f10->SendMessage(WM_COMMAND, CInfoAdvanceFrame::kToggleLeftColumn, 0);
+  EXPECT_FALSE(f10->GetSplitter(0)->IsPaneHidden(0));
 }
 
 }  // namespace

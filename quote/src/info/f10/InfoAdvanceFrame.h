@@ -47,9 +47,11 @@ class CInfoAdvanceFrame : public CChildFrame {
   ST_SplitterWnd* GetSplitter(int n) const { return n == 0 ? m_pSplitA : n == 1 ? m_pSplitB : m_pSplitC; }
   static constexpr UINT kToggleLeftColumn = 30792;
 
+  // The module commands 30749-30949: 30792 here, the others offered to the shown modules.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
  private:
   // Each page that is shown takes the instrument and adds its request; then one send.
