@@ -262,6 +262,9 @@ LRESULT CInfoAdvanceFrame::OnModuleOperation(WPARAM wParam, LPARAM lParam) {
         break;
       default: return 0;
     }
+    // The views that grew or moved lay out their strips and pages again.
+    for (CInfoAdvanceViewBase* v : m_views)
+      if (IsShown(v)) v->SetSize(CRect(), -1);
     if (shown) {
       CArray<CViewCutPage*, CViewCutPage*> pages;
       for (int p : kPositions)
