@@ -41,7 +41,13 @@ class QuietAnswers : public clientsim::NotifyWindow {
 
 class F10OnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFrame, CKqControlApp> {
  protected:
-  F10OnSimulator() : ClientFixture("F10OnSimulator", clientsim::kShownPage) {}
+  // Each test its own profile: the tests save the last modules, code and tree items.
+  F10OnSimulator() : ClientFixture(AppName(), clientsim::kShownPage) {}
+  static const char* AppName() {
+    static std::string name;
+    name = std::string("F10OnSimulator_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return name.c_str();
+  }
   void SetUp() override {
     ClientFixture::SetUp();
     ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
@@ -73,6 +79,9 @@ class F10OnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFra
     if (savedTopLeft) profile->WriteProfileInt("UserData", "LastView1", savedTopLeft);
     auto* f10 = dynamic_cast<CInfoAdvanceFrame*>(OpenPageFrame(kr::quote::f10::kPageType, 1, nullptr, nullptr, 0));
     if (!f10) return nullptr;
+    // The information modules address the active page frame, as the trader has it in front.
+    main->MDIActivate(f10);
+    if (!PumpUntil([&] { return main->MDIGetActive() == f10; })) return nullptr;
     kr::test::PumpPending();
     f10->OpenDefaultStock(nullptr);
     kr::test::PumpPending();

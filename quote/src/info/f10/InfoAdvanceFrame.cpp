@@ -244,23 +244,24 @@ LRESULT CInfoAdvanceFrame::OnModuleOperation(WPARAM wParam, LPARAM lParam) {
         }
         m_pSplitA->TogglePane(0);
         break;
-      case kTopLeft:
-        if (m_pSplitB->IsPaneHidden(1)) shown |= kBottomLeft;
-        m_pSplitB->TogglePane(1);
+      default: {
+        // A view's maximise toggles its partner in the same column: the row of the other one.
+        struct Toggle {
+          int position;
+          ST_SplitterWnd* split;
+          int partnerRow, partner;
+        } const toggles[] = {{kTopLeft, m_pSplitB, 1, kBottomLeft},
+                             {kBottomLeft, m_pSplitB, 0, kTopLeft},
+                             {kTopRight, m_pSplitC, 1, kBottomRight},
+                             {kBottomRight, m_pSplitC, 0, kTopRight}};
+        const Toggle* t = nullptr;
+        for (const Toggle& row : toggles)
+          if (row.position == position) t = &row;
+        if (!t) return 0;
+        if (t->split->IsPaneHidden(t->partnerRow)) shown |= t->partner;
+        t->split->TogglePane(t->partnerRow);
         break;
-      case kBottomLeft:
-        if (m_pSplitB->IsPaneHidden(0)) shown |= kTopLeft;
-        m_pSplitB->TogglePane(0);
-        break;
-      case kTopRight:
-        if (m_pSplitC->IsPaneHidden(1)) shown |= kBottomRight;
-        m_pSplitC->TogglePane(1);
-        break;
-      case kBottomRight:
-        if (m_pSplitC->IsPaneHidden(0)) shown |= kTopRight;
-        m_pSplitC->TogglePane(0);
-        break;
-      default: return 0;
+      }
     }
     // The views that grew or moved lay out their strips and pages again.
     for (CInfoAdvanceViewBase* v : m_views)

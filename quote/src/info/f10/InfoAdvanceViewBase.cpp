@@ -53,7 +53,12 @@ CInfoAdvanceViewBase::~CInfoAdvanceViewBase() {
   m_modules.RemoveAll();
 }
 
-CInfoAdvanceFrame* CInfoAdvanceViewBase::Frame() { return dynamic_cast<CInfoAdvanceFrame*>(GetActiveChildFrame(nullptr)); }
+// The frame the view sits in, whether or not it is the active one: a frame opened behind
+// another still selects its modules.
+CInfoAdvanceFrame* CInfoAdvanceViewBase::Frame() {
+  if (auto* own = dynamic_cast<CInfoAdvanceFrame*>(GetParentFrame())) return own;
+  return dynamic_cast<CInfoAdvanceFrame*>(GetActiveChildFrame(nullptr));
+}
 
 void CInfoAdvanceViewBase::BuildModuleTable(int nPosition) {
   if (!m_modules.IsEmpty()) return;
