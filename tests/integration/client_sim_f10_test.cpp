@@ -79,13 +79,17 @@ class F10OnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFra
     if (savedTopLeft) profile->WriteProfileInt("UserData", "LastView1", savedTopLeft);
     auto* f10 = dynamic_cast<CInfoAdvanceFrame*>(OpenPageFrame(kr::quote::f10::kPageType, 1, nullptr, nullptr, 0));
     if (!f10) return nullptr;
-    // The information modules address the active page frame, as the trader has it in front.
-    main->MDIActivate(f10);
-    if (!PumpUntil([&] { return main->MDIGetActive() == f10; })) return nullptr;
+    if (!InFront(f10)) return nullptr;
     kr::test::PumpPending();
     f10->OpenDefaultStock(nullptr);
     kr::test::PumpPending();
     return f10;
+  }
+  // Answers go to the active page frame and the information modules address it: the frame is
+  // brought in front as the trader has it (the fixture's own page may come forward late).
+  bool InFront(CFrameWnd* f) {
+    main->MDIActivate(f);
+    return PumpUntil([&] { return main->MDIGetActive() == f; });
   }
   static CString CodeOf(CViewCutPage* page) {
     const PageViewInfo* info = page->GetPageInfo();
@@ -127,6 +131,7 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
   HTREEITEM notices = trees->GetTree()->FindItemByText("公告");
   ASSERT_NE(notices, nullptr);
   // A click on the item, as the trader picks it.
+  ASSERT_TRUE(InFront(f10));
   CNewsTreeCtrl* tree = trees->GetTree();
   tree->EnsureVisible(notices);
   CRect itemRect;
@@ -136,7 +141,8 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
   EXPECT_EQ(tree->GetSelectedItem(), notices);
   auto* list = dynamic_cast<CViewInfoIndex*>(f10->GetModuleWindow(CViewInfoIndex::kModuleId, 0, 0));
   ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return list->GetList().GetItemCount() == 4; })) << sim.Dump();
+  ASSERT_TRUE(PumpUntil([&] { return list->GetList().GetItemCount() == 4; }))
+      << "active: " << (main->MDIGetActive() == f10) << "\n" << sim.Dump();
 
   // The list's choice asks 资讯浏览 for the title's text.
   auto* browser = dynamic_cast<CViewInfo*>(f10->GetModuleWindow(CViewInfoIndex::kBrowserModule, 0, 0));
