@@ -25,7 +25,7 @@ inline bool OpenPagesByType(CKqControlApp& app, CKqChildFrame* frame) {
   int count = 0;
   const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
   for (int i = 0; i < count; ++i) {
-    auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+    auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), rows[i].frameClass ? rows[i].frameClass : RUNTIME_CLASS(CChildFrame),
                                       rows[i].viewClass);
     app.AddDocTemplate(t);
     app.GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);

@@ -52,7 +52,7 @@ inline void AddPageTemplates(CWinApp& app) {
   int count = 0;
   const kr::quote::PageTemplateRow* rows = kr::quote::PageTemplateRows(&count);
   for (int i = 0; i < count; ++i) {
-    auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+    auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), rows[i].frameClass ? rows[i].frameClass : RUNTIME_CLASS(CChildFrame),
                                       rows[i].viewClass);
     app.AddDocTemplate(t);
     static_cast<CKqDocManager*>(app.m_pDocManager)->RegisterTemplateType(rows[i].pageType, t);

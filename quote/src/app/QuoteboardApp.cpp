@@ -189,7 +189,7 @@ void CQuoteboardApp::RegisterPageTemplates() {
   int count = 0;
   const PageTemplateRow* rows = PageTemplateRows(&count);
   for (int i = 0; i < count; ++i) {
-    auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), RUNTIME_CLASS(CChildFrame),
+    auto* t = new CKqMultiDocTemplate(IDR_QUOTEBOARD_PAGE, RUNTIME_CLASS(CQuoteboardDoc), rows[i].frameClass ? rows[i].frameClass : RUNTIME_CLASS(CChildFrame),
                                       rows[i].viewClass);
     AddDocTemplate(t);
     GetKqDocManager()->RegisterTemplateType(rows[i].pageType, t);

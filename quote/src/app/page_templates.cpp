@@ -1,6 +1,8 @@
 // The page template table: one row per page id, the order of registration.
 #include "app/page_templates.h"
 
+#include "info/f10/InfoAdvanceFrame.h"
+#include "info/f10/InfoAdvanceViewBase.h"
 #include "pages/StandInViews.h"
 
 namespace kr::quote {
@@ -23,6 +25,7 @@ const PageTemplateRow* PageTemplateRows(int* count) {
       {28496, RUNTIME_CLASS(CInfoTreeDisp)},
       {30642, RUNTIME_CLASS(CKqGraphicFinanceView)},
       {29892, RUNTIME_CLASS(CViewCompare)},
+      {26045, RUNTIME_CLASS(CInfoAdvanceViewBase), RUNTIME_CLASS(CInfoAdvanceFrame)},
   };
   *count = (int)(sizeof rows / sizeof rows[0]);
   return rows;

@@ -214,16 +214,16 @@ TEST(QuoteApp, StartUpOpensTheMainFrameWithTheHomePage) {
     EXPECT_NE(menu->GetMenuState(id, MF_BYCOMMAND), (UINT)-1) << id;
 
   int expected[] = {26043, -1,    29849, 26201, 30114, 28491, 28691, 26040,
-                    26023, 26024, 26025, 26041, 28784, 28496, 30642, 29892};
+                    26023, 26024, 26025, 26041, 28784, 28496, 30642, 29892, 26045};
   int i = 0;
   for (POSITION pos = app.GetFirstDocTemplatePosition(); pos; ++i) {
     auto* t = dynamic_cast<CKqMultiDocTemplate*>(app.GetNextDocTemplate(pos));
     ASSERT_TRUE(t);
-    ASSERT_LT(i, 16);
+    ASSERT_LT(i, 17);
     EXPECT_EQ(CKqDocManager::GetTypeOfTemplate(t), expected[i]);
     EXPECT_EQ(t->m_nIDResource, 129u);
   }
-  EXPECT_EQ(i, 16);
+  EXPECT_EQ(i, 17);
   ASSERT_TRUE(app.m_pDefaultTemplate);
   EXPECT_EQ(app.m_pDefaultTemplate->m_pViewClass, RUNTIME_CLASS(CViewQuote));
 

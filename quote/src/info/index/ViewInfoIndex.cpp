@@ -247,12 +247,11 @@ void CViewInfoIndex::RequestData() {
   char* request = GetInfoRequestData(code, GetPacketIndex(0), length, kInfoTextRequest, pathKey,
                                      (long)browser->GetInfoKey(), static_cast<const InfoIndex*>(m_pPendingEntry),
                                      provider, key, treeFile);
-  if (request && length > 0) {
-    int flags = treeFile.CompareNoCase("secrettree.ini") == 0 || treeFile.CompareNoCase("baseinfotree.ini") == 0 ? 5 : 1;
-    if (m_cLocalMode == 'Y' || m_cLocalMode == 'y') flags |= 8;
-    frame->SendData(request, length, flags, 0);
-  }
-  delete[] request;
+  int flags = treeFile.CompareNoCase("secrettree.ini") == 0 || treeFile.CompareNoCase("baseinfotree.ini") == 0 ? 5 : 1;
+  if (m_cLocalMode == 'Y' || m_cLocalMode == 'y') flags |= 8;
+  // Through the browser, which takes only the text of the packet index it sent.
+  if (request && length > 0) browser->SendRequest(request, length, flags);
+  else delete[] request;
 }
 
 // ---- commands ---------------------------------------------------------------------------------

@@ -238,5 +238,13 @@ void CViewTrees::OnRButtonUp(UINT, CPoint) {
 
 LRESULT CViewTrees::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == g_InfoModuleOperateMessage && message != 0) return OnInfoModuleOperation(wParam, lParam);
+  // The tree opens nothing itself: an item the user picks is asked through the frame, whose
+  // request of its shown modules carries this tree's.
+  if (message == WM_NOTIFY && m_pTree && lParam) {
+    const auto* note = reinterpret_cast<const NMTREEVIEWA*>(lParam);
+    if (note->hdr.hwndFrom == m_pTree->GetSafeHwnd() && note->hdr.code == TVN_SELCHANGEDA &&
+        (note->action == TVC_BYMOUSE || note->action == TVC_BYKEYBOARD))
+      if (CKqChildFrame* frame = GetChildFrame()) frame->RequestData();
+  }
   return CViewCutPage::WindowProc(message, wParam, lParam);
 }

@@ -142,6 +142,9 @@ class CViewInfo : public CViewCutPage {
   void OnTextCommand(UINT nID);
   // The title list's notification (WM_USER+10): a double click opens the item.
   LRESULT OnListNotify(WPARAM wParam, LPARAM lParam);
+  // Sends a text request with the flags and frees it; the view then takes only the answer
+  // of this request's packet index, so a text another window asks for goes through here.
+  void SendRequest(char* request, short length, int nServer);
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -155,7 +158,6 @@ class CViewInfo : public CViewCutPage {
   void FreeListItems();
   // The request of the page's kind, or null; nothing is sent.
   char* BuildRequest(short& length);
-  void SendRequest(char* request, short length, int nServer);
   void ShowServerMenu();
   void ToggleListShown();
   void OpenListItem(int nLine);

@@ -1,0 +1,70 @@
+// CInfoAdvanceViewBase: one of the four views of the company-information (F10) frame, a
+// tab manager whose tabs are modules: each module a page view of its class opened on its
+// page description, made on first selection and kept on the frame's instrument. The view
+// remembers the last module of its position ("UserData" "LastView<position>").
+#pragma once
+
+#include <afxtempl.h>
+
+#include "pages/tabs/KqTabManagerView.h"
+
+class CInfoAdvanceFrame;
+
+// One module of a view: command id, tab title, the page description it opens with and the
+// page view class (none while that view does not exist in this program).
+struct ZetSplitModule {
+  int m_nCommandId = 0;
+  CString m_strTitle;
+  PageViewInfo m_pageInfo;
+  CRuntimeClass* m_pViewClass = nullptr;
+};
+
+class CInfoAdvanceViewBase : public CKqTabManagerView {
+  DECLARE_DYNCREATE(CInfoAdvanceViewBase)
+
+ public:
+  // The tab strip's button item whose double click maximises the view.
+  static constexpr int kMaximiseItem = 0x200000;
+
+  CInfoAdvanceViewBase() = default;
+  ~CInfoAdvanceViewBase() override;
+
+  // Only while the table is empty: the records of the position's rows, one tab each.
+  void BuildModuleTable(int nPosition);
+  ZetSplitModule* FindModule(int nCommandId);
+  // The saved module of this position, else defaultId.
+  void SelectModule(int nDefaultId);
+  // The module's page, made when bCreate and missing, shown when bActivate; null without
+  // such a tab or page.
+  CViewCutPage* GetModuleWindow(int nCommandId, int bCreate, int bActivate);
+  // Makes the page of a module (null while the record names no class).
+  CViewCutPage* OnPageCommand(int nCommandId, int, int);
+  // A tab strip notification: the maximise button, or a tab chosen.
+  int OnTabNotify(int nIndex, int nCode);
+
+  int GetPosition() const { return m_nPosition; }
+  int GetModuleCount() const { return (int)m_modules.GetCount(); }
+  // The module id of the selected tab, 0 without one.
+  int GetSelectedModule();
+  CViewCutPage* GetActiveModulePage();
+
+  int CreateTab(long nFlags, void* pStrip) override;
+  void SetSize(CRect rect, int nFlag) override;
+  LRESULT RefreshPage(WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnPageAnswer(WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam) override;
+  void OnDestroy() override;
+
+ protected:
+  // The strip keeps its place while no module page is shown yet.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  CInfoAdvanceFrame* Frame();
+  // Hands the page the instrument it shows.
+  void GiveStock(CViewCutPage* page, int nCommandId, int nKind);
+  int TabOf(int nCommandId);
+
+  CMap<int, int, ZetSplitModule*, ZetSplitModule*> m_modules;
+  int m_nPosition = 0;
+};

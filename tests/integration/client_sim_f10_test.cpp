@@ -1,0 +1,227 @@
+// The company-information (F10) window on the simulator: its page type opens the frame of
+// the stock with the four module views, and a tree item of the 资讯 module lists its titles
+// in 资讯索引; the chosen title's text shows in 资讯浏览.
+#include <gtest/gtest.h>
+
+#include <afxsock.h>
+#include <afxwin.h>
+
+#include <string>
+
+#include "InfoRequests.h"
+#include "KqFilePath.h"
+#include "MenucaseManager.h"
+#include "app/KqControlApp.h"
+#include "app/QuoteboardApp.h"
+#include "client_sim_fixture.h"
+#include "client_sim_pages.h"
+#include "frame/KqChildFrame.h"
+#include "info/f10/F10Modules.h"
+#include "info/f10/InfoAdvanceFrame.h"
+#include "info/f10/InfoAdvanceViewBase.h"
+#include "info/index/ViewInfoIndex.h"
+#include "info/text/InfoTextCtrl.h"
+#include "info/tree/NewsTreeCtrl.h"
+#include "info/tree/ViewTrees.h"
+#include "info/InfoModule.h"
+#include "KqBourseInfo.h"
+#include "pages/splitpane/STSplitterWnd.h"
+#include "kr/test/pump.h"
+#include "pages/tabs/ZetCoolTab.h"
+#include "pages/views/ViewInfo.h"
+
+namespace {
+
+using kr::test::PumpUntil;
+
+class QuietAnswers : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+class F10OnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFrame, CKqControlApp> {
+ protected:
+  // Each test its own profile: the tests save the last modules, code and tree items.
+  F10OnSimulator() : ClientFixture(AppName(), clientsim::kShownPage) {}
+  static const char* AppName() {
+    static std::string name;
+    name = std::string("F10OnSimulator_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return name.c_str();
+  }
+  void SetUp() override {
+    ClientFixture::SetUp();
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
+    clientsim::LoadChartSettings();
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    kr::test::PumpPending();
+    stock = clientsim::ShanghaiStock();
+    ASSERT_NE(stock, nullptr);
+  }
+  void TearDown() override {
+    SetClosingAllPages(true);
+    ClientFixture::TearDown();
+    SetClosingAllPages(false);
+    g_ResManager.ReleaseResHandle();
+  }
+  static std::vector<std::string> Tabs(CInfoAdvanceViewBase* v) {
+    std::vector<std::string> out;
+    CZetCoolTab* tab = v->GetTabStrip();
+    for (int i = 0; tab && i < tab->GetItemCount(); ++i) out.emplace_back((LPCSTR)tab->GetItem(i)->caption);
+    return out;
+  }
+  // The page of type 26045 for the stock, its views on their saved or start modules.
+  CInfoAdvanceFrame* OpenF10(const StockUserInfo* of, int savedTopLeft = 0) {
+    CWinApp* profile = AfxGetApp();
+    profile->WriteProfileString("UserData", "LastCode", CString(of->m_stockCode.m_code, 6));
+    for (const char* key : {"LastView1", "LastView2", "LastView4", "LastView8"})
+      profile->WriteProfileString("UserData", key, nullptr);
+    if (savedTopLeft) profile->WriteProfileInt("UserData", "LastView1", savedTopLeft);
+    auto* f10 = dynamic_cast<CInfoAdvanceFrame*>(OpenPageFrame(kr::quote::f10::kPageType, 1, nullptr, nullptr, 0));
+    if (!f10) return nullptr;
+    if (!InFront(f10)) return nullptr;
+    kr::test::PumpPending();
+    f10->OpenDefaultStock(nullptr);
+    kr::test::PumpPending();
+    return f10;
+  }
+  // Answers go to the active page frame and the information modules address it: the frame is
+  // brought in front as the trader has it (the fixture's own page may come forward late).
+  bool InFront(CFrameWnd* f) {
+    main->MDIActivate(f);
+    return PumpUntil([&] { return main->MDIGetActive() == f; });
+  }
+  static CString CodeOf(CViewCutPage* page) {
+    const PageViewInfo* info = page->GetPageInfo();
+    return CString(info->m_szCode, (int)strnlen(info->m_szCode, sizeof info->m_szCode));
+  }
+  const StockUserInfo* stock = nullptr;
+};
+
+TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsText) {
+  const CString code(stock->m_stockCode.m_code, 6);
+  CInfoAdvanceFrame* f10 = OpenF10(stock);
+  ASSERT_NE(f10, nullptr) << "page type 26045 opens the company-information frame";
+  ASSERT_NE(f10->GetCurrentStock(), nullptr);
+  EXPECT_STREQ(f10->GetCurrentStock()->GetCode(), code);
+
+  const std::vector<std::vector<std::string>> tabs = {{"资讯", "财务", "秘笈", "个股"},
+                                                      {"沪指", "走势", "深指", "专家"},
+                                                      {"图形分析", "资讯索引", "行情分析"},
+                                                      {"同业对比", "图表分析", "板块对比", "资讯浏览"}};
+  const int positions[4] = {1, 2, 4, 8};
+  for (int i = 0; i < 4; ++i) {
+    CInfoAdvanceViewBase* v = f10->GetView(positions[i]);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(f10->FindViewPosition(v), positions[i]);
+    EXPECT_EQ(Tabs(v), tabs[i]) << positions[i];
+  }
+  EXPECT_EQ(f10->GetView(1)->GetSelectedModule(), 30749) << "the start module";
+  EXPECT_EQ(f10->GetView(4)->GetSelectedModule(), 30769);
+  EXPECT_EQ(f10->GetView(8)->GetSelectedModule(), 30779);
+
+  // 资讯 with its 公告 item: the page request lists the titles, the first title its text.
+  auto* trees = dynamic_cast<CViewTrees*>(f10->GetModuleWindow(CViewTrees::kInfoModule, 1, 1));
+  ASSERT_NE(trees, nullptr);
+  ASSERT_NE(trees->GetTree(), nullptr);
+  // The information menu as the server pushes it at login (this server is set to push none).
+  ::WritePrivateProfileStringA("特色资讯", "公告", "notice\\list.idx;notice\\%s;html",
+                               CKqFilePath::GetPath(4) + "InfoTree.ini");
+  trees->LoadTree(-1);
+  HTREEITEM notices = trees->GetTree()->FindItemByText("公告");
+  ASSERT_NE(notices, nullptr);
+  // A click on the item, as the trader picks it.
+  ASSERT_TRUE(InFront(f10));
+  CNewsTreeCtrl* tree = trees->GetTree();
+  tree->EnsureVisible(notices);
+  CRect itemRect;
+  ASSERT_TRUE(tree->GetItemRect(notices, &itemRect, TRUE));
+  tree->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(itemRect.left + 2, itemRect.CenterPoint().y));
+  tree->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(itemRect.left + 2, itemRect.CenterPoint().y));
+  EXPECT_EQ(tree->GetSelectedItem(), notices);
+  auto* list = dynamic_cast<CViewInfoIndex*>(f10->GetModuleWindow(CViewInfoIndex::kModuleId, 0, 0));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return list->GetList().GetItemCount() == 4; }))
+      << "active: " << (main->MDIGetActive() == f10) << "\n" << sim.Dump();
+
+  // The list's choice asks 资讯浏览 for the title's text.
+  auto* browser = dynamic_cast<CViewInfo*>(f10->GetModuleWindow(CViewInfoIndex::kBrowserModule, 0, 0));
+  ASSERT_NE(browser, nullptr);
+  const auto* first = reinterpret_cast<const InfoIndex*>(list->GetList().GetItemData(0));
+  ASSERT_NE(first, nullptr);
+  const CString title(first->m_szTitle, (int)strnlen(first->m_szTitle, sizeof first->m_szTitle));
+  list->SendMessage(WM_USER + 10, 0, (LPARAM)first);
+  auto shown = [&] {
+    CString s;
+    if (browser->GetInfoText()) browser->GetInfoText()->GetWindowText(s);
+    return s;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return !title.IsEmpty() && shown().Find(title) >= 0; }))
+      << (LPCSTR)shown() << "\n" << sim.Dump();
+  kr::test::PumpPending();
+  Capture("f10_frame.png");
+}
+
+TEST_F(F10OnSimulator, OperationsChangeTheStockToggleThePanesAndRefuseAnIndex) {
+  // A saved module of another position falls back to the start module.
+  CInfoAdvanceFrame* f10 = OpenF10(stock, 30770);
+  ASSERT_NE(f10, nullptr);
+  EXPECT_EQ(f10->GetView(1)->GetSelectedModule(), 30749);
+  const CString code(stock->m_stockCode.m_code, 6);
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  ASSERT_TRUE(market && market->GetStockCount() > 1);
+  StockUserInfo* other = market->GetAt(0) == stock ? market->GetAt(1) : market->GetAt(0);
+  const CString otherCode(other->m_stockCode.m_code, 6);
+
+  CViewCutPage* sender = f10->GetModuleWindow(30749, 0, 0);
+  CViewCutPage* browser = f10->GetModuleWindow(30779, 0, 0);
+  ASSERT_TRUE(sender && browser);
+  EXPECT_EQ(CodeOf(browser), code);
+  InfoModuleOperation op;
+  op.m_hWnd = (uint32_t)(uintptr_t)sender->GetSafeHwnd();
+  op.m_pData = other;
+  op.m_wParam = 12;  // a change the other modules do not follow
+  EXPECT_EQ(f10->SendMessage(g_InfoModuleOperateMessage, 4, (LPARAM)&op), 1);
+  EXPECT_EQ(AfxGetApp()->GetProfileString("UserData", "LastCode", ""), otherCode);
+  EXPECT_EQ(CodeOf(browser), code);
+  op.m_wParam = 13;
+  EXPECT_EQ(f10->SendMessage(g_InfoModuleOperateMessage, 4, (LPARAM)&op), 1);
+  EXPECT_EQ(CodeOf(browser), otherCode);
+  EXPECT_EQ(f10->GetCurrentStock(), other);
+  op.m_hWnd = 0;  // no page view sent it
+  EXPECT_EQ(f10->SendMessage(g_InfoModuleOperateMessage, 4, (LPARAM)&op), 0);
+
+  // An index is refused and the instrument stays.
+  if (auto* index = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfoOnly("1A0001"))) {
+    EXPECT_EQ(f10->SetStock(index), 0);
+    EXPECT_EQ(f10->GetCurrentStock(), other);
+  }
+  EXPECT_EQ(f10->SetStock(nullptr), 0);
+
+  // The top-left view's maximise hides the bottom-left one and shows it again.
+  ST_SplitterWnd* left = f10->GetSplitter(1);
+  f10->MaximiseView(f10->GetView(1));
+  EXPECT_TRUE(left->IsPaneHidden(1));
+  f10->MaximiseView(f10->GetView(1));
+  EXPECT_FALSE(left->IsPaneHidden(1));
+  // 30792 hides the left column and shows it again; its menu item follows.
+  auto checked = [&] {
+    struct Probe : CCmdUI {
+      int state = -1;
+      void SetCheck(int n) override { state = n; }
+    } probe;
+    probe.m_nID = CInfoAdvanceFrame::kToggleLeftColumn;
+    f10->OnCmdMsg(probe.m_nID, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+    return probe.state;
+  };
+  EXPECT_EQ(checked(), 1);
+  f10->SendMessage(WM_COMMAND, CInfoAdvanceFrame::kToggleLeftColumn, 0);
+  EXPECT_TRUE(f10->GetSplitter(0)->IsPaneHidden(0));
+  EXPECT_EQ(checked(), 0);
+  kr::test::PumpPending();
+  Capture("f10_left_column_hidden.png");
+  f10->SendMessage(WM_COMMAND, CInfoAdvanceFrame::kToggleLeftColumn, 0);
+  EXPECT_FALSE(f10->GetSplitter(0)->IsPaneHidden(0));
+}
+
+}  // namespace
