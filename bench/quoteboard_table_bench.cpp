@@ -4,7 +4,8 @@
 // "vs_5000" (goal within 1.2: the stocks off screen cost nothing), "vs_walk", and
 // "vs_std_sort" (goal at most 3), and the bytes a push and a push of one record send to the
 // display ("bytes_a_push", "bytes_one_record") beside the whole table window's
-// ("bytes_window").
+// ("bytes_window") and the changed cells' own ("bytes_cells"; goal: "one_record_vs_cells"
+// at most 2).
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -100,6 +101,37 @@ struct TableWindow {
     frame->DestroyWindow();
     kr::ui::PumpPending();
   }
+  // Every cell's text on screen, row by row.
+  std::vector<CString> Texts() {
+    std::vector<CString> texts;
+    for (int r = 0; r < table->GetRowCount(); ++r)
+      for (int c = 0; c < table->GetColumnCount(); ++c) texts.push_back(table->GetItemText2(r, c));
+    return texts;
+  }
+  // The display bytes of the cells whose text changed since before, with their right and
+  // bottom grid lines, and of the fixed cells of their rows.
+  double ChangedCellBytes(const std::vector<CString>& before) {
+    const std::vector<CString> after = Texts();
+    const int cols = table->GetColumnCount();
+    double bytes = 0;
+    for (int r = 0; r < table->GetRowCount(); ++r) {
+      bool changed = false;
+      for (int c = table->GetFixedColumnCount(); c < cols; ++c) {
+        const size_t i = (size_t)r * cols + c;
+        if (i >= before.size() || before[i] == after[i]) continue;
+        changed = true;
+        bytes += CellBytes(r, c);
+      }
+      if (changed)
+        for (int c = 0; c < table->GetFixedColumnCount(); ++c) bytes += CellBytes(r, c);
+    }
+    return bytes;
+  }
+  double CellBytes(int r, int c) {
+    RECT rc;
+    if (!table->GetCellRect(r, c, &rc)) return 0;
+    return 4.0 * (rc.right - rc.left + 1) * (rc.bottom - rc.top + 1);
+  }
   void Deliver(std::vector<char>& bytes) {
     CNI_ReceiveData n{};
     n.m_nSize = 36;
@@ -124,10 +156,16 @@ void RunPush(benchmark::State& state, int n, double* into) {
   state.counters["bytes_a_push"] = (double)(kr::display::Current().Stats().bytes - sentBefore);
   // One record changing on screen: its changed cells alone.
   std::vector<char> one = Push(w.stocks, 1300, 1);
+  const std::vector<CString> textsBefore = w.Texts();
   const uint64_t oneBefore = kr::display::Current().Stats().bytes;
   w.Deliver(one);
   kr::ui::PumpPending();
-  state.counters["bytes_one_record"] = (double)(kr::display::Current().Stats().bytes - oneBefore);
+  const double oneSent = (double)(kr::display::Current().Stats().bytes - oneBefore);
+  state.counters["bytes_one_record"] = oneSent;
+  // Goal: at most twice the changed cells' pixels (their row's fixed cells repaint too).
+  const double cells = w.ChangedCellBytes(textsBefore);
+  state.counters["bytes_cells"] = cells;
+  if (cells > 0) state.counters["one_record_vs_cells"] = oneSent / cells;
   state.counters["bytes_window"] = 1920.0 * (27 + 40 * 20 + 2) * 4;
   int64_t count = 0;
   const auto start = std::chrono::steady_clock::now();
