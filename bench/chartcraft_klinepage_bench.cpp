@@ -5,12 +5,14 @@
 // bar handed to the formula engine and through the three indicator figures' real-time
 // update, on 2,000 and on 32,000 bars, against evaluating the three formulas from scratch
 // on 2,000 bars (goal: the 32,000-bar tick within 1.2 times the 2,000-bar one, and far
-// below the baseline).
+// below the baseline). DamagedRectPaint: a 200 x 100 damaged rectangle of the zoom-7 page
+// against its whole repaint (goal: at most 0.1).
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -83,6 +85,7 @@ struct Page {
   void Paint(CKqBaseDC* dc) {
     for (CDrawTechKLine* f : Figures()) {
       CRect rect = f->GetRect();
+      if (f->MissesClip(dc, 5)) continue;  // as the page view leaves them
       f->Draw(dc, rect);
     }
   }
@@ -119,6 +122,39 @@ void BM_PagePaint(benchmark::State& state) {
   state.counters["cells"] = page.price->GetHoriCellNum();
 }
 
+double g_wholePaint = 0;
+
+void BM_PagePaintTimed(benchmark::State& state) {
+  Page page(kPaintBars, 7);
+  BenchRaster raster(kWidth, kHeight);
+  int64_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+    page.Paint(raster.dc());
+    ++count;
+  }
+  g_wholePaint = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+}
+
+// A 200 x 100 damaged rectangle in the price pane, painted as a paint of it paints: clipped,
+// its background cleared, the figures that reach into it drawn (goal: "vs_whole" at most 0.1).
+void BM_DamagedRectPaint(benchmark::State& state) {
+  Page page(kPaintBars, 7);
+  BenchRaster raster(kWidth, kHeight);
+  const CRect damaged(kWidth / 2 - 100, kHeight / 4 - 50, kWidth / 2 + 100, kHeight / 4 + 50);
+  raster.dc()->IntersectClipRect(&damaged);
+  int64_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    raster.dc()->FillSolidRect(&damaged, RGB(0, 0, 0));
+    page.Paint(raster.dc());
+    ++count;
+  }
+  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+  if (g_wholePaint > 0) state.counters["vs_whole"] = each / g_wholePaint;
+}
+
 void BM_FillRaster(benchmark::State& state) {
   BenchRaster raster(kWidth, kHeight);
   for (auto _ : state) raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
@@ -137,6 +173,8 @@ void BM_FromScratch(benchmark::State& state) {
 
 BENCHMARK(BM_PagePaint)->Arg(7)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRaster)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagePaintTimed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamagedRectPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tick)->Arg(2000)->Arg(32000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FromScratch)->Unit(benchmark::kMicrosecond);
 
