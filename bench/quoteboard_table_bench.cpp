@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,60 @@ void RunPush(benchmark::State& state, int n, double* into) {
   if (g_walk > 0) state.counters["vs_walk"] = each / g_walk;
 }
 
+// A push of one record on X11 (skipped without DISPLAY), presented each time, beside the
+// same push followed by a send of the whole table window, timed in the same run before it
+// (goal: at most 1 ms a push, "bytes_vs_cells" at most 2).
+void BM_OneRecordPushX11(benchmark::State& state) {
+  // One connection for every run of the case: it stays current, so the case runs last.
+  static const bool connected = [] {
+    const char* display = std::getenv("DISPLAY");
+    std::unique_ptr<kr::display::Backend> x11 = display && *display ? kr::display::CreateX11Backend(display) : nullptr;
+    if (!x11) return false;
+    kr::display::SetCurrent(std::move(x11));
+    return true;
+  }();
+  if (!connected) {
+    state.SkipWithError("no X11 display (set DISPLAY)");
+    return;
+  }
+  {
+    TableWindow w(5000);
+    for (int i = 0; i < 10; ++i) kr::ui::PumpPending();  // the first paint and the map's expose
+    std::vector<char> a = Push(w.stocks, 1300, 1), b = Push(w.stocks, 1400, 1);
+    w.Deliver(a);
+    kr::ui::PumpPending();
+    const std::vector<CString> textsBefore = w.Texts();
+    w.Deliver(b);
+    kr::ui::PumpPending();
+    const double cells = w.ChangedCellBytes(textsBefore);
+    kr::display::Backend& screen = kr::display::Current();
+    auto run = [&](int64_t n, bool fullSend) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int64_t i = 0; i < n; ++i) {
+        w.Deliver((i & 1) ? b : a);
+        kr::ui::PumpPending();
+        if (fullSend) screen.Present(w.frame->m_hWnd, nullptr);
+      }
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)n;
+    };
+    const double full = run(50, true);
+    const uint64_t before = screen.Stats().bytes;
+    int64_t count = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      w.Deliver((count & 1) ? b : a);
+      kr::ui::PumpPending();
+      ++count;
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+    const double bytes = (double)(screen.Stats().bytes - before) / (double)count;
+    state.counters["bytes_a_push"] = bytes;
+    if (cells > 0) state.counters["bytes_vs_cells"] = bytes / cells;
+    state.counters["time_vs_full_send"] = each / full;
+  }
+  kr::ui::PumpPending();
+}
+
 void BM_WalkPushAlone(benchmark::State& state) {
   Stocks stocks(kPushRecords);
   std::vector<char> a = Push(stocks, 1100);
@@ -237,6 +293,7 @@ BENCHMARK(BM_Push5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Push50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StdSortNames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocalSortByName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneRecordPushX11)->Unit(benchmark::kMicrosecond);  // last: it keeps its X11 connection
 
 // Settings files go to a private folder, never into a real client's.
 int main(int argc, char** argv) { return krbench::RunInPrivateHome("quoteboard_table_bench", argc, argv); }
