@@ -81,10 +81,8 @@ RECT Union(const RECT& a, const RECT& b) {
 
 // Overlapping areas merge into their bounding box; past a handful of separate areas one
 // box is cheaper to send than the requests for each.
-void NoteDirty(HWND top, RECT r) {
-  if (Empty(r)) return;
-  std::lock_guard<std::mutex> lock(g_dirtyMu);
-  auto& list = g_dirty[{GetCurrentThreadId(), top}];
+// Adds r to the areas, folding in every area it overlaps so that the areas stay apart.
+void AddApart(std::vector<RECT>& list, RECT r) {
   for (bool merged = true; merged;) {
     merged = false;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -97,6 +95,13 @@ void NoteDirty(HWND top, RECT r) {
     }
   }
   list.push_back(r);
+}
+
+void NoteDirty(HWND top, RECT r) {
+  if (Empty(r)) return;
+  std::lock_guard<std::mutex> lock(g_dirtyMu);
+  auto& list = g_dirty[{GetCurrentThreadId(), top}];
+  AddApart(list, r);
   // Past eight areas the two whose union adds the least joins: a row of scattered cells
   // closes its narrowest gaps instead of sending the bounding box of everything.
   constexpr size_t kMaxAreas = 8;
@@ -109,21 +114,10 @@ void NoteDirty(HWND top, RECT r) {
         const long long added = area(Union(list[i], list[j])) - area(list[i]) - area(list[j]);
         if (best < 0 || added < best) best = added, bi = i, bj = j;
       }
-    RECT joined = Union(list[bi], list[bj]);
+    const RECT joined = Union(list[bi], list[bj]);
     list.erase(list.begin() + (ptrdiff_t)bj);
     list.erase(list.begin() + (ptrdiff_t)bi);
-    // The union may now overlap others: fold them in so the areas stay apart.
-    for (bool merged = true; merged;) {
-      merged = false;
-      for (auto it = list.begin(); it != list.end(); ++it)
-        if (!Empty(Intersect(*it, joined))) {
-          joined = Union(*it, joined);
-          list.erase(it);
-          merged = true;
-          break;
-        }
-    }
-    list.push_back(joined);
+    AddApart(list, joined);
   }
 }
 
