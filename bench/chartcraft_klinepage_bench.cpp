@@ -5,13 +5,16 @@
 // bar handed to the formula engine and through the three indicator figures' real-time
 // update, on 2,000 and on 32,000 bars, against evaluating the three formulas from scratch
 // on 2,000 bars (goal: the 32,000-bar tick within 1.2 times the 2,000-bar one, and far
-// below the baseline).
+// below the baseline). DamagedRectPaint: a 200 x 100 damaged rectangle of the zoom-7 page
+// against its whole repaint (goal: at most 0.1).
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,8 @@
 #include "TechAnalysisObj.h"
 #include "chart_bench.h"
 #include "chart_raster.h"
+#include "kr/display.h"
+#include "kr/ui_internal.h"
 
 namespace {
 
@@ -83,6 +88,7 @@ struct Page {
   void Paint(CKqBaseDC* dc) {
     for (CDrawTechKLine* f : Figures()) {
       CRect rect = f->GetRect();
+      if (f->MissesClip(dc, 5)) continue;  // as the page view leaves them
       f->Draw(dc, rect);
     }
   }
@@ -119,6 +125,89 @@ void BM_PagePaint(benchmark::State& state) {
   state.counters["cells"] = page.price->GetHoriCellNum();
 }
 
+double g_wholePaint = 0;
+
+void BM_PagePaintTimed(benchmark::State& state) {
+  Page page(kPaintBars, 7);
+  BenchRaster raster(kWidth, kHeight);
+  int64_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+    page.Paint(raster.dc());
+    ++count;
+  }
+  g_wholePaint = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+}
+
+// A 200 x 100 damaged rectangle in the price pane, painted as a paint of it paints: clipped,
+// its background cleared, the figures that reach into it drawn (goal: "vs_whole" at most 0.1).
+void BM_DamagedRectPaint(benchmark::State& state) {
+  Page page(kPaintBars, 7);
+  BenchRaster raster(kWidth, kHeight);
+  const CRect damaged(kWidth / 2 - 100, kHeight / 4 - 50, kWidth / 2 + 100, kHeight / 4 + 50);
+  raster.dc()->IntersectClipRect(&damaged);
+  int64_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    raster.dc()->FillSolidRect(&damaged, RGB(0, 0, 0));
+    page.Paint(raster.dc());
+    ++count;
+  }
+  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+  if (g_wholePaint > 0) state.counters["vs_whole"] = each / g_wholePaint;
+}
+
+// The page on an X11 window (skipped without DISPLAY): a repaint of the 200 x 100 damaged
+// rectangle drawn and sent, against the whole repaint timed before it in the same run
+// (goals: "time_vs_whole" at most 0.1, "bytes_vs_rect" at most 2).
+void BM_DamagedRectX11(benchmark::State& state) {
+  static const bool connected = [] {  // one connection for every run; the case runs last
+    const char* display = std::getenv("DISPLAY");
+    std::unique_ptr<kr::display::Backend> x11 = display && *display ? kr::display::CreateX11Backend(display) : nullptr;
+    if (!x11) return false;
+    kr::display::SetCurrent(std::move(x11));
+    return true;
+  }();
+  if (!connected) {
+    state.SkipWithError("no X11 display (set DISPLAY)");
+    return;
+  }
+  Page page(kPaintBars, 7);
+  page.view.ShowWindow(SW_SHOW);
+  for (int i = 0; i < 10; ++i) kr::ui::PumpPending();
+  const CRect damaged(kWidth / 2 - 100, kHeight / 4 - 50, kWidth / 2 + 100, kHeight / 4 + 50);
+  auto repaint = [&](const CRect* clip) {
+    CDC* window = page.view.GetDC();
+    if (clip != nullptr) window->IntersectClipRect(clip);
+    {
+      CKqBaseDC dc(window);
+      if (clip != nullptr) dc.FillSolidRect(clip, RGB(0, 0, 0));
+      else dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+      page.Paint(&dc);
+    }
+    page.view.ReleaseDC(window);
+    kr::ui::PumpPending();
+  };
+  kr::display::Backend& screen = kr::display::Current();
+  const auto wholeStart = std::chrono::steady_clock::now();
+  constexpr int kWhole = 20;
+  for (int i = 0; i < kWhole; ++i) repaint(nullptr);
+  const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - wholeStart).count() / kWhole;
+  const uint64_t before = screen.Stats().bytes;
+  int64_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    repaint(&damaged);
+    ++count;
+  }
+  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+  const double bytes = (double)(screen.Stats().bytes - before) / (double)count;
+  state.counters["whole_ms"] = whole * 1000;
+  state.counters["time_vs_whole"] = each / whole;
+  state.counters["bytes_vs_rect"] = bytes / (4.0 * damaged.Width() * damaged.Height());
+}
+
 void BM_FillRaster(benchmark::State& state) {
   BenchRaster raster(kWidth, kHeight);
   for (auto _ : state) raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
@@ -137,8 +226,11 @@ void BM_FromScratch(benchmark::State& state) {
 
 BENCHMARK(BM_PagePaint)->Arg(7)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRaster)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagePaintTimed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamagedRectPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tick)->Arg(2000)->Arg(32000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FromScratch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DamagedRectX11)->Unit(benchmark::kMillisecond);  // last: it keeps its X11 connection
 
 void PrintRatios(const krbench::WallTimeReporter& reporter) {
   const double fill = reporter.Ms("BM_FillRaster");

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "kr/gdi_dots.h"
 #include "kr/gdi_raster.h"
 #include "win/wingdi.h"
 
@@ -88,3 +89,30 @@ void BM_LineBaseline(benchmark::State& st) {
 BENCHMARK(BM_LineBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A chart's dotted grid on the whole surface: a row every 20 pixels and a column every 40,
+// a dot every third pixel, set one SetPixel at a time (the baseline) and as DotLine runs.
+template <bool kRuns>
+void DottedGrid(benchmark::State& st) {
+  std::vector<uint32_t> px((size_t)kW * kH);
+  HDC dc = kr::gdi::CreateDCOnRaster(kr::gdi::Raster{reinterpret_cast<uint8_t*>(px.data()), kW, kH, kW * 4});
+  const COLORREF ink = RGB(90, 0, 0);
+  for (auto _ : st) {
+    for (int y = 0; y < kH; y += 20) {
+      if (kRuns) kr::gdi::DotLine(dc, 0, y, (kW - 1) / 3 + 1, 3, false, ink);
+      else
+        for (int x = 0; x < kW; x += 3) SetPixel(dc, x, y, ink);
+    }
+    for (int x = 0; x < kW; x += 40) {
+      if (kRuns) kr::gdi::DotLine(dc, x, 0, (kH - 1) / 3 + 1, 3, true, ink);
+      else
+        for (int y = 0; y < kH; y += 3) SetPixel(dc, x, y, ink);
+    }
+    benchmark::DoNotOptimize(px.data());
+  }
+  DeleteDC(dc);
+}
+void BM_DottedGridPixels(benchmark::State& st) { DottedGrid<false>(st); }
+void BM_DottedGridRuns(benchmark::State& st) { DottedGrid<true>(st); }
+BENCHMARK(BM_DottedGridPixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DottedGridRuns)->Unit(benchmark::kMicrosecond);

@@ -4,14 +4,17 @@
 // "vs_5000" (goal within 1.2: the stocks off screen cost nothing), "vs_walk", and
 // "vs_std_sort" (goal at most 3), and the bytes a push and a push of one record send to the
 // display ("bytes_a_push", "bytes_one_record") beside the whole table window's
-// ("bytes_window").
+// ("bytes_window") and the changed cells' own ("bytes_cells"; goal: "one_record_vs_cells"
+// at most 2).
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +103,37 @@ struct TableWindow {
     frame->DestroyWindow();
     kr::ui::PumpPending();
   }
+  // Every cell's text on screen, row by row.
+  std::vector<CString> Texts() {
+    std::vector<CString> texts;
+    for (int r = 0; r < table->GetRowCount(); ++r)
+      for (int c = 0; c < table->GetColumnCount(); ++c) texts.push_back(table->GetItemText2(r, c));
+    return texts;
+  }
+  // The display bytes of the cells whose text changed since before, with their right and
+  // bottom grid lines, and of the fixed cells of their rows.
+  double ChangedCellBytes(const std::vector<CString>& before) {
+    const std::vector<CString> after = Texts();
+    const int cols = table->GetColumnCount();
+    double bytes = 0;
+    for (int r = 0; r < table->GetRowCount(); ++r) {
+      bool changed = false;
+      for (int c = table->GetFixedColumnCount(); c < cols; ++c) {
+        const size_t i = (size_t)r * cols + c;
+        if (i >= before.size() || before[i] == after[i]) continue;
+        changed = true;
+        bytes += CellBytes(r, c);
+      }
+      if (changed)
+        for (int c = 0; c < table->GetFixedColumnCount(); ++c) bytes += CellBytes(r, c);
+    }
+    return bytes;
+  }
+  double CellBytes(int r, int c) {
+    RECT rc;
+    if (!table->GetCellRect(r, c, &rc)) return 0;
+    return 4.0 * (rc.right - rc.left + 1) * (rc.bottom - rc.top + 1);
+  }
   void Deliver(std::vector<char>& bytes) {
     CNI_ReceiveData n{};
     n.m_nSize = 36;
@@ -124,10 +158,16 @@ void RunPush(benchmark::State& state, int n, double* into) {
   state.counters["bytes_a_push"] = (double)(kr::display::Current().Stats().bytes - sentBefore);
   // One record changing on screen: its changed cells alone.
   std::vector<char> one = Push(w.stocks, 1300, 1);
+  const std::vector<CString> textsBefore = w.Texts();
   const uint64_t oneBefore = kr::display::Current().Stats().bytes;
   w.Deliver(one);
   kr::ui::PumpPending();
-  state.counters["bytes_one_record"] = (double)(kr::display::Current().Stats().bytes - oneBefore);
+  const double oneSent = (double)(kr::display::Current().Stats().bytes - oneBefore);
+  state.counters["bytes_one_record"] = oneSent;
+  // Goal: at most twice the changed cells' pixels (their row's fixed cells repaint too).
+  const double cells = w.ChangedCellBytes(textsBefore);
+  state.counters["bytes_cells"] = cells;
+  if (cells > 0) state.counters["one_record_vs_cells"] = oneSent / cells;
   state.counters["bytes_window"] = 1920.0 * (27 + 40 * 20 + 2) * 4;
   int64_t count = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -139,6 +179,60 @@ void RunPush(benchmark::State& state, int n, double* into) {
   if (into) *into = each;
   if (!into && g_push5000 > 0) state.counters["vs_5000"] = each / g_push5000;
   if (g_walk > 0) state.counters["vs_walk"] = each / g_walk;
+}
+
+// A push of one record on X11 (skipped without DISPLAY), presented each time, beside the
+// same push followed by a send of the whole table window, timed in the same run before it
+// (goal: at most 1 ms a push, "bytes_vs_cells" at most 2).
+void BM_OneRecordPushX11(benchmark::State& state) {
+  // One connection for every run of the case: it stays current, so the case runs last.
+  static const bool connected = [] {
+    const char* display = std::getenv("DISPLAY");
+    std::unique_ptr<kr::display::Backend> x11 = display && *display ? kr::display::CreateX11Backend(display) : nullptr;
+    if (!x11) return false;
+    kr::display::SetCurrent(std::move(x11));
+    return true;
+  }();
+  if (!connected) {
+    state.SkipWithError("no X11 display (set DISPLAY)");
+    return;
+  }
+  {
+    TableWindow w(5000);
+    for (int i = 0; i < 10; ++i) kr::ui::PumpPending();  // the first paint and the map's expose
+    std::vector<char> a = Push(w.stocks, 1300, 1), b = Push(w.stocks, 1400, 1);
+    w.Deliver(a);
+    kr::ui::PumpPending();
+    const std::vector<CString> textsBefore = w.Texts();
+    w.Deliver(b);
+    kr::ui::PumpPending();
+    const double cells = w.ChangedCellBytes(textsBefore);
+    kr::display::Backend& screen = kr::display::Current();
+    auto run = [&](int64_t n, bool fullSend) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int64_t i = 0; i < n; ++i) {
+        w.Deliver((i & 1) ? b : a);
+        kr::ui::PumpPending();
+        if (fullSend) screen.Present(w.frame->m_hWnd, nullptr);
+      }
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)n;
+    };
+    const double full = run(50, true);
+    const uint64_t before = screen.Stats().bytes;
+    int64_t count = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      w.Deliver((count & 1) ? b : a);
+      kr::ui::PumpPending();
+      ++count;
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+    const double bytes = (double)(screen.Stats().bytes - before) / (double)count;
+    state.counters["bytes_a_push"] = bytes;
+    if (cells > 0) state.counters["bytes_vs_cells"] = bytes / cells;
+    state.counters["time_vs_full_send"] = each / full;
+  }
+  kr::ui::PumpPending();
 }
 
 void BM_WalkPushAlone(benchmark::State& state) {
@@ -199,6 +293,7 @@ BENCHMARK(BM_Push5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Push50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StdSortNames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocalSortByName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneRecordPushX11)->Unit(benchmark::kMicrosecond);  // last: it keeps its X11 connection
 
 // Settings files go to a private folder, never into a real client's.
 int main(int argc, char** argv) { return krbench::RunInPrivateHome("quoteboard_table_bench", argc, argv); }

@@ -96,6 +96,17 @@ HCURSOR CKqDrawObj::GetHandleCursor(int handle) {
 
 void CKqDrawObj::Draw(CKqBaseDC*, CRect&) {}
 
+bool CKqDrawObj::MissesClip(CDC* dc, int margin) const {
+  CRect own = m_rect;
+  own.NormalizeRect();
+  if (dc == nullptr || own.IsRectEmpty()) return false;
+  CRect clip;
+  if (dc->GetClipBox(&clip) == ERROR || clip.IsRectEmpty()) return false;
+  own.InflateRect(margin, margin);
+  CRect meet;
+  return !meet.IntersectRect(&own, &clip);
+}
+
 void CKqDrawObj::DrawTracker(CDC* dc, TrackerState state, CRect& rect) {
   if (dc == nullptr || !Intersects(rect) || !IsStyle(KQ_STYLE_SELECTED)) return;
   if (state != selected && state != active) return;

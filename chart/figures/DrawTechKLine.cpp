@@ -163,8 +163,10 @@ CRect CDrawTechKLine::MeasureMargins() {
   CRect report(0, 0, 0, 0);
   CKqView* view = m_pParentView;
   CWnd* wnd = view != nullptr ? view->GetSelfWnd() : nullptr;
-  if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) {
-    CClientDC dc(wnd);
+  CDC dc;
+  // Text is measured on a memory DC in the view's mapping: a window DC would cost a
+  // surface look-up for no drawing.
+  if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr && dc.CreateCompatibleDC(nullptr)) {
     view->OnPrepareDC(&dc, nullptr);
     m_pLinear->GetMargin(report, m_nKLineDrawType, &dc);
   } else {

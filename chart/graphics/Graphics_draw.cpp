@@ -10,6 +10,7 @@
 #include "KqBase.h"
 #include "KqBaseDC.h"
 #include "KqDrawObj.h"
+#include "kr/gdi_dots.h"
 #include "PublicData.h"
 
 namespace {
@@ -110,9 +111,11 @@ void CGraphics::DrawLine(int x1, int y1, int x2, int y2, int dotStep, ColorPrope
     if (m_pDC->IsPrinting() && (m_pDC->IsMonochromePrint() || ink == RGB(255, 255, 255)))
       ink = CKqBaseDC::m_clPrintTextColor;
     if (y1 == y2) {
-      for (int x = std::min(x1, x2); x <= std::max(x1, x2); x += dotStep) m_pDC->SetPixel(x, y1, ink);
+      const int from = std::min(x1, x2);
+      kr::gdi::DotLine(m_pDC->GetSafeHdc(), from, y1, (std::max(x1, x2) - from) / dotStep + 1, dotStep, false, ink);
     } else {
-      for (int y = std::min(y1, y2); y <= std::max(y1, y2); y += dotStep) m_pDC->SetPixel(x1, y, ink);
+      const int from = std::min(y1, y2);
+      kr::gdi::DotLine(m_pDC->GetSafeHdc(), x1, from, (std::max(y1, y2) - from) / dotStep + 1, dotStep, true, ink);
     }
     return;
   }

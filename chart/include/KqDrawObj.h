@@ -40,6 +40,10 @@ class CKqDrawObj : public CKqBase {
   virtual HCURSOR GetHandleCursor(int handle);
   using CKqBase::Draw;
   virtual void Draw(CKqBaseDC* dc, CRect& rect);
+  // True when the object's rectangle, grown by `margin`, lies wholly outside the DC's clip
+  // box: a repaint of a damaged rectangle leaves it alone. Never for an object without a
+  // rectangle, nor on a DC without a clip box.
+  bool MissesClip(CDC* dc, int margin) const;
   virtual void DrawTracker(CDC* dc, TrackerState state, CRect& rect);
   virtual void ResetSize(const CSize& size, CKqView* view);
   // The first handle whose square holds the point, 0 for none.

@@ -63,9 +63,9 @@ TEST(Border, ByLayout) {
     Ends ends;
     for (const auto& line : s.rec.CallsNamed("LineTo")) ends.emplace_back(line.ints[0], line.ints[1]);
     EXPECT_EQ(ends, c.ends) << c.name;
-    const auto dots = s.rec.CallsNamed("SetPixel");
+    const auto dots = s.rec.CallsNamed("DotLine");  // x, y, count, step, vertical, colour
     EXPECT_EQ(!dots.empty(), c.dottedTop) << c.name;
-    for (const auto& d : dots) EXPECT_EQ(d.ints[2], (long long)charttest::SettingsColour(40)) << c.name;
+    for (const auto& d : dots) EXPECT_EQ(d.ints[5], (long long)charttest::SettingsColour(40)) << c.name;
   }
 }
 
@@ -277,7 +277,9 @@ TEST(VerticalAxis, UserValuesMarkTheRightAxis) {
   EXPECT_EQ(ticks[0].ints[1], s.g.m_nChartBottom - s.g.ValueToVertPos(10));
   // Dots every third pixel between the chart's sides, one row a value.
   const int width = s.g.m_nChartRight - 1 - (s.g.m_nChartLeft + 1);
-  EXPECT_EQ(s.rec.Count("SetPixel"), size_t(2 * (width / 3 + 1)));
+  const auto rows = s.rec.CallsNamed("DotLine");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& r : rows) EXPECT_EQ(r.ints[2], width / 3 + 1);
   settings->SetStyle(style);
 }
 
@@ -349,7 +351,7 @@ TEST(Grid, CountsBelowOneCountAsOne) {
       s.g.Grid_LogY();
       s.g.YAxisTitle("元", TRUE);
     });
-    EXPECT_EQ(s.rec.Count("SetPixel") + s.rec.Count("LineTo"), 0u) << n;
+    EXPECT_EQ(s.rec.Count("DotLine") + s.rec.Count("LineTo"), 0u) << n;
     // One cell: the title's box runs the whole chart height.
     const auto title = s.rec.CallsNamed("DrawText");
     ASSERT_EQ(title.size(), 1u);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gdi_internal.h"
+#include "kr/gdi_dots.h"
 #include "win/winerror.h"
 
 namespace kr::gdi {
@@ -949,6 +950,52 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 }
 
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
+
+BOOL kr::gdi::DotLine(HDC hdc, int x, int y, int count, int step, bool vertical, COLORREF color) {
+  DC_OR(FALSE);
+  Record(hdc, "DotLine", {x, y, count, step, vertical ? 1 : 0, (long long)color});
+  if (count <= 0) return TRUE;
+  Raster r = dc->pixels();
+  if (!r.bits) return TRUE;
+  uint32_t v = ToPixel(color);
+  if (dc->monochrome()) v = MonoQuantise(v);
+  const DcState& s = dc->s;
+  if (step <= 0 || s.mapMode != MM_TEXT || s.graphicsMode == GM_ADVANCED) {
+    // Scaled or turned mappings round each dot on its own: place them one by one.
+    for (int i = 0; i < count; ++i) {
+      POINT p;
+      const int along = i * step;
+      if (!RasterPixel(*dc, vertical ? x : x + along, vertical ? y + along : y, &p)) continue;
+      dc->DrewClipped(RECT{p.x, p.y, p.x + 1, p.y + 1});
+      reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)p.y * r.stride)[p.x] = v;
+    }
+    return TRUE;
+  }
+  // A translation: the dots stay `step` raster pixels apart on one row or column, and
+  // each clip rectangle (they do not overlap) takes the dots that fall inside it.
+  const POINT first = ToRaster(*dc, POINT{x, y});
+  const int start = vertical ? first.y : first.x;
+  const int last = start + (count - 1) * step;
+  for (const RECT& c : dc->Clip()) {
+    const int lo = vertical ? c.top : c.left, hi = vertical ? c.bottom : c.right;
+    const int across = vertical ? first.x : first.y;
+    if (vertical ? (across < c.left || across >= c.right) : (across < c.top || across >= c.bottom)) continue;
+    if (hi <= start || lo > last) continue;
+    int a = lo <= start ? start : start + (lo - start + step - 1) / step * step;
+    if (a >= hi || a > last) continue;
+    const int b = std::min(last, hi - 1);
+    const int end = a + (b - a) / step * step;  // the last dot inside
+    if (vertical) {
+      dc->DrewClipped(RECT{across, a, across + 1, end + 1});
+      for (int p = a; p <= end; p += step) reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)p * r.stride)[across] = v;
+    } else {
+      dc->DrewClipped(RECT{a, across, end + 1, across + 1});
+      uint32_t* row = reinterpret_cast<uint32_t*>(r.bits + (ptrdiff_t)across * r.stride);
+      for (int p = a; p <= end; p += step) row[p] = v;
+    }
+  }
+  return TRUE;
+}
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
   DC_OR(CLR_INVALID);

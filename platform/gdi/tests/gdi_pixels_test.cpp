@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "afx/gdi.h"
+#include "kr/gdi_dots.h"
+#include "kr/gdi_raster.h"
 #include "kr/recording_dc.h"
 #include "win/wingdi.h"
 
@@ -484,3 +487,66 @@ TEST(MfcTypes, RectOperations) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two surfaces, one dotted pixel by pixel and one by DotLine, under the same set-up.
+void ExpectDotLineMatchesPixels(const char* name, int x, int y, int count, int step, bool vertical,
+                                const std::function<void(HDC)>& setUp) {
+  Surface a(40, 30), b(40, 30);
+  setUp(a.dc);
+  setUp(b.dc);
+  RECT before;
+  kr::gdi::TakeDrawnBounds(a.dc, &before);
+  kr::gdi::TakeDrawnBounds(b.dc, &before);
+  const COLORREF ink = RGB(200, 30, 90);
+  for (int i = 0; i < count; ++i)
+    SetPixel(a.dc, vertical ? x : x + i * step, vertical ? y + i * step : y, ink);
+  ASSERT_TRUE(kr::gdi::DotLine(b.dc, x, y, count, step, vertical, ink)) << name;
+  EXPECT_EQ(a.px, b.px) << name;
+  RECT ra{}, rb{};
+  EXPECT_EQ(kr::gdi::TakeDrawnBounds(a.dc, &ra), kr::gdi::TakeDrawnBounds(b.dc, &rb)) << name;
+  EXPECT_TRUE(EqualRect(&ra, &rb)) << name << ": " << rb.left << "," << rb.top << "," << rb.right << "," << rb.bottom;
+}
+
+}  // namespace
+
+TEST(PixelRules, DotLineSetsThePixelsSetPixelWould) {
+  auto none = [](HDC) {};
+  auto holed = [](HDC dc) {
+    HRGN outer = CreateRectRgn(3, 2, 33, 26), hole = CreateRectRgn(10, 0, 17, 30);
+    CombineRgn(outer, outer, hole, RGN_DIFF);
+    SelectClipRgn(dc, outer);
+    DeleteObject(outer);
+    DeleteObject(hole);
+  };
+  auto moved = [](HDC dc) {
+    SetViewportOrgEx(dc, 5, -3, nullptr);
+    SetWindowOrgEx(dc, 2, 1, nullptr);
+  };
+  auto scaled = [](HDC dc) {
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 3, 2, nullptr);
+    SetViewportExtEx(dc, 2, 3, nullptr);
+  };
+  struct Case {
+    const char* name;
+    int x, y, count, step;
+    bool vertical;
+    std::function<void(HDC)> setUp;
+  } cases[] = {
+      {"row every third", 1, 4, 12, 3, false, none},
+      {"column every second", 7, 0, 15, 2, true, none},
+      {"row past both edges", -7, 9, 30, 2, false, none},
+      {"column past the bottom", 39, 20, 9, 3, true, none},
+      {"row off the surface", 0, 30, 10, 1, false, none},
+      {"row through a holed clip", 0, 5, 20, 2, false, holed},
+      {"column through a holed clip", 12, 0, 30, 1, true, holed},
+      {"column in the hole", 11, 0, 10, 3, true, holed},
+      {"row moved by the origins", 0, 7, 14, 3, false, moved},
+      {"column on a scaled mapping", 9, 0, 12, 2, true, scaled},
+      {"row on a scaled mapping", 0, 6, 14, 3, false, scaled},
+      {"nothing to draw", 3, 3, 0, 3, false, none},
+  };
+  for (const auto& c : cases) ExpectDotLineMatchesPixels(c.name, c.x, c.y, c.count, c.step, c.vertical, c.setUp);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,6 +325,52 @@ TEST(Paint, AReleasedDcSendsOnlyWhatItDrew) {
   kr::ui::PumpPending();
   ASSERT_EQ(guard.log->areas.size(), 1u);
   EXPECT_TRUE(EqualRect(&guard.log->areas[0], &part));
+  DeleteObject(red);
+  DestroyWindow(top);
+}
+
+// Cells painted apart on one DC, each noted as it is done: the screen gets the cells, and
+// past eight areas it joins the nearest ones rather than sending the row they span.
+TEST(Paint, CellsNotedOnOneDcAreSentApart) {
+  PresentLogGuard guard;
+  HWND top = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 100, nullptr, nullptr, nullptr, nullptr);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  struct Case {
+    const char* what;
+    std::vector<int> lefts;  // 10 x 10 cells at these columns, on one row
+    long long most;          // pixels sent at most
+  } cases[] = {
+      {"three cells", {0, 300, 600}, 3 * 100},
+      // The row they span is 822 x 10; twice the cells is the bound a quote push keeps to.
+      {"ten cells", {0, 100, 200, 300, 400, 500, 600, 700, 800, 812}, 2 * 10 * 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kr::ui::PumpPending();
+    guard.log->areas.clear();
+    HDC dc = GetDC(top);
+    for (int left : c.lefts) {
+      RECT cell{left, 40, left + 10, 50};
+      FillRect(dc, &cell, red);
+      kr::ui::NoteDrawnSoFar(dc);
+    }
+    ReleaseDC(top, dc);
+    kr::ui::PumpPending();
+    long long sent = 0;
+    for (const RECT& a : guard.log->areas) sent += (long long)(a.right - a.left) * (a.bottom - a.top);
+    EXPECT_LE(sent, c.most) << [&] {
+      std::string s;
+      for (const RECT& a : guard.log->areas) s += " " + std::to_string(a.left) + "-" + std::to_string(a.right);
+      return s;
+    }();
+    for (int left : c.lefts) {
+      const RECT cell{left, 40, left + 10, 50};
+      EXPECT_TRUE(std::any_of(guard.log->areas.begin(), guard.log->areas.end(), [&](const RECT& a) {
+        RECT both;
+        return IntersectRect(&both, &a, &cell) && EqualRect(&both, &cell);
+      })) << left;
+    }
+  }
   DeleteObject(red);
   DestroyWindow(top);
 }

@@ -119,6 +119,10 @@ bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MS
 // Handles everything the thread has pending — sent and posted messages, input, paints,
 // due timers — without waiting. Returns the number of messages dispatched.
 int PumpPending();
+// Notes what a window DC drew since it was made or last asked as an area of its own, to be
+// sent with the next present, and starts its count afresh: one DC painting scattered
+// cells sends each cell rather than their bounding box when it is released.
+void NoteDrawnSoFar(HDC dc);
 // Delivers the messages sent to this thread's windows by other threads (what a blocked
 // sender does while it waits).
 void ServeIncomingSends();

@@ -81,10 +81,8 @@ RECT Union(const RECT& a, const RECT& b) {
 
 // Overlapping areas merge into their bounding box; past a handful of separate areas one
 // box is cheaper to send than the requests for each.
-void NoteDirty(HWND top, RECT r) {
-  if (Empty(r)) return;
-  std::lock_guard<std::mutex> lock(g_dirtyMu);
-  auto& list = g_dirty[{GetCurrentThreadId(), top}];
+// Adds r to the areas, folding in every area it overlaps so that the areas stay apart.
+void AddApart(std::vector<RECT>& list, RECT r) {
   for (bool merged = true; merged;) {
     merged = false;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -97,11 +95,29 @@ void NoteDirty(HWND top, RECT r) {
     }
   }
   list.push_back(r);
+}
+
+void NoteDirty(HWND top, RECT r) {
+  if (Empty(r)) return;
+  std::lock_guard<std::mutex> lock(g_dirtyMu);
+  auto& list = g_dirty[{GetCurrentThreadId(), top}];
+  AddApart(list, r);
+  // Past eight areas the two whose union adds the least joins: a row of scattered cells
+  // closes its narrowest gaps instead of sending the bounding box of everything.
   constexpr size_t kMaxAreas = 8;
-  if (list.size() > kMaxAreas) {
-    RECT all = list.front();
-    for (const RECT& a : list) all = Union(all, a);
-    list.assign(1, all);
+  auto area = [](const RECT& a) { return (long long)(a.right - a.left) * (a.bottom - a.top); };
+  while (list.size() > kMaxAreas) {
+    size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (size_t i = 0; i < list.size(); ++i)
+      for (size_t j = i + 1; j < list.size(); ++j) {
+        const long long added = area(Union(list[i], list[j])) - area(list[i]) - area(list[j]);
+        if (best < 0 || added < best) best = added, bi = i, bj = j;
+      }
+    const RECT joined = Union(list[bi], list[bj]);
+    list.erase(list.begin() + (ptrdiff_t)bj);
+    list.erase(list.begin() + (ptrdiff_t)bi);
+    AddApart(list, joined);
   }
 }
 
@@ -705,6 +721,18 @@ void SendPendingNcPaint(HWND hwnd) {
     w->ncPaint = false;
   }
   if (IsWindowVisible(hwnd)) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+}
+
+void NoteDrawnSoFar(HDC dc) {
+  DcRecord rec;
+  {
+    std::lock_guard<std::mutex> lock(g_dcMu);
+    auto it = g_dcs.find(dc);
+    if (it == g_dcs.end()) return;
+    rec = it->second;
+  }
+  RECT drawn{0, 0, 0, 0};
+  if (kr::gdi::TakeDrawnBounds(dc, &drawn) && rec.top) NoteDirty(rec.top, Intersect(rec.bounds, drawn));
 }
 
 }  // namespace kr::ui

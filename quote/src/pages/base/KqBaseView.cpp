@@ -271,29 +271,29 @@ void CKqBaseView::Delete() {
   EmptyPageStock();
 }
 
+// The page's mapping on a memory DC of the view's own: converting a point makes no window
+// DC (a window DC costs a surface look-up and, drawn on, a send to the screen).
+CDC* CKqBaseView::MappingDC() {
+  if (m_mappingDC.GetSafeHdc() == nullptr && !m_mappingDC.CreateCompatibleDC(nullptr)) return nullptr;
+  OnPrepareDC(&m_mappingDC, nullptr);
+  return &m_mappingDC;
+}
+
 void CKqBaseView::DocToClient(CPoint& pt) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc, nullptr);
-  dc.LPtoDP(&pt);
+  if (CDC* dc = MappingDC()) dc->LPtoDP(&pt);
 }
 
 void CKqBaseView::DocToClient(CRect& rc) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc, nullptr);
-  dc.LPtoDP(&rc);
+  if (CDC* dc = MappingDC()) dc->LPtoDP(&rc);
   rc.NormalizeRect();
 }
 
 void CKqBaseView::ClientToDoc(CPoint& pt) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc, nullptr);
-  dc.DPtoLP(&pt);
+  if (CDC* dc = MappingDC()) dc->DPtoLP(&pt);
 }
 
 void CKqBaseView::ClientToDoc(RECT* rc) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc, nullptr);
-  dc.DPtoLP(rc);
+  if (CDC* dc = MappingDC()) dc->DPtoLP(rc);
 }
 
 void CKqBaseView::GetPageClientRect(CRect& rect) {

@@ -225,5 +225,7 @@ class CKqBaseView : public CScrollView, public CKqView {
   CRect m_rcInvalAsked;
   CRect m_rcInvalDone;
   CBitmap m_bmpLast;
+  CDC m_mappingDC;  // the page's mapping for conversions, made on first use
+  CDC* MappingDC();
   CRect m_rcLastPaint;
 };

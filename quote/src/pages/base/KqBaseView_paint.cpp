@@ -97,6 +97,11 @@ void CKqBaseView::DrawObjects(CDC* pDC, const CRect& page) {
     auto* obj = static_cast<CKqDrawObj*>(GetObj()->GetNext(pos));
     if (!obj->IsShow()) continue;
     CRect rc = visible;
+    // A repaint of a damaged rectangle draws only the objects that reach into it.
+    if (!pDC->IsPrinting() && obj->MissesClip(pDC, KQ_PAINT_MARGIN)) {
+      if (trackers && IsSelected(obj)) obj->DrawTracker(pDC, CKqDrawObj::selected, rc);
+      continue;
+    }
     obj->Draw(dc, rc);
     if (trackers && IsSelected(obj)) obj->DrawTracker(pDC, CKqDrawObj::selected, rc);
   }

@@ -310,6 +310,12 @@ class CKqGridCtrl : public CWnd, public CKqHelpID {
 
   // ==== paint (KqGridCtrl_paint.cpp) =======================================================
   void RedrawCell(int nRow, int nCol, CDC* pDC = nullptr, LPARAM lExtra = 0);
+  // Cell repaints between these share one DC (a quote row's changed cells), each cell
+  // still sent on its own rather than inside the bounding box of them all.
+  void BeginCellBatch() { ++m_nCellBatch; }
+  void EndCellBatch();
+  CDC* GetCellDC();              // the batch's DC, or one of the cell's own
+  void DoneWithCellDC(CDC* pDC);  // sends the cell's drawing; releases a DC of its own
   void RedrawRow(int nRow);
   void RedrawHeadingRows();
   void InvalidateCellRect(const CCellID& cell);
@@ -571,6 +577,8 @@ class CKqGridCtrl : public CWnd, public CKqHelpID {
   int m_nCurPage = 0;
   int m_nPendingPageRow = -1;
   CRect m_rcRowArea;
+  int m_nCellBatch = 0;
+  CDC* m_pCellBatchDC = nullptr;
   int m_nDataRows = 0;
   LocalSortState m_LocalSort;
   BYTE m_bAutoDelete = 1;

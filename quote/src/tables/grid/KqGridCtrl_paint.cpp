@@ -9,6 +9,7 @@
 #include "tables/columns/jwTableColume.h"
 #include "tables/grid/GridPaintParts.h"
 #include "tables/grid/KqGridCtrl.h"
+#include "kr/ui_internal.h"
 
 namespace {
 
@@ -596,11 +597,32 @@ void CKqGridCtrl::RedrawCell(int nRow, int nCol, CDC* pDC, LPARAM lExtra) {
     return;
   }
   PaletteScope palette;
-  CDC* dc = pDC ? pDC : GetDC();
+  CDC* dc = pDC ? pDC : GetCellDC();
   if (dc == nullptr) return;
   dc->SetBkMode(TRANSPARENT);
   PaintOne(this, dc, nRow, nCol, rc, lExtra);
-  if (pDC == nullptr) ReleaseDC(dc);
+  if (pDC == nullptr) DoneWithCellDC(dc);
+}
+
+CDC* CKqGridCtrl::GetCellDC() {
+  if (m_nCellBatch == 0) return GetDC();
+  if (m_pCellBatchDC == nullptr) m_pCellBatchDC = GetDC();
+  return m_pCellBatchDC;
+}
+
+void CKqGridCtrl::DoneWithCellDC(CDC* pDC) {
+  if (pDC == nullptr) return;
+  if (pDC == m_pCellBatchDC)
+    kr::ui::NoteDrawnSoFar(pDC->GetSafeHdc());
+  else
+    ReleaseDC(pDC);
+}
+
+void CKqGridCtrl::EndCellBatch() {
+  if (m_nCellBatch > 0 && --m_nCellBatch == 0 && m_pCellBatchDC != nullptr) {
+    ReleaseDC(m_pCellBatchDC);
+    m_pCellBatchDC = nullptr;
+  }
 }
 
 void CKqGridCtrl::RedrawRow(int nRow) {

@@ -90,9 +90,9 @@ void CKqGridTable::RepaintCell(int nRow, int nCol, GridColorPair* pColors) {
   if (m_hWnd == nullptr || !(m_dwGridFlags & GVF_ALLOWDRAW) || !IsCellVisible(nRow, nCol) ||
       !GetCellRect(nRow, nCol, &rc))
     return;
-  CDC* pDC = GetDC();
+  CDC* pDC = GetCellDC();
   if (pDC == nullptr) return;
   pDC->SetBkMode(TRANSPARENT);
   DrawCell(pDC, nRow, nCol, rc, TRUE, 0, GetColumnObject(nCol), nullptr, nullptr, nullptr, pColors);
-  ReleaseDC(pDC);
+  DoneWithCellDC(pDC);
 }

@@ -248,6 +248,7 @@ void CKqGridTable::FormatQuoteRow(int nRow, StockUserInfo* pStock, long lPriceUn
   // The changed cells repaint as they are written, the row's fixed cells once after them.
   m_nFormattingRow = nRow;
   m_bFixedCellsDue = false;
+  BeginCellBatch();
   if (market == kMarketFutures || market == kMarketForeign)
     FormatFuturesQuote(nRow, pStock, lPriceUnit, nDecimals, lRefPrice, pNow, pOther, pHighlight, nFlags);
   else if (market == kMarketStock && (type & 0x0F00) != 0 && ((type & 0xF) == 0 || (type & 0xF) == 14))
@@ -261,6 +262,7 @@ void CKqGridTable::FormatQuoteRow(int nRow, StockUserInfo* pStock, long lPriceUn
   m_nFormattingRow = -1;
   if (m_bFixedCellsDue) RedrawFixedCells(nRow, -1);
   m_bFixedCellsDue = false;
+  EndCellBatch();
 }
 
 void CKqGridTable::FormatStockQuote(int nRow, StockUserInfo* pStock, long lPriceUnit, int nDecimals, long lRefPrice,

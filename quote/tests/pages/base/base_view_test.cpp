@@ -326,7 +326,35 @@ TEST_F(BaseView, APaintGoesThroughOneBitmapOfTheClipBoxGrownByFive) {
   view->GetLastPaintBitmap()->GetBitmap(&bm);
   EXPECT_EQ(bm.bmWidth, expect.Width());
   EXPECT_EQ(bm.bmHeight, expect.Height());
-  EXPECT_EQ(log, (Log{"A draw", "A tracker", "B draw", "C draw"}));
+  // B and C lie wholly outside the damaged area: the paint leaves them alone.
+  EXPECT_EQ(log, (Log{"A draw", "A tracker"}));
+}
+
+// The view converts between page units and client pixels without a window DC, exactly as
+// the mapping of its paint DC does, both ways.
+TEST_F(BaseView, ConversionsMatchThePaintDCsMapping) {
+  CClientDC dc(view);
+  view->OnPrepareDC(&dc);
+  const CRect cases[] = {{0, 0, 0, 0}, {50, 60, 150, 160}, {-30, -7, 641, 481}, {1, 1, 2, 3}};
+  for (const CRect& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+    CRect toDoc = c, expectDoc = c;
+    view->ClientToDoc(&toDoc);
+    dc.DPtoLP(&expectDoc);
+    EXPECT_EQ(toDoc, expectDoc);
+    CRect toClient = c, expectClient = c;
+    view->DocToClient(toClient);
+    dc.LPtoDP(&expectClient);
+    expectClient.NormalizeRect();
+    EXPECT_EQ(toClient, expectClient);
+    CPoint p = c.TopLeft(), q = c.TopLeft();
+    view->DocToClient(p);
+    dc.LPtoDP(&q);
+    EXPECT_EQ(p, q);
+    view->ClientToDoc(p);
+    dc.DPtoLP(&q);
+    EXPECT_EQ(p, q);
+  }
 }
 
 // Each view remembers its own last repaint rectangle: a second view asked for the same

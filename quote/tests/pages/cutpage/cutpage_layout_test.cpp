@@ -33,6 +33,7 @@ namespace {
 
 class CutPageLayout : public CutPageTest {
  protected:
+  TestPage* KLinePage(kr::ManualClock& clock, std::vector<StockDay>& days);
   void Mouse(CWnd* w, UINT msg, CPoint pt, UINT flags = 0) { w->SendMessage(msg, flags, MAKELPARAM(pt.x, pt.y)); }
   static int Column(CSplitterWnd* s, int c) {
     int cur = 0, mn = 0;
@@ -408,18 +409,19 @@ TEST_F(CutPageLayout, AKLinePageSendsItsOwnBarRequestWithoutAFrameRefresh) {
   kr::SetProcessClock(nullptr);
 }
 
-TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
-  kr::ManualClock clock;
+// A K-line page of 600000 over 120 day bars of a seeded walk, its figures loaded as the
+// answer would load them; the clock and data source stay set until the test resets them.
+TestPage* CutPageLayout::KLinePage(kr::ManualClock& clock, std::vector<StockDay>& days) {
   kr::SetProcessClock(&clock);
-  ASSERT_NE(sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}},
-                                     {{0x1100, "000001", "上证指数"}, {0x1101, "600000", "浦发银行"}}),
-            nullptr);
+  if (sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}},
+                               {{0x1100, "000001", "上证指数"}, {0x1101, "600000", "浦发银行"}}) == nullptr)
+    return nullptr;
   const StockUserInfo* stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
-  ASSERT_NE(stock, nullptr);
-  // The chart settings with the system formulas, and 120 day bars of a seeded walk.
+  if (stock == nullptr) return nullptr;
+  // The chart settings with the system formulas, and the day bars.
   CPublicData& settings = charttest::FreshSettingsWithSystemFormulas();
   constexpr int kBars = 120;
-  std::vector<StockDay> days = charttest::WalkingDays(kBars, {4242, 12000, 20250101, 200, 260, 40000, 90000});
+  days = charttest::WalkingDays(kBars, {4242, 12000, 20250101, 200, 260, 40000, 90000});
   SetJwDataSource(settings.GetDataSource());
   settings.GetDataSource()->SetDay(days.data(), kBars);
   settings.GetDataSource()->Touch(false);
@@ -435,13 +437,23 @@ TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
   // The answer the page would get: the bars loaded into the K-line page's figures.
   if (auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj())) {
     AnalisysObjData* data = kline->GetMainData();
-    ASSERT_TRUE(data->AllocCur(kBars));
+    if (!data->AllocCur(kBars)) return nullptr;
     std::memcpy(data->m_pDay, days.data(), sizeof(StockDay) * kBars);
     for (INT_PTR i = 0; i < kline->GetFigureCount(); ++i) {
       OnUpdateRecord load{0, kBars, 0, data->m_pDay};
       kline->GetFigure(i)->OnUpdate(&load, page, 0);
     }
   }
+  return page;
+}
+
+TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
+  kr::ManualClock clock;
+  std::vector<StockDay> days;
+  TestPage* page = KLinePage(clock, days);
+  ASSERT_NE(page, nullptr);
+  CRect client;
+  frame->GetClientRect(&client);
   CKqDrawObj* chart = page->GetDispObj();
   ASSERT_NE(chart, nullptr);
   EXPECT_STREQ(chart->GetRuntimeClass()->m_lpszClassName, "CCutTechAnalysis");
@@ -490,6 +502,58 @@ TEST_F(CutPageLayout, AKLinePageIsBuiltByTheChartLibraryAndCapturedForALook) {
   EXPECT_GT(background, coloured) << "a black chart background";
   EXPECT_GT(coloured, 50) << "bars drawn over it";
 
+  page->DestroyWindow();
+  kr::test::PumpPending();
+  SetJwDataSource(nullptr);
+  CStockManager::FreeStock();
+  kr::SetProcessClock(nullptr);
+}
+
+// A repaint of a damaged rectangle rebuilds exactly what a whole repaint shows inside it,
+// whichever panes, axes and margins the rectangle takes in.
+TEST_F(CutPageLayout, ADamagedRectangleOfAKLinePageRepaintsAsTheWholePage) {
+  kr::ManualClock clock;
+  std::vector<StockDay> days;
+  TestPage* page = KLinePage(clock, days);
+  ASSERT_NE(page, nullptr);
+  page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  CRect client;
+  page->GetClientRect(&client);
+  CRect wnd;
+  main->GetWindowRect(&wnd);
+  auto pixel = [&](int x, int y) {
+    CPoint pt(x, y);
+    page->ClientToScreen(&pt);
+    return kr::test::SurfacePixel(main->m_hWnd, pt.x - wnd.left, pt.y - wnd.top);
+  };
+  std::vector<COLORREF> whole;
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < client.right; ++x) whole.push_back(pixel(x, y));
+  const int w = client.Width(), h = client.Height();
+  const CRect cases[] = {
+      {w / 2 - 100, h / 4 - 50, w / 2 + 100, h / 4 + 50},         // inside the price pane
+      {w / 3, h * 5 / 8 - 50, w / 3 + 200, h * 5 / 8 + 50},        // across the price and volume panes
+      {w - 200, client.top, w, client.top + 100},                   // the right axis at the top
+      {client.left, h - 100, client.left + 200, h},                 // the left of the time strip
+      {w / 2 - 3, client.top, w / 2 + 3, h},                        // a column through every pane
+  };
+  HBRUSH junk = CreateSolidBrush(RGB(255, 0, 255));
+  for (const CRect& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+    {
+      CClientDC dc(page);
+      ::FillRect(dc.GetSafeHdc(), &c, junk);
+    }
+    page->RedrawWindow(&c, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kr::test::PumpPending();
+    int wrong = 0;
+    for (int y = std::max(c.top, client.top); y < std::min(c.bottom, client.bottom); ++y)
+      for (int x = std::max(c.left, client.left); x < std::min(c.right, client.right); ++x)
+        if (pixel(x, y) != whole[(size_t)(y - client.top) * w + (x - client.left)]) ++wrong;
+    EXPECT_EQ(wrong, 0);
+  }
+  DeleteObject(junk);
   page->DestroyWindow();
   kr::test::PumpPending();
   SetJwDataSource(nullptr);

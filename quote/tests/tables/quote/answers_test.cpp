@@ -8,6 +8,7 @@
 #include "KqBase.h"
 #include "PublicData.h"
 #include "StockManager.h"
+#include "kr/display.h"
 #include "quote_table_support.h"
 
 using quotetest::Answer;
@@ -145,4 +146,65 @@ TEST_F(AnswerTest, ASortedAnswerSkipsCodesTheStockManagerDoesNotKnow) {
   EXPECT_EQ(Last(1), PriceText(stocks_[7], 1700));
   EXPECT_EQ(Last(2), PriceText(stocks_[3], 1300));
   EXPECT_STREQ(table_.GetItemText(1, table_.FindColumnIndex(10058)), CPublicData::GetDispCode(&stocks_[7].m_stockCode));
+}
+
+// A push of one record repaints its changed cells and its row's fixed cells in one DC, and
+// sends those cells, not the stretch of the row they span: the cells lie apart, more than
+// the screen keeps as separate areas.
+TEST_F(QuoteTableTest, APushOfOneRecordSendsItsCellsNotItsRow) {
+  HWND popup = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 1920, 200, nullptr, nullptr, nullptr,
+                               nullptr);
+  std::vector<Stock> stocks;
+  for (int i = 0; i < 4; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "6%05d", i);
+    stocks.emplace_back((short)0x1101, code, "股票", 1000);
+  }
+  CKqGridTable table;
+  Build(table,
+        {10073, 10058, 10047, 10048, 10049, 10050, 10051, 10052, 10053, 10054, 10055, 10056, 10057, 10059, 10060,
+         10061, 10062, 10063, 10064, 10065, 10066, 10067, 10069, 10070, 10071, 10072, 10102, 10103, 10104, 10105},
+        4, 1920, CWnd::FromHandle(popup));
+  Fill(table, stocks);
+  kr::test::PumpPending();
+  auto texts = [&] {
+    std::vector<CString> all;
+    for (int r = 0; r < table.GetRowCount(); ++r)
+      for (int c = 0; c < table.GetColumnCount(); ++c) all.push_back(table.GetItemText2(r, c));
+    return all;
+  };
+  auto quote = [&](int price) {
+    Record r(stocks[1].m_stockCode, 112);
+    r.I32(12, price);
+    r.I32(4, price + 10);
+    r.I32(16, 100000 + price);
+    return r;
+  };
+  const Record earlier = quote(1200), now = quote(1300);
+  auto first = Answer(0x0A01, 77, 0, 1, true, {&earlier});
+  Deliver(table, first);
+  kr::test::PumpPending();
+  const std::vector<CString> before = texts();
+  auto push = Answer(0x0A01, 77, 0, 1, true, {&now});
+  const uint64_t sentBefore = kr::display::Current().Stats().bytes;
+  Deliver(table, push);
+  kr::test::PumpPending();
+  const double sent = (double)(kr::display::Current().Stats().bytes - sentBefore);
+
+  const std::vector<CString> after = texts();
+  const int cols = table.GetColumnCount();
+  int changed = 0;
+  double cells = 0;
+  auto cellBytes = [&](int row, int col) {
+    RECT rc;
+    return table.GetCellRect(row, col, &rc) ? 4.0 * (rc.right - rc.left + 1) * (rc.bottom - rc.top + 1) : 0.0;
+  };
+  for (int c = table.GetFixedColumnCount(); c < cols; ++c)
+    if (before[(size_t)2 * cols + c] != after[(size_t)2 * cols + c]) ++changed, cells += cellBytes(2, c);
+  for (int c = 0; c < table.GetFixedColumnCount(); ++c) cells += cellBytes(2, c);
+  ASSERT_GT(changed, 3) << "the push should change cells apart across the row";
+  EXPECT_GT(sent, 0);
+  EXPECT_LE(sent, 2 * cells) << changed << " cells of " << cells << " bytes";
+  table.DestroyWindow();
+  DestroyWindow(popup);
 }
