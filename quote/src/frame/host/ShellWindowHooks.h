@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 struct StockUserInfo;
+struct InterzoneData;
 
 namespace kr::quote {
 
@@ -35,6 +36,13 @@ enum class ShellDialog : int {
   InfoSettings,     // information settings
   ColumnSettings,   // the star field's X and Y columns
   Count
+};
+
+// What the interval statistics open over (ShellDialogArgs::data): the chart view and the
+// range it hands over (null: none).
+struct AreaStatisticsSource {
+  CView* view = nullptr;
+  const struct ::InterzoneData* range = nullptr;
 };
 
 // The status window's values the index bar settings edit in and out.
