@@ -147,7 +147,13 @@ BOOL CAreaStatisticsDlg::OnInitDialog() {
     name.TrimRight();
     SetWindowText(name + " 区间统计");
   }
+  // The values are drawn into the statics' places by the dialog itself: the empty statics
+  // would paint over them.
+  for (int id = kFirstValue; id <= kPie; ++id)
+    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
   if (m_nTemplate == kBarTemplate) {
+    m_start.SetFormat("yyyy年MM月dd日");
+    m_end.SetFormat("yyyy年MM月dd日");
     for (int id : m_bDayBars ? std::vector<int>{kStartText, kEndText} : std::vector<int>{kStartPicker, kEndPicker})
       if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
     m_bPickersFilled = 0;
