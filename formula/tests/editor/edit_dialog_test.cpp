@@ -17,6 +17,7 @@
 #include "../manager/manager_fixture.h"
 #include "dialogs/DlgError.h"
 #include "dialogs/DlgFunctionMan.h"
+#include "dialogs/dialogs_res.h"
 #include "editor/DlgFormulaEdit.h"
 #include "editor/OnlineList.h"
 #include "editor/ParamGridCtrl.h"

@@ -4,6 +4,7 @@
 #include <MarketRecords.h>
 #include <QuoteRecords.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kr::quote::stats {
@@ -216,6 +217,8 @@ TickValues ComputeTickValues(const TickInput& in, const PriceRule& rule) {
     if (low == 0 || k.m_lNewPrice < low) low = k.m_lNewPrice;
     int64_t v = k.m_lCurrent;
     if (!in.hongKong && i > 0) v -= (int64_t)in.ticks[i - 1].m_lCurrent;
+    // A running total never falls: a tick that says so adds nothing.
+    if (v < 0) v = 0;
     v /= hand;
     volume += v;
     amount += (double)v * k.m_lNewPrice;
@@ -257,7 +260,7 @@ TickValues ComputeTickValues(const TickInput& in, const PriceRule& rule) {
   text.Format("%d", count);
   t.emplace_back(21053, text);
   const double total = inner + outer;
-  if (total > 100000000) FormatQuantity(text, (int)(total / 1000), 1000, false);
+  if (total > 100000000) FormatQuantity(text, (int)std::min(total / 1000, 2147483647.0), 1000, false);
   else FormatQuantity(text, (int)total, 1, false);
   t.emplace_back(21054, text);
   FormatQuantity(text, (int)(buyLarge + sellLarge), 1, false);
@@ -270,12 +273,12 @@ TickValues ComputeTickValues(const TickInput& in, const PriceRule& rule) {
   more.Format("[%d个]", sellLargeCount);
   t.emplace_back(21057, text + more);
   const int64_t parts[4] = {buyLarge, buySmall, sellLarge, sellSmall};
-  int rest = 100;
+  int64_t rest = 100;
   for (int i = 0; i < 4; ++i) {
     out.percents[i] = volume != 0 ? (int)(parts[i] * 100 / volume) : 0;
     rest -= out.percents[i];
   }
-  out.percents[4] = rest > 0 ? rest : 0;
+  out.percents[4] = rest > 0 ? (int)rest : 0;
   return out;
 }
 
