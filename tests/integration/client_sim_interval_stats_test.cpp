@@ -12,15 +12,22 @@
 #include "AnalisysObjData.h"
 #include "CutTechAnalysis.h"
 #include "StockManager.h"
+#include "MenucaseManager.h"
+#include "app/KqControlApp.h"
 #include "client_sim_fixture.h"
+#include "client_sim_pages.h"
 #include "dialogs/ranges/PhaseSortItem.h"
 #include "dialogs/statistics/AreaStatisticsDlg.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
 #include "kr/uiscript.h"
 #include "kr_test_support.h"
+#include "QuoteRecords.h"
+#include "frame/KqChildFrame.h"
+#include "tables/quote/KqGridTable.h"
+#include "pages/cutpage/ViewCutPage.h"
 
-namespace {
+namespace interval_stats_test {
 
 using kr::test::PumpUntil;
 
@@ -112,4 +119,77 @@ TEST_F(IntervalStatsOnSimulator, TheRangeMenusStatisticsOverTheDayBars) {
   EXPECT_EQ(lastText, price(bars[n - 1].m_lClosePrice));
 }
 
-}  // namespace
+// The client's own application object and page templates: the trend page opens by type.
+class TickStatsOnSimulator : public clientsim::ClientFixture<QuietWatcher, CKqChildFrame, CKqControlApp> {
+ protected:
+  TickStatsOnSimulator() : ClientFixture("TickStatsOnSimulator", clientsim::kShownPage) {}
+  void SetUp() override {
+    ClientFixture::SetUp();
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
+    clientsim::LoadChartSettings();
+    sim.server().PostTicks(30 * 60);
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    kr::test::PumpPending();
+  }
+  void TearDown() override {
+    SetClosingAllPages(true);
+    ClientFixture::TearDown();
+    SetClosingAllPages(false);
+    g_ResManager.ReleaseResHandle();
+  }
+};
+
+TEST_F(TickStatsOnSimulator, TheTrendPagesTickFormOverTheSimulatorsTicks) {
+  const StockUserInfo* stock = clientsim::ShanghaiStock();
+  ASSERT_NE(stock, nullptr);
+  auto* frame = dynamic_cast<CKqChildFrame*>(OpenStockTrendPage(const_cast<StockUserInfo*>(stock), nullptr, nullptr, 0));
+  ASSERT_NE(frame, nullptr);
+  CViewCutPage* chart = frame->GetActiveCutPageView();
+  ASSERT_NE(chart, nullptr);
+  kr::test::PumpPending();
+  std::string inner, outer, count;
+  int64_t wantInner = 0, wantOuter = 0;
+  size_t ticks = 0;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND h) {
+      auto* dlg = dynamic_cast<CAreaStatisticsDlg*>(CWnd::FromHandlePermanent(h));
+      ASSERT_NE(dlg, nullptr);
+      EXPECT_TRUE(PumpUntil([&] { return !dlg->m_ayTicks.empty(); })) << "no tick answer";
+      ticks = dlg->m_ayTicks.size();
+      // The test's own classes over the ticks held: each tick's share of the running total.
+      long hand = CStockManager::GetStockHand(&stock->m_stockCode, (short)0);
+      if (hand <= 0) hand = 100;
+      for (size_t i = 0; i < ticks; ++i) {
+        const StockTick& t = *dlg->m_ayTicks[i];
+        int64_t v = (int64_t)t.m_lCurrent - (i > 0 ? (int64_t)dlg->m_ayTicks[i - 1]->m_lCurrent : 0);
+        if (v < 0) v = 0;
+        v /= hand;
+        (t.m_lNewPrice == t.m_lBuyPrice ? wantInner : wantOuter) += v;
+      }
+      for (const auto& [id, text] : dlg->TickValues().texts) {
+        if (id == 21051) inner = (LPCSTR)text;
+        if (id == 21052) outer = (LPCSTR)text;
+        if (id == 21053) count = (LPCSTR)text;
+      }
+      ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      kr::test::PumpPending();
+      const std::string dir = kr::test::CaptureDir("../integration");
+      EXPECT_TRUE(kr::display::CaptureWindow(h, (dir + "/interval_stats_ticks.png").c_str()));
+      ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    chart->SendMsg(28716, 0);
+  }
+  ASSERT_GT(ticks, 0u);
+  auto quantity = [](int64_t v) {
+    CString s;
+    kr::quote::stats::FormatQuantity(s, (int)v, 1, false);
+    return std::string((LPCSTR)s);
+  };
+  EXPECT_EQ(count, std::to_string(ticks));
+  EXPECT_EQ(inner, quantity(wantInner));
+  EXPECT_EQ(outer, quantity(wantOuter));
+}
+
+}  // namespace interval_stats_test

@@ -77,10 +77,11 @@ CAreaStatisticsDlg::CAreaStatisticsDlg(const StockUserInfo* stock, void*, CWnd* 
     m_pStock = new StockUserInfo;
     m_pStock->Copy(stock);
     const short type = stock->m_stockCode.m_marketType;
-    m_nTradingMinutes = CStockManager::GetTime(type);
+    // The class's last minute position counts from 0: one more is its day's trading minutes.
+    if (const StockType* kind = CStockManager::GetStockType(type)) m_nTradingMinutes = kind->m_lastPos + 1;
     CTime open, close;
     if (CKqBourseInfo::GetTimer(open, type, 0, 0, 0)) m_nOpenHHMM = HHMM(open);
-    if (CKqBourseInfo::GetTimer(close, type, m_nTradingMinutes, 1, 0)) m_nCloseHHMM = HHMM(close);
+    if (CKqBourseInfo::GetTimer(close, type, m_nTradingMinutes, 0, 0)) m_nCloseHHMM = HHMM(close);
   }
   m_nThreshold = 500;
   if (CPublicData* data = GetZetPublicData())
