@@ -5,6 +5,7 @@
 #include <QuoteRecords.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace kr::quote::stats {
@@ -122,12 +123,57 @@ BarValues ComputeBarValues(const BarInput& in, const PriceRule& rule) {
   out.countText.Format("%d个", bars);
   int32_t high = 0, low = 999999999, volume = 0, amount = 0;
   bool volumeScaled = false, amountScaled = false;
-  for (int i = s; i < e; ++i) {
-    if (b[i].m_lMaxPrice > high) high = b[i].m_lMaxPrice;
-    if (b[i].m_lMinPrice < low) low = b[i].m_lMinPrice;
+  // While no value is negative and neither sum passes 32 bits no sum can fall: plain wide
+  // sums; from the first bar that would make one fall, the sums' own rule.
+  int i = s;
+  int64_t wideVolume = 0, wideAmount = 0;
+  // Whole blocks while they keep to the rule, in a loop the compiler can widen.
+  constexpr int kBlock = 256;
+  while (i + kBlock <= e) {
+    int64_t blockVolume = 0, blockAmount = 0;
+    int32_t signs = 0, blockHigh = high, blockLow = low;
+    for (int k = i; k < i + kBlock; ++k) {
+      const int32_t v = (int32_t)b[k].m_lTotal, m = b[k].m_lMoney;
+      blockVolume += v;
+      blockAmount += m;
+      signs |= v | m;
+      blockHigh = std::max(blockHigh, b[k].m_lMaxPrice);
+      blockLow = std::min(blockLow, b[k].m_lMinPrice);
+    }
+    if (signs < 0 || wideVolume + blockVolume > INT32_MAX || wideAmount + blockAmount > INT32_MAX) break;
+    wideVolume += blockVolume;
+    wideAmount += blockAmount;
+    high = blockHigh;
+    low = blockLow;
+    i += kBlock;
+  }
+  for (; i < e; ++i) {
+    const int32_t v = (int32_t)b[i].m_lTotal, m = b[i].m_lMoney;
+    const int64_t nextVolume = wideVolume + v, nextAmount = wideAmount + m;
+    if ((v | m) < 0 || nextVolume > INT32_MAX || nextAmount > INT32_MAX) break;
+    wideVolume = nextVolume;
+    wideAmount = nextAmount;
+    high = std::max(high, b[i].m_lMaxPrice);
+    low = std::min(low, b[i].m_lMinPrice);
+  }
+  volume = (int32_t)wideVolume;
+  amount = (int32_t)wideAmount;
+  for (; i < e && !(volumeScaled && amountScaled); ++i) {
+    high = std::max(high, b[i].m_lMaxPrice);
+    low = std::min(low, b[i].m_lMinPrice);
     AddScaled(volume, volumeScaled, (int32_t)b[i].m_lTotal, true);
     AddScaled(amount, amountScaled, b[i].m_lMoney, false);
   }
+  // Both in thousands: what is left adds without a test (32-bit sums, as the rule keeps them).
+  uint32_t scaledVolume = (uint32_t)volume, scaledAmount = (uint32_t)amount;
+  for (; i < e; ++i) {
+    high = std::max(high, b[i].m_lMaxPrice);
+    low = std::min(low, b[i].m_lMinPrice);
+    scaledVolume += b[i].m_lTotal / 1000;
+    scaledAmount += (uint32_t)(b[i].m_lMoney / 1000);
+  }
+  volume = (int32_t)scaledVolume;
+  amount = (int32_t)scaledAmount;
   out.shown = true;
   auto& t = out.texts;
   t.emplace_back(21040, rule.Price(startPrice));
