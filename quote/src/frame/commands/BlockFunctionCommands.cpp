@@ -68,7 +68,7 @@ bool RouteBlocks(const Context& c) {
       if (slot && ::IsWindow(slot->GetSafeHwnd())) slot->ShowWindow(SW_SHOW);
       return true;
     }
-    case 29883: RunIncludedStocksWindow(owner); return true;
+    case 29883: RunIncludedStocksWindow(owner, 2); return true;
     case 30059: c.frame.ImportBlockFromText(""); return true;
     default: return false;
   }

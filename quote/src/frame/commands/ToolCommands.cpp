@@ -100,15 +100,9 @@ bool RouteTools(const Context& c) {
         ShowSingleton(objects.pOptionReport, ShellWindow::OptionReport, owner);
       return true;
     case 30058: {
-      StockUserInfo* stock = CurrentStock(c.view);
-      auto* chart = dynamic_cast<CKqView*>(c.view);
-      int periodClass = -1;
-      if (chart && (chart->IsType((CKqView::CutAtTimePageType)4) || chart->IsType((CKqView::CutAtTimePageType)5))) {
-        // The chart's analysis data come with the technical analysis pages; without them
-        // the statistics have nothing to count.
-        return true;
-      }
-      RunModal(ShellDialog::AreaStatistics, owner, periodClass, stock);
+      AreaStatisticsSource source;
+      source.view = c.view;
+      RunModal(ShellDialog::AreaStatistics, owner, -1, CurrentStock(c.view), &source);
       return true;
     }
     case 29984: ShowSingleton(objects.pBrokerList, ShellWindow::BrokerList, owner); return true;

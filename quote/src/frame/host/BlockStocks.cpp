@@ -15,11 +15,12 @@ constexpr long kSingleStock = -2;
 constexpr long kBlock = -1;
 constexpr int kBlockPage = 0x200;
 
-// The six code characters as one number: equal codes, equal keys, whatever the market.
+// The market type and the six code characters as one number: one code in two markets is
+// two stocks.
 uint64_t CodeKey(const StockUserInfo* stock) {
   uint64_t key = 0;
   std::memcpy(&key, stock->m_stockCode.m_code, sizeof stock->m_stockCode.m_code);
-  return key;
+  return key | (uint64_t)(uint16_t)stock->m_stockCode.m_marketType << 48;
 }
 }  // namespace
 

@@ -24,9 +24,9 @@ int RunBlockManagerWindow(CWnd* owner, DWORD mode) {
   return 0;
 }
 
-int RunIncludedStocksWindow(CWnd* owner) {
-  if (auto f = GetShellWindowHooks().runIncludedStocks) return f(owner);
-  Missing("included-stock list");
+int RunIncludedStocksWindow(CWnd* owner, int mode) {
+  if (auto f = GetShellWindowHooks().runIncludedStocks) return f(owner, mode);
+  Missing("range chooser");
   return 0;
 }
 

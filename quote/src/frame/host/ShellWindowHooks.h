@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 struct StockUserInfo;
+struct InterzoneData;
 
 namespace kr::quote {
 
@@ -35,6 +36,13 @@ enum class ShellDialog : int {
   InfoSettings,     // information settings
   ColumnSettings,   // the star field's X and Y columns
   Count
+};
+
+// What the interval statistics open over (ShellDialogArgs::data): the chart view and the
+// range it hands over (null: none).
+struct AreaStatisticsSource {
+  CView* view = nullptr;
+  const struct ::InterzoneData* range = nullptr;
 };
 
 // The status window's values the index bar settings edit in and out.
@@ -70,8 +78,8 @@ struct ShellWindowHooks {
   // Modal block manager over owner in a mode (0x40 the manager, 0xF300F3 saving the
   // selection results to a block); its result.
   int (*runBlockManager)(CWnd* owner, DWORD mode) = nullptr;
-  // Modal list of the blocks that contain a stock (range mode) over owner.
-  int (*runIncludedStocks)(CWnd* owner) = nullptr;
+  // Modal range chooser over owner: mode 0 the owner's stock range, 2 the common blocks.
+  int (*runIncludedStocks)(CWnd* owner, int mode) = nullptr;
   // The stock-selection result table made as a child of parent with that control id; the
   // shell owns the window object it answers.
   CWnd* (*createSelectResultGrid)(CWnd* parent, UINT id) = nullptr;
@@ -110,7 +118,7 @@ ShellWindowHooks& GetShellWindowHooks();
 
 // The slots as the shell calls them: an empty slot logs its name and answers 0 or null.
 int RunBlockManagerWindow(CWnd* owner, DWORD mode);
-int RunIncludedStocksWindow(CWnd* owner);
+int RunIncludedStocksWindow(CWnd* owner, int mode = 0);
 CWnd* CreateSelectResultGridWindow(CWnd* parent, UINT id);
 void ClearSelectResultGridWindow(CWnd* grid);
 CWnd* CreatePriceAlarmListWindow(CWnd* parent, CWnd** backPointer);

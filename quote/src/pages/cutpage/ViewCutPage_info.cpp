@@ -16,6 +16,8 @@
 #include "app/QuoteboardApp.h"
 #include "app/bindings/ApiTrade.h"
 #include "CutTechAnalysis.h"
+#include "DrawTechKLine.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "data/bars/DayDataUpdate.h"
 #include "dialogs/export/DataOutput.h"
 #include "dialogs/finance/DlgFinanceData.h"
@@ -168,6 +170,23 @@ void CViewCutPage::OnTradeWindow() {
 
 long CViewCutPage::SendMsg(UINT msg, LPARAM lParam) {
   switch (msg) {
+    case 28716: {
+      // The range menu's statistics: the page's last box range, over the K-line bars or the
+      // day's ticks.
+      auto* page = lParam ? reinterpret_cast<CCutBase*>(lParam) : dynamic_cast<CCutBase*>(Chart());
+      InterzoneData range;
+      range.m_lBeginDate = -1;
+      range.m_lEndDate = -1;
+      kr::quote::AreaStatisticsSource source;
+      source.view = this;
+      if (page && page->GetInterzoneData(&range) != 0) source.range = &range;
+      kr::quote::ShellDialogArgs args;
+      args.owner = this;
+      args.mode = -1;
+      args.stock = GetStock();
+      args.data = &source;
+      return kr::quote::RunShellDialog(kr::quote::ShellDialog::AreaStatistics, args);
+    }
     case 40003: {
       const auto* record = reinterpret_cast<const int32_t*>(lParam);
       if (!HistoryWindow) return SendToHistoryWindow(lParam);

@@ -153,7 +153,7 @@ TEST_F(HostBlocks, ABlockThatGrewSinceItWasCountedIsLeftToTheCaller) {
   EXPECT_EQ(fresh.m_ayStock.GetSize(), 3);
 }
 
-TEST_F(HostBlocks, ARangeGivesEachCodeOnceWhateverItsMarket) {
+TEST_F(HostBlocks, ARangeGivesEachStockOnceByMarketAndCode) {
   ASSERT_NE(sysbench_test::AddMarket(0x1200, 20261217, {{0x1201, "B股"}}, {{0x1201, "600000", "同码"}}), nullptr);
   WriteBlock("乙", {"600036", "600000"});
   StockArea block, single, again, empty;
@@ -172,7 +172,7 @@ TEST_F(HostBlocks, ARangeGivesEachCodeOnceWhateverItsMarket) {
   for (INT_PTR i = 0; i < found->GetSize(); ++i) codes.push_back((LPCSTR)found->GetAt(i)->GetCode());
   EXPECT_EQ(codes, (std::vector<std::string>{"600036", "600000", "600519"}));
 
-  // A market class: the code seen first stays, whatever its market.
+  // Market classes: one code in two markets is two stocks, in the order first seen.
   StockArea classA, classB;
   classA.m_lData = 0x1101;
   classB.m_lData = 0x1201;
@@ -180,8 +180,11 @@ TEST_F(HostBlocks, ARangeGivesEachCodeOnceWhateverItsMarket) {
   areas.Add(&classB);
   areas.Add(&classA);
   ToChild(67, (LPARAM)&areas);
-  ASSERT_EQ(StockArea::ayStock.GetSize(), 3);
+  ASSERT_EQ(StockArea::ayStock.GetSize(), 4);
   EXPECT_EQ(StockArea::ayStock[0]->m_stockCode.m_marketType, 0x1201);
+  int both = 0;
+  for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i) both += StockArea::ayStock[i]->GetCode() == "600000";
+  EXPECT_EQ(both, 2);
 }
 
 // ---- the stock-selection run ----------------------------------------------------------

@@ -1,0 +1,195 @@
+// The interval statistics on 600000's K-line page of the logged-in client over the local
+// quote simulator's day bars: the range menu's "阶段统计" opens "<name> 区间统计" whose
+// values equal a computation made here from the same bars; "阶段排名" hands the range's
+// dates to the phase sort settings, whose OK asks the frame for the interval report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "AnalisysObjData.h"
+#include "CutTechAnalysis.h"
+#include "StockManager.h"
+#include "MenucaseManager.h"
+#include "app/KqControlApp.h"
+#include "client_sim_fixture.h"
+#include "client_sim_pages.h"
+#include "dialogs/ranges/PhaseSortItem.h"
+#include "dialogs/statistics/AreaStatisticsDlg.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
+#include "kr/uiscript.h"
+#include "kr_test_support.h"
+#include "QuoteRecords.h"
+#include "frame/KqChildFrame.h"
+#include "tables/quote/KqGridTable.h"
+#include "pages/cutpage/ViewCutPage.h"
+
+namespace interval_stats_test {
+
+using kr::test::PumpUntil;
+
+class QuietWatcher : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+class IntervalStatsOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
+ protected:
+  IntervalStatsOnSimulator() : ClientFixture("IntervalStatsOnSimulator", clientsim::kShownPage) {}
+};
+
+std::string Caption(HWND h) {
+  char buf[256] = {};
+  ::GetWindowTextA(h, buf, sizeof buf);
+  return buf;
+}
+
+TEST_F(IntervalStatsOnSimulator, TheRangeMenusStatisticsOverTheDayBars) {
+  LogIn();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+  const StockUserInfo* stock = clientsim::ShanghaiStock();
+  ASSERT_NE(stock, nullptr);
+  clientsim::LoadChartSettings();
+  CViewCutPage* page = NewPageView();
+  ASSERT_NE(page, nullptr);
+  page->ShowKLinePage(stock);
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetDispObj());
+  ASSERT_NE(kline, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; }));
+  kr::test::PumpPending();
+  const AnalisysObjData* data = kline->GetAnalisysDataList()->GetAt(0);
+  const StockDay* bars = data->GetDay();
+  const int n = data->GetDayCount();
+  ASSERT_GE(n, 20);
+  // The test's own figures over every bar: the menu's range without a box is the whole page.
+  int32_t high = 0, low = 999999999;
+  for (int i = 0; i < n; ++i) high = std::max(high, bars[i].m_lMaxPrice), low = std::min(low, bars[i].m_lMinPrice);
+  const long unit = CStockManager::GetStockPriceUnit(&stock->m_stockCode);
+  const int decimals = CStockManager::GetStockPriceDecimal(&stock->m_stockCode);
+  auto price = [&](double v) {
+    char form[16], out[64];
+    std::snprintf(form, sizeof form, "%%.%df", decimals);
+    std::snprintf(out, sizeof out, form, v / unit);
+    return std::string(out);
+  };
+  auto shown = [](HWND h, int id) {
+    (void)h;
+    auto* dlg = dynamic_cast<CAreaStatisticsDlg*>(CWnd::FromHandlePermanent(h));
+    if (!dlg) return std::string("<no dialog>");
+    for (const auto& [i, t] : dlg->BarValues().texts)
+      if (i == id) return std::string((LPCSTR)t);
+    return std::string("<none>");
+  };
+  std::string caption, count, highText, lowText, firstText, lastText;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND h) {
+      caption = Caption(h);
+      char buf[64] = {};
+      ::GetDlgItemTextA(h, CAreaStatisticsDlg::kBarCount, buf, sizeof buf);
+      count = buf;
+      highText = shown(h, 21041);
+      lowText = shown(h, 21042);
+      firstText = shown(h, 21040);
+      lastText = shown(h, 21043);
+      ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      kr::test::PumpPending();
+      const std::string dir = kr::test::CaptureDir("../integration");
+      EXPECT_TRUE(kr::display::CaptureWindow(h, (dir + "/interval_stats_kline.png").c_str()));
+      ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(CAreaStatisticsDlg::kPhaseRank, BN_CLICKED), 0);
+    });
+    std::string rankCaption;
+    script.Dialog([&](HWND h) {
+      rankCaption = Caption(h);
+      ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    page->SendMsg(28716, 0);
+    EXPECT_EQ(rankCaption, "阶段排序");
+  }
+  CString name(stock->m_stockName, (int)strnlen(stock->m_stockName, sizeof stock->m_stockName));
+  name.TrimRight();
+  EXPECT_EQ(caption, std::string((LPCSTR)name) + " 区间统计");
+  EXPECT_EQ(count, std::to_string(n) + "个");
+  EXPECT_EQ(highText, price(high));
+  EXPECT_EQ(lowText, price(low));
+  EXPECT_EQ(firstText, price(bars[0].m_lOpenPrice));
+  EXPECT_EQ(lastText, price(bars[n - 1].m_lClosePrice));
+}
+
+// The client's own application object and page templates: the trend page opens by type.
+class TickStatsOnSimulator : public clientsim::ClientFixture<QuietWatcher, CKqChildFrame, CKqControlApp> {
+ protected:
+  TickStatsOnSimulator() : ClientFixture("TickStatsOnSimulator", clientsim::kShownPage) {}
+  void SetUp() override {
+    ClientFixture::SetUp();
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
+    clientsim::LoadChartSettings();
+    sim.server().PostTicks(30 * 60);
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    kr::test::PumpPending();
+  }
+  void TearDown() override {
+    SetClosingAllPages(true);
+    ClientFixture::TearDown();
+    SetClosingAllPages(false);
+    g_ResManager.ReleaseResHandle();
+  }
+};
+
+TEST_F(TickStatsOnSimulator, TheTrendPagesTickFormOverTheSimulatorsTicks) {
+  const StockUserInfo* stock = clientsim::ShanghaiStock();
+  ASSERT_NE(stock, nullptr);
+  auto* frame = dynamic_cast<CKqChildFrame*>(OpenStockTrendPage(const_cast<StockUserInfo*>(stock), nullptr, nullptr, 0));
+  ASSERT_NE(frame, nullptr);
+  CViewCutPage* chart = frame->GetActiveCutPageView();
+  ASSERT_NE(chart, nullptr);
+  kr::test::PumpPending();
+  std::string inner, outer, count;
+  int64_t wantInner = 0, wantOuter = 0;
+  size_t ticks = 0;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND h) {
+      auto* dlg = dynamic_cast<CAreaStatisticsDlg*>(CWnd::FromHandlePermanent(h));
+      ASSERT_NE(dlg, nullptr);
+      EXPECT_TRUE(PumpUntil([&] { return !dlg->m_ayTicks.empty(); })) << "no tick answer";
+      ticks = dlg->m_ayTicks.size();
+      // The test's own classes over the ticks held: each tick's share of the running total.
+      long hand = CStockManager::GetStockHand(&stock->m_stockCode, (short)0);
+      if (hand <= 0) hand = 100;
+      for (size_t i = 0; i < ticks; ++i) {
+        const StockTick& t = *dlg->m_ayTicks[i];
+        int64_t v = (int64_t)t.m_lCurrent - (i > 0 ? (int64_t)dlg->m_ayTicks[i - 1]->m_lCurrent : 0);
+        if (v < 0) v = 0;
+        v /= hand;
+        (t.m_lNewPrice == t.m_lBuyPrice ? wantInner : wantOuter) += v;
+      }
+      for (const auto& [id, text] : dlg->TickValues().texts) {
+        if (id == 21051) inner = (LPCSTR)text;
+        if (id == 21052) outer = (LPCSTR)text;
+        if (id == 21053) count = (LPCSTR)text;
+      }
+      ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      kr::test::PumpPending();
+      const std::string dir = kr::test::CaptureDir("../integration");
+      EXPECT_TRUE(kr::display::CaptureWindow(h, (dir + "/interval_stats_ticks.png").c_str()));
+      ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    chart->SendMsg(28716, 0);
+  }
+  ASSERT_GT(ticks, 0u);
+  auto quantity = [](int64_t v) {
+    CString s;
+    kr::quote::stats::FormatQuantity(s, (int)v, 1, false);
+    return std::string((LPCSTR)s);
+  };
+  EXPECT_EQ(count, std::to_string(ticks));
+  EXPECT_EQ(inner, quantity(wantInner));
+  EXPECT_EQ(outer, quantity(wantOuter));
+}
+
+}  // namespace interval_stats_test
