@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "info/browser/AttachFile.h"
 #include "infoservice/items/InfoAttachments.h"
 #include "infoservice/items/InfoItemPackets.h"
 #include "kr/uiscript.h"
@@ -287,6 +288,21 @@ TEST_F(AttachmentList, AnAnswerGoesToTheRowOfItsIdWhereverTheSelectionIs) {
 }  // namespace
 
 namespace {
+
+// A double click opens a fetched attachment through the system, never a program: "setup.EXE"
+// stays shut, "a.txt" opens.
+TEST_F(AttachmentList, ADoubleClickNeverOpensAProgram) {
+  std::vector<std::string> opened;
+  kr::quote::info::SetAttachOpener([&](const CString& path) { opened.push_back((LPCSTR)path); });
+  EXPECT_TRUE(Add("setup.EXE", 3));
+  EXPECT_TRUE(Add("a.txt", 3));
+  attachments.RequestAttach(0);
+  EXPECT_TRUE(opened.empty()) << opened.front();
+  attachments.RequestAttach(1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].substr(opened[0].size() - 4), ".txt");
+  kr::quote::info::SetAttachOpener(nullptr);
+}
 
 TEST_F(AttachmentList, APublicationLeavesTheNoteOutAndWaitsForEveryFetch) {
   EXPECT_TRUE(Add("一.txt", 3));
