@@ -23,6 +23,7 @@
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "net/CommSend.h"
+#include "settings/DataInitThread.h"
 #include "wire/Frame.h"
 
 namespace {
@@ -132,8 +133,10 @@ class MaintainOnSimulator : public clientsim::ClientFixture<Quiet> {
         << sim.Dump();
     ASSERT_TRUE(PumpUntil([&] { return StockCount(0x1100) > 0; })) << sim.Dump();
     // The rights block of this login, not the one before, and a connection that takes
-    // requests again (the client drops them while a login is being set up).
+    // requests again (the client drops them while a login is being set up, and the start-up's
+    // workers of the login switch sending off while they refresh).
     ASSERT_TRUE(PumpUntil([&] {
+      if (!kr::quote::DataInitSettled()) return false;
       CommThreadData* thread = nullptr;
       CCommunicationDllConnect* c = GetCommDataManager()->GetConnectedByID(COMM_SRV_QUOTES, &thread);
       return CKqBaseMainFrame::m_sSrvCheckInfo.m_nSender == sender && IsSendDataEnabled() && c && c->IsConnect() &&
