@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "day_file_bench.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,24 +222,13 @@ BENCHMARK(BM_StrengthInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 BENCHMARK(BM_StrengthReportRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StrengthReportUnreported)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-class WallReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) wall[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> wall;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  for (StockUserInfo* s : TheMarket().stocks) {
-    CArray<StockDay, StockDay&> days;
-    CKqDisk::ReadBarFile(CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, TheMarket().folder.string().c_str()), days);
-  }
-  WallReporter reporter;
+  krbench::WarmDayFiles(TheMarket().stocks, TheMarket().folder.string());
+  krbench::WallReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double cores = std::max(1u, std::thread::hardware_concurrency());
   const double base = reporter.wall["BM_StrengthInMemory/iterations:3/real_time"];

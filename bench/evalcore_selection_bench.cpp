@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "day_file_bench.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -205,27 +207,14 @@ BENCHMARK(BM_ReadDayFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(BM_SelectionAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SelectionOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// Keeps each run's wall time per iteration for the figures below.
-class WallReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) wall[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> wall;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TheMarket();
-  // The files read once, so that every run finds them in the cache.
-  for (StockUserInfo* s : TheMarket().stocks) {
-    CArray<StockDay, StockDay&> days;
-    CKqDisk::ReadBarFile(CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, TheMarket().folder.string().c_str()), days);
-  }
-  WallReporter reporter;
+  krbench::WarmDayFiles(TheMarket().stocks, TheMarket().folder.string());
+  krbench::WallReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double cores = std::max(1u, std::thread::hardware_concurrency());
   const double base = reporter.wall["BM_MacdInMemory/iterations:3/real_time"];

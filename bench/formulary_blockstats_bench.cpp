@@ -33,6 +33,7 @@
 
 #include "blocks/BlockColumns.h"
 #include "blocks/BlockIndex.h"
+#include "day_file_bench.h"
 
 namespace {
 
@@ -296,25 +297,14 @@ BENCHMARK(BM_BlockRunAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 BENCHMARK(BM_PlainSums)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_IndexAndAggregation)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-class WallReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) wall[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> wall;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TheMarket();
-  for (StockUserInfo* s : TheMarket().stocks) {  // the files in the cache
-    CArray<StockDay, StockDay&> days;
-    CKqDisk::ReadBarFile(CKqDisk::GetDayOfPath(&s->m_stockCode, 16, 0, TheMarket().folder.string().c_str()), days);
-  }
-  WallReporter reporter;
+  krbench::WarmDayFiles(TheMarket().stocks, TheMarket().folder.string());
+  krbench::WallReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double cores = std::max(1u, std::thread::hardware_concurrency());
   const double base = reporter.wall["BM_FormulasInMemory/iterations:2/real_time"];
