@@ -1,6 +1,4 @@
-// The request dispatch. The applications but the selection dialogs (0x900, 0x920, 0x930,
-// 0xA00), the back-test wizard and ranking (0x950, 0x960), the block statistics (0xB00,
-// 0xC00) and the alerts (0xE00, 0x1000) answer 0 and open nothing yet.
+// The request dispatch: each request opens its application of the library.
 #include "app/OpenExpress.h"
 
 #include <SysbenchMessages.h>
