@@ -40,43 +40,29 @@ uint64_t KeyOf(const CodeInfo& c) {
 }  // namespace
 
 void TabStockSortData::Build(const BlockTypeInfo& group) {
-  m_entries.clear();
-  m_records.clear();
-  m_entries.reserve(static_cast<size_t>(group.m_ayStock.GetSize()));
-  for (INT_PTR i = 0; i < group.m_ayStock.GetSize(); ++i) {
-    const StockUserInfo* s = group.m_ayStock[i];
-    if (!s) continue;
-    StockSortData e;
-    e.market = static_cast<uint16_t>(s->m_stockCode.m_marketType);
-    CodeText(s->m_stockCode.m_code, e.code);
-    e.position = static_cast<int>(i);
-    m_entries.push_back(e);
-  }
-  std::stable_sort(m_entries.begin(), m_entries.end(), [](const StockSortData& a, const StockSortData& b) {
-    return Key(a.market, a.code) < Key(b.market, b.code);
-  });
+  m_count = 0;
+  for (INT_PTR i = 0; i < group.m_ayStock.GetSize(); ++i)
+    if (group.m_ayStock[i]) ++m_count;
   size_t size = 16;
-  while (size < m_entries.size() * 2) size *= 2;
+  while (size < m_count * 2) size *= 2;
   m_slots.assign(size, Slot{0, -1});
   m_records.assign(size, {nullptr, -1});
   m_mask = size - 1;
+  // In list order, so that of a stock listed twice, and of equal keys, the first place stays.
   for (INT_PTR i = 0; i < group.m_ayStock.GetSize(); ++i) {
     const StockUserInfo* s = group.m_ayStock[i];
     if (!s) continue;
     for (size_t at = Spread(reinterpret_cast<uintptr_t>(s)) & m_mask;; at = (at + 1) & m_mask) {
-      if (m_records[at].first == s) break;  // listed twice: the first place
+      if (m_records[at].first == s) break;
       if (!m_records[at].first) {
         m_records[at] = {s, static_cast<int>(i)};
         break;
       }
     }
-  }
-  // In sorted order, so of equal keys the first in list order takes the slot.
-  for (const StockSortData& e : m_entries) {
-    const uint64_t key = Key(e.market, e.code);
+    const uint64_t key = KeyOf(s->m_stockCode);
     for (size_t at = Spread(key) & m_mask;; at = (at + 1) & m_mask) {
       if (m_slots[at].position < 0) {
-        m_slots[at] = Slot{key, e.position};
+        m_slots[at] = Slot{key, static_cast<int>(i)};
         break;
       }
       if (m_slots[at].key == key) break;
@@ -133,13 +119,18 @@ void ComputeGroup(const BlockTypeInfo& group, const TabStockSortData& index,
   const size_t n = columns.size();
   table.computed = static_cast<int>(n);
   const INT_PTR blocks = group.m_ayBlock.GetSize();
+  // The user columns' methods side by side: the member loop reads them for every stock.
+  const size_t user = n > 2 ? n - 2 : 0;
+  std::vector<unsigned char> weighted(user);
+  for (size_t c = 0; c < user; ++c) weighted[c] = columns[c + 2].method == 1;
   std::vector<int> places;
+  std::vector<double> sums(user);
   for (INT_PTR i = 0; i < blocks && static_cast<size_t>(i) < table.rows.size(); ++i) {
     const BlockInfo* block = group.m_ayBlock[i];
     LineDrowData& row = table.rows[static_cast<size_t>(i)];
     row.values.assign(n - 1, 0.0);
     if (!block) continue;
-    std::vector<double> sums(n - 1, 0.0);
+    std::fill(sums.begin(), sums.end(), 0.0);
     double weights = 0;
     const INT_PTR members = block->m_ayStock.GetSize();
     row.values[0] = static_cast<double>(members);
@@ -153,20 +144,17 @@ void ComputeGroup(const BlockTypeInfo& group, const TabStockSortData& index,
       if (!r) continue;
       const double w = Weight(group, p);
       const double* values = r->m_ayValues.GetData();
-      const size_t count = static_cast<size_t>(r->m_ayValues.GetSize());
-      for (size_t c = 2; c < n; ++c) {
-        double v = c - 2 < count ? values[c - 2] : 0.0;
-        if (columns[c].method == 1) v *= w;
-        sums[c - 1] += v;
-      }
+      const size_t count = std::min(user, static_cast<size_t>(r->m_ayValues.GetSize()));
+      for (size_t c = 0; c < count; ++c) sums[c] += weighted[c] ? values[c] * w : values[c];
       weights += w;
     }
     if (members == 0) continue;
-    for (size_t c = 2; c < n; ++c) {
-      double v = sums[c - 1];
-      if (columns[c].method == 0) v /= static_cast<double>(members);
-      else if (columns[c].method == 1) v = weights != 0 ? v / weights : 0.0;
-      row.values[c - 1] = v;
+    for (size_t c = 0; c < user; ++c) {
+      double v = sums[c];
+      const int method = columns[c + 2].method;
+      if (method == 0) v /= static_cast<double>(members);
+      else if (method == 1) v = weights != 0 ? v / weights : 0.0;
+      row.values[c + 1] = v;
     }
     if (progress) progress(static_cast<int>(i));
   }

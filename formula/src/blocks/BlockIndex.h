@@ -16,16 +16,9 @@ struct CodeInfo;
 
 namespace formulary::blocks {
 
-// One stock of a group's stock list: its market word and code text, and its position.
-struct StockSortData {
-  uint16_t market = 0;
-  char code[6] = {};
-  int position = 0;
-};
-
-// The group's stocks sorted by market word and code (ties in list order), so that a look-up
-// finds the exact stock: "1A0001" of an index and "000001" of a stock are different keys.
-// Of a stock listed twice the first place is found.
+// The group's stocks keyed by market word and code, so that a look-up finds the exact
+// stock: "1A0001" of an index and "000001" of a stock are different keys. Of a stock listed
+// twice the first place is found.
 class TabStockSortData {
  public:
   void Build(const BlockTypeInfo& group);
@@ -33,10 +26,10 @@ class TabStockSortData {
   // The stock's position in the group's stock list, -1 when it is not there.
   int Find(const CodeInfo& code) const;
   int Find(const StockUserInfo* stock) const;
-  size_t Size() const { return m_entries.size(); }
+  size_t Size() const { return m_count; }
 
  private:
-  std::vector<StockSortData> m_entries;
+  size_t m_count = 0;
   // Each key (market word above the six code bytes) once with the position of its first
   // entry, open addressed: a look-up reads one or two cache lines, not a search's dozen.
   struct Slot {
