@@ -20,6 +20,7 @@
 #include "MarketRecords.h"
 #include "PublicData.h"
 #include "StockManager.h"
+#include "settings/DataInitThread.h"
 #include "client_sim_fixture.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
@@ -79,7 +80,8 @@ class TrendOnSimulator : public clientsim::ClientFixture<TrendWatcher> {
     // Half an hour of trading before the page asks.
     sim.server().PostTicks(30 * 60);
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    // The start-up ends with a refresh of the open pages, which would ask for the trend again.
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && kr::quote::DataInitSettled(); }));
     stock = CStockManager::GetStockUserInfo("600000", 0x1101, 1, 1);
     ASSERT_NE(stock, nullptr);
     CPublicData& settings = *GetZetPublicData();
@@ -96,6 +98,8 @@ class TrendOnSimulator : public clientsim::ClientFixture<TrendWatcher> {
     std::memcpy(&info.m_nMarket, &stock->m_stockCode, sizeof(CodeInfo));
     view->CreatePage(&info, 1, 1, nullptr, 0);
     view->SetSize(CRect(), -1);
+    // As the frame does once a page is built: the page asks for its own data.
+    view->RequestData();
     trend = dynamic_cast<CCutStockTrend*>(view->GetDispObj());
     ASSERT_NE(trend, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return trend->m_nValid > 0; })) << "minute answers seen: " << watcher.minutes.size();
