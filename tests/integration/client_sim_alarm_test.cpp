@@ -149,7 +149,7 @@ class AlarmOnSimulator : public clientsim::ClientFixture<Quiet, CKqChildFrame, C
 
 TEST_F(AlarmOnSimulator, AConditionOnThreeStocksFiresAsTheSimulatorMovesAndIsKept) {
   LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); })) << sim.Dump();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); })) << sim.Dump();
   sim.server().PostTicks(600);
   m_mirror.Tick(600);
   kr::test::PumpPending();

@@ -71,7 +71,7 @@ class BrowserOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChil
     std::filesystem::remove_all(Native(ZetFavoritesPath()));
     std::filesystem::remove_all(Native(ZetSearchPath()));
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
     kr::test::PumpPending();
     // The information tree's special item whose list the page asks for.
     ::WritePrivateProfileStringA("特色资讯", "公告", "special/gg.idx;special/%s",

@@ -52,7 +52,7 @@ class CaptureOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
   // The K-line page of a Shanghai stock with its bars drawn.
   void OpenLivePage() {
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
     const StockUserInfo* stock = clientsim::ShanghaiStock();
     ASSERT_NE(stock, nullptr);
     clientsim::LoadChartSettings();

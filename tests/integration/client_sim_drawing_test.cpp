@@ -73,7 +73,7 @@ class DrawingOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
     // The menu library, as the program loads it at start, for the drawn line's menu.
     ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
     stock = clientsim::ShanghaiStock();
     ASSERT_NE(stock, nullptr);
     clientsim::LoadChartSettings();
@@ -315,7 +315,7 @@ TEST_F(StarFieldOnSimulator, EveryShanghaiStockIsAStarByCirculatingSharesAndPric
   // The menu library, as the program loads it at start, for the star field's menu.
   ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
   LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+  ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
   clientsim::LoadChartSettings();
   page = NewPageView();
   ASSERT_NE(page, nullptr);

@@ -93,7 +93,7 @@ class FinanceOnSimulator : public clientsim::ClientFixture<Quiet> {
 
 TEST_F(FinanceOnSimulator, TheDialogListsTheStocksEventsAndAnEntryMovesTheAdjustedBars) {
   LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+  ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
   stock = const_cast<StockUserInfo*>(clientsim::ShanghaiStock());
   ASSERT_NE(stock, nullptr);
   const std::vector<qsim::ExRight> events = mirror.ExRightsToDate((size_t)mirror.Find(

@@ -38,6 +38,7 @@
 #include "kr/display.h"
 #include "kr/paths.h"
 #include "kr/test/captures.h"
+#include "settings/DataInitThread.h"
 #include "kr/test/pump.h"
 #include "net/CodeTable.h"
 #include "net/CommDispatch.h"
@@ -159,6 +160,10 @@ inline bool CodeTableIn(short market) {
   CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(market);
   return m && m->GetStockCount() > 0;
 }
+
+// The market's code table is in and the start-up has settled: it ends with a refresh of every
+// open page, so a page opened before then asks its data twice.
+inline bool StartUpSettled(short market = 0x1100) { return CodeTableIn(market) && kr::quote::DataInitSettled(); }
 
 // Shanghai's 600000, or the first of its A shares when the simulator lists no such code.
 inline const StockUserInfo* ShanghaiStock() {

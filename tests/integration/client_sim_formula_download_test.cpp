@@ -133,7 +133,7 @@ TEST_F(FormulaDownloadOnSimulator, TheServersFormulaFileIsImportedAndDeleted) {
   ::DeleteFileA(downloaded);
 
   LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+  ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
   kr::quote::net::RememberAskedFormula("SIMFUN.fun");
   std::vector<char> request = FormulaDownload("SIMFUN.fun");
   // On the quote connection, as the login's transfer sends it: its code names no market.

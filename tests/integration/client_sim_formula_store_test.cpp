@@ -85,7 +85,7 @@ TEST_F(FormulaStoreOnSimulator, TheStoreHoldsTheSystemFormulasAndTheKLineDrawsFr
   EXPECT_EQ(g_pApiCompile->FindExpression(&lower), settings->GetExpress("MACD", 1));
 
   LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+  ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
   const StockUserInfo* stock = clientsim::ShanghaiStock();
   ASSERT_NE(stock, nullptr);
   clientsim::LoadChartSettings();

@@ -88,7 +88,7 @@ class HistoryAndPrintOnSimulator : public clientsim::ClientFixture<BarWatcher> {
 
   void OpenKLinePage() {
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
     stock = clientsim::ShanghaiStock();
     ASSERT_NE(stock, nullptr);
     clientsim::LoadChartSettings();

@@ -49,7 +49,7 @@ std::string Caption(HWND h) {
 
 TEST_F(IntervalStatsOnSimulator, TheRangeMenusStatisticsOverTheDayBars) {
   LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+  ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
   const StockUserInfo* stock = clientsim::ShanghaiStock();
   ASSERT_NE(stock, nullptr);
   clientsim::LoadChartSettings();
@@ -129,7 +129,7 @@ class TickStatsOnSimulator : public clientsim::ClientFixture<QuietWatcher, CKqCh
     clientsim::LoadChartSettings();
     sim.server().PostTicks(30 * 60);
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
     kr::test::PumpPending();
   }
   void TearDown() override {

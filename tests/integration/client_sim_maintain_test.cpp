@@ -186,7 +186,12 @@ class MaintainOnSimulator : public clientsim::ClientFixture<Quiet> {
 TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
   LogInAs("editor", "editor-pw", 501);
   // The publishing window keeps the numbers of the user it was opened for: the editor's.
-  ASSERT_NE(OpenPublishing(), nullptr);
+  CInfoSend* publishing = OpenPublishing();
+  ASSERT_NE(publishing, nullptr);
+  // Its base data goes out paced, the categories last: the editor logs out only once they are
+  // in, else the later refreshes of this window have no category to ask for.
+  ASSERT_TRUE(PumpUntil([&] { return static_cast<CComboBox*>(publishing->GetDlgItem(IDC_SEND_CATEGORY))->GetCount() > 0; }))
+      << sim.Dump();
   Publish("[早间快讯] 带两份附件的资讯", "<P>两份附件的正文</P>", {{"第一份.txt", "第一份的内容"}, {"第二份.txt", "第二份"}});
   Publish("[早间快讯] 待退回的资讯", "<P>缺少出处</P>", {});
   ASSERT_TRUE(PumpUntil([&] { return sim.Count("\" with 2 attachments") == 1 && sim.Count("\" with 0 attachments") == 1; }))

@@ -92,7 +92,7 @@ class PriceAlarmOnSimulator : public clientsim::ClientFixture<AlertAnswers> {
 
 TEST_F(PriceAlarmOnSimulator, A600000BreakPopsUpTheListWithItsSoundAndStopsWithTheSwitch) {
   LogIn();
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); })) << sim.Dump();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); })) << sim.Dump();
   kr::test::PumpPending();
   // Six minutes of trading: 600000 has a price, its record is of 09:35.
   sim.server().PostTicks(360);

@@ -90,7 +90,7 @@ class SpreadOnSimulator : public clientsim::ClientFixture<SpreadWatcher> {
                                             .maximiseFrame = true}) {}
   void Open() {
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
     stock = clientsim::ShanghaiStock();
     ASSERT_NE(stock, nullptr);
     clientsim::LoadChartSettings();

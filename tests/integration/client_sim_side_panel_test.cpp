@@ -95,7 +95,7 @@ class SidePanelOnSimulator : public clientsim::ClientFixture<PanelWatcher> {
                                                .maximiseFrame = true}) {}
   void Open() {
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
     stock = clientsim::ShanghaiStock();
     ASSERT_NE(stock, nullptr);
     clientsim::LoadChartSettings();

@@ -187,7 +187,7 @@ class MenuPageOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChi
     ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
     clientsim::LoadChartSettings();
     LogIn();
-    ASSERT_TRUE(kr::test::PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    ASSERT_TRUE(kr::test::PumpUntil([] { return clientsim::StartUpSettled(); }));
     kr::test::PumpPending();
     // The menu page of the program folder.
     std::string native;
