@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -85,11 +86,22 @@ struct Series {
 };
 
 int DayOf(int i) {
-  // Consecutive weekdays from Tuesday 2024-01-02 (the tests stay within two months).
-  static const int days[] = {2,  3,  4,  5,  8,  9,  10, 11, 12, 15, 16, 17, 18, 19, 22, 23, 24,
-                             25, 26, 29, 30, 31, 101, 102, 105, 106, 107, 108, 109, 112, 113};
-  const int d = days[i % 31];
-  return d > 100 ? 20240200 + d - 100 : 20240100 + d;
+  // Consecutive weekdays from Tuesday 2024-01-02. Dates that wrapped round would make a file
+  // of unordered bars, which the reader refuses as damaged.
+  static const std::vector<int> days = [] {
+    std::vector<int> v;
+    std::tm t{};
+    t.tm_year = 124;
+    t.tm_mday = 2;
+    t.tm_hour = 12;
+    while (v.size() < 1000) {
+      std::mktime(&t);
+      if (t.tm_wday != 0 && t.tm_wday != 6) v.push_back((t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday);
+      ++t.tm_mday;
+    }
+    return v;
+  }();
+  return days.at(static_cast<size_t>(i));
 }
 
 class SelectionRun : public ::testing::Test {
