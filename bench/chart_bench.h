@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "KqBaseDC.h"
 #include "KqView.h"
 #include "PublicData.h"
+#include "kr/display.h"
+#include "kr/ui_internal.h"
 #include "private_home.h"
 
 namespace krbench {
@@ -46,6 +50,40 @@ class ChartBenchView : public CWnd, public CKqView {
   CWnd* GetSelfWnd() override { return this; }
   void InvalObject(CKqBase*) override {}
 };
+
+// The process's one X11 connection, made at the first call; false without DISPLAY. A second
+// connection made after going back to headless fails, so the X11 cases run last.
+inline bool UseX11Display() {
+  static const bool connected = [] {
+    const char* display = std::getenv("DISPLAY");
+    std::unique_ptr<kr::display::Backend> x11 = display && *display ? kr::display::CreateX11Backend(display) : nullptr;
+    if (!x11) return false;
+    kr::display::SetCurrent(std::move(x11));
+    return true;
+  }();
+  return connected;
+}
+
+// One repaint of a bench view's window as a paint does it: paint draws on a chart DC of the
+// window, clipped to clip when there is one, and the release sends what was drawn, which
+// the pump presents.
+template <class Paint>
+void RepaintWindow(CWnd& window, const CRect* clip, Paint&& paint) {
+  CDC* dc = window.GetDC();
+  if (clip != nullptr) dc->IntersectClipRect(clip);
+  {
+    CKqBaseDC chart(dc);
+    paint(&chart);
+  }
+  window.ReleaseDC(dc);
+  kr::ui::PumpPending();
+}
+
+// Shows a bench view on the current display and lets its first paint go by.
+inline void ShowBenchWindow(CWnd& window) {
+  window.ShowWindow(SW_SHOW);
+  for (int i = 0; i < 10; ++i) kr::ui::PumpPending();
+}
 
 // The benchmarks' pseudo-random sequence: the same numbers for the same seed, on every run.
 struct BenchRandom {
