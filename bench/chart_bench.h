@@ -11,8 +11,6 @@
 #include <climits>
 #include <cstdint>
 #include <map>
-#include <memory>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,9 +18,9 @@
 #include "KqBaseDC.h"
 #include "KqView.h"
 #include "PublicData.h"
-#include "kr/display.h"
 #include "kr/ui_internal.h"
 #include "private_home.h"
+#include "x11_display.h"
 
 namespace krbench {
 
@@ -50,19 +48,6 @@ class ChartBenchView : public CWnd, public CKqView {
   CWnd* GetSelfWnd() override { return this; }
   void InvalObject(CKqBase*) override {}
 };
-
-// The process's one X11 connection, made at the first call; false without DISPLAY. A second
-// connection made after going back to headless fails, so the X11 cases run last.
-inline bool UseX11Display() {
-  static const bool connected = [] {
-    const char* display = std::getenv("DISPLAY");
-    std::unique_ptr<kr::display::Backend> x11 = display && *display ? kr::display::CreateX11Backend(display) : nullptr;
-    if (!x11) return false;
-    kr::display::SetCurrent(std::move(x11));
-    return true;
-  }();
-  return connected;
-}
 
 // One repaint of a bench view's window as a paint does it: paint draws on a chart DC of the
 // window, clipped to clip when there is one, and the release sends what was drawn, which
