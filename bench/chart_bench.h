@@ -18,7 +18,9 @@
 #include "KqBaseDC.h"
 #include "KqView.h"
 #include "PublicData.h"
+#include "kr/ui_internal.h"
 #include "private_home.h"
+#include "x11_display.h"
 
 namespace krbench {
 
@@ -46,6 +48,27 @@ class ChartBenchView : public CWnd, public CKqView {
   CWnd* GetSelfWnd() override { return this; }
   void InvalObject(CKqBase*) override {}
 };
+
+// One repaint of a bench view's window as a paint does it: paint draws on a chart DC of the
+// window, clipped to clip when there is one, and the release sends what was drawn, which
+// the pump presents.
+template <class Paint>
+void RepaintWindow(CWnd& window, const CRect* clip, Paint&& paint) {
+  CDC* dc = window.GetDC();
+  if (clip != nullptr) dc->IntersectClipRect(clip);
+  {
+    CKqBaseDC chart(dc);
+    paint(&chart);
+  }
+  window.ReleaseDC(dc);
+  kr::ui::PumpPending();
+}
+
+// Shows a bench view on the current display and lets its first paint go by.
+inline void ShowBenchWindow(CWnd& window) {
+  window.ShowWindow(SW_SHOW);
+  for (int i = 0; i < 10; ++i) kr::ui::PumpPending();
+}
 
 // The benchmarks' pseudo-random sequence: the same numbers for the same seed, on every run.
 struct BenchRandom {

@@ -94,8 +94,26 @@ void BM_FillRasterOnce(benchmark::State& state) {
   for (auto _ : state) raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
 }
 
+// The same paint on a window of an X11 display, sent and presented (skipped without
+// DISPLAY): what a frame costs where the trader sees it.
+void BM_FigureOnX11(benchmark::State& state) {
+  if (!krbench::UseX11Display()) {
+    state.SkipWithError("no X11 display (set DISPLAY)");
+    return;
+  }
+  krbench::ChartBenchView view("FiguresBench", kWidth, kHeight);
+  krbench::ShowBenchWindow(view);
+  Figure figure;
+  for (auto _ : state)
+    krbench::RepaintWindow(view, nullptr, [&](CKqBaseDC* dc) {
+      dc->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+      figure.Paint(dc);
+    });
+}
+
 BENCHMARK(BM_FigureCandlesAndLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRasterOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigureOnX11)->Unit(benchmark::kMillisecond);  // last: it keeps its X11 connection
 
 void PrintRatio(const krbench::WallTimeReporter& reporter) {
   const double work = reporter.Ms("BM_FigureCandlesAndLines"), base = reporter.Ms("BM_FillRasterOnce");
@@ -103,6 +121,9 @@ void PrintRatio(const krbench::WallTimeReporter& reporter) {
   std::printf("2,000 candles and 3 lines: %.2f ms (goal: under 10 ms); one fill of the raster: %.2f ms; "
               "ratio %.1f\n",
               work, base, work / base);
+  if (const double x11 = reporter.Ms("BM_FigureOnX11"); x11 > 0)
+    std::printf("the same on X11, sent and presented: %.2f ms (goal: under 10 ms); %.2f times the raster's\n", x11,
+                x11 / work);
 }
 
 }  // namespace

@@ -129,9 +129,26 @@ void BM_FillRasterOnce(benchmark::State& state) {
   for (auto _ : state) raster.dc()->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
 }
 
+// The figure drawn on a window of an X11 display, sent and presented (skipped without
+// DISPLAY). The window is made once the display is there: the page's own was made headless.
+void BM_KLineFigureDrawX11(benchmark::State& state) {
+  if (!krbench::UseX11Display()) {
+    state.SkipWithError("no X11 display (set DISPLAY)");
+    return;
+  }
+  BenchView window;
+  krbench::ShowBenchWindow(window);
+  for (auto _ : state)
+    krbench::RepaintWindow(window, nullptr, [](CKqBaseDC* dc) {
+      dc->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+      g_page->Paint(dc);
+    });
+}
+
 BENCHMARK(BM_KLineFigureDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KLineCursorMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRasterOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KLineFigureDrawX11)->Unit(benchmark::kMillisecond);  // last: it keeps its X11 connection
 
 void PrintRatios(const krbench::WallTimeReporter& reporter) {
   std::printf("move-cost distribution made: %s\n", g_page->config.m_bValid ? "yes" : "no");
@@ -145,6 +162,7 @@ void PrintRatios(const krbench::WallTimeReporter& reporter) {
   } rows[] = {
       {"BM_KLineFigureDraw", "2,000-bar price figure with a 3-line MA, drawn", 16},
       {"BM_KLineCursorMove", "one cursor move with the move cost", 8},
+      {"BM_KLineFigureDrawX11", "the price figure drawn on X11, sent and presented", 16},
   };
   for (const auto& row : rows) {
     const double ms = reporter.Ms(row.name);

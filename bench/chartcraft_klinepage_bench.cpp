@@ -29,7 +29,6 @@
 #include "chart_bench.h"
 #include "chart_raster.h"
 #include "kr/display.h"
-#include "kr/ui_internal.h"
 
 namespace {
 
@@ -162,32 +161,19 @@ void BM_DamagedRectPaint(benchmark::State& state) {
 // rectangle drawn and sent, against the whole repaint timed before it in the same run
 // (goals: "time_vs_whole" at most 0.1, "bytes_vs_rect" at most 2).
 void BM_DamagedRectX11(benchmark::State& state) {
-  static const bool connected = [] {  // one connection for every run; the case runs last
-    const char* display = std::getenv("DISPLAY");
-    std::unique_ptr<kr::display::Backend> x11 = display && *display ? kr::display::CreateX11Backend(display) : nullptr;
-    if (!x11) return false;
-    kr::display::SetCurrent(std::move(x11));
-    return true;
-  }();
-  if (!connected) {
+  if (!krbench::UseX11Display()) {
     state.SkipWithError("no X11 display (set DISPLAY)");
     return;
   }
   Page page(kPaintBars, 7);
-  page.view.ShowWindow(SW_SHOW);
-  for (int i = 0; i < 10; ++i) kr::ui::PumpPending();
+  krbench::ShowBenchWindow(page.view);
   const CRect damaged(kWidth / 2 - 100, kHeight / 4 - 50, kWidth / 2 + 100, kHeight / 4 + 50);
   auto repaint = [&](const CRect* clip) {
-    CDC* window = page.view.GetDC();
-    if (clip != nullptr) window->IntersectClipRect(clip);
-    {
-      CKqBaseDC dc(window);
-      if (clip != nullptr) dc.FillSolidRect(clip, RGB(0, 0, 0));
-      else dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
-      page.Paint(&dc);
-    }
-    page.view.ReleaseDC(window);
-    kr::ui::PumpPending();
+    krbench::RepaintWindow(page.view, clip, [&](CKqBaseDC* dc) {
+      if (clip != nullptr) dc->FillSolidRect(clip, RGB(0, 0, 0));
+      else dc->FillSolidRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
+      page.Paint(dc);
+    });
   };
   kr::display::Backend& screen = kr::display::Current();
   const auto wholeStart = std::chrono::steady_clock::now();

@@ -28,6 +28,7 @@
 #include "tables/quote/KqGridTable.h"
 #include "tables/quote/QuoteRecordWalk.h"
 #include "private_home.h"
+#include "x11_display.h"
 
 namespace {
 
@@ -185,15 +186,7 @@ void RunPush(benchmark::State& state, int n, double* into) {
 // same push followed by a send of the whole table window, timed in the same run before it
 // (goal: at most 1 ms a push, "bytes_vs_cells" at most 2).
 void BM_OneRecordPushX11(benchmark::State& state) {
-  // One connection for every run of the case: it stays current, so the case runs last.
-  static const bool connected = [] {
-    const char* display = std::getenv("DISPLAY");
-    std::unique_ptr<kr::display::Backend> x11 = display && *display ? kr::display::CreateX11Backend(display) : nullptr;
-    if (!x11) return false;
-    kr::display::SetCurrent(std::move(x11));
-    return true;
-  }();
-  if (!connected) {
+  if (!krbench::UseX11Display()) {
     state.SkipWithError("no X11 display (set DISPLAY)");
     return;
   }

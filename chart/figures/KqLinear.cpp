@@ -8,7 +8,9 @@
 #include "AnalisysObjData.h"
 #include "FigureRecords.h"
 #include "KLineChartParam.h"
+#include "ImageListEx.h"
 #include "KqBaseDC.h"
+#include "PublicData.h"
 
 namespace {
 
@@ -107,6 +109,45 @@ int CellLeft(int x, int width, int part, const CDrawParam* param) {
   if (param && param->m_nParts > 0) return x - width * param->m_nParts / 2 + part * width;
   return x - width / 2;
 }
+
+// The columns the DC's clip box lets through, so a series painter can leave out the cells
+// whose every pixel would be clipped away; reach is how far a cell's drawing may stand out
+// of its columns (pens, markers, icons). A clip it cannot read in chart pixels (a scaled
+// or rotated mapping, an empty clip) leaves nothing out.
+class ClipColumns {
+ public:
+  explicit ClipColumns(CDC* dc) {
+    if (!dc || dc->GetMapMode() != MM_TEXT || ::GetGraphicsMode(dc->GetSafeHdc()) == GM_ADVANCED) return;
+    CRect clip;
+    if (dc->GetClipBox(&clip) == ERROR || clip.IsRectEmpty()) return;
+    m_known = true;
+    m_left = clip.left;
+    m_right = clip.right;
+  }
+  // True when nothing drawn from column from to column to (either order) grown by reach
+  // can show.
+  bool Miss(int from, int to, int reach) const {
+    if (!m_known) return false;
+    const int64_t lo = std::min<int64_t>(from, to) - reach, hi = std::max<int64_t>(from, to) + reach;
+    return hi < m_left || lo >= m_right;
+  }
+
+ private:
+  bool m_known = false;
+  int m_left = 0, m_right = 0;
+};
+
+// The width of the icons the bars' signs and event marks draw, 16 without a host's list.
+int ChartIconWidth() {
+  CPublicData* data = GetZetPublicData();
+  CImageListEx* images = data ? data->GetExpressImages(0) : nullptr;
+  int cx = 16, cy = 16;
+  if (images && images->GetSafeHandle()) ::ImageList_GetIconSize(images->GetSafeHandle(), &cx, &cy);
+  return std::max(cx, 16);
+}
+
+// The widest a setting's pen draws.
+int PenReach(const ColorProperty& c) { return std::max(1, c.m_nWidth); }
 
 // A no-marker start that any point lies to the right of.
 constexpr int kNoMarkerYet = INT32_MIN;
@@ -376,6 +417,13 @@ void CKqLinear<T>::DrawCandles(const CTValues<DrawPointInfo>& cells, const CTVal
   bool havePrevious = false;
   BarPixels high, low;
   bool haveHigh = false, haveLow = false;
+  // A candle or an American bar draws within its body's columns, its signs and event icons
+  // within a few dozen pixels of its wick; the other kinds carry a running state from bar
+  // to bar and draw every bar.
+  const bool stateless = param.m_nChartType == KQ_CHART_KLINE || param.m_nChartType == KQ_CHART_BAR;
+  const ClipColumns clip(stateless ? m_pDC : nullptr);
+  const int reach = KqSaturateInt(bodyWidth) / 2 + 2 * std::max(PenReach(colours.m_upLine), PenReach(colours.m_downLine)) +
+                    24 + ChartIconWidth();
   {
     for (int i = 0; i < n; ++i) {
       BarPixels bar;
@@ -383,7 +431,10 @@ void CKqLinear<T>::DrawCandles(const CTValues<DrawPointInfo>& cells, const CTVal
       const int index = bars.m_nFirst + i;
       StockDay& day = const_cast<StockDay&>(bars.m_pData[index]);
       const int up = IsUp(index);
-      if (!havePrevious || !(bar == previous)) {
+      if ((!havePrevious || !(bar == previous)) && clip.Miss(bar.x, bar.x, reach)) {
+        previous = bar;
+        havePrevious = true;
+      } else if (!havePrevious || !(bar == previous)) {
         DrawPKByMark(param, day, group, highest, lowest, up, index, bar.x, bar.yHigh, bar.yLow, bar.body,
                      &upPen.pen, &upBrush, &downPen.pen, &downBrush);
         previous = bar;
@@ -453,6 +504,9 @@ void CKqLinear<T>::DrawIndicatorLine(DWORD style, const CTValues<DrawPointInfo>&
   const bool selected = lineId != -1 && IsSelectedStyle(lineId);
   std::vector<POINT> markerAt;
   bool firstPolyline = true;
+  const ClipColumns clip(m_pDC);
+  const int reach = std::max(width, 0) +
+                    2 * std::max({PenReach(line), PenReach(colours.m_upLine), PenReach(colours.m_downLine)}) + 8;
   {
     Selection sel(m_pDC);
     sel.Pen(&linePen.pen);
@@ -523,8 +577,13 @@ void CKqLinear<T>::DrawIndicatorLine(DWORD style, const CTValues<DrawPointInfo>&
       previousRect = c.rect;
       haveRect = true;
       const double v = values[i].m_dData;
+      const int from = havePrevious ? std::min<int>(previous.x, c.rect.left) : c.rect.left;
+      const int to = havePrevious ? std::max<int>(previous.x, c.rect.right) : c.rect.right;
 
-      if (style & kLineRecords) {
+      // A drawing record's painter may reach anywhere (texts, icons): it always draws.
+      if (!(style & kLineRecords) && clip.Miss(from, to, reach)) {
+        // nothing of this value would show
+      } else if (style & kLineRecords) {
         drawRecord(i, point);
       } else if ((style & kLineBar) && !(style & kLineSigned)) {
         bar(c.rect, IsUp(cells.m_nFirst + i) != 0);

@@ -44,6 +44,22 @@ int OperatorButtons(DWORD buttons, OperatorButton out[3]) {
 
 constexpr int kButtonWidth = 16;
 
+// True when the DC's clip box, read in chart pixels, leaves nothing of the box visible; a
+// scaled or rotated mapping, whose clip box is not in chart pixels, never does.
+bool OutsideClip(CDC* dc, int left, int top, int right, int bottom) {
+  if (dc->GetMapMode() != MM_TEXT || ::GetGraphicsMode(dc->GetSafeHdc()) == GM_ADVANCED) return false;
+  CRect clip;
+  if (dc->GetClipBox(&clip) == ERROR || clip.IsRectEmpty()) return false;
+  return right <= clip.left || left >= clip.right || bottom <= clip.top || top >= clip.bottom;
+}
+
+// A pen line's box from one end to the other, grown by the pen's width.
+bool LineOutsideClip(CDC* dc, int x1, int y1, int x2, int y2, int width) {
+  const int grow = std::max(width, 1) + 1;
+  return OutsideClip(dc, std::min(x1, x2) - grow, std::min(y1, y2) - grow, std::max(x1, x2) + grow,
+                     std::max(y1, y2) + grow);
+}
+
 }  // namespace
 
 // ---- drawing bracket ----------------------------------------------------------------------
@@ -119,6 +135,14 @@ void CGraphics::DrawLine(int x1, int y1, int x2, int y2, int dotStep, ColorPrope
     }
     return;
   }
+  // A line the clip hides is not stroked; the pen still ends where the line would.
+  CPen* current = colour ? nullptr : m_pDC->GetCurrentPen();
+  LOGPEN held{};
+  const int width = colour ? colour->m_nWidth : current && current->GetLogPen(&held) ? held.lopnWidth.x : 64;
+  if (LineOutsideClip(m_pDC, x1, y1, x2, y2, width)) {
+    m_pDC->MoveTo(x2, y2);
+    return;
+  }
   if (colour) {
     CPen pen(colour->m_nPenStyle, colour->m_nWidth, colour->m_lColor);
     CPen* old = m_pDC->SelectObject(&pen);
@@ -192,6 +216,9 @@ void CGraphics::PrintString(int x, int y, double angle, const char* text, const 
   }
   const int ax = KqSaturateInt(a);
   const int by = KqSaturateInt(b);
+  // An upright label the clip hides is not drawn; its box grows by its height for the
+  // glyphs' overhang, and a DC that places text otherwise than by its top left draws it.
+  if (angle == 0 && m_pDC->GetTextAlign() == 0 && OutsideClip(m_pDC, ax - H, by - H, ax + W + H, by + 2 * H)) return;
   if (flags & 2) {
     ColorProperty border = GetBorderColor();
     CPen pen(border.m_nPenStyle, border.m_nWidth, border.m_lColor);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <kr/gbk.h>
@@ -31,13 +32,23 @@ const FormerNameSection kSections[] = {
     {"港股曾用名", (short)0x2000},
 };
 
+// One "key=value" line as views into its section's text, both trimmed.
 struct Entry {
-  CString key;
-  CString value;
+  std::string_view key;
+  std::string_view value;
 };
 
-// Every "key=value" line of a section, in file order, from one read of the section: the
-// build must not read the whole file again for each key.
+bool IsSpaceByte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && IsSpaceByte(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpaceByte(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Every "key=value" line of a section, in file order, from one read of the section into
+// buf, which the entries point into: the build must not read the whole file again for each
+// key, nor copy each line.
 std::vector<Entry> SectionEntries(const char* section, const CString& file, std::vector<char>& buf) {
   DWORD n = 0;
   for (;;) {
@@ -49,24 +60,38 @@ std::vector<Entry> SectionEntries(const char* section, const CString& file, std:
   for (size_t pos = 0; pos < n;) {
     const size_t len = strnlen(buf.data() + pos, n - pos);
     if (len == 0) break;
-    CString line(buf.data() + pos, (int)len);
+    const std::string_view line(buf.data() + pos, len);
     pos += len + 1;
-    const int eq = line.Find('=');
-    if (eq < 0) continue;
-    Entry e;
-    e.key = line.Left(eq);
-    e.key.Trim();
-    e.value = line.Mid(eq + 1);
-    e.value.Trim();
-    if (!e.key.IsEmpty()) out.push_back(e);
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    Entry e{Trimmed(line.substr(0, eq)), Trimmed(line.substr(eq + 1))};
+    if (!e.key.empty()) out.push_back(e);
   }
   return out;
 }
 
+// The pieces of a value between its commas into out, GBK characters kept whole, empty ones
+// left out.
+void CommaPieces(std::string_view text, std::vector<std::string_view>& out) {
+  out.clear();
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (kr::IsGbkLead((unsigned char)text[i]) && i + 1 < text.size()) {
+      ++i;
+      continue;
+    }
+    if (text[i] == ',') {
+      if (i > start) out.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (text.size() > start) out.push_back(text.substr(start));
+}
+
 // At most width bytes of the text, never half of a double-byte character.
-int CutLength(const CString& text, int width) {
-  const char* p = text;
-  const char* end = p + text.GetLength();
+int CutLength(std::string_view text, int width) {
+  const char* p = text.data();
+  const char* end = p + text.size();
   int n = 0;
   while (p + n < end) {
     const int len = (int)kr::GbkCharLen(p + n, end);
@@ -101,12 +126,15 @@ int CPublicData::InitStockWhilomNameToBourseInfo(int force) {
     LogError(__LINE__, "得到时间错误");
     if (!force) return 1;
   }
-  std::vector<Entry> entries[sizeof kSections / sizeof kSections[0]];
+  constexpr size_t kSectionCount = sizeof kSections / sizeof kSections[0];
+  std::vector<Entry> entries[kSectionCount];
   int keys = 0;
-  // One buffer for every section: a section's text is never longer than the file.
-  std::vector<char> buf((haveStatus ? (size_t)status.m_size : 4096u) + 4);
-  for (size_t s = 0; s < sizeof kSections / sizeof kSections[0]; ++s) {
-    entries[s] = SectionEntries(kSections[s].name, file, buf);
+  // A buffer for each section, which its entries point into: a section's text is never
+  // longer than the file.
+  std::vector<char> bufs[kSectionCount];
+  for (size_t s = 0; s < kSectionCount; ++s) {
+    bufs[s].assign((haveStatus ? (size_t)status.m_size : 4096u) + 4, '\0');
+    entries[s] = SectionEntries(kSections[s].name, file, bufs[s]);
     keys += (int)entries[s].size();
   }
   // The records are made first and the market takes them at the end: its own records are
@@ -114,20 +142,21 @@ int CPublicData::InitStockWhilomNameToBourseInfo(int force) {
   const size_t capacity = (size_t)keys * 4;
   std::vector<StockUserInfo> records;
   records.reserve((size_t)keys * 2);
-  for (size_t s = 0; s < sizeof kSections / sizeof kSections[0]; ++s) {
+  std::string code;
+  std::vector<std::string_view> names;
+  for (size_t s = 0; s < kSectionCount; ++s) {
     for (const Entry& e : entries[s]) {
-      const StockUserInfo* stock = CStockManager::GetStockUserInfo(e.key, kSections[s].market, 17, 1);
+      code.assign(e.key);
+      const StockUserInfo* stock = CStockManager::GetStockUserInfo(code.c_str(), kSections[s].market, 17, 1);
       if (stock == nullptr) continue;
-      CStringArray names;
-      CKqTools::AnalyzeStr(e.value, ",", names);
-      for (INT_PTR i = names.GetSize() - 1; i >= 0 && records.size() < capacity; --i) {
-        CString former = names[i];
-        former.Trim();
-        if (former.IsEmpty()) continue;
+      CommaPieces(e.value, names);
+      for (size_t i = names.size(); i-- > 0 && records.size() < capacity;) {
+        const std::string_view former = Trimmed(names[i]);
+        if (former.empty()) continue;
         StockUserInfo rec;
         rec.StockUserInfo::Copy(stock);
         std::memset(rec.m_stockName, 0, sizeof rec.m_stockName);
-        std::memcpy(rec.m_stockName, (LPCSTR)former, (size_t)CutLength(former, (int)sizeof rec.m_stockName));
+        std::memcpy(rec.m_stockName, former.data(), (size_t)CutLength(former, (int)sizeof rec.m_stockName));
         std::memset(rec.m_pinyinCode, 0, sizeof rec.m_pinyinCode);
         CStockManager::WordToPYJC(rec.m_stockName, rec.m_pinyinCode, 8);
         records.push_back(rec);

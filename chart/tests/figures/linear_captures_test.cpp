@@ -190,3 +190,90 @@ TEST(LinearCaptures, CandlesVolumeAndPriceLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Candles with event marks, American bars, a close line and wide-pen indicator lines over
+// their grid and axes: the picture the clip tests cut into.
+void PaintSeries(CKqBaseDC* dc, const std::vector<StockDay>& days, const std::vector<ZetDrawData>& wave) {
+  const int bars = static_cast<int>(days.size());
+  int32_t lo = days[0].m_lMinPrice, hi = days[0].m_lMaxPrice;
+  for (const StockDay& d : days) lo = std::min(lo, d.m_lMinPrice), hi = std::max(hi, d.m_lMaxPrice);
+  KqBarColours colours = KLineColours();
+  colours.m_upLine.m_nWidth = 3;
+  ColorProperty wide = *GetZetPublicData()->GetColorProperty(97);
+  wide.m_nWidth = 4;
+  const int32_t kinds[] = {KQ_CHART_KLINE, KQ_CHART_BAR, KQ_CHART_CLOSE};
+  for (int k = 0; k < 3; ++k) {
+    Panel p(CRect(0, 150 * k, 640, 150 * (k + 1)), lo, hi, 7.3f);
+    p.Paint(dc, "bars", [&] {
+      p.s.Grid();
+      p.s.Axes();
+      CKLineChartParam param;
+      param.m_nChartType = kinds[k];
+      p.s.DrawCandles(p.Cells(bars), {days.data(), 0, bars}, 5, param, colours);
+    });
+  }
+  const DWORD styles[] = {0, 0x1, 0x6, 0x10, 0x20, 0x8000};
+  for (int k = 0; k < 6; ++k) {
+    Panel p(CRect(640, 75 * k, 960, 75 * (k + 1)), -50, 50, 7.3f);
+    p.Paint(dc, "line", [&] {
+      p.s.DrawIndicatorLine(styles[k], p.Cells(bars), wave.data(), bars, 5, wide, colours);
+    });
+  }
+}
+
+}  // namespace
+
+// A repaint clipped to a damaged rectangle leaves out what lies outside it and draws
+// inside it exactly what the whole picture shows there, wherever the rectangle cuts
+// through bars, lines, marks and axes.
+TEST(LinearCaptures, AClippedRepaintEqualsTheWholePictureInsideTheClip) {
+  charttest::FilledSettings();
+  RiseOfBars rise;
+  constexpr int kBars = 80;
+  std::vector<StockDay> days;
+  RiseOfBars::up.clear();
+  int32_t close = 10000;
+  for (int i = 0; i < kBars; ++i) {
+    const int32_t open = close;
+    close = open + static_cast<int32_t>(400 * std::sin(i * 0.37) + 250 * std::cos(i * 1.3));
+    days.push_back(StockDay{20260101 + i, open, std::max(open, close) + 50 + (i * 37) % 200,
+                            std::min(open, close) - 50 - (i * 53) % 200, close, 0, 0, 0, 0, 0, 0});
+    days.back().m_nMark = i % 9 == 0 ? 0x581 : 0;  // information, ex-rights, selected, memo
+    RiseOfBars::up.push_back(close >= open);
+  }
+  std::vector<ZetDrawData> wave;
+  for (int i = 0; i < kBars; ++i) wave.push_back({i == 27 ? NV : std::round(40 * std::sin(i / 4.0)), nullptr});
+
+  Raster whole(960, 450, RGB(0, 0, 0));
+  PaintSeries(whole.dc(), days, wave);
+  ASSERT_TRUE(whole.Capture("clipped_series_whole"));
+  const CRect cases[] = {
+      {300, 40, 500, 140},  // inside the candles
+      {200, 100, 260, 400}, // down through the three bar kinds
+      {331, 0, 332, 450},   // one column
+      {560, 0, 720, 225},   // the candles' right axis and the lines beside it
+      {0, 140, 120, 310},   // the left edge across two panes
+      {700, 300, 960, 450}, // the last lines' right end
+  };
+  const COLORREF junk = RGB(255, 0, 255);
+  for (const CRect& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+    Raster part(960, 450, junk);
+    part.dc()->IntersectClipRect(&c);
+    part.dc()->FillSolidRect(&c, RGB(0, 0, 0));
+    PaintSeries(part.dc(), days, wave);
+    part.dc()->SelectClipRgn(nullptr);  // pixels outside a clip read as none
+    int wrong = 0, outside = 0;
+    for (int y = 0; y < 450; ++y)
+      for (int x = 0; x < 960; ++x) {
+        if (c.PtInRect(CPoint(x, y)))
+          wrong += part.Pixel(x, y) != whole.Pixel(x, y);
+        else
+          outside += part.Pixel(x, y) != junk;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(outside, 0);
+  }
+}

@@ -41,7 +41,7 @@ class FormerNames : public ::testing::Test {
 TEST_F(FormerNames, EveryFormerNameIsARecordOfTheStock) {
   EXPECT_EQ(pd_.InitStockWhilomNameToBourseInfo(), 0);  // no file
   PutFile(file_,
-      "[股票曾用名]\r\n600000=老名一, 老名二\r\n999999=无此股\r\n600036=一二三四五六七八九\r\n"
+      "[股票曾用名]\r\n 600000 =老名一,, 老名二 ,\r\n999999=无此股\r\n600036=一二三四五六七八九\r\n"
       "[期货曾用名]\r\n600000=不在此市场\r\n");
   EXPECT_EQ(pd_.InitStockWhilomNameToBourseInfo(), 1);
   ASSERT_EQ(market_->GetStockCount(), 3);

@@ -61,13 +61,13 @@ namespace {
 // Packs length bytes into out, which has room for length: false when they do not shrink
 // into it (what does not shrink stays plain). The fastest deflate level: a page is saved
 // every time the manager closes, and any inflate reads every level alike, so files written
-// at other levels still load. The thread's kept deflater packs it, so a save does not make
-// and clear its tables each time.
+// at other levels still load. A large page packs in pieces at once, so the save waits for
+// the largest piece rather than the whole; a small one on the thread's kept deflater.
 bool Pack(const unsigned char* archive, size_t length, unsigned char* out, unsigned long& size) {
-  constexpr int kFastestLevel = 1;
+  constexpr int kFastestLevel = 1, kPieces = 4;
   size = static_cast<unsigned long>(length);
-  return basekit::CompressWithThreadDeflater(out, &size, archive, static_cast<unsigned long>(length),
-                                             kFastestLevel) == basekit::kOk;
+  return basekit::CompressInParts(out, &size, archive, static_cast<unsigned long>(length), kFastestLevel,
+                                  kPieces) == basekit::kOk;
 }
 
 // The file's bytes into out (a byte vector or a string): the header with the archive packed

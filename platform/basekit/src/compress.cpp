@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 namespace basekit {
 namespace {
 bool Fits(unsigned long n) { return n <= 0xFFFFFFFFul; }
@@ -203,6 +207,89 @@ int CompressWithThreadDeflater(unsigned char* dest, unsigned long* destLen, cons
                                unsigned long sourceLen, int level) {
   thread_local DeflateStream kept;
   return kept.Compress(level, dest, destLen, source, sourceLen);
+}
+
+namespace {
+constexpr unsigned long kWindow = 32768;
+// Below this a piece's own set-up (a stream, a thread) costs more than it saves.
+constexpr unsigned long kLeastPiece = 48 * 1024;
+
+// One piece as raw deflate blocks, primed with the window before it; the last piece ends
+// the stream, the others end on a byte with an empty stored block so that the next piece's
+// blocks follow on.
+struct Piece {
+  const unsigned char* from = nullptr;
+  unsigned long length = 0;
+  const unsigned char* dictionary = nullptr;
+  unsigned long dictionaryLength = 0;
+  bool last = false;
+  std::vector<unsigned char> out;
+  int rc = kOk;
+
+  void Pack(int level) {
+    z_stream z{};
+    if (::deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      rc = kMemError;
+      return;
+    }
+    if (dictionaryLength > 0 &&
+        ::deflateSetDictionary(&z, dictionary, static_cast<uInt>(dictionaryLength)) != Z_OK) {
+      ::deflateEnd(&z);
+      rc = kMemError;
+      return;
+    }
+    out.resize(::deflateBound(&z, length) + 16);
+    z.next_in = const_cast<Bytef*>(from);
+    z.avail_in = static_cast<uInt>(length);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    const int r = ::deflate(&z, flush);
+    const bool done = last ? r == Z_STREAM_END : r == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+    out.resize(z.total_out);
+    ::deflateEnd(&z);
+    rc = done ? kOk : kBufError;
+  }
+};
+}  // namespace
+
+int CompressInParts(unsigned char* dest, unsigned long* destLen, const unsigned char* source, unsigned long sourceLen,
+                    int level, int parts) {
+  if (!dest || !destLen || (!source && sourceLen) || !Fits(*destLen) || !Fits(sourceLen)) return kArgError;
+  if (level < 1 || level > kMaxLevel) return kMemError;
+  const unsigned long count = std::min<unsigned long>(std::max(parts, 1), sourceLen / kLeastPiece);
+  if (count < 2) return CompressWithThreadDeflater(dest, destLen, source, sourceLen, level);
+  std::vector<Piece> pieces(count);
+  const unsigned long each = sourceLen / count;
+  for (unsigned long i = 0; i < count; ++i) {
+    Piece& p = pieces[i];
+    p.from = source + i * each;
+    p.length = i + 1 == count ? sourceLen - i * each : each;
+    p.dictionaryLength = i == 0 ? 0 : std::min(kWindow, i * each);
+    p.dictionary = p.from - p.dictionaryLength;
+    p.last = i + 1 == count;
+  }
+  std::vector<std::thread> helpers;
+  helpers.reserve(count - 1);
+  for (unsigned long i = 1; i < count; ++i) helpers.emplace_back([&pieces, i, level] { pieces[i].Pack(level); });
+  pieces[0].Pack(level);
+  for (std::thread& t : helpers) t.join();
+  // zlib's header for the level (as compress2 writes it), the pieces, the big-endian check.
+  const unsigned char flags = level == 1 ? 0x01 : level < 6 ? 0x5E : level == 6 ? 0x9C : 0xDA;
+  unsigned long total = 2 + 4;
+  for (const Piece& p : pieces) {
+    if (p.rc != kOk) return p.rc;
+    total += p.out.size();
+  }
+  if (total > *destLen) return kBufError;
+  unsigned char* at = dest;
+  *at++ = 0x78;
+  *at++ = flags;
+  for (const Piece& p : pieces) at = std::copy(p.out.begin(), p.out.end(), at);
+  const uLong check = ::adler32(::adler32(0, Z_NULL, 0), source, static_cast<uInt>(sourceLen));
+  for (int shift = 24; shift >= 0; shift -= 8) *at++ = static_cast<unsigned char>(check >> shift);
+  *destLen = total;
+  return kOk;
 }
 
 int UncompressWithThreadInflater(unsigned char* dest, unsigned long* destLen, const unsigned char* source,

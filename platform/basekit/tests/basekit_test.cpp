@@ -225,6 +225,40 @@ TEST(BasekitCompress, AKeptInflaterReadsEveryDeflatersStreamAndRefusesDamage) {
   EXPECT_EQ(inflater.Uncompress(nullptr, &len, fromZlib.data(), fromZlib.size()), basekit::kArgError);
 }
 
+// Pieces packed at once make one stream that zlib's own inflate reads back whole, at sizes
+// about the pieces' edges and with the pieces reaching back into each other's text (a
+// piece without the window before it would still read back: the check is the content).
+TEST(BasekitCompress, PiecesPackedAtOnceReadBackAsOneStream) {
+  std::mt19937 rng(11);
+  for (const unsigned long size : {1000ul, 48ul * 1024 * 2 - 1, 48ul * 1024 * 2, 170000ul, 1ul << 20}) {
+    for (const int level : {1, 6, 9}) {
+      SCOPED_TRACE(testing::Message() << size << " bytes at level " << level);
+      std::vector<unsigned char> src(size);
+      for (size_t i = 0; i < size; ++i) src[i] = i % 5000 < 4000 ? "F12:MA(C,N);公式 "[(i * 7 / 3) % 16] : (unsigned char)rng();
+      std::vector<unsigned char> packed(src.size() + 64, 0xAB);
+      unsigned long packedLen = src.size();
+      ASSERT_EQ(basekit::CompressInParts(packed.data(), &packedLen, src.data(), src.size(), level, 4), basekit::kOk);
+      for (size_t i = src.size(); i < packed.size(); ++i) ASSERT_EQ(packed[i], 0xAB);
+      std::vector<unsigned char> out(src.size());
+      unsigned long outLen = out.size();
+      ASSERT_EQ(basekit::uncompress(out.data(), &outLen, packed.data(), packedLen), basekit::kOk);
+      EXPECT_EQ(out, src);
+      // Primed with the text before them, the pieces lose little against one stream.
+      std::vector<unsigned char> whole(basekit::compressBound(src.size()));
+      unsigned long wholeLen = whole.size();
+      ASSERT_EQ(basekit::compress2(whole.data(), &wholeLen, src.data(), src.size(), level), basekit::kOk);
+      EXPECT_LT(packedLen, wholeLen + wholeLen / 20 + 64);
+    }
+  }
+  // Noise does not fit in its own size, and nothing is written past the room.
+  std::vector<unsigned char> noise(200000);
+  for (auto& b : noise) b = (unsigned char)rng();
+  std::vector<unsigned char> dst(noise.size() + 64, 0xAB);
+  unsigned long len = noise.size();
+  EXPECT_EQ(basekit::CompressInParts(dst.data(), &len, noise.data(), noise.size(), 1, 4), basekit::kBufError);
+  for (size_t i = noise.size(); i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xAB) << i;
+}
+
 TEST(BasekitMd5, KnownVectors) {
   struct Case {
     std::string in;

@@ -887,7 +887,17 @@ int GetClipBox(HDC hdc, LPRECT rect) {
   DC_OR(ERROR);
   if (!rect) return ERROR;
   const auto& c = dc->Clip();
-  RECT b = Region::FromRects(c).Bounds();
+  // The bounds of the clip's rectangles, without building a region of them: the charts ask
+  // this for every line they may leave out.
+  RECT b{0, 0, 0, 0};
+  bool any = false;
+  for (const RECT& r : c) {
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    b = any ? RECT{std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right),
+                   std::max(b.bottom, r.bottom)}
+            : r;
+    any = true;
+  }
   if (c.empty()) {
     *rect = RECT{0, 0, 0, 0};
     return NULLREGION;

@@ -253,9 +253,12 @@ void ThinLine(DeviceContext& dc, const PenInfo& pi, POINT a, POINT b) {
   // no pixel needs a test of its own.
   RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
   dc.Drew(box);
-  bool inside = false;
-  for (const RECT& c : clip)
+  bool inside = false, meets = false;
+  for (const RECT& c : clip) {
     if (box.left >= c.left && box.right <= c.right && box.top >= c.top && box.bottom <= c.bottom) inside = true;
+    if (box.left < c.right && box.right > c.left && box.top < c.bottom && box.bottom > c.top) meets = true;
+  }
+  if (!meets) return;  // every pixel would be clipped away
   auto visible = [&](int x, int y) {
     for (const RECT& c : clip)
       if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return true;

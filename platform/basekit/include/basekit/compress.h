@@ -54,6 +54,16 @@ int CompressWithThreadDeflater(unsigned char* dest, unsigned long* destLen, cons
 int UncompressWithThreadInflater(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
                                  unsigned long sourceLen);
 
+// compress2's contract at levels 1 to 9 for a large buffer, packed in up to parts pieces at
+// once on threads of their own: one zlib stream (its header, the pieces' deflate blocks
+// one after the other, each piece primed with the 32 kB before it, and the whole buffer's
+// check), which any inflate reads as it reads compress2's, a little larger than compress2's
+// and not byte for byte the same. A buffer too small to share out is packed on the calling
+// thread's kept stream as CompressWithThreadDeflater packs it. Nothing is written past
+// destLen; a stream that does not fit is kBufError.
+int CompressInParts(unsigned char* dest, unsigned long* destLen, const unsigned char* source, unsigned long sourceLen,
+                    int level, int parts);
+
 // uncompress's contract for a whole zlib stream, for a caller that unpacks often (a formula
 // page on every load): one inflate stream set up on the first use and only reset after it.
 // A stream that fails its check or ends early is kDataError; one that does not fit at dest

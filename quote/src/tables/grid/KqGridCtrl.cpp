@@ -281,9 +281,11 @@ BOOL CKqGridCtrl::SetItemText(int nRow, int nCol, LPCTSTR lpszText, UINT nRedraw
   pCell->szText = lpszText;
   pCell->szText2 = lpszText;
   if (nRedrawFlags & 4) {
+    BeginCellBatch();  // the cell and its row's fixed cells on one DC, each sent as itself
     RedrawCell(nRow, nCol, nullptr, lExtra);
     for (int c = 0; c < m_nFixedCols; ++c)
       if (c != nCol) RedrawCell(nRow, c, nullptr, lExtra);
+    EndCellBatch();
   }
   return TRUE;
 }

@@ -175,6 +175,7 @@ void CKqGridCtrl::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nM
       m_SelectedCellMap.SetAt(key, cell);
     }
   }
+  BeginCellBatch();  // a forced redraw of the range paints its cells on one DC
   if (range.IsValid())
     for (int r = nMinRow; r <= nMaxRow; ++r)
       for (int c = nMinCol; c <= nMaxCol; ++c)
@@ -188,6 +189,7 @@ void CKqGridCtrl::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nM
               InvalidateCellRect(CCellID(r, c));
           }
         }
+  EndCellBatch();
 }
 
 // The focus cell stays: row and column deletes, which reset the selection, move the focus

@@ -77,8 +77,10 @@ int CKqGridTable::SetCellText(int nRow, int nCol, CString strText, int nOptions,
 }
 
 void CKqGridTable::RedrawFixedCells(int nRow, int nExceptCol) {
+  BeginCellBatch();
   for (int c = 0; c < m_nFixedCols; ++c)
     if (c != nExceptCol) RedrawCell(nRow, c, nullptr, 0);
+  EndCellBatch();
 }
 
 void CKqGridTable::RepaintCell(int nRow, int nCol, GridColorPair* pColors) {
