@@ -86,7 +86,7 @@ void CMoveCostDlg::FillCostList(int colourEntry, const int (&days)[10], int coun
   m_list.RemoveAllItems();
   CPublicData* settings = GetZetPublicData();
   const ColorProperty* base = settings ? settings->GetColorEntry((short)colourEntry) : nullptr;
-  const COLORREF c = base ? base->m_lColor : RGB(255, 0, 0);
+  const COLORREF c = base ? base->m_lColor : 0;
   const int shift = settings && settings->IsStyle(kFlame) ? 1 : 0;
   for (int i = 0; i < count && i < 10; ++i) {
     if (days[i] < 0) continue;
@@ -117,12 +117,14 @@ void CMoveCostDlg::Changed(bool save) {
 void CMoveCostDlg::OnUniform() {
   m_bUniform = 1;
   m_pData->m_nMode = 2;
+  CheckRadioButton(kUniform, kTriangular, kUniform);
   Changed(false);
 }
 
 void CMoveCostDlg::OnTriangular() {
   m_bUniform = 0;
   m_pData->m_nMode = 1;
+  CheckRadioButton(kUniform, kTriangular, kTriangular);
   Changed(false);
 }
 
