@@ -95,6 +95,7 @@ void CMoveCostDlg::FillCostList(int colourEntry, const int (&days)[10], int coun
     shade.SetColor(GetRValue(c), GetGValue(c), GetBValue(c));
     CKqListBox::ListData row;
     row.nKind = CKqListBox::kColour;
+    row.nSubKind = CKqListBox::kOwnColour;
     row.nIndex = i;
     row.dwValue = shade.m_lColor;
     row.strText.Format("%i天%s成本分布", days[i], suffix);
