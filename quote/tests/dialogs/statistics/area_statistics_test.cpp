@@ -235,7 +235,7 @@ TEST(TickPie, SegmentsRunCounterClockwiseAndLabelsSitBesideTheirMiddle) {
       if (p <= 0) continue;
       const double mid = (cumulative + p / 2.0) * 2 * pi / 100;
       cumulative += p;
-      char label[8];
+      char label[16];
       std::snprintf(label, sizeof label, "%d%%", p);
       if (t >= texts.size() || texts[t].text != label) continue;
       const CSize size = dc.GetTextExtent(label);
