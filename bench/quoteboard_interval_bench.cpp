@@ -1,30 +1,33 @@
 // The interval statistics' bar form over 32,000 bars against summing the same fields in a
 // plain loop. Counter "vs_plain_sum" (goal at most 1.5): the values cost little beyond one
-// pass over the bars.
+// pass over the bars. A repaint of the form over 32,000 bars against one over 20, the values
+// kept: counter "vs_20_bars" (goal at most 1.1), the paint computes nothing.
 #include <benchmark/benchmark.h>
 
+#include <AnalisysObjData.h>
+#include <DrawTechKLine.h>
 #include <FinanceData.h>
+#include <MarketRecords.h>
+#include <PublicData.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <ctime>
 #include <vector>
 
+#include "dialogs/statistics/AreaStatisticsDlg.h"
 #include "dialogs/statistics/IntervalValues.h"
+#include "kr/ui_internal.h"
+#include "private_home.h"
 
 namespace {
 
 constexpr int kBars = 32000;
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
-
-void BM_BarValuesAgainstPlainSum(benchmark::State& state) {
-  std::vector<StockDay> bars((size_t)kBars);
-  for (int i = 0; i < kBars; ++i) {
+std::vector<StockDay> Bars(int n) {
+  std::vector<StockDay> bars((size_t)n);
+  for (int i = 0; i < n; ++i) {
     StockDay& d = bars[(size_t)i];
     d = StockDay{};
     d.m_lDate = 19000101 + i;
@@ -35,6 +38,17 @@ void BM_BarValuesAgainstPlainSum(benchmark::State& state) {
     d.m_lMoney = 1000 + i % 13;
     d.m_lTotal = 100000u + (uint32_t)(i % 17);
   }
+  return bars;
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+void BM_BarValuesAgainstPlainSum(benchmark::State& state) {
+  const std::vector<StockDay> bars = Bars(kBars);
   kr::quote::stats::PriceRule rule;
   rule.marketType = 0x1101;
   kr::quote::stats::BarInput in;
@@ -68,6 +82,58 @@ void BM_BarValuesAgainstPlainSum(benchmark::State& state) {
 }
 BENCHMARK(BM_BarValuesAgainstPlainSum)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// One bar form over its own bars, shown (minute bars: no pickers to fill from the dates).
+struct StatisticsWindow {
+  std::vector<StockDay> bars;
+  AnalisysObjData data;
+  CAreaStatisticsDlg* dlg = nullptr;
+
+  explicit StatisticsWindow(int n) : bars(Bars(n)) {
+    StockUserInfo stock;
+    stock.m_stockCode.m_marketType = 0x1101;
+    std::memcpy(stock.m_stockCode.m_code, "600000", 6);
+    data.m_nDayCount = n;
+    data.m_pDay = bars.data();
+    dlg = new CAreaStatisticsDlg(&stock, &data, 0, nullptr);
+    InterzoneData range;
+    range.m_lBeginDate = bars.front().m_lDate;
+    range.m_lEndDate = bars.back().m_lDate;
+    dlg->SetInterval(range);
+    dlg->Create(CAreaStatisticsDlg::kBarTemplate, nullptr);
+    dlg->ShowWindow(SW_SHOW);
+    kr::ui::PumpPending();
+  }
+  ~StatisticsWindow() {
+    dlg->DestroyWindow();
+    delete dlg;
+    data.m_pDay = nullptr;
+    data.m_nDayCount = 0;
+    kr::ui::PumpPending();
+  }
+  double Repaint() {
+    const double t0 = ThreadSeconds();
+    ::RedrawWindow(dlg->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return ThreadSeconds() - t0;
+  }
+};
+
+void BM_RepaintOfManyBarsAgainstFew(benchmark::State& state) {
+  static bool settings = (GetZetPublicData()->Init(), true);
+  (void)settings;
+  StatisticsWindow many(kBars), few(20);
+  const int computed = many.dlg->Recomputations() + few.dlg->Recomputations();
+  double manyTime = 0, fewTime = 0;
+  for (auto _ : state) {
+    // Alternated, so that the machine's load falls on both alike.
+    manyTime += many.Repaint();
+    fewTime += few.Repaint();
+  }
+  if (many.dlg->Recomputations() + few.dlg->Recomputations() != computed) state.SkipWithError("a repaint computed");
+  if (many.dlg->BarValues().countText != "32000个") state.SkipWithError("the range is not every bar");
+  state.counters["vs_20_bars"] = fewTime > 0 ? manyTime / fewTime : 0;
+}
+BENCHMARK(BM_RepaintOfManyBarsAgainstFew)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return krbench::RunInPrivateHome("quoteboard_interval_bench", argc, argv); }

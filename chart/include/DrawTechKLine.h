@@ -62,6 +62,9 @@ struct InterzoneData {
   double m_dVolume = 0;
   double m_dClose = 0;
   double m_dCapital = 0;
+  // The drawing value the statistics windows may hang on the range; nothing in the client
+  // hangs a record on it, so a copy owns nothing.
+  ZetDrawData m_drawData{2147483647.0, nullptr};
 };
 
 // The layout rules, free of windows: widths, positions, grid rows and the first bar.

@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rec.m_nTotal = (DWORD)answer.size();
   rec.m_nReceived = (DWORD)answer.size();
   rec.m_pData = answer.data();
-  if (dlg.TakeAnswer(&rec) == 1 && answer.size() >= 20) {
+  // Another type is passed over (1) and leaves the ticks of an earlier answer.
+  const bool tickAnswer = (data[0] & 3) != 3;
+  if (dlg.TakeAnswer(&rec) == 1 && tickAnswer && answer.size() >= 20) {
     const size_t record = (data[0] & 3) == 0 ? 24 : 96;
     const size_t first = (data[0] & 3) == 0 ? 20 : 28;
     if (!dlg.m_ayTicks.empty() && first + dlg.m_ayTicks.size() * record > answer.size()) std::abort();

@@ -18,6 +18,10 @@
 #include "client_sim_pages.h"
 #include "dialogs/ranges/PhaseSortItem.h"
 #include "dialogs/statistics/AreaStatisticsDlg.h"
+#include "BlockRecords.h"
+#include "PublicData.h"
+#include "SysbenchMessages.h"
+#include "tables/analysis/GridPhaseReport.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
 #include "kr/uiscript.h"
@@ -148,9 +152,15 @@ TEST_F(TickStatsOnSimulator, TheTrendPagesTickFormOverTheSimulatorsTicks) {
   CViewCutPage* chart = frame->GetActiveCutPageView();
   ASSERT_NE(chart, nullptr);
   kr::test::PumpPending();
-  std::string inner, outer, count;
-  int64_t wantInner = 0, wantOuter = 0;
+  std::string inner, outer, count, large, minutes;
+  int64_t wantInner = 0, wantOuter = 0, wantLarge = 0;
+  int wantLargeCount = 0;
   size_t ticks = 0;
+  // Large orders from two hands on, as the user's setting says (500 when there is none).
+  ZetSettingProperty* setting = GetZetPublicData()->GetSettingProperty(26177);
+  ASSERT_NE(setting, nullptr);
+  const CString keptSetting = setting->m_strValue;
+  setting->m_strValue = "2";
   {
     kr::UiScript script;
     script.Dialog([&](HWND h) {
@@ -167,11 +177,14 @@ TEST_F(TickStatsOnSimulator, TheTrendPagesTickFormOverTheSimulatorsTicks) {
         if (v < 0) v = 0;
         v /= hand;
         (t.m_lNewPrice == t.m_lBuyPrice ? wantInner : wantOuter) += v;
+        if (v >= 2) wantLarge += v, ++wantLargeCount;
       }
       for (const auto& [id, text] : dlg->TickValues().texts) {
         if (id == 21051) inner = (LPCSTR)text;
         if (id == 21052) outer = (LPCSTR)text;
         if (id == 21053) count = (LPCSTR)text;
+        if (id == 21055) large = (LPCSTR)text;
+        if (id == 21042) minutes = (LPCSTR)text;
       }
       ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       kr::test::PumpPending();
@@ -181,6 +194,7 @@ TEST_F(TickStatsOnSimulator, TheTrendPagesTickFormOverTheSimulatorsTicks) {
     });
     chart->SendMsg(28716, 0);
   }
+  setting->m_strValue = keptSetting;
   ASSERT_GT(ticks, 0u);
   auto quantity = [](int64_t v) {
     CString s;
@@ -190,6 +204,83 @@ TEST_F(TickStatsOnSimulator, TheTrendPagesTickFormOverTheSimulatorsTicks) {
   EXPECT_EQ(count, std::to_string(ticks));
   EXPECT_EQ(inner, quantity(wantInner));
   EXPECT_EQ(outer, quantity(wantOuter));
+  EXPECT_EQ(large, quantity(wantLarge) + "[" + std::to_string(wantLargeCount) + "个]");
+  EXPECT_GT(wantLargeCount, 0);
+  EXPECT_EQ(minutes, "241个") << "9:30 to 15:00 without the lunch break, both ends counted";
+}
+
+// "阶段排名" of the range's statistics on the K-line page: the phase sort opens with the
+// range's dates and its OK hands the page frame the ranking of those dates (host code 70;
+// the interval report it opens is the reports' road, tried there).
+class RankingFrame : public CKqChildFrame {
+ public:
+  std::vector<PhaseSettings> asked;
+  std::vector<long> areas;  // the range list goes with the dialog: its codes as handed
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == JW_USER_COMPILEDATA && wParam == 70 && lParam) {
+      asked.push_back(*reinterpret_cast<const PhaseSettings*>(lParam));
+      if (const auto* list = asked.back().pAreas)
+        for (INT_PTR i = 0; i < list->GetSize(); ++i) areas.push_back(list->GetAt(i)->m_lData);
+    }
+    return CKqChildFrame::WindowProc(message, wParam, lParam);
+  }
+};
+
+class PhaseRankOnSimulator : public clientsim::ClientFixture<QuietWatcher, RankingFrame> {
+ protected:
+  PhaseRankOnSimulator() : ClientFixture("PhaseRankOnSimulator", clientsim::kShownPage) {}
+};
+
+TEST_F(PhaseRankOnSimulator, ThePhaseRankOfARangeAsksTheRankingOfItsDates) {
+  LogIn();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+  const StockUserInfo* stock = clientsim::ShanghaiStock();
+  ASSERT_NE(stock, nullptr);
+  clientsim::LoadChartSettings();
+  CViewCutPage* chart = NewPageView();
+  ASSERT_NE(chart, nullptr);
+  chart->ShowKLinePage(stock);
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(chart->GetDispObj());
+  ASSERT_NE(kline, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; }));
+  kr::test::PumpPending();
+  uint32_t rangeStart = 0, rangeEnd = 0;
+  std::string rankCaption;
+  uint32_t shownStart = 0, shownEnd = 0;
+  {
+    kr::UiScript script;
+    script.Dialog([&](HWND h) {
+      auto* dlg = dynamic_cast<CAreaStatisticsDlg*>(CWnd::FromHandlePermanent(h));
+      ASSERT_NE(dlg, nullptr);
+      rangeStart = dlg->BarValues().startDate;
+      rangeEnd = dlg->BarValues().endDate;
+      ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(CAreaStatisticsDlg::kPhaseRank, BN_CLICKED), 0);
+    });
+    script.Dialog([&](HWND h) {
+      rankCaption = Caption(h);
+      auto date = [&](int id) {
+        SYSTEMTIME t{};
+        ::SendDlgItemMessageA(h, id, DTM_GETSYSTEMTIME, 0, (LPARAM)&t);
+        return (uint32_t)(t.wYear * 10000 + t.wMonth * 100 + t.wDay);
+      };
+      shownStart = date(CPhaseSortItem::kStart);
+      shownEnd = date(CPhaseSortItem::kEnd);
+      ::SendMessageA(h, WM_COMMAND, IDOK, 0);
+    });
+    chart->SendMsg(28716, 0);
+  }
+  EXPECT_EQ(rankCaption, "阶段排序");
+  ASSERT_GT(rangeStart, 19000000u);
+  EXPECT_EQ(shownStart, rangeStart);
+  EXPECT_EQ(shownEnd, rangeEnd);
+  ASSERT_EQ(frame->asked.size(), 1u);
+  const PhaseSettings& asked = frame->asked[0];
+  EXPECT_EQ((uint32_t)asked.nBeginDate, rangeStart);
+  EXPECT_EQ((uint32_t)asked.nEndDate, rangeEnd);
+  EXPECT_EQ(asked.nPageCode, 29906) << "涨跌幅度 by default";
+  EXPECT_EQ(asked.bExRights, 1);
+  EXPECT_EQ(frame->areas, (std::vector<long>{(long)(uint16_t)stock->m_stockCode.m_marketType}))
+      << "the page's stock class as the range";
 }
 
 }  // namespace interval_stats_test

@@ -2,6 +2,7 @@
 // objects send it, opening a page for a stock, and refreshing views after a settings change.
 #include <evalcore/FormulaCalc.h>
 
+#include "frame/host/ShellWindowHooks.h"
 #include "frame/KqChildFrame.h"
 #include "info/browser/DlgKqInfoDataBrowse.h"
 #include "bars/infotree/DlgToolBarInfoTree.h"
@@ -214,7 +215,11 @@ long CKqChildFrame::SendMsg(UINT msg, LPARAM lParam) {
     case 29851: {
       CPublicData* settings = GetZetPublicData();
       if (lParam == 27) {
-        // The move-cost dialog comes with the analysis tools; hidden kinds show nothing.
+        // The style of 57 (the plain bands) has no day lists to edit.
+        if (!settings || !settings->IsStyle(kMoveCostHidden)) {
+          kr::quote::ShellDialogArgs args;
+          kr::quote::RunShellDialog(kr::quote::ShellDialog::MoveCost, args);
+        }
         return 1;
       }
       if (settings && lParam >= 57 && lParam <= 59) {

@@ -81,6 +81,15 @@ class CAreaStatisticsDlg : public CZetBaseDialog {
   int m_nComputed = 0;
 };
 
+namespace kr::quote::stats {
+// The tick form's legend in its box: the five names, their percentages and colour squares.
+void DrawTickLegend(CDC& dc, const CRect& box, const int (&percents)[5]);
+// The pie made square in its box (the right edge kept), counter-clockwise from the right
+// end of the horizontal diameter, the last segment closing at the start; labels where
+// they fit.
+void DrawTickPie(CDC& dc, CRect box, const int (&percents)[5]);
+}  // namespace kr::quote::stats
+
 // The period's bars count as day bars: periods 6 to 8, or the multiple period when the
 // profile's 多周期类型 is 0.
 int IsDayBarPeriod(int period);

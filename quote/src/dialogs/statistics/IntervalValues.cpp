@@ -49,7 +49,35 @@ void AddScaled(int32_t& sum, bool& scaled, int32_t value, bool asUnsigned) {
     sum /= 1000;
     scaled = true;
   }
-  sum += asUnsigned ? (int32_t)((uint32_t)value / 1000) : value / 1000;
+  // Wraps as a 32-bit sum.
+  sum = (int32_t)((uint32_t)sum + (asUnsigned ? (uint32_t)value / 1000 : (uint32_t)(value / 1000)));
+}
+
+struct BlockSums {
+  // In units, each value taken as unsigned: a negative one alone passes 32 bits, so one test
+  // of the sum finds both what would wrap and what would fall. Once scaled, the 32-bit sum
+  // of thousands.
+  int64_t volume = 0, amount = 0;
+  int32_t high = 0, low = 999999999;
+};
+
+// One block of bars as the state of the two sums has them.
+template <bool VolumeScaled, bool AmountScaled>
+BlockSums SumBlock(const StockDay* b, int n) {
+  BlockSums r;
+  uint32_t volumeThousands = 0, amountThousands = 0;
+  for (int k = 0; k < n; ++k) {
+    const int32_t m = b[k].m_lMoney;
+    if constexpr (VolumeScaled) volumeThousands += b[k].m_lTotal / 1000;
+    else r.volume += b[k].m_lTotal;
+    if constexpr (AmountScaled) amountThousands += (uint32_t)(m / 1000);
+    else r.amount += (uint32_t)m;
+    r.high = std::max(r.high, b[k].m_lMaxPrice);
+    r.low = std::min(r.low, b[k].m_lMinPrice);
+  }
+  if constexpr (VolumeScaled) r.volume = volumeThousands;
+  if constexpr (AmountScaled) r.amount = amountThousands;
+  return r;
 }
 
 CString DateText(uint32_t value) {
@@ -123,57 +151,39 @@ BarValues ComputeBarValues(const BarInput& in, const PriceRule& rule) {
   out.countText.Format("%d个", bars);
   int32_t high = 0, low = 999999999, volume = 0, amount = 0;
   bool volumeScaled = false, amountScaled = false;
-  // While no value is negative and neither sum passes 32 bits no sum can fall: plain wide
-  // sums; from the first bar that would make one fall, the sums' own rule.
-  int i = s;
-  int64_t wideVolume = 0, wideAmount = 0;
-  // Whole blocks while they keep to the rule, in a loop the compiler can widen.
+  // Whole blocks while no sum in units would fall (a negative value or a pass of 32 bits:
+  // such a sum is never below 0, so its total with the block's shows both), in loops without
+  // tests; a block that would goes bar by bar by the sums' own rule until the state changes,
+  // and the blocks go on in the new state.
   constexpr int kBlock = 256;
-  while (i + kBlock <= e) {
-    int64_t blockVolume = 0, blockAmount = 0;
-    int32_t signs = 0, blockHigh = high, blockLow = low;
-    for (int k = i; k < i + kBlock; ++k) {
-      const int32_t v = (int32_t)b[k].m_lTotal, m = b[k].m_lMoney;
-      blockVolume += v;
-      blockAmount += m;
-      signs |= v | m;
-      blockHigh = std::max(blockHigh, b[k].m_lMaxPrice);
-      blockLow = std::min(blockLow, b[k].m_lMinPrice);
+  int i = s;
+  while (i < e) {
+    if (i + kBlock <= e) {
+      const BlockSums sums = volumeScaled ? (amountScaled ? SumBlock<true, true>(b + i, kBlock)
+                                                          : SumBlock<true, false>(b + i, kBlock))
+                                          : (amountScaled ? SumBlock<false, true>(b + i, kBlock)
+                                                          : SumBlock<false, false>(b + i, kBlock));
+      const bool volumeFits = volumeScaled || (int64_t)volume + sums.volume <= INT32_MAX;
+      const bool amountFits = amountScaled || (int64_t)amount + sums.amount <= INT32_MAX;
+      if (volumeFits && amountFits) {
+        // Scaled sums wrap as 32-bit sums do.
+        volume = (int32_t)((uint32_t)volume + (uint32_t)sums.volume);
+        amount = (int32_t)((uint32_t)amount + (uint32_t)sums.amount);
+        high = std::max(high, sums.high);
+        low = std::min(low, sums.low);
+        i += kBlock;
+        continue;
+      }
     }
-    if (signs < 0 || wideVolume + blockVolume > INT32_MAX || wideAmount + blockAmount > INT32_MAX) break;
-    wideVolume += blockVolume;
-    wideAmount += blockAmount;
-    high = blockHigh;
-    low = blockLow;
-    i += kBlock;
+    const bool wasVolumeScaled = volumeScaled, wasAmountScaled = amountScaled;
+    for (const int stop = std::min(e, i + kBlock);
+         i < stop && wasVolumeScaled == volumeScaled && wasAmountScaled == amountScaled; ++i) {
+      high = std::max(high, b[i].m_lMaxPrice);
+      low = std::min(low, b[i].m_lMinPrice);
+      AddScaled(volume, volumeScaled, (int32_t)b[i].m_lTotal, true);
+      AddScaled(amount, amountScaled, b[i].m_lMoney, false);
+    }
   }
-  for (; i < e; ++i) {
-    const int32_t v = (int32_t)b[i].m_lTotal, m = b[i].m_lMoney;
-    const int64_t nextVolume = wideVolume + v, nextAmount = wideAmount + m;
-    if ((v | m) < 0 || nextVolume > INT32_MAX || nextAmount > INT32_MAX) break;
-    wideVolume = nextVolume;
-    wideAmount = nextAmount;
-    high = std::max(high, b[i].m_lMaxPrice);
-    low = std::min(low, b[i].m_lMinPrice);
-  }
-  volume = (int32_t)wideVolume;
-  amount = (int32_t)wideAmount;
-  for (; i < e && !(volumeScaled && amountScaled); ++i) {
-    high = std::max(high, b[i].m_lMaxPrice);
-    low = std::min(low, b[i].m_lMinPrice);
-    AddScaled(volume, volumeScaled, (int32_t)b[i].m_lTotal, true);
-    AddScaled(amount, amountScaled, b[i].m_lMoney, false);
-  }
-  // Both in thousands: what is left adds without a test (32-bit sums, as the rule keeps them).
-  uint32_t scaledVolume = (uint32_t)volume, scaledAmount = (uint32_t)amount;
-  for (; i < e; ++i) {
-    high = std::max(high, b[i].m_lMaxPrice);
-    low = std::min(low, b[i].m_lMinPrice);
-    scaledVolume += b[i].m_lTotal / 1000;
-    scaledAmount += (uint32_t)(b[i].m_lMoney / 1000);
-  }
-  volume = (int32_t)scaledVolume;
-  amount = (int32_t)scaledAmount;
   out.shown = true;
   auto& t = out.texts;
   t.emplace_back(21040, rule.Price(startPrice));

@@ -34,6 +34,10 @@ void CAreaStatisticsDlg::DrawLegend(CDC& dc) {
   CRect r;
   box->GetWindowRect(&r);
   ScreenToClient(&r);
+  kr::quote::stats::DrawTickLegend(dc, r, m_tick.percents);
+}
+
+void kr::quote::stats::DrawTickLegend(CDC& dc, const CRect& r, const int (&percents)[5]) {
   const CSize percent = dc.GetTextExtent("188%");
   int nameWidth = 0;
   for (const char* n : kNames) nameWidth = std::max(nameWidth, (int)dc.GetTextExtent(n).cx);
@@ -41,7 +45,7 @@ void CAreaStatisticsDlg::DrawLegend(CDC& dc) {
   for (int i = 0; i < 5; ++i) {
     dc.TextOut(r.left, y, kNames[i]);
     CString p;
-    p.Format("%d%%", m_tick.percents[i]);
+    p.Format("%d%%", percents[i]);
     CRect value(r.left + nameWidth + 2, y, r.left + nameWidth + 2 + percent.cx, y + percent.cy);
     dc.DrawText(p, &value, DT_RIGHT | DT_SINGLELINE);
     CRect square(value.right + 5, y + (percent.cy - 9) / 2, value.right + 14, y + (percent.cy - 9) / 2 + 9);
@@ -58,6 +62,10 @@ void CAreaStatisticsDlg::DrawPie(CDC& dc) {
   CRect r;
   box->GetWindowRect(&r);
   ScreenToClient(&r);
+  kr::quote::stats::DrawTickPie(dc, r, m_tick.percents);
+}
+
+void kr::quote::stats::DrawTickPie(CDC& dc, CRect r, const int (&percents)[5]) {
   if (r.Width() > r.Height()) r.left = r.right - r.Height();
   else r.bottom = r.top + r.Width();
   const CPoint c = r.CenterPoint();
@@ -70,11 +78,11 @@ void CAreaStatisticsDlg::DrawPie(CDC& dc) {
   };
   int last = -1;
   for (int i = 0; i < 5; ++i)
-    if (m_tick.percents[i] > 0) last = i;
+    if (percents[i] > 0) last = i;
   int cumulative = 0;
   CPoint from = origin;
   for (int i = 0; i < 5; ++i) {
-    const int p = m_tick.percents[i];
+    const int p = percents[i];
     if (p <= 0) continue;
     const double start = cumulative * 2 * kPi / 100;
     cumulative += p;

@@ -83,7 +83,7 @@ const char* const kDialogNames[] = {"multi-period input", "system settings", "bl
                                     "interval analysis", "information grade", "data manager", "tip of the day",
                                     "password change", "screen capture", "table settings",
                                     "information publishing", "shortcut keys", "information settings",
-                                    "report columns"};
+                                    "report columns", "move-cost settings"};
 const char* const kWindowNames[] = {"stock calculator", "option report", "broker list", "browser dialog",
                                     "memo browser", "blocks of a stock", "linked analysis", "server selection",
                                     "information search", "A and H shares"};

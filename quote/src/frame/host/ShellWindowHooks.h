@@ -35,6 +35,7 @@ enum class ShellDialog : int {
   ShortKey,         // the shortcut-key dialog
   InfoSettings,     // information settings
   ColumnSettings,   // the star field's X and Y columns
+  MoveCost,         // the move-cost distribution settings
   Count
 };
 

@@ -7,7 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include <afxcmn.h>
+#include <evalcore/expression.h>
+
 #include "CutTechAnalysis.h"
+#include "bars/favorites/DlgFavorite.h"
+#include "frame/services/ShellObjects.h"
 #include "frame/host/ShellWindowHooks.h"
 #include "settings/lists/KqListBox.h"
 
@@ -90,6 +95,70 @@ int ReadFavoriteIndicators(const CString& name, CStringArray& indicators) {
     at = end + 1;
   }
   return (int)indicators.GetSize();
+}
+
+TechWizardData* MakeTechWizardData(const CExpression* expression,
+                                   const CArray<CExpression*, CExpression*>* params) {
+  auto* item = new TechWizardData;
+  if (!expression) return item;
+  item->name = expression->GetName();
+  if (params)
+    for (INT_PTR i = 0; i < params->GetSize(); ++i)
+      item->params.Add(params->GetAt(i) ? params->GetAt(i)->GetName() : CString());
+  return item;
+}
+
+int SaveFavorite(const CString& name, const TechWizardArray& items) {
+  if (name.IsEmpty()) return 0;
+  CString value;
+  for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+    const TechWizardData* item = items[i];
+    if (!item || item->name.IsEmpty()) continue;
+    if (!value.IsEmpty()) value += ';';
+    value += item->name;
+    for (INT_PTR p = 0; p < item->params.GetSize(); ++p) value += ',' + item->params[p];
+  }
+  WriteFavorite(name, value);
+  return 1;
+}
+
+int LoadFavorite(const CString& name, TechWizardArray& items) {
+  CWinApp* app = AfxGetApp();
+  const CString value = app ? app->GetProfileString(kSection, name, "") : CString();
+  CStringArray indicators;
+  ::AnalyzeStr(value, ";", indicators);
+  for (INT_PTR i = 0; i < indicators.GetSize(); ++i) {
+    CStringArray parts;
+    ::AnalyzeStr(indicators[i], ",", parts);
+    if (parts.GetSize() == 0) continue;
+    auto* item = new TechWizardData;
+    item->name = parts[0];
+    for (INT_PTR p = 1; p < parts.GetSize(); ++p) item->params.Add(parts[p]);
+    items.Add(item);
+  }
+  return (int)items.GetSize();
+}
+
+void FillFavoriteList(CListBox* list) {
+  CStringArray names;
+  ReadFavorites(names);
+  if (list) {
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) list->AddString(names[i]);
+    return;
+  }
+  auto* bar = dynamic_cast<CDlgFavorite*>(kr::quote::GetShellObjects().pFavoriteBar);
+  auto* tree = bar ? dynamic_cast<CTreeCtrl*>(bar->FindFolderChild(4)) : nullptr;
+  if (!tree || !::IsWindow(tree->GetSafeHwnd())) return;
+  const HTREEITEM root = tree->InsertItem(kSection, 0, 0, TVI_ROOT, TVI_LAST);
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) tree->InsertItem(names[i], 5, 5, root, TVI_LAST);
+}
+
+void FillFavoriteCombo(CComboBox* combo) {
+  if (!combo) return;
+  CStringArray names;
+  if (ReadFavorites(names) == 0) return;
+  combo->ResetContent();
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) combo->AddString(names[i]);
 }
 
 CKqListBox* GetFavoritesList() { return g_nListAlive ? g_pList : nullptr; }

@@ -37,6 +37,11 @@ bool IsLinkOrCommand(const CKqListBox::ListData& r) {
   return r.nKind == CKqListBox::kLink || r.nKind == CKqListBox::kCommand;
 }
 // Rows of an unknown kind behave as colour rows.
+// The settings' colour entry a colour row edits; none for a row with a colour of its own.
+ColorProperty* EntryOf(const CKqListBox::ListData& r) {
+  return r.nKind == CKqListBox::kColour && r.nSubKind == CKqListBox::kOwnColour ? nullptr : ColourOf(r.nIndex);
+}
+
 bool IsColourRow(const CKqListBox::ListData& r) {
   return r.nKind != CKqListBox::kFont && r.nKind != CKqListBox::kSetting && !IsLinkOrCommand(r) &&
          r.nKind != CKqListBox::kPlain;
@@ -150,7 +155,7 @@ void CKqListBox::SetCurrentColor(COLORREF colour) {
   if (ListData* row = GetRow(sel)) {
     row->dwValue = colour;
     RepaintRow(sel);
-    if (ColorProperty* c = ColourOf(row->nIndex)) c->m_lColor = colour;
+    if (ColorProperty* c = EntryOf(*row)) c->m_lColor = colour;
   }
   RefreshSettingFrames();
 }
@@ -235,7 +240,7 @@ void CKqListBox::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     } else if (!sample) {
       dc->FillSolidRect(swatch, fill);
       dc->DrawEdge(swatch, EDGE_RAISED, BF_RECT);
-      ColorProperty* c = ColourOf(row.nIndex);
+      ColorProperty* c = EntryOf(row);
       if (c && c->m_nPenStyle > -1 && c->m_nWidth > 0) {
         CPen pen(c->m_nPenStyle, c->m_nWidth, c->GetInvertColor());
         CPen* oldPen = dc->SelectObject(&pen);
@@ -383,7 +388,7 @@ void CKqListBox::EditFont(int nRow, ListData& row) {
 
 void CKqListBox::OpenPalette(int nRow, const CRect& hot) {
   ClosePalette();
-  ColorProperty* c = ColourOf(GetRow(nRow)->nIndex);
+  ColorProperty* c = EntryOf(*GetRow(nRow));
   CRect anchor = hot;
   ClientToScreen(&anchor);
   m_pPalette = new CFOPopupColorPaletteWnd;
@@ -402,7 +407,7 @@ LRESULT CKqListBox::OnPaletteColor(WPARAM wParam, LPARAM) {
   ListData* row = GetRow(sel);
   if (!row || !IsColourRow(*row)) return 1;
   row->dwValue = (DWORD)wParam;
-  if (ColorProperty* c = ColourOf(row->nIndex)) c->m_lColor = (COLORREF)wParam;
+  if (ColorProperty* c = EntryOf(*row)) c->m_lColor = (COLORREF)wParam;
   RepaintRow(sel);
   RefreshSettingFrames();
   return 1;
@@ -414,7 +419,7 @@ LRESULT CKqListBox::OnMoreColors(WPARAM, LPARAM) {
   const int sel = GetCurSel();
   ListData* row = GetRow(sel);
   if (!row || !IsColourRow(*row)) return 1;
-  ColorProperty* c = ColourOf(row->nIndex);
+  ColorProperty* c = EntryOf(*row);
   CColorDialog dlg(c ? c->m_lColor : (COLORREF)row->dwValue, CC_FULLOPEN, this);
   if (dlg.DoModal() != IDOK) return 1;
   row->dwValue = dlg.GetColor();
@@ -428,7 +433,7 @@ LRESULT CKqListBox::OnLineStyle(WPARAM, LPARAM) {
   const int sel = GetCurSel();
   ListData* row = GetRow(sel);
   if (!row || !IsColourRow(*row)) return 0;
-  ColorProperty* c = ColourOf(row->nIndex);
+  ColorProperty* c = EntryOf(*row);
   if (!c) return 0;
   CDlgSetLineStyle dlg(c, this);
   if (dlg.DoModal() != IDOK) return 0;

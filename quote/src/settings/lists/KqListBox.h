@@ -12,10 +12,12 @@ class CFOPopupColorPaletteWnd;
 class CKqListBox : public CListBox {
  public:
   enum RowKind : BYTE { kColour = 1, kFont = 2, kSetting = 8, kLink = 16, kCommand = 32, kPlain = 64 };
+  // A colour row whose index is the caller's own (no colour entry of the settings behind it).
+  static constexpr BYTE kOwnColour = 1;
 
   struct ListData {
     BYTE nKind = kColour;
-    BYTE nSubKind = 0;   // setting rows: 1 display switch, 2 value setting
+    BYTE nSubKind = 0;   // setting rows: 1 display switch, 2 value setting; colour rows: kOwnColour
     int nIndex = 0;      // the colour, font or setting entry the row stands for
     DWORD dwValue = 0;   // colour; font sample background; switch bit; link target
     CString strText;

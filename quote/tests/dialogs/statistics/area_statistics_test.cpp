@@ -8,6 +8,7 @@
 #include <QuoteRecords.h>
 #include <StockManager.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "../../../../common/tests/market_fixture.h"
 #include "../dialogs_test_support.h"
 #include "dialogs/statistics/AreaStatisticsDlg.h"
+#include "kr/recording_dc.h"
 #include "net/CommDispatch.h"
 
 namespace {
@@ -176,6 +178,104 @@ TEST_F(AreaStatistics, TheBarFormOverAPagesBarsKeepsItsValuesForThePaint) {
   EXPECT_EQ(computedAfter, computedBefore) << "a repaint computes nothing";
   EXPECT_EQ(clamped, "20260130");
   EXPECT_EQ(dlg.BarValues().countText, "20个");
+}
+
+// The pie as drawn: segments counter-clockwise from the right end of the diameter with π
+// as 22/7, each starting where the last ended and the last closing at the start; a label
+// where the segment is half the pie or its chord is twice the label, placed above, below,
+// left or right of the point at half the radius.
+TEST(TickPie, SegmentsRunCounterClockwiseAndLabelsSitBesideTheirMiddle) {
+  struct Case {
+    int percents[5];
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {{60, 3, 27, 10, 0}, {"60%", "27%", "10%"}},  // below, above, right; 3% is too narrow
+      {{40, 20, 0, 0, 40}, {"40%", "20%", "40%"}},  // the middle one on the left
+  };
+  const CRect box(10, 10, 230, 210);  // wide: the left edge moves in to make it square
+  for (const Case& k : cases) {
+    kr::gdi::RecordingDC rec(300, 300);
+    CDC dc;
+    dc.Attach(rec.hdc());
+    kr::quote::stats::DrawTickPie(dc, box, k.percents);
+    const auto pies = rec.CallsNamed("Pie");
+    const auto texts = rec.CallsNamed("ExtTextOut");
+    const CRect square(30, 10, 230, 210);
+    const double pi = 22.0 / 7.0, cx = 130, cy = 110, r = 100;
+    std::vector<std::pair<long long, long long>> ends;
+    int cumulative = 0;
+    for (int p : k.percents) {
+      if (p <= 0) continue;
+      cumulative += p;
+      const double a = cumulative * 2 * pi / 100;
+      ends.emplace_back(std::lround(cx + r * std::cos(a)), std::lround(cy - r * std::sin(a)));
+    }
+    ends.back() = {230, 110};
+    ASSERT_EQ(pies.size(), ends.size());
+    long long fromX = 230, fromY = 110;
+    for (size_t i = 0; i < pies.size(); ++i) {
+      const auto& a = pies[i].ints;
+      EXPECT_EQ((std::vector<long long>{a[0], a[1], a[2], a[3]}),
+                (std::vector<long long>{square.left, square.top, square.right, square.bottom}));
+      EXPECT_EQ(a[4], fromX) << i;
+      EXPECT_EQ(a[5], fromY) << i;
+      EXPECT_EQ(a[6], ends[i].first) << i;
+      EXPECT_EQ(a[7], ends[i].second) << i;
+      EXPECT_EQ(pies[i].penColor, RGB(255, 255, 255));
+      fromX = a[6], fromY = a[7];
+    }
+    std::vector<std::string> labels;
+    for (const auto& t : texts) labels.push_back(t.text);
+    EXPECT_EQ(labels, k.labels);
+    // Each label against its segment's middle at half the radius.
+    cumulative = 0;
+    size_t t = 0;
+    for (int p : k.percents) {
+      if (p <= 0) continue;
+      const double mid = (cumulative + p / 2.0) * 2 * pi / 100;
+      cumulative += p;
+      char label[16];
+      std::snprintf(label, sizeof label, "%d%%", p);
+      if (t >= texts.size() || texts[t].text != label) continue;
+      const CSize size = dc.GetTextExtent(label);
+      const long long mx = std::lround(cx + r / 2 * std::cos(mid)), my = std::lround(cy - r / 2 * std::sin(mid));
+      const long long x = texts[t].ints[0], y = texts[t].ints[1];
+      if (std::abs(my - cy) > std::abs(mx - cx)) {
+        EXPECT_EQ(x, mx - size.cx / 2) << label;
+        EXPECT_EQ(y, my > cy ? my - size.cy : my) << label << (my > cy ? " above" : " below");
+      } else {
+        EXPECT_EQ(y, my - size.cy / 2) << label;
+        EXPECT_EQ(x, mx < cx ? mx - size.cx : mx) << label << (mx < cx ? " left" : " right");
+      }
+      ++t;
+    }
+    dc.Detach();
+  }
+}
+
+TEST(TickPie, TheLegendListsTheFiveClassesInTheirColours) {
+  kr::gdi::RecordingDC rec(300, 200);
+  CDC dc;
+  dc.Attach(rec.hdc());
+  const int percents[5] = {12, 34, 5, 6, 43};
+  kr::quote::stats::DrawTickLegend(dc, CRect(5, 7, 200, 150), percents);
+  std::vector<kr::gdi::RecordedCall> names;
+  for (const auto& c : rec.CallsNamed("ExtTextOut"))
+    if (c.text.find('%') == std::string::npos) names.push_back(c);
+  ASSERT_EQ(names.size(), 5u);
+  const char* expected[5] = {"主买大单", "主买小单", "主卖大单", "主卖小单", "不明成交"};
+  const int rowHeight = dc.GetTextExtent("188%").cy + 1;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(names[i].text, expected[i]);
+    EXPECT_EQ(names[i].ints[0], 5);
+    EXPECT_EQ(names[i].ints[1], 7 + i * rowHeight);
+  }
+  std::vector<std::string> values;
+  for (const auto& c : rec.Calls())
+    if (c.name == "DrawText") values.push_back(c.text);
+  EXPECT_EQ(values, (std::vector<std::string>{"12%", "34%", "5%", "6%", "43%"}));
+  dc.Detach();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <FinanceData.h>
 #include <QuoteRecords.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,66 @@ TEST(IntervalValues, BarEdgeCases) {
   in.count = 1;
   v = ComputeBarValues(in, rule);
   EXPECT_EQ(TextOf(v.texts, 21046), "0.01");
+}
+
+// Long ranges go through whole blocks of bars: their sums are the ones the 32-bit rule gives
+// bar by bar (a sum that would wrap or fall goes on in thousands), wherever the switch falls.
+TEST(IntervalValues, LongRangesSumAsTheRuleDoesBarByBar) {
+  struct Case {
+    const char* what;
+    int bars;
+    uint32_t volume;
+    int32_t money;
+    int oddBar;  // -1 none
+    uint32_t oddVolume;
+    int32_t oddMoney;
+  };
+  const Case cases[] = {
+      {"no switch", 1000, 1000, 2000, -1, 0, 0},
+      {"volume switches inside a block, amount later", 1000, 3000000, 2500000, -1, 0, 0},
+      {"a negative amount in the middle of a block", 1000, 1000, 2000, 517, 1000, -5},
+      {"one volume past 31 bits", 700, 1000, 2000, 300, 0x90000000u, 2000},
+      {"both switch in the same block", 800, 2900000, 2900000, -1, 0, 0},
+  };
+  auto add = [](int32_t& sum, bool& scaled, int32_t value, bool asUnsigned) {
+    if (!scaled) {
+      const int32_t next = (int32_t)((uint32_t)sum + (uint32_t)value);
+      if (next >= sum) return void(sum = next);
+      sum /= 1000;
+      scaled = true;
+    }
+    sum = (int32_t)((uint32_t)sum + (asUnsigned ? (uint32_t)value / 1000 : (uint32_t)(value / 1000)));
+  };
+  PriceRule rule;
+  rule.marketType = 0x1101;
+  for (const Case& c : cases) {
+    std::vector<StockDay> bars;
+    for (int i = 0; i < c.bars; ++i) {
+      const bool odd = i == c.oddBar;
+      bars.push_back(Bar(20000101 + i, 1000, 1000 + i % 37, 900 - i % 41, 1000, odd ? c.oddMoney : c.money,
+                         odd ? c.oddVolume : c.volume));
+    }
+    int32_t volume = 0, amount = 0;
+    bool volumeScaled = false, amountScaled = false;
+    int32_t high = 0, low = 999999999;
+    for (const StockDay& d : bars) {
+      add(volume, volumeScaled, (int32_t)d.m_lTotal, true);
+      add(amount, amountScaled, d.m_lMoney, false);
+      high = std::max(high, d.m_lMaxPrice);
+      low = std::min(low, d.m_lMinPrice);
+    }
+    CString volumeText, amountText;
+    FormatQuantity(volumeText, volume, volumeScaled ? 1000 : 1, false);
+    FormatQuantity(amountText, amount, amountScaled ? 1000 : 1, true);
+    BarInput in;
+    in.bars = bars.data();
+    in.count = (int)bars.size();
+    const BarValues v = ComputeBarValues(in, rule);
+    EXPECT_EQ(TextOf(v.texts, 21044), (LPCSTR)volumeText) << c.what;
+    EXPECT_EQ(TextOf(v.texts, 21045), (LPCSTR)amountText) << c.what;
+    EXPECT_EQ(TextOf(v.texts, 21041), (LPCSTR)rule.Price(high)) << c.what;
+    EXPECT_EQ(TextOf(v.texts, 21042), (LPCSTR)rule.Price(low)) << c.what;
+  }
 }
 
 StockTick Tick(int time, int price, uint32_t total, int buy) {
