@@ -27,7 +27,9 @@
 #include "KqBourseInfo.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "kr/test/pump.h"
+#include "pages/table/KqPageInfoSetting.h"
 #include "pages/tabs/ZetCoolTab.h"
+#include "tables/quote/KqGridTable.h"
 #include "pages/views/ViewInfo.h"
 
 namespace {
@@ -160,6 +162,51 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
       << (LPCSTR)shown() << "\n" << sim.Dump();
   kr::test::PumpPending();
   Capture("f10_frame.png");
+}
+
+// The trader's road: F10 on a stock's K-line page, and the menu's "F10资料" (30007) on the
+// chart of another stock, open the shipped page "资料" — the F10 window — on that stock.
+TEST_F(F10OnSimulator, F10AndItsMenuItemOpenTheWindowOfTheChartsStock) {
+  char id[16] = {};
+  ::GetPrivateProfileStringA("F10资料", "页面ID", "", id, sizeof id, GetPageInfoSetting()->GetProfileName());
+  EXPECT_STREQ(id, "26045") << "the shipped page table names the window";
+  AfxGetApp()->WriteProfileString("UserData", "LastCode", "000001");
+  auto* page = dynamic_cast<CKqChildFrame*>(OpenStockTrendPage(const_cast<StockUserInfo*>(stock), nullptr, nullptr, 0));
+  ASSERT_NE(page, nullptr);
+  CViewCutPage* chart = page->GetActiveCutPageView();
+  ASSERT_NE(chart, nullptr);
+  chart->OpenTechPage(nullptr);
+  kr::test::PumpPending();
+  chart = page->GetActiveCutPageView();
+  ASSERT_NE(chart, nullptr);
+  chart->SendMessage(WM_SYSKEYDOWN, VK_F10, 0);
+  CInfoAdvanceFrame* f10 = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (f10 = dynamic_cast<CInfoAdvanceFrame*>(main->MDIGetActive())) != nullptr; }))
+      << "F10 opened no company-information window";
+  ASSERT_NE(f10->GetCurrentStock(), nullptr);
+  EXPECT_STREQ(f10->GetCurrentStock()->GetCode(), stock->GetCode());
+  EXPECT_STREQ(AfxGetApp()->GetProfileString("UserData", "LastCode", ""), stock->GetCode());
+  CViewCutPage* browser = f10->GetModuleWindow(30779, 0, 0);
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(CodeOf(browser), stock->GetCode()) << "the modules follow the chart's stock";
+  kr::test::PumpPending();
+  Capture("f10_from_key.png");
+
+  // The menu item on the chart of another stock brings the window to that stock.
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  ASSERT_TRUE(market && market->GetStockCount() > 1);
+  StockUserInfo* other = nullptr;
+  for (int i = 0; i < market->GetStockCount() && !other; ++i)
+    if (StockUserInfo* s = market->GetAt(i); s != stock && s->GetCode()[0] == '6') other = s;
+  ASSERT_NE(other, nullptr) << "a second Shanghai share";
+  ASSERT_TRUE(InFront(page));
+  chart = page->GetActiveCutPageView();
+  chart->ShowStockPage(other, 0, nullptr);
+  main->SendMessage(WM_COMMAND, 30007, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    auto* shown = dynamic_cast<CInfoAdvanceFrame*>(main->MDIGetActive());
+    return shown && shown->GetCurrentStock() == other;
+  })) << "30007 did not show the other stock's window";
 }
 
 TEST_F(F10OnSimulator, OperationsChangeTheStockToggleThePanesAndRefuseAnIndex) {

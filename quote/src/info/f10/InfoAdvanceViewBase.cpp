@@ -241,6 +241,15 @@ void CInfoAdvanceViewBase::OnDestroy() {
   CKqTabManagerView::OnDestroy();
 }
 
+long CInfoAdvanceViewBase::SwitchLinkedViews(int nKind, StockUserInfo* pStock, int nSend) {
+  CInfoAdvanceFrame* frame = Frame();
+  if (!frame) return CKqTabManagerView::SwitchLinkedViews(nKind, pStock, nSend);
+  if (!frame->SetStock(pStock)) return 0;
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kSection, "LastCode", pStock->GetCode());
+  if (nSend) frame->RequestData();
+  return 1;
+}
+
 LRESULT CInfoAdvanceViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CKqTabManagerView::WindowProc(message, wParam, lParam);
   if (message == WM_SIZE) LayoutTabs();

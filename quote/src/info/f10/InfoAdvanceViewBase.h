@@ -54,6 +54,9 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
   LRESULT OnPageAnswer(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam) override;
   void OnDestroy() override;
+  // A named page opened for an instrument (the F10 key) hands it here: the frame takes it
+  // for every module, keeps it as "LastCode" and asks the modules' data.
+  long SwitchLinkedViews(int nKind, StockUserInfo* pStock, int nSend) override;
 
  protected:
   // The strip keeps its place while no module page is shown yet.
