@@ -37,13 +37,6 @@ int SlotOf(int position) {
   }
 }
 
-// An index of the stock market: class 0x1000, an exchange, kind 0 or 14.
-bool IsIndexLike(const StockUserInfo* stock) {
-  const unsigned type = (unsigned short)stock->m_stockCode.m_marketType;
-  const unsigned kind = type & 0xF;
-  return (type & 0xF000) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 14);
-}
-
 bool IsShown(CWnd* w) { return w && ::IsWindow(w->GetSafeHwnd()) && w->IsWindowVisible(); }
 }  // namespace
 
@@ -150,10 +143,7 @@ bool KeepsOwnStock(CInfoAdvanceViewBase* view) {
   return id == 30761 || id == 30762;
 }
 
-void GiveStock(CViewCutPage* page, StockUserInfo* stock) {
-  kr::quote::cutpage::PutStock(*page->GetPageInfo(), stock);
-  page->SetStock(stock);
-}
+void GiveStock(CViewCutPage* page, StockUserInfo* stock) { CInfoAdvanceViewBase::GiveModuleStock(page, stock, 0); }
 }  // namespace
 
 int CInfoAdvanceFrame::SetStock(StockUserInfo* pStock) {

@@ -5,7 +5,9 @@
 
 #include "StockManager.h"
 #include "frame/KqChildFrame.h"
+#include "info/f10/F10ChartViews.h"
 #include "info/f10/F10Modules.h"
+#include "info/finance/ViewFinancialTable.h"
 #include "info/f10/InfoAdvanceFrame.h"
 #include "info/index/ViewInfoIndex.h"
 #include "info/tree/ViewTrees.h"
@@ -31,7 +33,11 @@ CRuntimeClass* ViewClassNamed(const char* name) {
   };
   static const Row rows[] = {{"CViewTrees", RUNTIME_CLASS(CViewTrees)},
                              {"CViewInfoIndex", RUNTIME_CLASS(CViewInfoIndex)},
-                             {"CViewInfo", RUNTIME_CLASS(CViewInfo)}};
+                             {"CViewInfo", RUNTIME_CLASS(CViewInfo)},
+                             {"CViewLittleQuote", RUNTIME_CLASS(CViewLittleQuote)},
+                             {"CInfoQuote", RUNTIME_CLASS(CInfoQuote)},
+                             {"CViewGraphAnalyse", RUNTIME_CLASS(CViewGraphAnalyse)},
+                             {"CViewFinancialTable", RUNTIME_CLASS(CViewFinancialTable)}};
   for (const Row& r : rows)
     if (std::strcmp(r.name, name) == 0) return r.cls;
   return nullptr;
@@ -126,9 +132,17 @@ void CInfoAdvanceViewBase::GiveStock(CViewCutPage* page, int nCommandId, int nKi
   StockUserInfo* stock = KeepsOwnStock(nCommandId) ? page->GetCurStock(nullptr) : frame->GetCurrentStock();
   if (!stock) return;
   KeepStockCode(stock);
+  GiveModuleStock(page, stock, nKind);
+}
+
+void CInfoAdvanceViewBase::GiveModuleStock(CViewCutPage* page, StockUserInfo* stock, int nFlags) {
+  if (!page || !stock) return;
+  if (auto* module = dynamic_cast<CF10ModulePage*>(page)) {
+    module->ChangeStock(stock, nFlags, nullptr, nullptr);
+    return;
+  }
   kr::quote::cutpage::PutStock(*page->GetPageInfo(), stock);
   page->SetStock(stock);
-  (void)nKind;
 }
 
 CViewCutPage* CInfoAdvanceViewBase::GetModuleWindow(int nCommandId, int bCreate, int bActivate) {
@@ -156,6 +170,7 @@ CViewCutPage* CInfoAdvanceViewBase::OnPageCommand(int nCommandId, int, int) {
   if (!record || !record->m_pViewClass) return nullptr;
   auto* page = dynamic_cast<CViewCutPage*>(CreateTabView(record->m_pViewClass));
   if (!page) return nullptr;
+  if (auto* module = dynamic_cast<CF10ModulePage*>(page)) module->SetModuleId(nCommandId);
   PageViewInfo info = record->m_pageInfo;
   // The tree views read their module from the page type.
   if (record->m_pViewClass == RUNTIME_CLASS(CViewTrees)) info.m_nPageType = info.m_nOptions;

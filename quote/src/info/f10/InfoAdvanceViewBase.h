@@ -42,6 +42,9 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
   // A tab strip notification: the maximise button, or a tab chosen.
   int OnTabNotify(int nIndex, int nCode);
 
+  // The page takes the instrument: a module page of the window by its instrument change
+  // (nFlags as there), any other page through its description.
+  static void GiveModuleStock(CViewCutPage* page, StockUserInfo* stock, int nFlags);
   int GetPosition() const { return m_nPosition; }
   int GetModuleCount() const { return (int)m_modules.GetCount(); }
   // The module id of the selected tab, 0 without one.
