@@ -9,6 +9,7 @@
 #include "info/f10/F10Modules.h"
 #include "info/finance/ViewFinancialTable.h"
 #include "info/f10/InfoAdvanceFrame.h"
+#include "bars/title/SuperTitle.h"
 #include "info/index/ViewInfoIndex.h"
 #include "info/tree/ViewTrees.h"
 #include "pages/cutpage/CutPageStock.h"
@@ -57,6 +58,7 @@ CInfoAdvanceViewBase::~CInfoAdvanceViewBase() {
     delete record;
   }
   m_modules.RemoveAll();
+  DeleteTitleBar();
 }
 
 // The frame the view sits in, whether or not it is the active one: a frame opened behind
@@ -84,6 +86,11 @@ void CInfoAdvanceViewBase::BuildModuleTable(int nPosition) {
     std::strncpy(record->m_pageInfo.m_szCode, code, sizeof record->m_pageInfo.m_szCode);
     record->m_pViewClass = ViewClassNamed(rows[i].pszViewClass);
     m_modules.SetAt(record->m_nCommandId, record);
+  }
+  // The bottom-right view writes the finance formula of its comparisons into a title bar.
+  if (nPosition == kBottomRight && !GetSuperTitleWnd()) {
+    MakeTitleBar(kTitleTemplate);
+    AddViewStyle(0x20, 0);
   }
   int tabs = 0;
   const int* order = TabOrder(nPosition, &tabs);
@@ -160,6 +167,8 @@ CViewCutPage* CInfoAdvanceViewBase::GetModuleWindow(int nCommandId, int bCreate,
     GiveStock(page, nCommandId, 0x10001);
     page->Invalidate();
     strip->SetCurSel(index, TRUE);
+    WriteTitle(page);
+    LayoutTitle();
   }
   return page;
 }
@@ -225,9 +234,38 @@ int CInfoAdvanceViewBase::CreateTab(long nFlags, void* pStrip) {
   return made;
 }
 
+void CInfoAdvanceViewBase::WriteTitle(CViewCutPage* page) {
+  CWnd* title = GetSuperTitleWnd();
+  if (!title) return;
+  if (auto* finance = dynamic_cast<CViewFinancialTable*>(page))
+    finance->UpdateTitleBar(title);
+  else if (auto* bar = dynamic_cast<CSuperTitle*>(title))
+    bar->SetTitle("", nullptr);
+}
+
+void CInfoAdvanceViewBase::LayoutTitle() {
+  CWnd* title = GetSuperTitleWnd();
+  if (!title || !::IsWindow(title->GetSafeHwnd())) return;
+  CRect client;
+  CWnd::GetClientRect(&client);
+  title->MoveWindow(client.left, client.top, client.Width(), kTitleHeight);
+  title->ShowWindow(SW_SHOWNA);
+  // The shown module starts below the bar.
+  if (CViewCutPage* page = GetActiveModulePage()) {
+    CRect r;
+    page->GetWindowRect(&r);
+    ScreenToClient(&r);
+    if (r.top < client.top + kTitleHeight) {
+      r.top = client.top + kTitleHeight;
+      page->MoveWindow(&r);
+    }
+  }
+}
+
 void CInfoAdvanceViewBase::SetSize(CRect rect, int nFlag) {
   CKqTabManagerView::SetSize(rect, nFlag);
   LayoutTabs();
+  LayoutTitle();
   if (CViewCutPage* page = GetActiveModulePage()) page->SetSize(CRect(), -1);
 }
 
@@ -267,6 +305,9 @@ long CInfoAdvanceViewBase::SwitchLinkedViews(int nKind, StockUserInfo* pStock, i
 
 LRESULT CInfoAdvanceViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CKqTabManagerView::WindowProc(message, wParam, lParam);
-  if (message == WM_SIZE) LayoutTabs();
+  if (message == WM_SIZE) {
+    LayoutTabs();
+    LayoutTitle();
+  }
   return result;
 }

@@ -25,6 +25,9 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
  public:
   // The tab strip's button item whose double click maximises the view.
   static constexpr int kMaximiseItem = 0x200000;
+  // The bottom-right view's title bar.
+  static constexpr UINT kTitleTemplate = 30844;
+  static constexpr int kTitleHeight = 20;
 
   CInfoAdvanceViewBase() = default;
   ~CInfoAdvanceViewBase() override;
@@ -70,6 +73,9 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
   // Hands the page the instrument it shows.
   void GiveStock(CViewCutPage* page, int nCommandId, int nKind);
   int TabOf(int nCommandId);
+  // The shown module's title into the bar (the finance formula of a comparison page).
+  void WriteTitle(CViewCutPage* page);
+  void LayoutTitle();
 
   CMap<int, int, ZetSplitModule*, ZetSplitModule*> m_modules;
   int m_nPosition = 0;
