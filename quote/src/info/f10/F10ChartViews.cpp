@@ -66,12 +66,13 @@ int OpenChartPage(Base* page, PageViewInfo* given, bool bFixedPeriod) {
   return 0;
 }
 
-// The module pages change their instrument through their page again.
+// The chart modules show the instrument they are given, whether a tab was chosen or the
+// frame's instrument changed, and open their page on it again.
 template <class Page>
-int ChangeChartStock(Page* page, StockUserInfo* stock, int nFlags) {
+int ChangeChartStock(Page* page, StockUserInfo* stock) {
   if (!stock) return 0;
   PageViewInfo* own = page->CKqView::GetPageInfo();
-  if (own && nFlags < 0x10000) kr::quote::cutpage::PutStock(*own, stock);
+  if (own) kr::quote::cutpage::PutStock(*own, stock);
   page->CreatePage(own, 1, 1, nullptr, 0);
   return 1;
 }
@@ -95,11 +96,11 @@ int CViewLittleQuote::CreatePage(PageViewInfo* info, int build, int activate, vo
   return result;
 }
 
-int CViewLittleQuote::ChangeStock(StockUserInfo* pStock, int nFlags, PageViewInfo*,
+int CViewLittleQuote::ChangeStock(StockUserInfo* pStock, int, PageViewInfo*,
                                   CArray<StockUserInfo*, StockUserInfo*>*) {
   // The index trends keep their index.
   if (GetModuleId() == 30761 || GetModuleId() == 30762) pStock = TrendStockOf(GetModuleId(), *CKqView::GetPageInfo());
-  return ChangeChartStock(this, pStock, nFlags);
+  return ChangeChartStock(this, pStock);
 }
 
 LRESULT CViewLittleQuote::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -111,8 +112,8 @@ LRESULT CViewLittleQuote::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 int CInfoQuote::CreatePage(PageViewInfo* info, int, int, void*, int) { return OpenChartPage<CViewQuote>(this, info, false); }
 
-int CInfoQuote::ChangeStock(StockUserInfo* pStock, int nFlags, PageViewInfo*, CArray<StockUserInfo*, StockUserInfo*>*) {
-  return ChangeChartStock(this, pStock, nFlags);
+int CInfoQuote::ChangeStock(StockUserInfo* pStock, int, PageViewInfo*, CArray<StockUserInfo*, StockUserInfo*>*) {
+  return ChangeChartStock(this, pStock);
 }
 
 LRESULT CInfoQuote::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -128,9 +129,9 @@ int CViewGraphAnalyse::CreatePage(PageViewInfo* info, int, int, void*, int) {
   return OpenChartPage<CViewCutPage>(this, info, true);
 }
 
-int CViewGraphAnalyse::ChangeStock(StockUserInfo* pStock, int nFlags, PageViewInfo*,
+int CViewGraphAnalyse::ChangeStock(StockUserInfo* pStock, int, PageViewInfo*,
                                    CArray<StockUserInfo*, StockUserInfo*>*) {
-  return ChangeChartStock(this, pStock, nFlags);
+  return ChangeChartStock(this, pStock);
 }
 
 LRESULT CViewGraphAnalyse::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

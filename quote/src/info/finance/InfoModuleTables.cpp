@@ -4,6 +4,7 @@
 #include <evalcore/expression.h>
 
 #include "KqTools.h"
+#include "StockManager.h"
 #include "PublicData.h"
 #include "SysbenchMessages.h"
 #include "info/finance/ViewFinancialTable.h"
@@ -24,6 +25,16 @@ constexpr WORD kColTime = 11000;
 constexpr UINT kKeyF5 = 116;
 constexpr UINT kBlockMenu = 467;
 constexpr const char* kIndustryGroup = "行业";
+
+// The instrument of a page description: a description that carries only the code (as the
+// window's module table makes them) is looked up by it.
+CodeInfo PageCode(const PageViewInfo& page) {
+  CodeInfo code = *reinterpret_cast<const CodeInfo*>(&page.m_nMarket);
+  if (code.m_marketType == 0)
+    if (const StockUserInfo* s = CStockManager::GetStockUserInfoOnly(CString(page.m_szCode, (int)strnlen(page.m_szCode, sizeof page.m_szCode))))
+      code = s->m_stockCode;
+  return code;
+}
 
 // The rows a list table shows: its stocks' names and codes and their numbers.
 void FillStockRows(CKqGridTable& t) {
@@ -190,11 +201,11 @@ int CTableSameVocation::LoadIndustryPeers() {
     ClearStocks();
     m_ayStock.SetSize(GetFixedRowCount());
     CString group = kIndustryGroup;
-    const auto* code = reinterpret_cast<const CodeInfo*>(&m_pOwnPage->m_nMarket);
-    if (auto* peers = CKqTools::SomeBlockStock(group, code)) {
+    const CodeInfo code = PageCode(*m_pOwnPage);
+    if (auto* peers = CKqTools::SomeBlockStock(group, &code)) {
       for (INT_PTR i = 0; i < peers->GetSize(); ++i) m_ayStock.Add(peers->GetAt(i));
       CalcItem item;
-      item.m_code = *code;
+      item.m_code = code;
       if (!LastFinFormula().IsEmpty() && !GetLines().IsEmpty()) CalcStockList(peers, &item);
     }
     return 1;
@@ -213,7 +224,10 @@ int CTableFinancialBlocks::LoadForPage(const PageViewInfo* pPage) {
   SetOwnPage(pPage);
   // The blocks that hold the page's stock are the ones compared.
   m_ayBlocks.RemoveAll();
-  if (m_pOwnPage) CKqTools::StockInBlockList(reinterpret_cast<const CodeInfo*>(&m_pOwnPage->m_nMarket), &m_ayBlocks, nullptr);
+  if (m_pOwnPage) {
+    const CodeInfo code = PageCode(*m_pOwnPage);
+    CKqTools::StockInBlockList(&code, &m_ayBlocks, nullptr);
+  }
   return LoadBlockList();
 }
 
@@ -222,7 +236,7 @@ int CTableFinancialBlocks::LoadBlockList() {
     ClearStocks();
     m_ayStock.SetSize(GetFixedRowCount());
     CalcItem item;
-    if (m_pOwnPage) item.m_code = *reinterpret_cast<const CodeInfo*>(&m_pOwnPage->m_nMarket);
+    if (m_pOwnPage) item.m_code = PageCode(*m_pOwnPage);
     if (!LastFinFormula().IsEmpty() && !GetLines().IsEmpty()) CalcNameList(&m_ayBlocks, &item);
     return 0;
   });
