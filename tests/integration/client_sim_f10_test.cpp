@@ -344,6 +344,7 @@ TEST_F(F10OnSimulator, TheChartAndFinanceModulesFollowTheFrameAndReAskWhenShownA
   kr::test::PumpPending();
   Capture("f10_finance_formula.png");
 
+
   // Operation 4 from 走势 with kind 34: the other modules follow, the sender keeps its own.
   CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
   StockUserInfo* other = nullptr;
@@ -379,6 +380,16 @@ TEST_F(F10OnSimulator, TheChartAndFinanceModulesFollowTheFrameAndReAskWhenShownA
   EXPECT_TRUE(PumpUntil([&] { return asked() > hidden; })) << "the left column shown again asks again";
   kr::test::PumpPending();
   Capture("f10_modules.png");
+
+  // Enter on the chart-analysis table opens nothing; F5 opens the stock's chart page.
+  CInfoModuleBaseTable* analyse = chart->GetFinanceTable();
+  ASSERT_NE(analyse, nullptr);
+  ASSERT_TRUE(InFront(f10));
+  analyse->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(main->MDIGetActive(), f10) << "Enter opened a page";
+  analyse->SendMessage(WM_KEYDOWN, VK_F5, 0);
+  EXPECT_TRUE(PumpUntil([&] { return main->MDIGetActive() != f10; })) << "F5 opened no chart page";
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ char* CViewFinancialTable::GetRequestData(StockUserInfo*& stock, int n, short& l
   return CViewCutPage::GetRequestData(stock, n, length, kind, stocks, requests, lengths);
 }
 
-int CViewFinancialTable::IsTableValid() {
+int CViewFinancialTable::HasFinanceTable() {
   if (kr::quote::IsApplicationClosing()) return 0;
   return m_pTable && ::IsWindow(m_pTable->GetSafeHwnd()) ? 1 : 0;
 }

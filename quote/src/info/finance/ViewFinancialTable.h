@@ -24,7 +24,9 @@ class CViewFinancialTable : public CViewCutPage, public CF10ModulePage {
   void RequestData() override;
   char* GetRequestData(StockUserInfo*& stock, int n, short& length, int kind, StockArray* stocks,
                        CArray<char*, char*>* requests, CArray<short, short>* lengths) override;
-  int IsTableValid() override;
+  // Whether the finance table's window exists (never while the program closes). The
+  // page's own table checks stay the base's: they mean a table window of the page itself.
+  int HasFinanceTable();
   LRESULT OnPageAnswer(WPARAM wParam, LPARAM lParam) override;
   LRESULT RefreshPage(WPARAM wParam, LPARAM lParam) override;
   // Below 0x10000 the page takes the instrument; a non-zero low word asks the data again.
