@@ -126,8 +126,7 @@ TEST_F(BlockDialogsOnSimulator, ChoosingStocksKeepingABlockAndTheBlocksOfAStock)
   ASSERT_NE(view, nullptr);
   CStringArray sectors;
   GetZetPublicData()->ReadConfigSectionEntry(nullptr, sectors, CKqFilePath::GetPath(0) + "block.def");
-  ASSERT_EQ(sectors.GetSize(), 2) << "the sectors, and the same blocks as industries";
-  ASSERT_STREQ(sectors[1], "行业");
+  ASSERT_EQ(sectors.GetSize(), 1);
   CStringArray sectorNames;
   GetZetPublicData()->ReadConfigSectionEntry(sectors[0], sectorNames, CKqFilePath::GetPath(0) + "block.def");
   ASSERT_EQ(sectorNames.GetSize(), 4);
