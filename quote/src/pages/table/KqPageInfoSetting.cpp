@@ -162,12 +162,10 @@ int CKqPageInfoSetting::AddShippedPages() {
   struct Shipped {
     const char* name;
     int pageId;
-    bool inMenu;
   };
   // The company-information frame: "F10资料" by name, and each window style's name of the
   // page the F10 key and its menu item open.
-  static const Shipped pages[] = {
-      {"F10资料", 26045, true}, {"资料", 26045, false}, {"个股资料页", 26045, false}, {"个股资料图", 26045, false}};
+  static const Shipped pages[] = {{"F10资料", 26045}, {"资料", 26045}, {"个股资料页", 26045}, {"个股资料图", 26045}};
   int written = 0;
   for (const Shipped& s : pages) {
     PageDefine page;
@@ -176,8 +174,9 @@ int CKqPageInfoSetting::AddShippedPages() {
     page.m_nPageID = s.pageId;
     page.m_bNoOverwrite = 1;
     if (!WritePageDefine(&page, 1)) continue;
-    // The key's names stay out of the page menu: "F10资料" stands there for all of them.
-    if (!s.inMenu) WritePageEntry("在主菜单里显示", "0", &page);
+    // The window opens from a stock's page (F10, the menu's "F10资料"), so the pages stay out
+    // of the page lists that hold the trader's own pages.
+    WritePageEntry("在主菜单里显示", "0", &page);
     ++written;
   }
   return written;
