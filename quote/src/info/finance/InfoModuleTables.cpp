@@ -136,6 +136,19 @@ void CInfoModuleBaseTable::SetOwnColumns(const WORD* pIds, int nCount) {
   for (int i = 0; i < nCount; ++i) AddColumn(pIds[i]);
 }
 
+void CInfoModuleBaseTable::F5OnlyKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar == VK_RETURN) return;
+  if (nChar == VK_F5) {
+    SendMessage(WM_LBUTTONDBLCLK, kKeyF5, 0);
+    return;
+  }
+  CInfoModuleBaseTable::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CInfoModuleBaseTable::F5OnlyDblClk(UINT nFlags, CPoint point) {
+  if (nFlags == kKeyF5) CInfoModuleBaseTable::OnLButtonDblClk(nFlags, point);
+}
+
 template <class Fn>
 int CInfoModuleBaseTable::Loading(Fn fn) {
   m_nState = kLoading;
@@ -161,18 +174,9 @@ int CTableFinanceAnalyse::ApplyFormula(CExpression* pFormula) {
   return 1;
 }
 
-void CTableFinanceAnalyse::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  if (nChar == VK_RETURN) return;
-  if (nChar == VK_F5) {
-    SendMessage(WM_LBUTTONDBLCLK, kKeyF5, 0);
-    return;
-  }
-  CInfoModuleBaseTable::OnKeyDown(nChar, nRepCnt, nFlags);
-}
+void CTableFinanceAnalyse::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { F5OnlyKeyDown(nChar, nRepCnt, nFlags); }
 
-void CTableFinanceAnalyse::OnLButtonDblClk(UINT nFlags, CPoint point) {
-  if (nFlags == kKeyF5) CInfoModuleBaseTable::OnLButtonDblClk(nFlags, point);
-}
+void CTableFinanceAnalyse::OnLButtonDblClk(UINT nFlags, CPoint point) { F5OnlyDblClk(nFlags, point); }
 
 // ---- 同业对比 -------------------------------------------------------------------------------
 
@@ -258,15 +262,6 @@ int CTableFinancialBlocks::LoadBlockList() {
   return 0;
 }
 
-void CTableFinancialBlocks::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  if (nChar == VK_RETURN) return;
-  if (nChar == VK_F5) {
-    SendMessage(WM_LBUTTONDBLCLK, kKeyF5, 0);
-    return;
-  }
-  CInfoModuleBaseTable::OnKeyDown(nChar, nRepCnt, nFlags);
-}
+void CTableFinancialBlocks::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { F5OnlyKeyDown(nChar, nRepCnt, nFlags); }
 
-void CTableFinancialBlocks::OnLButtonDblClk(UINT nFlags, CPoint point) {
-  if (nFlags == kKeyF5) CInfoModuleBaseTable::OnLButtonDblClk(nFlags, point);
-}
+void CTableFinancialBlocks::OnLButtonDblClk(UINT nFlags, CPoint point) { F5OnlyDblClk(nFlags, point); }

@@ -57,6 +57,9 @@ class CInfoModuleBaseTable : public CKqGridTable {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The tables whose rows only F5 opens: Enter and clicks do nothing.
+  void F5OnlyKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void F5OnlyDblClk(UINT nFlags, CPoint point);
   // Clears the columns and adds the table's own, in order.
   void SetOwnColumns(const WORD* pIds, int nCount);
   // Runs fn with the state word at "loading", then the reload and a full repaint.
