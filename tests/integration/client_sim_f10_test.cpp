@@ -16,7 +16,14 @@
 #include "client_sim_fixture.h"
 #include "client_sim_pages.h"
 #include "frame/KqChildFrame.h"
+#include "info/f10/F10ChartViews.h"
 #include "info/f10/F10Modules.h"
+#include "info/finance/InfoModuleTables.h"
+#include "info/finance/ViewFinancialTable.h"
+#include "KqTools.h"
+#include "SysbenchMessages.h"
+#include "bars/title/SuperTitle.h"
+#include <evalcore/expression.h>
 #include "info/f10/InfoAdvanceFrame.h"
 #include "info/f10/InfoAdvanceViewBase.h"
 #include "info/index/ViewInfoIndex.h"
@@ -27,7 +34,9 @@
 #include "KqBourseInfo.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "kr/test/pump.h"
+#include "pages/table/KqPageInfoSetting.h"
 #include "pages/tabs/ZetCoolTab.h"
+#include "tables/quote/KqGridTable.h"
 #include "pages/views/ViewInfo.h"
 
 namespace {
@@ -162,6 +171,51 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
   Capture("f10_frame.png");
 }
 
+// The trader's road: F10 on a stock's K-line page, and the menu's "F10资料" (30007) on the
+// chart of another stock, open the shipped page "资料" — the F10 window — on that stock.
+TEST_F(F10OnSimulator, F10AndItsMenuItemOpenTheWindowOfTheChartsStock) {
+  char id[16] = {};
+  ::GetPrivateProfileStringA("F10资料", "页面ID", "", id, sizeof id, GetPageInfoSetting()->GetProfileName());
+  EXPECT_STREQ(id, "26045") << "the shipped page table names the window";
+  AfxGetApp()->WriteProfileString("UserData", "LastCode", "000001");
+  auto* page = dynamic_cast<CKqChildFrame*>(OpenStockTrendPage(const_cast<StockUserInfo*>(stock), nullptr, nullptr, 0));
+  ASSERT_NE(page, nullptr);
+  CViewCutPage* chart = page->GetActiveCutPageView();
+  ASSERT_NE(chart, nullptr);
+  chart->OpenTechPage(nullptr);
+  kr::test::PumpPending();
+  chart = page->GetActiveCutPageView();
+  ASSERT_NE(chart, nullptr);
+  chart->SendMessage(WM_SYSKEYDOWN, VK_F10, 0);
+  CInfoAdvanceFrame* f10 = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (f10 = dynamic_cast<CInfoAdvanceFrame*>(main->MDIGetActive())) != nullptr; }))
+      << "F10 opened no company-information window";
+  ASSERT_NE(f10->GetCurrentStock(), nullptr);
+  EXPECT_STREQ(f10->GetCurrentStock()->GetCode(), stock->GetCode());
+  EXPECT_STREQ(AfxGetApp()->GetProfileString("UserData", "LastCode", ""), stock->GetCode());
+  CViewCutPage* browser = f10->GetModuleWindow(30779, 0, 0);
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(CodeOf(browser), stock->GetCode()) << "the modules follow the chart's stock";
+  kr::test::PumpPending();
+  Capture("f10_from_key.png");
+
+  // The menu item on the chart of another stock brings the window to that stock.
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  ASSERT_TRUE(market && market->GetStockCount() > 1);
+  StockUserInfo* other = nullptr;
+  for (int i = 0; i < market->GetStockCount() && !other; ++i)
+    if (StockUserInfo* s = market->GetAt(i); s != stock && s->GetCode()[0] == '6') other = s;
+  ASSERT_NE(other, nullptr) << "a second Shanghai share";
+  ASSERT_TRUE(InFront(page));
+  chart = page->GetActiveCutPageView();
+  chart->ShowStockPage(other, 0, nullptr);
+  main->SendMessage(WM_COMMAND, 30007, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    auto* shown = dynamic_cast<CInfoAdvanceFrame*>(main->MDIGetActive());
+    return shown && shown->GetCurrentStock() == other;
+  })) << "30007 did not show the other stock's window";
+}
+
 TEST_F(F10OnSimulator, OperationsChangeTheStockToggleThePanesAndRefuseAnIndex) {
   // A saved module of another position falls back to the start module.
   CInfoAdvanceFrame* f10 = OpenF10(stock, 30770);
@@ -222,6 +276,120 @@ TEST_F(F10OnSimulator, OperationsChangeTheStockToggleThePanesAndRefuseAnIndex) {
   Capture("f10_left_column_hidden.png");
   f10->SendMessage(WM_COMMAND, CInfoAdvanceFrame::kToggleLeftColumn, 0);
   EXPECT_FALSE(f10->GetSplitter(0)->IsPaneHidden(0));
+}
+
+// The chart and finance modules on the simulator: the trends of the bottom left (沪指 its
+// index whatever the stock), the peers of the stock's industry, a finance formula dropped on
+// 图表分析 in the title bar, the quote module's page, and the operations that re-ask.
+TEST_F(F10OnSimulator, TheChartAndFinanceModulesFollowTheFrameAndReAskWhenShownAgain) {
+  const CString code(stock->m_stockCode.m_code, 6);
+  CString industry = "行业";
+  ASSERT_TRUE(PumpUntil([&] { return CKqTools::SomeBlockStock(industry, &stock->m_stockCode) != nullptr; }, 30000))
+      << "the industry blocks came with the block archive\n" << sim.Dump();
+  CInfoAdvanceFrame* f10 = OpenF10(stock);
+  ASSERT_NE(f10, nullptr);
+
+  // 走势 shows the frame's stock as an intraday trend, 沪指 the Shanghai index.
+  auto* trend = dynamic_cast<CViewLittleQuote*>(f10->GetModuleWindow(30760, 1, 1));
+  ASSERT_NE(trend, nullptr);
+  EXPECT_EQ(trend->CKqView::GetPageInfo()->m_nPageType, CViewLittleQuote::kTrendPage);
+  EXPECT_EQ(CodeOf(trend), code);
+  auto* shanghai = dynamic_cast<CViewLittleQuote*>(f10->GetModuleWindow(30761, 1, 1));
+  ASSERT_NE(shanghai, nullptr);
+  EXPECT_EQ(CodeOf(shanghai), "1A0001") << "the index whatever the stock";
+  EXPECT_STREQ(f10->GetCurrentStock()->GetCode(), code);
+  kr::test::PumpPending();
+  Capture("f10_shanghai_index.png");
+  f10->GetModuleWindow(30760, 1, 1);
+
+  // 行情分析: the quote page of a stock.
+  auto* quote = dynamic_cast<CInfoQuote*>(f10->GetModuleWindow(30771, 1, 1));
+  ASSERT_NE(quote, nullptr);
+  EXPECT_EQ(quote->CKqView::GetPageInfo()->m_nPageType, 105);
+  EXPECT_EQ(quote->CKqView::GetPageInfo()->m_nOptions, 0x10006);
+  EXPECT_EQ(CodeOf(quote), code);
+
+  // 同业对比 lists the peers of the stock's industry.
+  auto* peers = dynamic_cast<CViewFinancialTable*>(f10->GetModuleWindow(30781, 1, 1));
+  ASSERT_NE(peers, nullptr);
+  auto* table = dynamic_cast<CTableSameVocation*>(peers->GetFinanceTable());
+  ASSERT_NE(table, nullptr);
+  CArray<StockUserInfo*, StockUserInfo*>* members = CKqTools::SomeBlockStock(industry, &stock->m_stockCode);
+  ASSERT_NE(members, nullptr);
+  const int expected = (int)members->GetSize();
+  ASSERT_GT(expected, 1);
+  EXPECT_EQ(table->GetRowCount() - table->GetFixedRowCount(), expected);
+  bool listed = false;
+  for (int r = table->GetFixedRowCount(); r < table->GetRowCount(); ++r)
+    for (int c = 0; c < table->GetColumnCount(); ++c) listed |= table->GetItemText(r, c) == code;
+  EXPECT_TRUE(listed) << "the stock among its peers";
+  EXPECT_EQ(table->GetState(), CInfoModuleBaseTable::kLoaded);
+  kr::test::PumpPending();
+  Capture("f10_same_industry.png");
+
+  // A finance formula dropped on 图表分析 becomes the window's formula, in the title bar;
+  // another kind of formula is refused.
+  auto* chart = dynamic_cast<CViewFinancialTable*>(f10->GetModuleWindow(30780, 1, 1));
+  ASSERT_NE(chart, nullptr);
+  CExpression technical, finance;
+  technical.SetName("MACD");
+  finance.SetName("ROE");
+  finance.SetStyle(kr::quote::finance::kFinanceFormulaStyle);
+  EXPECT_EQ(chart->SendMessage(JW_USER_DRAGDATA, 4098, (LPARAM)&technical), 0);
+  EXPECT_EQ(chart->SendMessage(JW_USER_DRAGDATA, 4098, (LPARAM)&finance), 1);
+  EXPECT_STREQ(LastFinFormula(), "ROE");
+  auto* bar = dynamic_cast<CSuperTitle*>(f10->GetView(8)->GetSuperTitleWnd());
+  ASSERT_NE(bar, nullptr) << "the bottom-right view has its title bar";
+  EXPECT_STREQ(bar->m_strTitle, " 财务指标:ROE");
+  kr::test::PumpPending();
+  Capture("f10_finance_formula.png");
+
+
+  // Operation 4 from 走势 with kind 34: the other modules follow, the sender keeps its own.
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  StockUserInfo* other = nullptr;
+  for (int i = 0; market && i < market->GetStockCount() && !other; ++i)
+    if (StockUserInfo* s = market->GetAt(i); s != stock && s->GetCode()[0] == '6') other = s;
+  ASSERT_NE(other, nullptr);
+  CViewCutPage* browser = f10->GetModuleWindow(30779, 1, 0);
+  ASSERT_NE(browser, nullptr);
+  InfoModuleOperation op;
+  op.m_hWnd = (uint32_t)(uintptr_t)trend->GetSafeHwnd();
+  op.m_pData = other;
+  op.m_wParam = 34;
+  EXPECT_EQ(f10->SendMessage(g_InfoModuleOperateMessage, 4, (LPARAM)&op), 1);
+  EXPECT_STREQ(AfxGetApp()->GetProfileString("UserData", "LastCode", ""), other->GetCode());
+  EXPECT_EQ(CodeOf(chart), other->GetCode()) << "the shown bottom-right module follows";
+  EXPECT_EQ(CodeOf(trend), code) << "the sender of kind 34 keeps its own";
+
+  // Maximising the top-left view hides 走势; showing it again asks its data again, and so
+  // does operation 5 on the left column.
+  ASSERT_TRUE(InFront(f10));
+  kr::test::PumpPending();
+  // Each composite request of the frame asks the pushes of its instruments again.
+  auto asked = [&] { return sim.Count("quote pushes"); };
+  f10->MaximiseView(f10->GetView(1));
+  EXPECT_FALSE(trend->IsWindowVisible());
+  const int before = asked();
+  f10->MaximiseView(f10->GetView(1));
+  EXPECT_TRUE(trend->IsWindowVisible());
+  EXPECT_TRUE(PumpUntil([&] { return asked() > before; })) << "shown again, 走势 asks again\n" << sim.Dump();
+  f10->SendMessage(WM_COMMAND, CInfoAdvanceFrame::kToggleLeftColumn, 0);
+  const int hidden = asked();
+  f10->SendMessage(WM_COMMAND, CInfoAdvanceFrame::kToggleLeftColumn, 0);
+  EXPECT_TRUE(PumpUntil([&] { return asked() > hidden; })) << "the left column shown again asks again";
+  kr::test::PumpPending();
+  Capture("f10_modules.png");
+
+  // Enter on the chart-analysis table opens nothing; F5 opens the stock's chart page.
+  CInfoModuleBaseTable* analyse = chart->GetFinanceTable();
+  ASSERT_NE(analyse, nullptr);
+  ASSERT_TRUE(InFront(f10));
+  analyse->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  kr::test::PumpPending();
+  EXPECT_EQ(main->MDIGetActive(), f10) << "Enter opened a page";
+  analyse->SendMessage(WM_KEYDOWN, VK_F5, 0);
+  EXPECT_TRUE(PumpUntil([&] { return main->MDIGetActive() != f10; })) << "F5 opened no chart page";
 }
 
 }  // namespace

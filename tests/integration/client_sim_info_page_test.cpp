@@ -1,5 +1,6 @@
 // The information page on the simulator as a trader reaches it: F10 on a stock's K-line
-// page opens the information page, which asks the F10 index (0x0502 by the F10 path of
+// page, once the page table holds no company-information page of the window style's name
+// (the program ships one, the F10 window), opens the information page, which asks the F10 index (0x0502 by the F10 path of
 // infopath.ini), lists the stock's categories as its tabs and shows the first category's
 // text (0x0503); a click on another tab asks for that one's text.
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include "pages/document/KqDocManager.h"
 #include "pages/document/KqMultiDocTemplate.h"
 #include "pages/document/QuoteboardDoc.h"
+#include "pages/table/KqPageInfoSetting.h"
 #include "pages/tabs/ZetCoolTab.h"
 #include "pages/views/ViewInfo.h"
 #include "server/InfoAnswers.h"
@@ -100,6 +102,8 @@ TEST_F(InfoPageOnSimulator, F10OnAKLineOpensTheCategoriesAsTabsAndTheFirstText) 
   ASSERT_NE(chart, nullptr);
   ASSERT_EQ(chart->CKqView::GetPageInfo()->m_nPageType, 0x69) << "not a K-line page";
 
+  // The trader removed the shipped "资料" page: the key falls back to the information page.
+  ::WritePrivateProfileStringA("资料", nullptr, nullptr, GetPageInfoSetting()->GetProfileName());
   chart->SendMessage(WM_SYSKEYDOWN, VK_F10, 0);
   ASSERT_TRUE(PumpUntil([&] { return ShownInfoPage() != nullptr; })) << "no information page in front";
   CViewInfo* info = ShownInfoPage();

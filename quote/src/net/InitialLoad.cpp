@@ -278,7 +278,10 @@ LRESULT RunStartupContinuation(CKqChildFrame*) {
       data->GetDataSource()->m_wndMsg = main->GetSafeHwnd();
     }
   }
-  if (CKqPageInfoSetting* pages = GetPageInfoSetting()) pages->LoadPageDefine();
+  if (CKqPageInfoSetting* pages = GetPageInfoSetting()) {
+    pages->AddShippedPages();
+    pages->LoadPageDefine();
+  }
   LoadKeyboardOrder();
   return 1;
 }

@@ -1,6 +1,8 @@
 // The F10 frame's module table and pane proportions.
 #include "info/f10/F10Modules.h"
 
+#include "MarketRecords.h"
+
 namespace kr::quote::f10 {
 
 int PositionOfModule(int id) {
@@ -55,6 +57,13 @@ const int* TabOrder(int nPosition, int* pCount) {
     case kBottomRight: *pCount = 4; return bottomRight;
     default: *pCount = 0; return nullptr;
   }
+}
+
+bool IsIndexLike(const StockUserInfo* stock) {
+  if (!stock) return false;
+  const unsigned type = (unsigned short)stock->m_stockCode.m_marketType;
+  const unsigned kind = type & 0xF;
+  return (type & 0xF000) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 14);
 }
 
 PaneLayout LayoutFor(int w, int h) {

@@ -7,6 +7,8 @@
 
 #include <evalcore/records.h>
 
+class StockUserInfo;
+
 namespace kr::quote::f10 {
 
 // Position keys of the four views; 30792 stands for the left column as a whole.
@@ -34,6 +36,10 @@ struct ModuleRow {
 // The rows in table order and, separately, the order their tabs are added in.
 const ModuleRow* ModuleRows(int* pCount);
 const int* TabOrder(int nPosition, int* pCount);
+
+// An index of the stock market: class 0x1000, an exchange, kind 0 or 14. The window shows
+// no company information of one.
+bool IsIndexLike(const StockUserInfo* pStock);
 
 // The frame's pane sizes for a client of w x h: the left column and the right column's
 // width, then the rows of the left (top, bottom) and right (top, bottom) columns. bRows is

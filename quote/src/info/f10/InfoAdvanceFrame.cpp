@@ -9,7 +9,10 @@
 #include "StockManager.h"
 #include "frame/services/FrameUtilities.h"
 #include "info/InfoModule.h"
+#include "SysbenchMessages.h"
+#include "info/f10/F10ChartViews.h"
 #include "info/f10/F10Modules.h"
+#include "info/finance/ViewFinancialTable.h"
 #include "info/f10/InfoAdvanceViewBase.h"
 #include "info/index/ViewInfoIndex.h"
 #include "info/tree/NewsTreeCtrl.h"
@@ -35,13 +38,6 @@ int SlotOf(int position) {
     case kBottomRight: return 3;
     default: return -1;
   }
-}
-
-// An index of the stock market: class 0x1000, an exchange, kind 0 or 14.
-bool IsIndexLike(const StockUserInfo* stock) {
-  const unsigned type = (unsigned short)stock->m_stockCode.m_marketType;
-  const unsigned kind = type & 0xF;
-  return (type & 0xF000) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 14);
 }
 
 bool IsShown(CWnd* w) { return w && ::IsWindow(w->GetSafeHwnd()) && w->IsWindowVisible(); }
@@ -150,10 +146,7 @@ bool KeepsOwnStock(CInfoAdvanceViewBase* view) {
   return id == 30761 || id == 30762;
 }
 
-void GiveStock(CViewCutPage* page, StockUserInfo* stock) {
-  kr::quote::cutpage::PutStock(*page->GetPageInfo(), stock);
-  page->SetStock(stock);
-}
+void GiveStock(CViewCutPage* page, StockUserInfo* stock) { CInfoAdvanceViewBase::GiveModuleStock(page, stock, 0); }
 }  // namespace
 
 int CInfoAdvanceFrame::SetStock(StockUserInfo* pStock) {
@@ -213,6 +206,49 @@ void CInfoAdvanceFrame::RequestData() {
   if (GetModuleViews(pages) == 0) return CChildFrame::RequestData();
   RequestPages(pages, nullptr);
   UpdateMainWindowTitle("", 0);
+}
+
+LRESULT CInfoAdvanceFrame::OnUpdateData(WPARAM wParam, LPARAM lParam) {
+  CArray<CViewCutPage*, CViewCutPage*> pages;
+  GetModuleViews(pages);
+  for (INT_PTR i = 0; i < pages.GetSize(); ++i) {
+    CViewCutPage* page = pages[i];
+    if (!page->CKqView::GetPageInfo()) continue;
+    if (dynamic_cast<CViewGraphAnalyse*>(page))
+      page->RefreshPage(wParam, lParam);
+    else if (page->CKqView::GetPageInfo()->m_nPageType == 162)
+      page->SendMessage(JW_USER_DRAGDATA, 4099, lParam);
+  }
+  return 0;
+}
+
+LRESULT CInfoAdvanceFrame::OnDragData(WPARAM wParam, LPARAM lParam) {
+  switch (wParam) {
+    case 4107: {
+      auto* finance = dynamic_cast<CViewTrees*>(GetModuleWindow(30752, 0, 0));
+      return finance ? finance->OnModuleActivate() : 0;
+    }
+    case 4096:
+      GetModuleWindow(30760, 1, 1);
+      return CChildFrame::OnDragData(wParam, lParam);
+    case 4098:
+    case 4100: {
+      CViewCutPage* remembered = GetActiveCutPageView();
+      if (wParam == 4100) GetModuleWindow(30752, 1, 1);
+      CArray<CViewCutPage*, CViewCutPage*> pages;
+      GetModuleViews(pages);
+      for (INT_PTR i = 0; i < pages.GetSize(); ++i) {
+        auto* module = dynamic_cast<CF10ModulePage*>(pages[i]);
+        if (module && (module->GetModuleId() == 30761 || module->GetModuleId() == 30762)) continue;
+        SetActCutView(pages[i], 0);
+        CChildFrame::OnDragData(4098, lParam);
+      }
+      if (remembered) SetActCutView(remembered, 0);
+      return 0;
+    }
+    default:
+      return CChildFrame::OnDragData(wParam, lParam);
+  }
 }
 
 long CInfoAdvanceFrame::RefreshViews() {

@@ -24,6 +24,11 @@ class CInfoAdvanceFrame : public CChildFrame {
   void RequestData() override;
   long RefreshViews() override;
   StockUserInfo* GetCurStock() override { return GetCurrentStock(); }
+  // A data change reaches the graph modules' refresh and the finance tables as code 4099.
+  LRESULT OnUpdateData(WPARAM wParam, LPARAM lParam) override;
+  // 4107 activates 财务, 4096 opens 走势 first, a formula (4098, 4100) goes to every shown
+  // module but the index trends, each as the active cut page in turn.
+  LRESULT OnDragData(WPARAM wParam, LPARAM lParam) override;
 
   // The kept instrument, looked up again each time, else "LastCode", else "000001".
   StockUserInfo* GetCurrentStock();

@@ -5,8 +5,11 @@
 
 #include "StockManager.h"
 #include "frame/KqChildFrame.h"
+#include "info/f10/F10ChartViews.h"
 #include "info/f10/F10Modules.h"
+#include "info/finance/ViewFinancialTable.h"
 #include "info/f10/InfoAdvanceFrame.h"
+#include "bars/title/SuperTitle.h"
 #include "info/index/ViewInfoIndex.h"
 #include "info/tree/ViewTrees.h"
 #include "pages/cutpage/CutPageStock.h"
@@ -31,7 +34,11 @@ CRuntimeClass* ViewClassNamed(const char* name) {
   };
   static const Row rows[] = {{"CViewTrees", RUNTIME_CLASS(CViewTrees)},
                              {"CViewInfoIndex", RUNTIME_CLASS(CViewInfoIndex)},
-                             {"CViewInfo", RUNTIME_CLASS(CViewInfo)}};
+                             {"CViewInfo", RUNTIME_CLASS(CViewInfo)},
+                             {"CViewLittleQuote", RUNTIME_CLASS(CViewLittleQuote)},
+                             {"CInfoQuote", RUNTIME_CLASS(CInfoQuote)},
+                             {"CViewGraphAnalyse", RUNTIME_CLASS(CViewGraphAnalyse)},
+                             {"CViewFinancialTable", RUNTIME_CLASS(CViewFinancialTable)}};
   for (const Row& r : rows)
     if (std::strcmp(r.name, name) == 0) return r.cls;
   return nullptr;
@@ -51,6 +58,7 @@ CInfoAdvanceViewBase::~CInfoAdvanceViewBase() {
     delete record;
   }
   m_modules.RemoveAll();
+  DeleteTitleBar();
 }
 
 // The frame the view sits in, whether or not it is the active one: a frame opened behind
@@ -78,6 +86,11 @@ void CInfoAdvanceViewBase::BuildModuleTable(int nPosition) {
     std::strncpy(record->m_pageInfo.m_szCode, code, sizeof record->m_pageInfo.m_szCode);
     record->m_pViewClass = ViewClassNamed(rows[i].pszViewClass);
     m_modules.SetAt(record->m_nCommandId, record);
+  }
+  // The bottom-right view writes the finance formula of its comparisons into a title bar.
+  if (nPosition == kBottomRight && !GetSuperTitleWnd()) {
+    MakeTitleBar(kTitleTemplate);
+    AddViewStyle(0x20, 0);
   }
   int tabs = 0;
   const int* order = TabOrder(nPosition, &tabs);
@@ -126,9 +139,17 @@ void CInfoAdvanceViewBase::GiveStock(CViewCutPage* page, int nCommandId, int nKi
   StockUserInfo* stock = KeepsOwnStock(nCommandId) ? page->GetCurStock(nullptr) : frame->GetCurrentStock();
   if (!stock) return;
   KeepStockCode(stock);
+  GiveModuleStock(page, stock, nKind);
+}
+
+void CInfoAdvanceViewBase::GiveModuleStock(CViewCutPage* page, StockUserInfo* stock, int nFlags) {
+  if (!page || !stock) return;
+  if (auto* module = dynamic_cast<CF10ModulePage*>(page)) {
+    module->ChangeStock(stock, nFlags, nullptr, nullptr);
+    return;
+  }
   kr::quote::cutpage::PutStock(*page->GetPageInfo(), stock);
   page->SetStock(stock);
-  (void)nKind;
 }
 
 CViewCutPage* CInfoAdvanceViewBase::GetModuleWindow(int nCommandId, int bCreate, int bActivate) {
@@ -146,6 +167,8 @@ CViewCutPage* CInfoAdvanceViewBase::GetModuleWindow(int nCommandId, int bCreate,
     GiveStock(page, nCommandId, 0x10001);
     page->Invalidate();
     strip->SetCurSel(index, TRUE);
+    WriteTitle(page);
+    LayoutTitle();
   }
   return page;
 }
@@ -156,6 +179,7 @@ CViewCutPage* CInfoAdvanceViewBase::OnPageCommand(int nCommandId, int, int) {
   if (!record || !record->m_pViewClass) return nullptr;
   auto* page = dynamic_cast<CViewCutPage*>(CreateTabView(record->m_pViewClass));
   if (!page) return nullptr;
+  if (auto* module = dynamic_cast<CF10ModulePage*>(page)) module->SetModuleId(nCommandId);
   PageViewInfo info = record->m_pageInfo;
   // The tree views read their module from the page type.
   if (record->m_pViewClass == RUNTIME_CLASS(CViewTrees)) info.m_nPageType = info.m_nOptions;
@@ -210,9 +234,38 @@ int CInfoAdvanceViewBase::CreateTab(long nFlags, void* pStrip) {
   return made;
 }
 
+void CInfoAdvanceViewBase::WriteTitle(CViewCutPage* page) {
+  CWnd* title = GetSuperTitleWnd();
+  if (!title) return;
+  if (auto* finance = dynamic_cast<CViewFinancialTable*>(page))
+    finance->UpdateTitleBar(title);
+  else if (auto* bar = dynamic_cast<CSuperTitle*>(title))
+    bar->SetTitle("", nullptr);
+}
+
+void CInfoAdvanceViewBase::LayoutTitle() {
+  CWnd* title = GetSuperTitleWnd();
+  if (!title || !::IsWindow(title->GetSafeHwnd())) return;
+  CRect client;
+  CWnd::GetClientRect(&client);
+  title->MoveWindow(client.left, client.top, client.Width(), kTitleHeight);
+  title->ShowWindow(SW_SHOWNA);
+  // The shown module starts below the bar.
+  if (CViewCutPage* page = GetActiveModulePage()) {
+    CRect r;
+    page->GetWindowRect(&r);
+    ScreenToClient(&r);
+    if (r.top < client.top + kTitleHeight) {
+      r.top = client.top + kTitleHeight;
+      page->MoveWindow(&r);
+    }
+  }
+}
+
 void CInfoAdvanceViewBase::SetSize(CRect rect, int nFlag) {
   CKqTabManagerView::SetSize(rect, nFlag);
   LayoutTabs();
+  LayoutTitle();
   if (CViewCutPage* page = GetActiveModulePage()) page->SetSize(CRect(), -1);
 }
 
@@ -241,8 +294,20 @@ void CInfoAdvanceViewBase::OnDestroy() {
   CKqTabManagerView::OnDestroy();
 }
 
+long CInfoAdvanceViewBase::SwitchLinkedViews(int nKind, StockUserInfo* pStock, int nSend) {
+  CInfoAdvanceFrame* frame = Frame();
+  if (!frame) return CKqTabManagerView::SwitchLinkedViews(nKind, pStock, nSend);
+  if (!frame->SetStock(pStock)) return 0;
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kSection, "LastCode", pStock->GetCode());
+  if (nSend) frame->RequestData();
+  return 1;
+}
+
 LRESULT CInfoAdvanceViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CKqTabManagerView::WindowProc(message, wParam, lParam);
-  if (message == WM_SIZE) LayoutTabs();
+  if (message == WM_SIZE) {
+    LayoutTabs();
+    LayoutTitle();
+  }
   return result;
 }

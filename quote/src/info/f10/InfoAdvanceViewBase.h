@@ -25,6 +25,9 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
  public:
   // The tab strip's button item whose double click maximises the view.
   static constexpr int kMaximiseItem = 0x200000;
+  // The bottom-right view's title bar.
+  static constexpr UINT kTitleTemplate = 30844;
+  static constexpr int kTitleHeight = 20;
 
   CInfoAdvanceViewBase() = default;
   ~CInfoAdvanceViewBase() override;
@@ -42,6 +45,9 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
   // A tab strip notification: the maximise button, or a tab chosen.
   int OnTabNotify(int nIndex, int nCode);
 
+  // The page takes the instrument: a module page of the window by its instrument change
+  // (nFlags as there), any other page through its description.
+  static void GiveModuleStock(CViewCutPage* page, StockUserInfo* stock, int nFlags);
   int GetPosition() const { return m_nPosition; }
   int GetModuleCount() const { return (int)m_modules.GetCount(); }
   // The module id of the selected tab, 0 without one.
@@ -54,6 +60,9 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
   LRESULT OnPageAnswer(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam) override;
   void OnDestroy() override;
+  // A named page opened for an instrument (the F10 key) hands it here: the frame takes it
+  // for every module, keeps it as "LastCode" and asks the modules' data.
+  long SwitchLinkedViews(int nKind, StockUserInfo* pStock, int nSend) override;
 
  protected:
   // The strip keeps its place while no module page is shown yet.
@@ -64,6 +73,9 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
   // Hands the page the instrument it shows.
   void GiveStock(CViewCutPage* page, int nCommandId, int nKind);
   int TabOf(int nCommandId);
+  // The shown module's title into the bar (the finance formula of a comparison page).
+  void WriteTitle(CViewCutPage* page);
+  void LayoutTitle();
 
   CMap<int, int, ZetSplitModule*, ZetSplitModule*> m_modules;
   int m_nPosition = 0;

@@ -1,6 +1,8 @@
 // The information tree views of the company-information frame.
 #include "info/tree/ViewTrees.h"
 
+#include "info/finance/InfoModuleTables.h"
+
 #include "InfoRequests.h"
 #include "KqBase.h"
 #include "KqFilePath.h"
@@ -23,10 +25,8 @@ bool IsTreeModule(int id) {
 }
 }  // namespace
 
-CString& CViewTrees::LastFinanceFormula() {
-  static CString name;
-  return name;
-}
+// The one name the finance tables and the graph module share.
+CString& CViewTrees::LastFinanceFormula() { return LastFinFormula(); }
 
 CViewTrees::~CViewTrees() {
   delete m_pTree;

@@ -8,6 +8,10 @@
 
 IMPLEMENT_DYNAMIC(CKqMultiDocTemplate, CMultiDocTemplate)
 
+namespace {
+constexpr int kSplitPage = 26043;  // the page type whose page is its file
+}  // namespace
+
 CKqMultiDocTemplate::CKqMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                                          CRuntimeClass* pViewClass)
     : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
@@ -90,7 +94,11 @@ CFrameWnd* CKqMultiDocTemplate::OpenPageFile(PageDefine* pDefine) {
   CKqChildFrame* found = FindOpenPageByName(pDefine->m_strName);
   if (!found) {
     CString path = pDefine->GetPageFilePath(".qte");
-    if (path.IsEmpty() || !OpenPageDocument(path, TRUE, pDefine)) return nullptr;
+    if (path.IsEmpty()) return nullptr;
+    // Only a split page is its file; a page of another type builds itself from its
+    // template, so a missing file opens it new (a saved one keeps its layout).
+    if (pDefine->m_nPageID != kSplitPage && _access(path, 4) != 0) path.Empty();
+    if (!OpenPageDocument(path.IsEmpty() ? nullptr : (LPCTSTR)path, TRUE, pDefine)) return nullptr;
     return GetActiveChildFrame();
   }
   CWinApp* app = AfxGetApp();

@@ -158,6 +158,30 @@ int CKqPageInfoSetting::LoadPageDefine() {
   return registered;
 }
 
+int CKqPageInfoSetting::AddShippedPages() {
+  struct Shipped {
+    const char* name;
+    int pageId;
+  };
+  // The company-information frame: "F10资料" by name, and each window style's name of the
+  // page the F10 key and its menu item open.
+  static const Shipped pages[] = {{"F10资料", 26045}, {"资料", 26045}, {"个股资料页", 26045}, {"个股资料图", 26045}};
+  int written = 0;
+  for (const Shipped& s : pages) {
+    PageDefine page;
+    page.m_strName = s.name;
+    if (FindPageIndex(&page) != 0) continue;
+    page.m_nPageID = s.pageId;
+    page.m_bNoOverwrite = 1;
+    if (!WritePageDefine(&page, 1)) continue;
+    // The window opens from a stock's page (F10, the menu's "F10资料"), so the pages stay out
+    // of the page lists that hold the trader's own pages.
+    WritePageEntry("在主菜单里显示", "0", &page);
+    ++written;
+  }
+  return written;
+}
+
 CString CKqPageInfoSetting::GetDefaultPage() {
   CWinApp* app = AfxGetApp();
   if (!app) return CString();

@@ -39,6 +39,10 @@ class CKqPageInfoSetting : public CKqConfigBase {
   int FindPageForStock(const KqCurKeyInfo* pStock, PageDefine* pResult, PageDefine* pCurrent = nullptr);
   // Registers the shortcut of every user page with the keyboard finder.
   int LoadPageDefine();
+  // Writes the pages the program comes with (the company-information window under its
+  // own name and the names the F10 key looks for) where the table has no section of that
+  // name; a user's page of the name stays. The pages written.
+  int AddShippedPages();
 
   CString GetDefaultPage();
   int SetDefaultPage(CString strName);

@@ -557,7 +557,8 @@ std::vector<size_t> StockPoolMembers(const Market& market) {
 
 std::vector<std::pair<std::string, Bytes>> BlockFiles(const Market& market) {
   std::vector<std::pair<std::string, Bytes>> files;
-  std::string catalogue = "[行业板块]\r\n";
+  // The sectors are the industry blocks: 同业对比 lists a stock's peers from the group "行业".
+  std::string catalogue = "[行业]\r\n";
   for (const auto& [name, members] : market.Sectors()) {
     files.push_back({name + ".blk", BlockFile(market, members)});
     catalogue += name + "=\r\n";
