@@ -361,6 +361,9 @@ TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
   ASSERT_TRUE(PumpUntil([&] { return sim.Count("information text action \"getoperator\"") > asked; })) << sim.Dump();
   CInfoSend* send = CInfoSend::Instance();
   ASSERT_NE(send, nullptr);
+  // Its refresh asks one index per category: with none listed it would ask nothing.
+  ASSERT_TRUE(PumpUntil([&] { return static_cast<CComboBox*>(send->GetDlgItem(IDC_SEND_CATEGORY))->GetCount() > 0; }))
+      << sim.Dump();
   Click(send, IDC_SEND_REFRESH);
   ASSERT_TRUE(PumpUntil([&] { return Text(send->m_hWnd, IDC_SEND_RETURNED) == "存在退回资讯  [个数:1]"; }))
       << sim.Dump() << Text(send->m_hWnd, IDC_SEND_RETURNED);
