@@ -302,8 +302,8 @@ int RisingCloseSales(const StockUserInfo* stock) {
 TEST_F(BacktestOnSimulator, TheRankingBackTestsEachTickedTradingSystem) {
   LogIn();
   ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
-  // The library and its manager outlive the test's earlier client in this process, whose
-  // window stays the library's host: this client takes its place.
+  // When the tests share one process, the library and its manager outlive the earlier
+  // test's client, whose window would stay the library's host: this client takes its place.
   formulary::g_hHostWnd = main->GetSafeHwnd();
   PickStocks(8);
   ASSERT_EQ(m_stocks.size(), 8u);
