@@ -21,12 +21,14 @@
 #include <vector>
 
 #include "app/KqControlApp.h"
+#include "app/ModuleState.h"
 #include "app/bindings/ApiCompile.h"
 #include "client_sim_fixture.h"
 #include "client_sim_pages.h"
 #include "exch/dialogs/DlgSingleExchCalcResult.h"
 #include "exch/exch_res.h"
 #include "exch/pages/WizPageExch.h"
+#include "exch/ranking/DlgExchOptimize.h"
 #include "exch/sheet/SheetExchMain.h"
 #include "frame/KqChildFrame.h"
 #include "kr/test/files.h"
@@ -34,6 +36,8 @@
 #include "kr/uiscript.h"
 #include "manager/DlgFormulaMan.h"
 #include "server/DayFiles.h"
+#include "store/CategoryNames.h"
+#include "tree/TreeCtrlFormula.h"
 
 namespace {
 
@@ -159,7 +163,13 @@ class BacktestOnSimulator : public clientsim::ClientFixture<Quiet, CKqChildFrame
     enter();
     auto* model = dynamic_cast<CWizPageExchModel*>(sheet->GetPageByResourceID(IDD_EXCH_MODEL));
     ASSERT_EQ(sheet->GetActivePage(), model);
-    for (StockUserInfo* s : m_stocks) model->AddStock(s);
+    // The stocks of the last run come back with the settings.
+    if (market) EXPECT_EQ(model->m_ayShown.GetSize(), kStocks);
+    for (StockUserInfo* s : m_stocks) {
+      bool shown = false;
+      for (INT_PTR i = 0; i < model->m_ayShown.GetSize() && !shown; ++i) shown = model->m_ayShown[i] == s;
+      if (!shown) model->AddStock(s);
+    }
     model->CheckDlgButton(IDC_EXCH_SINGLE, market ? BST_UNCHECKED : BST_CHECKED);
     model->CheckDlgButton(IDC_EXCH_MARKET, market ? BST_CHECKED : BST_UNCHECKED);
     model->SetDlgItemText(IDC_EXCH_MONEY, "100000000");
@@ -217,6 +227,19 @@ class BacktestOnSimulator : public clientsim::ClientFixture<Quiet, CKqChildFrame
     EXPECT_EQ(sheet->Engine().GetCaclResult(-1)->m_nDeals, trades);
   }
 
+  // The first count instruments of the simulator's market the client knows.
+  void PickStocks(int count) {
+    m_stocks.clear();
+    for (const auto& instrument : sim.market().Instruments()) {
+      if ((int)m_stocks.size() == count) break;
+      CodeInfo code{};
+      code.m_marketType = (short)instrument.type;
+      std::memcpy(code.m_code, instrument.code.data(), std::min<size_t>(6, instrument.code.size()));
+      const StockUserInfo* stock = CStockManager::GetStockUserInfo(&code, 0);
+      if (stock) m_stocks.push_back(const_cast<StockUserInfo*>(stock));
+    }
+  }
+
   std::string m_bars;
   std::vector<StockUserInfo*> m_stocks;
   int m_begin = 0, m_end = qsim::testing::kTestDay;
@@ -225,14 +248,7 @@ class BacktestOnSimulator : public clientsim::ClientFixture<Quiet, CKqChildFrame
 TEST_F(BacktestOnSimulator, MacdCrossOverFiftyStocksInBothModels) {
   LogIn();
   ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
-  for (const auto& instrument : sim.market().Instruments()) {
-    if ((int)m_stocks.size() == kStocks) break;
-    CodeInfo code{};
-    code.m_marketType = (short)instrument.type;
-    std::memcpy(code.m_code, instrument.code.data(), std::min<size_t>(6, instrument.code.size()));
-    const StockUserInfo* stock = CStockManager::GetStockUserInfo(&code, 0);
-    if (stock) m_stocks.push_back(const_cast<StockUserInfo*>(stock));
-  }
+  PickStocks(kStocks);
   ASSERT_EQ((int)m_stocks.size(), kStocks);
   // From the 60th bar of the first stock's file, so that the averages have settled.
   CArray<StockDay, StockDay&> first;
@@ -265,6 +281,104 @@ TEST_F(BacktestOnSimulator, MacdCrossOverFiftyStocksInBothModels) {
     main->SendMessage(WM_COMMAND, 29869, 0);
     EXPECT_EQ(script.Pending(), 0u);
   }
+}
+
+// The sales of a trading system that enters on a rising close and exits on a falling one,
+// all bars of the file, the last bar closing what is held.
+int RisingCloseSales(const StockUserInfo* stock) {
+  CArray<StockDay, StockDay&> days;
+  CodeInfo code = stock->m_stockCode;
+  if (!CKqDisk::ReadBarFile(CKqDisk::GetDayOfPath(&code, 16, 0, nullptr), days)) return -1;
+  int sales = 0;
+  bool holding = false;
+  for (INT_PTR i = 1; i < days.GetSize(); ++i) {
+    const long c = days[i].m_lClosePrice, before = days[i - 1].m_lClosePrice;
+    if (c > before) holding = true;
+    if (c < before && holding) ++sales, holding = false;
+  }
+  return sales + (holding ? 1 : 0);
+}
+
+TEST_F(BacktestOnSimulator, TheRankingBackTestsEachTickedTradingSystem) {
+  LogIn();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
+  // When the tests share one process, the library and its manager outlive the earlier
+  // test's client, whose window would stay the library's host: this client takes its place.
+  formulary::g_hHostWnd = main->GetSafeHwnd();
+  PickStocks(8);
+  ASSERT_EQ(m_stocks.size(), 8u);
+  // Two trading systems of the user's own on the manager's trading page.
+  CDlgFormulaMan* manager = GetFormulaManDlg();
+  CTreeCtrlFormula* page = manager->FindPageByType(formulary::kCategoryTrading);
+  ASSERT_NE(page, nullptr);
+  CMapVariabile* store = CExpression::m_pExternExpression;
+  ASSERT_NE(store, nullptr);
+  auto add = [&](const char* name, const char* source) {
+    auto* exp = new CExpression(store);
+    exp->SetName(name);
+    exp->SetExpressType(formulary::kCategoryTrading);
+    EXPECT_EQ(exp->ChangeExpression(source), 0) << name;
+    auto* value = new CExpValue(exp);
+    store->AddExpress(name, value);
+    EXPECT_NE(page->InsertFormulaNode("", formulary::kCategoryTrading, "自编", value, page->FindRootItem(""), 0), nullptr);
+    return exp;
+  };
+  CExpression* rising = add("RANKUP", "ENTERLONG:C>REF(C,1);EXITLONG:C<REF(C,1);");
+  CExpression* unticked = add("RANKOFF", "ENTERLONG:C>0;EXITLONG:C<0;");
+  // The last wizard run left an indicator's rule in the settings: the ranking's trading
+  // systems still trade on their own lines.
+  {
+    CExchCalcMain saved;
+    saved.Setting().m_buy.m_cCompare = 4;
+    saved.Setting().m_buy.m_strLine = "DIF";
+    saved.Setting().m_buy.m_strValue1 = "DEA";
+    saved.Setting().m_model.m_dMoney = 1000000;
+  }
+
+  int expectedSales = 0;
+  for (StockUserInfo* s : m_stocks) expectedSales += RisingCloseSales(s);
+  ASSERT_GT(expectedSales, 50);
+  kr::UiScript script;
+  script.Dialog([&](HWND dlg) {
+    auto* dialog = dynamic_cast<CDlgExchOptimize*>(CWnd::FromHandlePermanent(dlg));
+    ASSERT_NE(dialog, nullptr);
+    CExchOptimizeMain& ranker = dialog->m_engine;
+    const int up = ranker.FindFormulaRow(rising), off = ranker.FindFormulaRow(unticked);
+    ASSERT_GE(up, 0);
+    ASSERT_GE(off, 0);
+    dialog->m_wndList.SetCheck(up, TRUE);
+    ranker.m_ayStocks.RemoveAll();
+    for (StockUserInfo* s : m_stocks) ranker.m_ayStocks.Add(s);
+    ranker.m_pDefaultStock = nullptr;
+    // 交易数 ranks.
+    static_cast<CComboBox*>(dialog->GetDlgItem(IDC_RANK_TARGET))->SetCurSel(3);
+    dialog->SendMessage(WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(kr::test::WaitUntil([&] { return dialog->GetDlgItem(IDC_RANK_NOTE)->IsWindowVisible(); },
+                                    [] {
+                                      kr::test::PumpPending();
+                                      std::this_thread::yield();
+                                    }));
+    CString note, caption;
+    dialog->GetDlgItemText(IDC_RANK_NOTE, note);
+    dialog->GetDlgItemText(IDOK, caption);
+    EXPECT_EQ(note, "完成优选!");
+    EXPECT_EQ(caption, "开始");
+    const TExchCaclResult* best = ranker.GetFormulaResult(rising);
+    ASSERT_NE(best, nullptr);
+    CString sales;
+    sales.Format("%.02f", (double)expectedSales);
+    EXPECT_EQ(dialog->m_wndList.GetItemText(up, 5), sales) << "交易数 over the eight stocks' files";
+    EXPECT_NE(dialog->m_wndList.GetItemText(up, 2), "");
+    EXPECT_EQ(ranker.GetFormulaResult(unticked), nullptr);
+    EXPECT_EQ(dialog->m_wndList.GetItemText(off, 2), "");
+    dialog->MoveWindow(0, 0, 640, 420);
+    clientsim::CaptureRedrawn(dialog, "ranking_on_simulator.png");
+    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  // 交易优选: the tool bars enable it over a stock's chart, which this test does not open,
+  // so the command goes to the page frame's router past its state.
+  frame->OnCmdMsg(29866, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(script.Pending(), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client_sim_fixture.h"
 #include "frame/KqChildFrame.h"
@@ -301,6 +302,45 @@ TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(note) + sizeof *note, note->m_nLength),
             "信息被[reviewer][资讯审核]退回：\r\n[退回理由]\r\n请注明出处");
 
+  // Two rows audited at once are each published with the text of the item open in the
+  // window: the second category's 今日要闻 goes out with the first one's text.
+  Refresh(w);
+  std::vector<int> news;
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    const std::string title = (LPCSTR)list.GetItemText(i, 0);
+    if (title.find("今日要闻") != std::string::npos && title.find("早间快讯") == std::string::npos &&
+        std::string((LPCSTR)list.GetItemText(i, 1)) == "未审核")
+      news.push_back(i);
+  }
+  ASSERT_EQ(news.size(), 2u) << sim.Dump();
+  // The row's text begins with its time, which the copy does not share.
+  auto titleOf = [&](int row) {
+    const std::string text = (LPCSTR)list.GetItemText(row, 0);
+    return text.substr(text.find('['));
+  };
+  const std::string firstTitle = titleOf(news[0]), secondTitle = titleOf(news[1]);
+  Choose(list, news[0]);
+  ASSERT_TRUE(PumpUntil([&] { return Text(w->m_hWnd, IDC_MOD_PLAIN).find("今日要闻") != std::string::npos; })) << sim.Dump();
+  const std::string openText = Text(w->m_hWnd, IDC_MOD_PLAIN);
+  list.SetItemState(news[1], LVIS_SELECTED, LVIS_SELECTED);
+  const int before = sim.Count("as status 1 of");
+  {
+    kr::UiScript script;
+    script.MsgBox(IDYES);
+    script.MsgBox(IDYES);
+    Click(w, IDC_MOD_AUDIT);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return sim.Count("as status 1 of") == before + 2; })) << sim.Dump();
+  for (const std::string& title : {firstTitle, secondTitle}) {
+    Refresh(w);
+    const int audited = RowOf(list, title, "已审核");
+    ASSERT_GE(audited, 0) << title;
+    Choose(list, audited);
+    // The copy's text is the editor's document of it.
+    EXPECT_TRUE(PumpUntil([&] { return Text(w->m_hWnd, IDC_MOD_PLAIN).find(openText) != std::string::npos; }))
+        << title << ": " << Text(w->m_hWnd, IDC_MOD_PLAIN);
+  }
+
   // A range of yesterday lists nothing.
   w->CheckDlgButton(IDC_MOD_BY_DATE, BST_CHECKED);
   Click(w, IDC_MOD_BY_DATE);
@@ -326,6 +366,9 @@ TEST_F(MaintainOnSimulator, AReviewerAuditsAndReturnsTheEditorsItems) {
   ASSERT_TRUE(PumpUntil([&] { return sim.Count("information text action \"getoperator\"") > asked; })) << sim.Dump();
   CInfoSend* send = CInfoSend::Instance();
   ASSERT_NE(send, nullptr);
+  // Its refresh asks one index per category: with none listed it would ask nothing.
+  ASSERT_TRUE(PumpUntil([&] { return static_cast<CComboBox*>(send->GetDlgItem(IDC_SEND_CATEGORY))->GetCount() > 0; }))
+      << sim.Dump();
   Click(send, IDC_SEND_REFRESH);
   ASSERT_TRUE(PumpUntil([&] { return Text(send->m_hWnd, IDC_SEND_RETURNED) == "存在退回资讯  [个数:1]"; }))
       << sim.Dump() << Text(send->m_hWnd, IDC_SEND_RETURNED);

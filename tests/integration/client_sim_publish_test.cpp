@@ -18,6 +18,7 @@
 #include "infoservice/password/password_res.h"
 #include "infoservice/publish/InfoSend.h"
 #include "infoservice/publish/publish_res.h"
+#include "kr/clock.h"
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
 
@@ -151,9 +152,16 @@ TEST_F(PublishOnSimulator, AnItemIsPublishedListedLoadedBackAndVoided) {
   const std::string body = BodyOf(w);
   clientsim::CaptureRedrawn(w, "publish_form.png");
 
-  Click(w, IDC_SEND_SUBMIT);
+  {
+    // Sent at 2013-07-05 09:08:07 on the local clock: the record's date and time are that
+    // moment, one second on for the one attachment the publication considered.
+    kr::ManualClock clock;
+    clock.SetUnixMicros((int64_t)CTime(2013, 7, 5, 9, 8, 7).GetTime() * 1000000);
+    kr::SetProcessClock(&clock);
+    Click(w, IDC_SEND_SUBMIT);
+  }
   ASSERT_TRUE(PumpUntil([&] { return !w->AwaitingPublication(); })) << sim.Dump();
-  EXPECT_EQ(sim.Count("with 1 attachments"), 1) << sim.Dump();
+  EXPECT_EQ(sim.Count("\" with 1 attachments dated 20130705 90808"), 1) << sim.Dump();
   // The answer emptied the form.
   EXPECT_EQ(Text(w->m_hWnd, IDC_SEND_TITLE), "");
   EXPECT_EQ(w->Attachments().GetCount(), 0);

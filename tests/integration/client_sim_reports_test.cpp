@@ -15,6 +15,7 @@
 #include <StockManager.h>
 #include <SysbenchMessages.h>
 #include <datavault/KqDisk.h>
+#include <evalcore/FormulaCalc.h>
 
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,8 @@
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tables/TableBaseWnd.h"
 #include "server/DayFiles.h"
+#include "server/ReportAnswers.h"
+#include "server/Responder.h"
 #include "tables/analysis/GridIntensityReport.h"
 #include "tables/analysis/GridPhaseReport.h"
 #include "tables/columns/jwTableColume.h"
@@ -224,6 +227,73 @@ TEST_F(ReportsOnSimulator, StrengthAndHotBlockReportsRunOnTheSimulatorsFilesAndQ
   EXPECT_GT(withMembers, 0);
   EXPECT_GT(leads, 0) << "the members traded";
   Capture("hot_block_report.png");
+
+  // The simulator's answer to the report's own request for three members, cut inside the
+  // third record while its length still names all three: the two whole records are read.
+  CArray<StockUserInfo*, StockUserInfo*> three;
+  for (INT_PTR b = 0; b < store.m_ayBlocks.GetSize() && three.GetSize() < 3; ++b)
+    for (INT_PTR k = 0; k < store.m_ayBlocks[b]->m_ayStock.GetSize() && three.GetSize() < 3; ++k) {
+      StockUserInfo* s = store.m_ayBlocks[b]->m_ayStock[k];
+      bool listed = false;
+      for (INT_PTR i = 0; i < three.GetSize(); ++i) listed = listed || three[i]->GetCode() == s->GetCode();
+      if (!listed) three.Add(s);
+    }
+  ASSERT_EQ(three.GetSize(), 3);
+  blocks->m_bBuildingRequest = TRUE;
+  short length = 0;
+  char* request = blocks->GetRequestData(&three, 7, &length);
+  blocks->m_bBuildingRequest = FALSE;
+  ASSERT_NE(request, nullptr);
+  const qsim::Settings settings = qsim::testing::TestSettings();
+  const qsim::Responder responder(sim.market(), settings, [](const std::string&) {});
+  qsim::Bytes answer = qsim::DynamicReport(sim.market(), responder, qsim::Reader((const uint8_t*)request, (size_t)length));
+  delete[] request;
+  const size_t record = (answer.size() - 28) / 3;
+  ASSERT_EQ(record, 24u) << "code, open, last, volume and amount";
+  store.ClearNowData();
+  EXPECT_EQ(blocks->CopyNowData((const char*)answer.data(), (DWORD)(28 + 2 * record + record / 2)), 1);
+  EXPECT_EQ(store.m_mapNowData.GetCount(), 2);
+  void* p = nullptr;
+  EXPECT_TRUE(store.m_mapNowData.Lookup(three[0]->GetCode(), p));
+  EXPECT_TRUE(store.m_mapNowData.Lookup(three[1]->GetCode(), p));
+  EXPECT_FALSE(store.m_mapNowData.Lookup(three[2]->GetCode(), p));
+}
+
+// Closing a report while it calculates asks the frame first (code 72): the frame stops the
+// run through its progress dialog and lets the report go; with no run of its own to stop
+// it answers 0 and the report stays.
+TEST_F(ReportsOnSimulator, ClosingACalculatingReportStopsTheRunOrIsRefused) {
+  LogIn();
+  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100) && clientsim::CodeTableIn(0x1200); }));
+  auto open = [&] {
+    kr::UiScript script;
+    script.Dialog([](HWND note) { ::EndDialog(note, IDOK); });
+    main->SendMessage(WM_COMMAND, 29890, 0);
+    return Report<CGridIntensityReport>();
+  };
+  // Pumped up to the message that starts the run, and no further: its end has not reached
+  // the report, which still calculates.
+  CGridIntensityReport* running = open();
+  ASSERT_TRUE(PumpUntil([&] {
+    running = Report<CGridIntensityReport>();
+    return running && running->m_bCalculating == 1;
+  }));
+  const HWND runningWnd = running->GetSafeHwnd();
+  EXPECT_TRUE(running->DestroyWindow());
+  EXPECT_FALSE(::IsWindow(runningWnd));
+  ASSERT_TRUE(PumpUntil([] { return CFormulaCalc::GetRunningCount() == 0; })) << "the run was stopped";
+
+  open();
+  CGridIntensityReport* idle = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    idle = Report<CGridIntensityReport>();
+    return idle && idle->GetResultRowCount() > 0 && !idle->m_bCalculating && CFormulaCalc::GetRunningCount() == 0;
+  }));
+  // Marked as calculating with no run the frame could stop.
+  idle->m_bCalculating = 1;
+  EXPECT_FALSE(idle->DestroyWindow());
+  EXPECT_TRUE(::IsWindow(idle->GetSafeHwnd()));
+  idle->m_bCalculating = 0;
 }
 
 }  // namespace

@@ -444,8 +444,11 @@ TEST_F(ExchEngine, FilesReadBackAndADamagedOneChangesNothing) {
   engine_->Setting().m_sell.m_bProfit = 1;
   engine_->Setting().m_sell.m_fProfit = 7;
   EXPECT_EQ(Run(), -1);
+  // The stocks are kept by code: one the host no longer knows is left out when read.
+  StockUserInfo* gone = AddStock("000002", {});
   const std::vector<unsigned char> evaluation = engine_->EvaluationBytes();
   const std::vector<unsigned char> setting = engine_->SettingBytes();
+  host_.records.erase("000002");
   const std::string deals = Deals("000001");
   ASSERT_FALSE(evaluation.empty());
 
@@ -471,6 +474,13 @@ TEST_F(ExchEngine, FilesReadBackAndADamagedOneChangesNothing) {
   EXPECT_EQ(TExchBuy::m_lEndDate, 20240301);
   EXPECT_TRUE(other.ReadSettingBytes(setting));
   EXPECT_EQ(other.Setting().m_sell.m_fProfit, 7);
+  ASSERT_EQ(other.Setting().m_model.m_ayStocks.GetSize(), 1);
+  EXPECT_EQ(other.Setting().m_model.m_ayStocks[0], host_.records["000001"]);
+  other.Setting().m_model.m_ayStocks.RemoveAll();
+  EXPECT_TRUE(other.ReadEvaluationBytes(evaluation));
+  EXPECT_EQ(other.Setting().m_model.m_ayStocks.GetSize(), 1) << "the evaluation file keeps its stocks too";
+  engine_->Setting().m_model.m_ayStocks.RemoveAt(engine_->Setting().m_model.m_ayStocks.GetSize() - 1);
+  delete gone;
   (void)deals;
 }
 

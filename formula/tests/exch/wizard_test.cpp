@@ -249,7 +249,30 @@ TEST_F(ExchWizard, TabsAndPagesRefuseWhatTheirChecksRefuse) {
     EXPECT_TRUE(Logged(c.warning)) << c.warning;
     EXPECT_EQ(sheet_->GetActiveIndex(), 2);
   }
-  sell->CheckDlgButton(IDC_EXCH_SELL_LOSS, BST_CHECKED);
+  // With every rule ticked and wrong, the first failure in order is the one told; each
+  // step mends it and the next one speaks.
+  struct Step {
+    const char *period, *profit, *loss, *warning;
+  };
+  const Step steps[] = {
+      {"", "", "", "平仓周期不能为空"},          {"0", "", "", "平仓周期必须大于0"},
+      {"3", "", "", "目标利润止赢不能为空"},     {"3", "0", "", "目标利润止赢必须大于0"},
+      {"3", "10", "", "损失止损不能为空"},       {"3", "10", "-1", "最大损失止损必须大于0"},
+  };
+  for (UINT id : {IDC_EXCH_SELL_PERIOD, IDC_EXCH_SELL_PROFIT, IDC_EXCH_SELL_LOSS}) sell->CheckDlgButton(id, BST_CHECKED);
+  for (const Step& step : steps) {
+    sell->SetDlgItemText(IDC_EXCH_SELL_PERIOD_N, step.period);
+    sell->SetDlgItemText(IDC_EXCH_SELL_PROFIT_N, step.profit);
+    sell->SetDlgItemText(IDC_EXCH_SELL_LOSS_N, step.loss);
+    kr::UiScript script;
+    script.MsgBox(IDOK);
+    kr::UiScript::ClearLog();
+    Enter();
+    ASSERT_EQ(kr::UiScript::LogLines().size(), 1u) << step.warning;
+    EXPECT_TRUE(Logged(step.warning)) << step.warning;
+    EXPECT_EQ(sheet_->GetActiveIndex(), 2);
+  }
+  for (UINT id : {IDC_EXCH_SELL_PERIOD, IDC_EXCH_SELL_PROFIT}) sell->CheckDlgButton(id, BST_UNCHECKED);
   sell->SetDlgItemText(IDC_EXCH_SELL_LOSS_N, "5");
   Enter();
   ASSERT_EQ(sheet_->GetActiveIndex(), 3);

@@ -68,6 +68,35 @@ TEST(InfoItemPackets, HeadAndPaddingOfAnItemPacket) {
   EXPECT_EQ(BuildInfoPacket(kInfoItemUpdate, body, 264).size(), 20u + 264u);
 }
 
+TEST(InfoItemPackets, ACompositeCarriesEachCategorysRequestWholeAndInOrder) {
+  EXPECT_TRUE(BuildCompositeInfoRequest({}).empty());
+  // Three category requests of different lengths, each byte telling its request and place.
+  std::vector<std::vector<uint8_t>> requests;
+  for (size_t length : {424u, 425u, 433u}) {
+    std::vector<uint8_t> r(length);
+    for (size_t k = 0; k < length; ++k) r[k] = (uint8_t)(requests.size() * 100 + k);
+    requests.push_back(r);
+  }
+  const std::vector<uint8_t> composite = BuildCompositeInfoRequest(requests);
+  uint16_t type = 0, count = 0;
+  std::memcpy(&type, composite.data(), 2);
+  std::memcpy(&count, composite.data() + 16, 2);
+  EXPECT_EQ(type, 0x8FFE);
+  ASSERT_EQ(count, 3);
+  size_t at = 18 + 2 * 3;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    uint16_t n = 0;
+    std::memcpy(&n, composite.data() + 18 + 2 * i, 2);
+    ASSERT_EQ(n, requests[i].size()) << i;
+    ASSERT_LE(at + n, composite.size());
+    EXPECT_EQ(std::vector<uint8_t>(composite.begin() + (std::ptrdiff_t)at, composite.begin() + (std::ptrdiff_t)(at + n)),
+              requests[i])
+        << i;
+    at += n;
+  }
+  EXPECT_EQ(at, composite.size()) << "nothing after the last request";
+}
+
 TEST(InfoItemPackets, PublishPayloadsCarryTheirAttachmentsInTableOrder) {
   for (int count : {0, 1, 5}) {
     std::vector<tagZiXunNoticeAnnexInfo*> blocks;

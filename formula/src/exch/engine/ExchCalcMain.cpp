@@ -1056,12 +1056,55 @@ std::vector<unsigned char> WriteArchive(Write write) {
 }
 }  // namespace
 
+namespace {
+// The host's record of an archived code (request 19); one of another code counts as none.
+StockUserInfo* AskHostStock(const CodeInfo* code) {
+  if (!code || !formulary::g_hHostWnd || !::IsWindow(formulary::g_hHostWnd)) return nullptr;
+  CodeInfo asked = *code;
+  auto* stock = reinterpret_cast<StockUserInfo*>(
+      ::SendMessage(formulary::g_hHostWnd, JW_USER_COMPILEDATA, 19, reinterpret_cast<LPARAM>(&asked)));
+  if (!stock || stock->m_stockCode.m_marketType != code->m_marketType ||
+      std::memcmp(stock->m_stockCode.m_code, code->m_code, sizeof code->m_code) != 0)
+    return nullptr;
+  return stock;
+}
+
+// The model's stocks follow its record, kept by market and code: the host's records
+// are found again through it when read, and a code it no longer knows is left out.
+void WriteModelStocks(CArchive& ar, const TExchModel& model) {
+  int n = 0;
+  for (INT_PTR i = 0; i < model.m_ayStocks.GetSize(); ++i) n += model.m_ayStocks[i] != nullptr;
+  ar << n;
+  for (INT_PTR i = 0; i < model.m_ayStocks.GetSize(); ++i)
+    if (const StockUserInfo* s = model.m_ayStocks[i]) {
+      ar << s->m_stockCode.m_marketType;
+      ar.Write(s->m_stockCode.m_code, sizeof s->m_stockCode.m_code);
+    }
+}
+
+void ReadModelStocks(CArchive& ar, TExchModel& model) {
+  int n = 0;
+  ar >> n;
+  if (n < 0 || n > 100000) AfxThrowArchiveException(CArchiveException::badIndex);
+  model.m_ayStocks.RemoveAll();
+  for (int i = 0; i < n; ++i) {
+    CodeInfo code{};
+    ar >> code.m_marketType;
+    if (ar.Read(code.m_code, sizeof code.m_code) != sizeof code.m_code)
+      AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+    if (StockUserInfo* s = AskHostStock(&code)) model.m_ayStocks.Add(s);
+  }
+}
+
+}  // namespace
+
 std::vector<unsigned char> CExchCalcMain::SettingBytesOf(TExchSetting& setting) {
   return WriteArchive([&](CArchive& ar) {
     setting.TExchExp::Serialize(ar, nullptr);
     setting.m_buy.Serialize(ar);
     setting.m_sell.Serialize(ar);
     setting.m_model.Serialize(ar);
+    WriteModelStocks(ar, setting.m_model);
     setting.m_optimize.Serialize(ar);
   });
 }
@@ -1099,8 +1142,6 @@ void Commit(TExchSetting& to, TExchSetting& from) {
   to.m_bExactExRights = from.m_bExactExRights;
   to.m_buy = from.m_buy;
   to.m_sell = from.m_sell;
-  from.m_model.m_ayStocks.Copy(to.m_model.m_ayStocks);
-  from.m_model.m_pHostCallback = to.m_model.m_pHostCallback;
   to.m_model.Copy(from.m_model);
   to.m_optimize = from.m_optimize;
 }
@@ -1112,6 +1153,7 @@ bool CExchCalcMain::ParseSetting(const std::vector<unsigned char>& bytes, TExchS
     out.m_buy.Serialize(ar);
     out.m_sell.Serialize(ar);
     out.m_model.Serialize(ar);
+    ReadModelStocks(ar, out.m_model);
     out.m_optimize.Serialize(ar);
   });
 }
@@ -1148,6 +1190,7 @@ std::vector<unsigned char> CExchCalcMain::EvaluationBytesOf(TExchSetting& settin
   return WriteArchive([&](CArchive& ar) {
     setting.TExchExp::Serialize(ar, nullptr);
     setting.m_model.Serialize(ar);
+    WriteModelStocks(ar, setting.m_model);
     setting.m_buy.Serialize(ar);
     setting.m_sell.Serialize(ar);
     result.m_result.Serialize(ar);
@@ -1166,6 +1209,7 @@ bool CExchCalcMain::ParseEvaluation(const std::vector<unsigned char>& bytes, TEx
   return ReadArchive(bytes, [&](CArchive& ar) {
     out.TExchExp::Serialize(ar, CExpression::m_pExternExpression);
     out.m_model.Serialize(ar);
+    ReadModelStocks(ar, out.m_model);
     out.m_buy.Serialize(ar);
     out.m_sell.Serialize(ar);
     result.m_result.Serialize(ar);

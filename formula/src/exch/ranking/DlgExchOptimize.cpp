@@ -158,6 +158,17 @@ void CExchOptimizeMain::RunNext(int finished) {
   m_nCurrent = next;
   CExpression* exp = m_ayChecked[next];
   SetExpression(exp);
+  // A trading system buys and sells on its own lines, whatever indicator rule the saved
+  // settings hold from the last wizard run (its line names would find nothing here).
+  TExchBuy& buy = Setting().m_buy;
+  buy.m_cCompare = 9;
+  buy.m_strLine = "ENTERLONG";
+  buy.m_strValue1 = "EXITLONG";
+  buy.m_strValue2.Empty();
+  // The money and the closing rule are the saved settings', not those of whichever run
+  // set the class-wide values last.
+  TDealFlowStock::m_dAllMoney = TDealFlowStock::s_dLastMonery = Setting().m_model.m_dMoney;
+  TDealFlowStock::m_bLastSell = buy.m_bForceClose ? 0 : 1;
   ConvertOptimizeFromExpress(exp, 1);
   CArray<StockUserInfo*, StockUserInfo*> stocks;
   stocks.Copy(m_ayStocks);

@@ -420,6 +420,11 @@ void CHyperToolBar::EnableToolButton(UINT id, BOOL enable) {
   if (m_pSelf) m_pSelf->SendMessage(TB_ENABLEBUTTON, id, MAKELPARAM(state ? TRUE : FALSE, 0));
 }
 
+void CHyperToolBar::SetCommandEnable(UINT id, BOOL enable) {
+  m_mapEnable.SetAt(id, enable ? 1 : 0);
+  if (!enable && m_pSelf) m_pSelf->SendMessage(TB_ENABLEBUTTON, id, MAKELPARAM(FALSE, 0));
+}
+
 void CHyperToolBar::OnEditorNotify(UINT code) {
   if (!m_pEditor) return;
   switch (code) {

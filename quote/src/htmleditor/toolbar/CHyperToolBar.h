@@ -55,6 +55,8 @@ class CHyperToolBar : public CToolBar {
   void SetBarFont(CFont* font, BOOL redraw);
   void OnToolCommand(UINT id);
   void OnEditorNotify(UINT code);
+  // A command its window never offers: disabled now and by every later state update.
+  void SetCommandEnable(UINT id, BOOL enable);
   void ExecuteAction(WORD action);
 
   // The dialogs' operations.

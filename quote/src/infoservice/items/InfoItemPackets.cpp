@@ -298,8 +298,8 @@ BOOL PickAttachmentFile(void*& buffer, int32_t& length, CString& name, CWnd* own
   return TRUE;
 }
 
-void SendCompositeInfoRequest(const std::vector<std::vector<uint8_t>>& requests) {
-  if (requests.empty()) return;
+std::vector<uint8_t> BuildCompositeInfoRequest(const std::vector<std::vector<uint8_t>>& requests) {
+  if (requests.empty()) return {};
   size_t total = 18 + 2 * requests.size();
   for (const auto& r : requests) total += r.size();
   std::vector<uint8_t> composite(total, 0);
@@ -313,7 +313,12 @@ void SendCompositeInfoRequest(const std::vector<std::vector<uint8_t>>& requests)
     std::memcpy(composite.data() + at, requests[i].data(), n);
     at += n;
   }
-  SendCommRequest(composite.data(), (int)composite.size(), 1, 1);
+  return composite;
+}
+
+void SendCompositeInfoRequest(const std::vector<std::vector<uint8_t>>& requests) {
+  const std::vector<uint8_t> composite = BuildCompositeInfoRequest(requests);
+  if (!composite.empty()) SendCommRequest(composite.data(), (int)composite.size(), 1, 1);
 }
 
 const char* InfoItemAnswerData(const CNI_ReceiveData* record, uint32_t key, uint8_t& index, int32_t& length) {

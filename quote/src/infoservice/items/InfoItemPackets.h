@@ -38,8 +38,10 @@ void SendInfoPacket(uint16_t type, const void* payload, int32_t length);
 // record; nothing for no record or a negative position.
 void SendInfoItemOperation(const InfoIndex* record, int32_t position, uint32_t operation);
 
-// Joins the requests into one composite request (0x8FFE: the head, the count, each length,
-// the requests) and sends it through the quote connection; nothing for none.
+// Joins the requests into one composite request (0x8FFE: the 16-byte head, the count at 16,
+// each length from 18, the requests after the lengths); empty for none.
+std::vector<uint8_t> BuildCompositeInfoRequest(const std::vector<std::vector<uint8_t>>& requests);
+// Sends that composite through the quote connection; nothing for none.
 void SendCompositeInfoRequest(const std::vector<std::vector<uint8_t>>& requests);
 struct CNI_ReceiveData;
 // The data (length at 416, bytes from 420) of an index, content or attachment answer

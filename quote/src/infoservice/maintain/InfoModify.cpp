@@ -242,6 +242,8 @@ BOOL CInfoModify::OnInitDialog() {
   m_editorRect = place;
   m_editorRect.top += kBarHeight;
   m_pToolBar->SetBarFont(GetFont(), TRUE);
+  // A reviewer reads the item as published: the bar offers no switch into edit mode.
+  m_pToolBar->SetCommandEnable(33393, FALSE);
   m_pToolBar->SetWindowPos(nullptr, m_barRect.left, m_barRect.top, m_barRect.Width(), m_barRect.Height(),
                            SWP_NOZORDER | SWP_HIDEWINDOW);
   // The editor browses: a reviewer reads the text, the publication carries it unchanged.

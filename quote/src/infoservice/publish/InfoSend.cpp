@@ -280,6 +280,14 @@ void CInfoSend::OnTitleKillFocus() { SaveTitleList(); }
 void CInfoSend::ShowAgain() {
   ShowWindow(SW_SHOW);
   SetForegroundWindow();
+  // The base data is asked as the window opens; a request the client dropped then (its
+  // sending is held back while a page switches) would leave it without categories for good.
+  auto* categories = static_cast<CComboBox*>(GetDlgItem(IDC_SEND_CATEGORY));
+  if (categories && categories->GetCount() == 0) {
+    SendTextRequest("Action=getdepartment\r\n", m_key.Get());
+    SendTextRequest(BuildGetRankInfoText(-1), m_key.Get());
+    SendTextRequest("Action=getservicedetail\r\n", m_key.Get());
+  }
   OnAutoRefresh();
 }
 

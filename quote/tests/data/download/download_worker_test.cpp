@@ -147,7 +147,9 @@ TEST_F(DownloadWorker, BadAnswersLeaveTheFilesAsTheyWere) {
   };
   for (const Case& c : cases) {
     dltest::PutBytes(FileOf("600000"), old);
-    http.Route("/datadl", [&](int fd, const HttpRequestSeen&) { LoopbackHttpServer::Send(fd, c.reply); });
+    // The server's thread may still be sending when the worker has given up on the answer
+    // and the cases are gone: the route keeps a copy of its reply.
+    http.Route("/datadl", [answer = c.reply](int fd, const HttpRequestSeen&) { LoopbackHttpServer::Send(fd, answer); });
     DataDownloadTask task;
     Prepare(task);
     task.shanghai.push_back(Code("600000"));

@@ -17,6 +17,7 @@
 #include "app/program_statics.h"
 #include "infoservice/items/InfoItemPackets.h"
 #include "infoservice/maintain/InfoModify.h"
+#include "htmleditor/toolbar/CHyperToolBar.h"
 #include "infoservice/maintain/maintain_res.h"
 #include "kr/paths.h"
 #include "kr/test/pump.h"
@@ -580,6 +581,10 @@ TEST_F(MaintainWindow, RowColoursAndTheMenu) {
   EXPECT_FALSE(w->ToolBarShown());
   w->SendMessage(WM_COMMAND, ID_MOD_TOGGLE_BAR, 0);
   EXPECT_TRUE(w->ToolBarShown());
+  // Its edit-mode switch stays off, also once the editor's state has been read again.
+  EXPECT_FALSE(w->ToolBar()->GetToolBarCtrl().IsButtonEnabled(33393));
+  w->ToolBar()->OnEditorNotify(5001);
+  EXPECT_FALSE(w->ToolBar()->GetToolBarCtrl().IsButtonEnabled(33393));
   w->SendMessage(WM_COMMAND, ID_MOD_TOGGLE_BAR, 0);
   EXPECT_FALSE(w->ToolBarShown());
   // The keyword filter asks first; No leaves it off.

@@ -290,6 +290,7 @@ bool InfoItemStore::Publish(const Reader& p, const InfoAccount& account, Bytes& 
   line = "publication " + std::to_string(it.id) + " filed under " + std::to_string(category) + " \"" + it.title +
          "\" with " + std::to_string(ids.size()) + " attachments" +
          (review ? " as status " + std::to_string(claimed) + " of " + std::to_string(rec.i32(199)) : "") +
+         " dated " + std::to_string(it.date) + " " + std::to_string(it.time) +
          (error.empty() ? "" : " (" + error + ")");
   return true;
 }
