@@ -66,6 +66,11 @@ bool Logged(const std::string& part) {
 std::string BodyOf(CInfoSend* w) {
   return (LPCSTR)w->Editor()->GetDocument().GetBodyElement(false).GetInnerHtml();
 }
+// The words of the editor's body: a loaded item is cleaned up once the editor has it (its
+// paragraphs take the house format), so its markup may differ from what was typed.
+std::string TextOf(CInfoSend* w) {
+  return (LPCSTR)w->Editor()->GetDocument().GetBodyElement(false).GetInnerText();
+}
 int RowOf(CInfoSend* w, const std::string& title) {
   CListCtrl& list = w->TitleList();
   for (int i = 0; i < list.GetItemCount(); ++i)
@@ -149,7 +154,8 @@ TEST_F(PublishOnSimulator, AnItemIsPublishedListedLoadedBackAndVoided) {
   }
   ASSERT_EQ(w->Attachments().GetCount(), 1);
   EXPECT_EQ(std::string((LPCSTR)w->AttachmentList().GetItemText(0, 0)), "发布附件.txt    [0.018 KB]");
-  const std::string body = BodyOf(w);
+  const std::string body = BodyOf(w), text = TextOf(w);
+  ASSERT_FALSE(text.empty());
   clientsim::CaptureRedrawn(w, "publish_form.png");
 
   {
@@ -183,10 +189,10 @@ TEST_F(PublishOnSimulator, AnItemIsPublishedListedLoadedBackAndVoided) {
   kr::test::PumpPending();
   ASSERT_TRUE(PumpUntil([&] {
     return w->Attachments().GetCount() == 1 && !(w->Attachments().At(0)->m_cNumber & 0x80) &&
-           BodyOf(w) == body;
+           TextOf(w) == text;
   })) << sim.Dump() << " attachments " << w->Attachments().GetCount() << " number "
-         << (w->Attachments().GetCount() ? (int)w->Attachments().At(0)->m_cNumber : -1) << " same body "
-         << (BodyOf(w) == body) << " body " << BodyOf(w) << " was " << body;
+         << (w->Attachments().GetCount() ? (int)w->Attachments().At(0)->m_cNumber : -1) << " body " << BodyOf(w)
+         << " was " << body;
   const tagZiXunNoticeAnnexInfo* back = w->Attachments().At(0);
   EXPECT_EQ(std::string(back->m_szFileName), "发布附件.txt");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(back) + sizeof *back, back->m_nLength), attachment);
