@@ -55,6 +55,8 @@ void RunMenuItemStep(const Context& c) {
 
 // The information bar of the frame (4097): made on first use, then shown or hidden.
 void ToggleInformationBar(CKqChildFrame& frame) {
+  // The bar's tab views are made active as they come: the page keeps the keys.
+  CView* page = frame.GetActiveView();
   auto* bar = dynamic_cast<CDlgToolBarBase*>(MapWordLookup(&frame.GetBarMap(), kBarInformation));
   if (bar && ::IsWindow(bar->GetSafeHwnd())) {
     bar->ShowBar(-1);
@@ -63,6 +65,10 @@ void ToggleInformationBar(CKqChildFrame& frame) {
     if (bar) bar->ShowBar(5);
   }
   frame.RecalcLayout(TRUE);
+  if (page && ::IsWindow(page->GetSafeHwnd())) {
+    if (frame.GetActiveView() != page) frame.SetActiveView(page, TRUE);
+    if (::GetFocus() != page->GetSafeHwnd()) page->SetFocus();
+  }
 }
 
 }  // namespace kr::quote::router

@@ -99,6 +99,8 @@ void CDialogBarBaseEx::OnInitBar() {
     }
   }
   if (auto* first = dynamic_cast<CKqView*>(view->GetTabView(0))) first->RequestData();
+  // The tabs made their views active: the keys stay the page's.
+  if (frame && followed && ::IsWindow(followed->GetSafeHwnd())) frame->SetActiveView(followed, TRUE);
   ApplyDisplaySettings(0, 0);
 }
 

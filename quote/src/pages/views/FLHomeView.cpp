@@ -22,6 +22,9 @@ constexpr short kSplitterColourId = 47;
 constexpr DWORD kTransferComplete = 4;
 constexpr DWORD kBuildStyle = 2;
 constexpr size_t kCodeLength = 6;
+// A data record's size as the communication library fills it (its layout with 32-bit
+// pointers): the data pointer follows the received count.
+constexpr DWORD kDataRecordSize = 36;
 
 void WriteHomeError(int line, const char* what) {
   CString s;
@@ -41,6 +44,8 @@ CViewBlockPage* CFLHomeView::GetHomePane(int nRow, int nCol) const {
   return dynamic_cast<CViewBlockPage*>(m_pSplitter->GetPane(nRow, nCol));
 }
 
+CRuntimeClass* CFLHomeView::GetPaneClass() const { return RUNTIME_CLASS(CViewBlockPage); }
+
 void CFLHomeView::OnInitialUpdate() {
   CViewCutPage::OnInitialUpdate();
   if (m_pSplitter) return;  // a second first update keeps the panes it has
@@ -59,7 +64,7 @@ void CFLHomeView::OnInitialUpdate() {
   const CSize sizes[2] = {CSize(300, 300), CSize(100, 300)};
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 2; ++c)
-      if (!m_pSplitter->CreateView(r, c, RUNTIME_CLASS(CViewBlockPage), sizes[c], nullptr)) {
+      if (!m_pSplitter->CreateView(r, c, GetPaneClass(), sizes[c], nullptr)) {
         dropSplitter();
         return;
       }
@@ -137,7 +142,7 @@ LRESULT CFLHomeView::OnCommNotify(WPARAM, LPARAM lParam) {
   CKqChildFrame* frame = GetChildFrame();
   if (!m_pSplitter || !frame || !lParam) return 0;
   auto* record = reinterpret_cast<CNI_ReceiveData*>(lParam);
-  if (record->m_nSize < sizeof(CNI_ReceiveData) || record->m_lKind != kTransferComplete || !record->m_pData) return 0;
+  if (record->m_nSize < kDataRecordSize || record->m_lKind != kTransferComplete || !record->m_pData) return 0;
   // Each pane's failure is its own: the panes after it still get the answer.
   const int rows = m_pSplitter->GetRowCount(), cols = m_pSplitter->GetColumnCount();
   for (int r = 0; r < rows; ++r)

@@ -35,6 +35,8 @@ class CFLHomeView : public CViewCutPage {
   CViewBlockPage* GetHomePane(int nRow, int nCol) const;
 
  protected:
+  // The class of the four panes.
+  virtual CRuntimeClass* GetPaneClass() const;
   // Builds a table pane's page; the block-name text takes the code of its grid's row.
   void BuildTablePane(CViewBlockPage* pane, int nOptions);
   void BuildTrendPane(CViewBlockPage* pane, int nPageType);

@@ -272,19 +272,19 @@ int CViewMenuPage::OpenSelected() {
   if (selection < 0 || !m_menuCur.GetSafeHmenu()) return 0;
   const int pos = selection + 1;
   const UINT id = m_menuCur.GetMenuItemID(pos);
-  if (id == (UINT)-1) {
-    if (CMenu* sub = m_menuCur.GetSubMenu(pos)) {
-      const HMENU next = sub->GetSafeHmenu();
-      m_ayMenuPath.Add((UINT)pos);
-      m_menuCur.Detach();
-      m_menuCur.Attach(next);
-      BuildMenuList(0);
-    }
+  // A level is known by its submenu.
+  if (CMenu* sub = m_menuCur.GetSubMenu(pos)) {
+    const HMENU next = sub->GetSafeHmenu();
+    m_ayMenuPath.Add((UINT)pos);
+    m_menuCur.Detach();
+    m_menuCur.Attach(next);
+    BuildMenuList(0);
     return 1;
   }
-  if (id == 0) return 1;
   CString shown, target;
   SplitMenuText(EntryText(&m_menuCur, pos), shown, target);
+  // The menus read a target entry's 65535 back as 0: such an entry is known by its target.
+  if (id == 0 && target.IsEmpty()) return 1;
   if (id >= kFrameFirst && id <= kFrameLast) {
     if (CKqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, id, 0);
   } else if (!target.IsEmpty()) {
