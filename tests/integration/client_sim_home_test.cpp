@@ -112,6 +112,42 @@ TEST_F(HomeRoad, TheHomePageRanksTheSectorsAndListsTheMembersOfTheRowChosen) {
   Capture("home_page_next_sector.png");
 }
 
+TEST_F(HomeRoad, TheInformationBarOfAStockPageFollowsTheStockThePagePagesTo) {
+  StartPage();
+  CKqChildFrame* page = OpenRow("600000");
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(PageType(ActiveView()), 96);
+  CViewCutPage* trend = ActiveView();
+  page->OnFunctionCommand(29868);
+  kr::test::PumpPending();
+  EXPECT_EQ(ActiveView(), trend) << "the page keeps the keys";
+  auto* bar = dynamic_cast<CDialogBarBaseEx*>(MapWordLookup(&page->GetBarMap(), kBarInformation));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsBarShown());
+  CZetSplitViewInfo* info = bar->GetSplitInfo();
+  ASSERT_NE(info, nullptr);
+  ASSERT_GE(info->GetTabCount(), 2);
+  auto tabCode = [&](int i) {
+    auto* tab = dynamic_cast<CKqView*>(info->GetTabView(i));
+    return tab ? std::string(tab->GetPageInfo()->m_szCode, 6) : std::string();
+  };
+  EXPECT_EQ(tabCode(0), "600000") << "信息地雷 of the page's stock";
+  Capture("info_bar.png");
+
+  // Page Down: the next stock of the list; the bar's tabs take it.
+  Press(VK_NEXT);
+  StockUserInfo* next = trend->GetCurStock(nullptr);
+  ASSERT_NE(next, nullptr);
+  const std::string shown(next->m_stockCode.m_code, 6);
+  ASSERT_NE(shown, "600000");
+  EXPECT_TRUE(PumpUntil([&] { return tabCode(0) == shown; }, 10000))
+      << tabCode(0) << " for " << shown;
+  // 29868 again hides the bar.
+  page->OnFunctionCommand(29868);
+  kr::test::PumpPending();
+  EXPECT_FALSE(bar->IsBarShown());
+}
+
 TEST_F(HomeRoad, TheMenuPageWalksItsLevelsAndOpensARankingFromThem) {
   StartPage();
   auto* frame = new CChildFrame;
@@ -158,40 +194,6 @@ TEST_F(HomeRoad, TheMenuPageWalksItsLevelsAndOpensARankingFromThem) {
   EXPECT_EQ(static_cast<CKqView*>(ranking)->GetPageInfo()->m_nOptions, 0x140);
   EXPECT_TRUE(PumpUntil([&] { return Rows(GridOf(ranking)).size() > 5; }, 30000)) << "the ranking's rows";
   Capture("menu_page_ranking.png");
-}
-
-TEST_F(HomeRoad, TheInformationBarOfAStockPageFollowsTheStockThePagePagesTo) {
-  StartPage();
-  CKqChildFrame* page = OpenRow("600000");
-  ASSERT_NE(page, nullptr);
-  ASSERT_EQ(PageType(ActiveView()), 96);
-  CViewCutPage* trend = ActiveView();
-  page->OnFunctionCommand(29868);
-  kr::test::PumpPending();
-  EXPECT_EQ(ActiveView(), trend) << "the page keeps the keys";
-  auto* bar = dynamic_cast<CDialogBarBaseEx*>(MapWordLookup(&page->GetBarMap(), kBarInformation));
-  ASSERT_NE(bar, nullptr);
-  EXPECT_TRUE(bar->IsBarShown());
-  CZetSplitViewInfo* info = bar->GetSplitInfo();
-  ASSERT_NE(info, nullptr);
-  ASSERT_GE(info->GetTabCount(), 2);
-  auto tabCode = [&](int i) {
-    auto* tab = dynamic_cast<CKqView*>(info->GetTabView(i));
-    return tab ? std::string(tab->GetPageInfo()->m_szCode, 6) : std::string();
-  };
-  EXPECT_EQ(tabCode(0), "600000") << "信息地雷 of the page's stock";
-  Capture("info_bar.png");
-
-  // Page Down: the next stock of the list; the bar's tabs take it.
-  Press(VK_NEXT);
-  const std::string shown = PageCode(trend);
-  ASSERT_NE(shown, "600000");
-  EXPECT_TRUE(PumpUntil([&] { return tabCode(0) == shown; }, 10000))
-      << tabCode(0) << " for " << shown;
-  // 29868 again hides the bar.
-  page->OnFunctionCommand(29868);
-  kr::test::PumpPending();
-  EXPECT_FALSE(bar->IsBarShown());
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ CView* CZetSplitViewInfo::AddInfoTab(const InfoTabRecord* pRecord, int bActivate
   CView* view = AddTabView(pRecord->pViewClass, pRecord->strCaption, bActivate, pRecord->nID);
   if (!view) return nullptr;
   if (auto* page = dynamic_cast<CKqView*>(view)) {
+    // A tab shows its information itself, as a split view's pane does, rather than in the
+    // information page.
+    page->AddViewStyle(KQ_VIEW_SPLITTER_PAGE, 0);
     PageViewInfo info = pRecord->pageInfo;
     page->CreatePage(&info, 1, 1, nullptr, 0);
   }
