@@ -99,6 +99,20 @@ TEST_F(HomeRoad, TheHomePageRanksTheSectorsAndListsTheMembersOfTheRowChosen) {
   ASSERT_NE(current, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return ListsMembersOf(lower, Name(current)); }, 30000))
       << "the members of " << Name(current) << "; rows " << Rows(lower).size();
+  // The two index trends of the right-hand panes, drawn from their answers.
+  for (int row : {0, 1}) {
+    CViewBlockPage* pane = home->GetHomePane(row, 1);
+    EXPECT_TRUE(PumpUntil([&] { return static_cast<CKqView*>(pane)->GetDispObj() != nullptr; }, 10000)) << row;
+    EXPECT_EQ(PageType(pane), row == 0 ? 18 : 27);
+  }
+  // The members' quotes: a change shown on every row.
+  auto changesShown = [&] {
+    const int changeColumn = lower->FindColumnIndex(10057);
+    for (int r = lower->m_nFixedRows; changeColumn >= 0 && r < lower->GetRowCount(); ++r)
+      if (lower->GetRowStock(r) && std::string((LPCSTR)lower->GetItemText(r, changeColumn)).empty()) return false;
+    return changeColumn >= 0;
+  };
+  EXPECT_TRUE(PumpUntil(changesShown, 10000)) << "the members' changes";
   Capture("home_page.png");
 
   // Down in the upper table: the lower one follows the new row.
@@ -109,6 +123,7 @@ TEST_F(HomeRoad, TheHomePageRanksTheSectorsAndListsTheMembersOfTheRowChosen) {
   ASSERT_NE(Name(next), Name(current));
   EXPECT_TRUE(PumpUntil([&] { return ListsMembersOf(lower, Name(next)); }, 30000))
       << "the members of " << Name(next) << "; rows " << Rows(lower).size();
+  EXPECT_TRUE(PumpUntil(changesShown, 10000)) << "the new members' changes";
   Capture("home_page_next_sector.png");
 }
 

@@ -103,6 +103,9 @@ void CFLHomeView::BuildTablePane(CViewBlockPage* pane, int nOptions) {
   if (!table) return;
   table->m_bShowTabBar = FALSE;
   table->SetPageInfo(&info, 0);
+  CRect client;
+  table->GetClientRect(&client);
+  table->Relayout(client.Width(), client.Height());
   if (CKqGridTable* grid = GridOf(pane))
     if (StockUserInfo* row = grid->GetCurrentStock()) info.SetBlockName(row->m_stockCode.GetCode().Left((int)kCodeLength));
 }
@@ -115,6 +118,13 @@ void CFLHomeView::BuildTrendPane(CViewBlockPage* pane, int nPageType) {
   if (const StockUserInfo* index = CStockManager::GetCodeFromPageType(nPageType))
     std::memcpy(&info.m_nMarket, &index->m_stockCode, sizeof(CodeInfo));
   pane->CreatePage(&info, 1, 1, nullptr, 0);
+  pane->SetSize(CRect(), -1);
+}
+
+void CFLHomeView::RequestData() {
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c)
+      if (CViewBlockPage* pane = GetHomePane(r, c)) pane->RequestData();
 }
 
 void CFLHomeView::LinkTables(int bOnlyWhenChanged) {

@@ -25,6 +25,8 @@ class CFLHomeView : public CViewCutPage {
   void OnInitialUpdate() override;
   void OnTimer(UINT_PTR nIDEvent) override;
   LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam) override;
+  // The page's data is its panes': each asks for its own.
+  void RequestData() override;
   // The home page's panes keep their own instruments.
   long SwitchLinkedViews(int, StockUserInfo*, int) override { return 0; }
 
