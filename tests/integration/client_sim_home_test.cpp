@@ -147,6 +147,12 @@ TEST_F(HomeRoad, TheInformationBarOfAStockPageFollowsTheStockThePagePagesTo) {
     return tab ? std::string(tab->GetPageInfo()->m_szCode, 6) : std::string();
   };
   EXPECT_EQ(tabCode(0), "600000") << "信息地雷 of the page's stock";
+  // The bar's view shows its strip and its first tab over the bar's width.
+  CRect barRect, tabRect;
+  bar->GetClientRect(&barRect);
+  info->GetTabView(0)->GetClientRect(&tabRect);
+  EXPECT_GT(tabRect.Width(), barRect.Width() / 2);
+  EXPECT_GT(tabRect.Height(), 0);
   Capture("info_bar.png");
 
   // Page Down: the next stock of the list; the bar's tabs take it.
@@ -165,6 +171,7 @@ TEST_F(HomeRoad, TheInformationBarOfAStockPageFollowsTheStockThePagePagesTo) {
 
 TEST_F(HomeRoad, TheMenuPageWalksItsLevelsAndOpensARankingFromThem) {
   StartPage();
+  clientsim::LoadChartSettings();
   auto* frame = new CChildFrame;
   ASSERT_TRUE(frame->Create(nullptr, "主菜单", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 640), main));
   auto* menu = new CViewMenuPage;

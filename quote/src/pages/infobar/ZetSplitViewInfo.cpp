@@ -34,6 +34,11 @@ CView* CZetSplitViewInfo::AddInfoTab(const InfoTabRecord* pRecord, int bActivate
   return view;
 }
 
+void CZetSplitViewInfo::OnSize(UINT nType, int cx, int cy) {
+  CKqTabManagerView::OnSize(nType, cx, cy);
+  LayoutTabs();
+}
+
 int CZetSplitViewInfo::CreateTab(long, void*) {
   if (m_pTabStrip) return 1;
   m_pTabStrip = CZetCoolTab::CreateCoolTabWnd(this, kStripMode);

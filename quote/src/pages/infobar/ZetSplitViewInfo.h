@@ -20,6 +20,8 @@ class CZetSplitViewInfo : public CKqTabManagerView {
   CView* AddInfoTab(const InfoTabRecord* pRecord, int bActivate);
 
   int CreateTab(long nFlags, void* pStrip) override;
+  // The bar sizes the view: the strip and the shown tab follow.
+  void OnSize(UINT nType, int cx, int cy) override;
   LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam) override;
 
   // The page view whose instrument the tabs follow.

@@ -24,7 +24,7 @@ namespace {
 constexpr short kTitleFont = 2020;
 constexpr short kListFont = 2022;
 constexpr short kTitleColour = 93;
-constexpr short kListColour = 94;
+constexpr short kListColour = 6;
 constexpr int kHeaderLength = 126;
 constexpr UINT kTradeCommand = 28905;
 constexpr UINT kFrameFirst = 28788, kFrameLast = 28818;
