@@ -17,6 +17,7 @@
 namespace {
 
 using cutpagetest::Log;
+using cutpagetest::RecordingPageFrame;
 
 Log* g_log = nullptr;
 int g_throwAt = -1;  // the pane (row * 2 + column) whose answer handling throws
@@ -68,25 +69,16 @@ class RequestingChart : public CKqDrawObj {
   Log* m_log;
 };
 
-class HomePages : public ::testing::Test {
+class HomePages : public cutpagetest::CutPageTest {
  protected:
+  RecordingPageFrame* MakeFrame() override { return homeFrame = new HomeFrame; }
   void SetUp() override {
     g_log = &log;
     g_throwAt = -1;
-    main = new CMDIFrameWnd;
-    ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760)));
-    app.m_pMainWnd = main;
-    frame = new HomeFrame;
-    ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
-    main->MDIActivate(frame);
-    kr::test::PumpPending();
+    CutPageTest::SetUp();
   }
   void TearDown() override {
-    SetClosingAllPages(true);
-    if (::IsWindow(main->m_hWnd)) main->DestroyWindow();
-    SetClosingAllPages(false);
-    app.m_pMainWnd = nullptr;
-    kr::test::PumpPending();
+    CutPageTest::TearDown();
     g_log = nullptr;
   }
   template <class T>
@@ -106,12 +98,9 @@ class HomePages : public ::testing::Test {
     return home->OnCommNotify(0, reinterpret_cast<LPARAM>(&record));
   }
 
-  Log log;
-  CKqControlApp app;
-  CMDIFrameWnd* main = nullptr;
-  HomeFrame* frame = nullptr;
+  HomeFrame* homeFrame = nullptr;
   int count = 0;
-  std::vector<std::unique_ptr<CKqDrawObj>> charts;
+  std::vector<std::unique_ptr<CKqDrawObj>> requesters;
 };
 
 TEST_F(HomePages, TheHomePageBuildsItsFourPanesAndItsTablesForTheSectors) {
@@ -157,13 +146,13 @@ TEST_F(HomePages, TheHomePageAsksDataThenLinksOnTheFirstNetworkAnswerAndEachPane
   EXPECT_EQ(Answer(home, 4, nullptr), 0) << "no data";
   EXPECT_TRUE(log.empty());
 
-  frame->disk = 1;
+  homeFrame->disk = 1;
   EXPECT_EQ(Answer(home, 4, data), -2);
   EXPECT_EQ(log, (Log{"pane 0", "pane 1", "pane 2", "pane 3"})) << "rows first, then columns";
   EXPECT_EQ(home->GetHomeState(), CFLHomeView::kDataAsked) << "a disk answer starts no link";
 
   log.clear();
-  frame->disk = 0;
+  homeFrame->disk = 0;
   g_throwAt = 1;
   EXPECT_EQ(Answer(home, 4, data), -2);
   EXPECT_EQ(log, (Log{"pane 0", "pane 1", "pane 2", "pane 3"})) << "the panes after the faulty one are served";
@@ -177,9 +166,9 @@ TEST_F(HomePages, TheBlockPageGathersTheRequestsItsKindNames) {
   auto* other = NewView<CViewBlockPage>();
   auto* block = NewView<CViewBlockPage>();
   for (auto [view, name] : {std::pair<CViewBlockPage*, const char*>{other, "other"}, {block, "block"}}) {
-    charts.push_back(std::make_unique<RequestingChart>(name, &log));
-    view->AddObject(charts.back().get());
-    view->SetCurObj(charts.back().get());
+    requesters.push_back(std::make_unique<RequestingChart>(name, &log));
+    view->AddObject(requesters.back().get());
+    view->SetCurObj(requesters.back().get());
   }
   const long views = (long)frame->GetViewList().GetCount();
   struct Case {
@@ -208,3 +197,4 @@ TEST(ComparePage, IndexMarketsAreTheExchangeIndexKinds) {
 }
 
 }  // namespace
+
