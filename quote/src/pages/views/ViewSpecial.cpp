@@ -12,7 +12,7 @@ IMPLEMENT_DYNCREATE(CViewSpecial, CViewCutPage)
 
 namespace {
 // The record of a notice: kind at byte 6, two values at 10 and 14.
-constexpr size_t kKindAt = 6, kFirstAt = 10, kSecondAt = 14, kNoticeSize = 18;
+constexpr size_t kKindAt = 6, kFirstAt = 10, kSecondAt = 14;
 
 // The library's one close request; a record the library put in place of ours is its own.
 int SendClose(const char* name) {
@@ -59,7 +59,6 @@ LRESULT CViewSpecial::OnCommNotify(WPARAM, LPARAM lParam) {
   std::memcpy(&kind, record + kKindAt, 4);
   std::memcpy(&first, record + kFirstAt, 4);
   std::memcpy(&second, record + kSecondAt, 4);
-  (void)kNoticeSize;
   if (kind == kKeyNotice) {
     if (first != VK_ESCAPE) return 0;
     SendMessage(WM_KEYDOWN, VK_ESCAPE, (LPARAM)second);
