@@ -2,7 +2,8 @@
 // the home page ranks the simulator's sector indexes above and lists the chosen sector's
 // stocks below, following the row a trader moves to; the menu page's levels by Enter and
 // Esc, and a ranking opened from its "特别报道" level; the information bar of a stock's
-// page (29868) with its tabs, following the stock the page pages to. Each is captured.
+// page (29868) with its tabs, following the stock the page pages to; the compare page keeping
+// its compared stocks over a rebuild. Each is captured.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "pages/infobar/ZetSplitViewInfo.h"
 #include "pages/views/FLHomeView.h"
 #include "pages/views/ViewBlockPage.h"
+#include "pages/views/ViewCompare.h"
+#include "StockManager.h"
 #include "pages/views/ViewInfo.h"
 #include "pages/views/ViewMenuPage.h"
 
@@ -216,6 +219,55 @@ TEST_F(HomeRoad, TheMenuPageWalksItsLevelsAndOpensARankingFromThem) {
   EXPECT_EQ(static_cast<CKqView*>(ranking)->GetPageInfo()->m_nOptions, 0x140);
   EXPECT_TRUE(PumpUntil([&] { return Rows(GridOf(ranking)).size() > 5; }, 30000)) << "the ranking's rows";
   Capture("menu_page_ranking.png");
+}
+
+// The compare page (29892): a K-line for a stock, the index K-line for an index; the stocks
+// added for comparison come back after the page is built again.
+TEST_F(HomeRoad, TheComparePageKeepsItsComparedStocksOverARebuild) {
+  StartPage();
+  clientsim::LoadChartSettings();
+  auto* frame = dynamic_cast<CKqChildFrame*>(manager()->OpenPageByType(29892, 1, nullptr, nullptr));
+  ASSERT_NE(frame, nullptr);
+  auto* compare = dynamic_cast<CViewCompare*>(frame->GetActiveCutPageView());
+  ASSERT_NE(compare, nullptr);
+  auto describe = [](short market, const char* code) {
+    PageViewInfo info;
+    info.m_nPageType = 105;
+    info.m_nMarket = market;
+    std::memcpy(info.m_szCode, code, std::strlen(code));
+    return info;
+  };
+  PageViewInfo index = describe(0x1100, "1A0001");
+  compare->CreatePage(&index, 1, 1, nullptr, 0);
+  EXPECT_EQ(PageType(compare), 36);
+  PageViewInfo stock = describe(0x1101, "600000");
+  compare->CreatePage(&stock, 1, 1, nullptr, 0);
+  EXPECT_EQ(PageType(compare), 105);
+  CKqView::StockArray added;
+  for (const char* code : {"600000", "600001", "600002"})
+    if (StockUserInfo* s = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(code, 0x1101, 1, 1))) added.Add(s);
+  ASSERT_EQ(added.GetSize(), 3);
+  compare->AddPageStock(static_cast<CKqView*>(compare)->GetPageInfo(), &added, -1);
+  auto listed = [&](const char* code) {
+    CKqView::StockArray* list = static_cast<CKqView*>(compare)->GetAyStock();
+    for (INT_PTR i = 0; list && i < list->GetSize(); ++i)
+      if (std::string((*list)[i]->m_stockCode.m_code, 6) == code) return true;
+    return false;
+  };
+  ASSERT_TRUE(listed("600001") && listed("600002"));
+  // Built again (another period of the same stock): the compared stocks are shown again.
+  PageViewInfo weekly = describe(0x1101, "600000");
+  weekly.m_nOptions = 6;
+  compare->CreatePage(&weekly, 1, 1, nullptr, 0);
+  EXPECT_EQ(PageCode(compare), "600000");
+  EXPECT_TRUE(listed("600001")) << "a compared stock survives the rebuild";
+  EXPECT_TRUE(listed("600002"));
+  const size_t before = watcher.heads.size();
+  compare->SetSize(CRect(), -1);
+  compare->RequestData();
+  EXPECT_TRUE(PumpUntil([&] { return watcher.heads.size() > before; }, 10000)) << "the K-line's answer";
+  kr::test::PumpPending();
+  Capture("compare_page.png");
 }
 
 }  // namespace
