@@ -20,6 +20,9 @@ class CZetSplitViewInfo : public CKqTabManagerView {
   CView* AddInfoTab(const InfoTabRecord* pRecord, int bActivate);
 
   int CreateTab(long nFlags, void* pStrip) override;
+  // An answer the bar passes on goes to the tabs only: the frame's pages had it from the
+  // frame already, and a pushed record applied twice would count twice.
+  LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam) override;
   // The bar sizes the view: the strip and the shown tab follow.
   void OnSize(UINT nType, int cx, int cy) override;
   LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam) override;

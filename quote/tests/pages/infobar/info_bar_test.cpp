@@ -13,6 +13,7 @@
 #include "bars/factory/FrameSideBars.h"
 #include "frame/ChildFrame.h"
 #include "kr/test/pump.h"
+#include "net/CommDispatch.h"
 #include "pages/infobar/DialogBarBaseEx.h"
 #include "pages/infobar/ZetSplitViewInfo.h"
 #include "pages/tabs/ZetCoolTab.h"
@@ -20,6 +21,16 @@
 #include "pages/views/ViewQuote.h"
 
 namespace {
+
+// A quote page that counts the answers it handles.
+class CountingQuote : public CViewQuote {
+ public:
+  LRESULT OnPageAnswer(WPARAM wParam, LPARAM lParam) override {
+    ++answers;
+    return CViewQuote::OnPageAnswer(wParam, lParam);
+  }
+  int answers = 0;
+};
 
 class InfoBar : public ::testing::Test {
  protected:
@@ -38,7 +49,7 @@ class InfoBar : public ::testing::Test {
     frame = new CChildFrame;
     ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
     frame->MDIActivate();
-    quote = new CViewQuote;
+    quote = new CountingQuote;
     ASSERT_TRUE(quote->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 500), frame, AFX_IDW_PANE_FIRST,
                               nullptr));
     quote->OnInitialUpdate();
@@ -63,7 +74,7 @@ class InfoBar : public ::testing::Test {
   CString profile;
   CMDIFrameWnd* main = nullptr;
   CChildFrame* frame = nullptr;
-  CViewQuote* quote = nullptr;
+  CountingQuote* quote = nullptr;
   CDialogBarBaseEx* bar = nullptr;
 };
 
@@ -114,6 +125,20 @@ TEST_F(InfoBar, TheTabsFollowTheQuotePagesStockWhileTheBarShows) {
   quote->SynchronizationStock(&other);
   const PageViewInfo* first = static_cast<CKqView*>(dynamic_cast<CViewInfo*>(info->GetTabView(0)))->GetPageInfo();
   EXPECT_EQ(std::string(first->m_szCode, 6), "600036");
+}
+
+// The notify message the bar gets goes on to its view's tabs; the frame's pages, which had
+// it from the frame, do not get it a second time through the bar.
+TEST_F(InfoBar, AnAnswerThroughTheBarReachesNoPageOfTheFrameAgain) {
+  const BYTE data[8] = {};
+  CNI_ReceiveData record{};
+  record.m_nSize = sizeof record;
+  record.m_lKind = 4;
+  record.m_pData = data;
+  EXPECT_EQ(bar->SendMessage(g_nNotifyMessage, (WPARAM)bar, (LPARAM)&record), 0);
+  EXPECT_EQ(quote->answers, 0);
+  quote->SendMessage(g_nNotifyMessage, 0, (LPARAM)&record);
+  EXPECT_EQ(quote->answers, 1) << "the frame's own delivery";
 }
 
 }  // namespace
