@@ -2,8 +2,6 @@
 
 #include <KqTools.h>
 
-#include <exception>
-
 #include "bars/base/DlgToolBarBase.h"
 #include "frame/KqChildFrame.h"
 #include "pages/infobar/InfoTabRecord.h"
@@ -17,12 +15,6 @@ namespace {
 constexpr int kItemTextClick = -6;
 constexpr int kTabsShown = 16;
 constexpr int kShowHidden = 0x10001;
-
-CString ErrorText(int line, const char* what) {
-  CString s;
-  s.Format("模块：%s  文件：%s 行：%d \r\n\t\t\t描述：%s", "Quoteboard", "ZetSplitViewInfo", line, what);
-  return s;
-}
 }  // namespace
 
 CViewCutPage* CZetSplitViewInfo::GetFollowedView() const { return CViewCutPage::FromLiveView(m_pFollowed); }
@@ -46,18 +38,8 @@ LRESULT CZetSplitViewInfo::OnCommNotify(WPARAM, LPARAM lParam) {
   if (!lParam) return 0;
   for (int i = 0; i < GetTabCount(); ++i) {
     CViewCutPage* tab = CViewCutPage::FromLiveView(GetTabView(i));
-    if (!tab || !::IsWindow(tab->GetSafeHwnd())) continue;
     // One tab's failure is its own.
-    try {
-      tab->OnPageAnswer(0, lParam);
-    } catch (const std::exception& e) {
-      CKqTools::WriteError(ErrorText(__LINE__, e.what()));
-    } catch (CException* e) {
-      CKqTools::WriteError(ErrorText(__LINE__, "处理应答时出现异常"));
-      e->Delete();
-    } catch (...) {
-      CKqTools::WriteError(ErrorText(__LINE__, "处理应答时出现异常"));
-    }
+    if (tab && ::IsWindow(tab->GetSafeHwnd())) OfferAnswerTo(tab, lParam);
   }
   return -2;
 }

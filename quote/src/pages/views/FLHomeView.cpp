@@ -1,10 +1,8 @@
 #include "pages/views/FLHomeView.h"
 
-#include <KqTools.h>
 #include <StockManager.h>
 
 #include <cstring>
-#include <exception>
 
 #include "PublicData.h"
 #include "frame/KqChildFrame.h"
@@ -25,12 +23,6 @@ constexpr size_t kCodeLength = 6;
 // A data record's size as the communication library fills it (its layout with 32-bit
 // pointers): the data pointer follows the received count.
 constexpr DWORD kDataRecordSize = 36;
-
-void WriteHomeError(int line, const char* what) {
-  CString s;
-  s.Format("模块：%s  文件：%s 行：%d \r\n\t\t\t描述：%s", "Quoteboard", "FLHomeView", line, what);
-  CKqTools::WriteError(s);
-}
 
 CKqGridTable* GridOf(CViewCutPage* pane) {
   CTableBaseWnd* table = pane ? pane->GetTable() : nullptr;
@@ -157,18 +149,7 @@ LRESULT CFLHomeView::OnCommNotify(WPARAM, LPARAM lParam) {
   const int rows = m_pSplitter->GetRowCount(), cols = m_pSplitter->GetColumnCount();
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      auto* pane = dynamic_cast<CViewCutPage*>(m_pSplitter->GetPane(r, c));
-      if (!pane) continue;
-      try {
-        pane->OnPageAnswer(0, lParam);
-      } catch (const std::exception& e) {
-        WriteHomeError(__LINE__, e.what());
-      } catch (CException* e) {
-        WriteHomeError(__LINE__, "处理应答时出现异常");
-        e->Delete();
-      } catch (...) {
-        WriteHomeError(__LINE__, "处理应答时出现异常");
-      }
+      if (auto* pane = dynamic_cast<CViewCutPage*>(m_pSplitter->GetPane(r, c))) OfferAnswerTo(pane, lParam);
     }
   if (m_homeState == kDataAsked && !frame->IsDisk(record)) {
     m_homeState = kNetworkSeen;
