@@ -5,11 +5,7 @@
 IMPLEMENT_DYNAMIC(CQuoteStandInView, CKqBaseView)
 IMPLEMENT_DYNCREATE(CKqSplitViewBase, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewMulti, CQuoteStandInView)
-IMPLEMENT_DYNCREATE(CViewSpecial, CQuoteStandInView)
-IMPLEMENT_DYNCREATE(CViewSearch, CQuoteStandInView)
-IMPLEMENT_DYNCREATE(CFLHomeView, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CKqGraphicFinanceView, CQuoteStandInView)
-IMPLEMENT_DYNCREATE(CViewCompare, CQuoteStandInView)
 
 CString CQuoteStandInView::Caption() {
   CDocument* doc = GetDocument();

@@ -6,12 +6,19 @@
 // The page views already built, so the page table names every view through this header.
 #include "html/view/KqHtmlView.h"
 #include "info/browser/InfoTreeDisp.h"
+#include "pages/views/FLHomeView.h"
+#include "pages/views/ViewBlockPage.h"
+#include "pages/views/ViewCompare.h"
 #include "pages/views/ViewDetail.h"
 #include "pages/views/ViewFinanceAnalysis.h"
 #include "pages/views/ViewInfo.h"
+#include "pages/views/ViewMenuPage.h"
+#include "pages/views/ViewQZNSmall.h"
 #include "pages/views/ViewQuote.h"
 #include "pages/views/ViewReport.h"
 #include "pages/views/ViewReportAnalysis.h"
+#include "pages/views/ViewSearch.h"
+#include "pages/views/ViewSpecial.h"
 
 class CQuoteStandInView : public CKqBaseView {
   DECLARE_DYNAMIC(CQuoteStandInView)
@@ -32,8 +39,4 @@ class CQuoteStandInView : public CKqBaseView {
 
 KR_QUOTE_STANDIN_VIEW(CKqSplitViewBase)
 KR_QUOTE_STANDIN_VIEW(CViewMulti)
-KR_QUOTE_STANDIN_VIEW(CViewSpecial)
-KR_QUOTE_STANDIN_VIEW(CViewSearch)
-KR_QUOTE_STANDIN_VIEW(CFLHomeView)
 KR_QUOTE_STANDIN_VIEW(CKqGraphicFinanceView)
-KR_QUOTE_STANDIN_VIEW(CViewCompare)

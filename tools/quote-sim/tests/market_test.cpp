@@ -199,3 +199,43 @@ TEST(Market, RealClockFindsTheTradingDayAndSecond) {
 
 }  // namespace
 }  // namespace qsim::testing
+
+namespace qsim::testing {
+namespace {
+
+// Each sector block has its index under 0x120E, named as the block, which moves with its
+// members' circulating-weighted change and with no other stock; the exchange's own index
+// leaves the sector indexes out.
+TEST(Market, EachSectorHasAnIndexThatFollowsItsMembers) {
+  Settings s = TestSettings();
+  Market m(s, kTestDay);
+  m.Tick(3600);
+  const auto& all = m.Instruments();
+  const auto sectors = m.Sectors();
+  std::vector<size_t> indexes;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].type == kSectorIndexType) indexes.push_back(i);
+  ASSERT_EQ(indexes.size(), sectors.size());
+  for (size_t k = 0; k < indexes.size(); ++k) {
+    const Instrument& idx = all[indexes[k]];
+    EXPECT_TRUE(idx.index);
+    EXPECT_EQ(idx.name, sectors[k].first);
+    double weighted = 0, weights = 0;
+    for (size_t member : sectors[k].second) {
+      const Instrument& st = all[member];
+      weighted += (st.quote.last > 0 ? (double)st.quote.last / st.reference : 1.0) * st.circulating;
+      weights += st.circulating;
+    }
+    ASSERT_GT(idx.quote.last, 0) << idx.name;
+    EXPECT_NEAR((double)idx.quote.last / idx.reference, weighted / weights, 0.0002) << idx.name;
+  }
+  // The second exchange's index counts only its A-shares among the rising and falling.
+  const MarketInfo& sz = m.Markets()[1];
+  int rising = 0;
+  for (size_t member : sz.members)
+    if (!all[member].index && all[member].quote.last > all[member].reference) ++rising;
+  EXPECT_EQ(all[sz.members[0]].quote.rising, rising);
+}
+
+}  // namespace
+}  // namespace qsim::testing

@@ -83,10 +83,11 @@ TEST_F(Requests, CodeTableOfEveryMarketWhoseStampDiffers) {
     const MarketInfo& mi = mirror.Markets()[b];
     EXPECT_EQ(r.u16(at + 20), types[b]);
     const int k = r.u16(at + 22);
-    ASSERT_EQ(k, 2);
+    // The second exchange has its sector indexes as a third kind.
+    ASSERT_EQ(k, b == 0 ? 2 : 3);
     EXPECT_EQ(r.u32(at + 24), (uint32_t)kTestDay);
-    const size_t last = at + 32 + 80;  // the A-share kind
-    EXPECT_EQ(r.i16(last + 26), 1000) << "price unit";
+    EXPECT_EQ(r.i16(at + 32 + 80 + 26), 1000) << "price unit of the A-share kind";
+    const size_t last = at + 32 + 80 * (k - 1);
     const int n = r.i16(last + 22) + r.i16(last + 24);
     EXPECT_EQ(n, (int)mi.members.size());
     EXPECT_EQ(r.i16(at + 32 + 80 * k), n);
@@ -246,7 +247,9 @@ TEST_F(Requests, FinanceExRightsAndBlockFiles) {
   fin.u16(0, 0x0801);
   Bytes a = Ask1(fin.take());
   Reader f(a);
-  ASSERT_EQ(f.i16(16), (int16_t)(mirror.Instruments().size() - 2));
+  size_t stocks = 0;
+  for (const Instrument& in : mirror.Instruments()) stocks += !in.index;
+  ASSERT_EQ(f.i16(16), (int16_t)stocks);
   ASSERT_EQ(a.size(), 20u + 168 * (size_t)f.i16(16));
   EXPECT_EQ(f.text(22, 6), mirror.Instruments()[1].code);
   EXPECT_EQ(f.i32(28), 20240331);

@@ -9,6 +9,7 @@
 #include "bars/xiadan/DlgToolBarInfoXiaDan.h"
 #include "frame/info/ServicePage.h"
 #include "bars/right/DlgToolBarRight.h"
+#include "pages/infobar/DialogBarBaseEx.h"
 #include "pages/right/ViewRight.h"
 #include "bars/main/DlgToolBarPage.h"
 #include "bars/main/DlgToolBarStatus.h"
@@ -36,7 +37,11 @@ CControlBar* MakeBar(CFrameWnd* frame, CView* owner, WORD id) {
     }
     case kBarInformation: {
       auto& slot = kr::quote::InformationBarSlot();
-      return slot ? slot(frame) : nullptr;
+      if (slot) return slot(frame);
+      auto* bar = MakeDialogBar<CDialogBarBaseEx>(frame, CDialogBarBaseEx::kBarStyle, kBarInformation);
+      if (!bar) return nullptr;
+      bar->EnableDocking(CBRS_ALIGN_BOTTOM);
+      return bar;
     }
     case kBarMain: return MakeDialogBar<CDlgToolBarMain>(frame, 0x1400, (UINT)-1);
     case kBarStatus: {

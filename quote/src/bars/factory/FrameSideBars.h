@@ -22,7 +22,7 @@ enum : WORD {
 CControlBar* CreateFrameSideBars(CFrameBarMap* pMap, CFrameWnd* pFrame, CView* pOwnerView, WORD wId);
 
 namespace kr::quote {
-// The information dialog bar's maker (bar 0x1001): empty until the bar's own issue fills it,
-// and the factory answers null while it is.
+// Another maker of the information dialog bar (bar 0x1001), for tests; empty: the factory
+// makes the information bar (CDialogBarBaseEx).
 std::function<CControlBar*(CFrameWnd* frame)>& InformationBarSlot();
 }  // namespace kr::quote

@@ -7,7 +7,10 @@
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/commands/RouterSupport.h"
+#include "bars/base/DlgToolBarBase.h"
+#include "bars/factory/FrameSideBars.h"
 #include "pages/ViewCutPage.h"
+#include "pages/views/ViewMenuPage.h"
 
 namespace kr::quote::router {
 
@@ -39,9 +42,33 @@ StockUserInfo* CurrentStock(CViewCutPage* view) {
   return chart ? chart->GetCurStock(nullptr) : nullptr;
 }
 
-void RunMenuItemStep(const Context&) {
-  // The main menu page that would run the item ("%i;%i") is not in the client yet; the
-  // command still goes on to the page below.
+void RunMenuItemStep(const Context& c) {
+  CString target;
+  if (c.id >= 29880 && c.id <= 29882) {
+    static const int kLists[] = {768, 256, 512};
+    target.Format("%i;%i", 130, kLists[c.id - 29880]);
+  } else if (c.id >= 29884 && c.id <= 29886) {
+    target.Format("%i;%i", 96, 48 + (int)(c.id - 29884));
+  }
+  if (!target.IsEmpty()) CViewMenuPage::RunMenuItem(target);
+}
+
+// The information bar of the frame (4097): made on first use, then shown or hidden.
+void ToggleInformationBar(CKqChildFrame& frame) {
+  // The bar's tab views are made active as they come: the page keeps the keys.
+  CView* page = frame.GetActiveView();
+  auto* bar = dynamic_cast<CDlgToolBarBase*>(MapWordLookup(&frame.GetBarMap(), kBarInformation));
+  if (bar && ::IsWindow(bar->GetSafeHwnd())) {
+    bar->ShowBar(-1);
+  } else {
+    bar = dynamic_cast<CDlgToolBarBase*>(CreateFrameSideBars(&frame.GetBarMap(), &frame, nullptr, kBarInformation));
+    if (bar) bar->ShowBar(5);
+  }
+  frame.RecalcLayout(TRUE);
+  if (page && ::IsWindow(page->GetSafeHwnd())) {
+    if (frame.GetActiveView() != page) frame.SetActiveView(page, TRUE);
+    if (::GetFocus() != page->GetSafeHwnd()) page->SetFocus();
+  }
 }
 
 }  // namespace kr::quote::router
@@ -50,6 +77,10 @@ void CKqChildFrame::OnFunctionCommand(UINT nID) {
   using namespace kr::quote::router;
   const Context c{*this, GetActiveCutPageView(), nID};
   if (nID == 30011) return;
+  if (nID == 29868) {
+    ToggleInformationBar(*this);
+    return;
+  }
   if (nID == 29875) {
     if (c.view) SendKey(c.view, VK_DELETE);
     return;
@@ -77,7 +108,7 @@ void CKqChildFrame::OnFunctionCommand(UINT nID) {
   }
   // These are taken and do nothing.
   static const UINT kNothing[] = {29788, 29793, 29798, 29800, 29809, 29810, 29812, 29813, 29814, 29817,
-                                  29818, 29868, 29870, 29923, 29924, 29925, 30009, 30011, 30014, 30028, 30045};
+                                  29818, 29870, 29923, 29924, 29925, 30009, 30011, 30014, 30028, 30045};
   for (UINT quiet : kNothing)
     if (quiet == nID) return;
   Forward(c.view, nID);

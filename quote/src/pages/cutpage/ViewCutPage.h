@@ -523,6 +523,8 @@ class CViewCutPage : public CKqBaseView {
   void DestroyInnerToolBar();
   // One view's handling of an answer inside the fan-out, protected on its own.
   static void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
+  // The same for the views that fan answers out over panes or tabs of their own.
+  static void OfferAnswerTo(CViewCutPage* pView, LPARAM lParam);
   // An information server's record: a finished transfer goes to the objects as an HTTP
   // answer, anything else is dropped. Answers 0.
   LRESULT OnInfoServerAnswer(LPARAM lParam);

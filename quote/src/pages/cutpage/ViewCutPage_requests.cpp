@@ -147,6 +147,8 @@ void CViewCutPage::RefreshWindow() {
   }
 }
 
+void CViewCutPage::OfferAnswerTo(CViewCutPage* pView, LPARAM lParam) { OfferAnswer(pView, lParam); }
+
 CPtrList* CViewCutPage::AnswerViewList() {
   // The page's own window record tells its parent without a look-up through the window
   // table: the fan-out runs on the UI thread, the one that moves the page's window, and a

@@ -41,7 +41,7 @@ const ViewClass* ViewClasses(int* pCount) {
       {"CViewQuote", RUNTIME_CLASS(CViewQuote)},
       {"CViewReport", RUNTIME_CLASS(CViewReport)},
       {"CViewMulti", RUNTIME_CLASS(CViewMulti)},
-      {"CViewMenuPage", nullptr},
+      {"CViewMenuPage", RUNTIME_CLASS(CViewMenuPage)},
       {"CViewInfo", RUNTIME_CLASS(CViewInfo)},
       {"CViewSpecial", RUNTIME_CLASS(CViewSpecial)},
       {"CViewDetail", RUNTIME_CLASS(CViewDetail)},

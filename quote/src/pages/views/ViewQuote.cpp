@@ -6,7 +6,9 @@
 #include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
 #include "PublicData.h"
+#include "frame/KqChildFrame.h"
 #include "frame/services/ShellServices.h"
+#include "pages/infobar/DialogBarBaseEx.h"
 #include "pages/tabs/ZetCoolTab.h"
 #include "dui/tabbar/PzDuiTabCtrl.h"
 
@@ -226,4 +228,13 @@ LRESULT CViewQuote::SendToContent(UINT message, WPARAM wParam, LPARAM lParam) {
 void CViewQuote::AddRequestData(StockUserInfo*& stock, int n, short& length, int pageType,
                                 CArray<char*, char*>& requests, CArray<short, short>& lengths) {
   CKqView::AddRequestData(stock, n, length, pageType, requests, lengths);
+}
+
+void CViewQuote::SynchronizationStock(StockUserInfo* pStock) {
+  CKqChildFrame* frame = GetChildFrame();
+  if (!frame) return;
+  auto* bar = dynamic_cast<CDialogBarBaseEx*>(MapWordLookup(&frame->GetBarMap(), CDialogBarBaseEx::kBarId));
+  if (!bar || !::IsWindow(bar->GetSafeHwnd()) || !bar->IsBarShown()) return;
+  StockUserInfo* stock = pStock ? pStock : CKqView::GetStock();
+  bar->SetInfoStock(stock, CKqView::GetPageInfo());
 }

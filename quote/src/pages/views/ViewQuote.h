@@ -42,6 +42,8 @@ class CViewQuote : public CViewCutPage {
                       CArray<short, short>& lengths) override;
   int ResetTabItem() override;
   int ResetDuiTabItem() override;
+  // The frame's information bar (4097), while it shows, takes the view's instrument.
+  void SynchronizationStock(StockUserInfo* pStock) override;
 
   // The strip made for a page type, null before.
   CZetCoolTab* GetStripOf(int nPageType);

@@ -120,7 +120,10 @@ LRESULT CKqGridTable::OnUserRequest(WPARAM wParam, LPARAM) {
 
 void CKqGridTable::OnSize(UINT nType, int cx, int cy) { CKqGridCtrl::OnSize(nType, cx, cy); }
 void CKqGridTable::OnLButtonUp(UINT nFlags, CPoint point) { CKqGridCtrl::OnLButtonUp(nFlags, point); }
-void CKqGridTable::OnLButtonDown(UINT nFlags, CPoint point) { CKqGridCtrl::OnLButtonDown(nFlags, point); }
+void CKqGridTable::OnLButtonDown(UINT nFlags, CPoint point) {
+  CKqGridCtrl::OnLButtonDown(nFlags, point);
+  if (m_hWnd && m_pLinkView) SendStockToLinkView(TRUE);
+}
 void CKqGridTable::OnRButtonDown(UINT nFlags, CPoint point) { CKqGridCtrl::OnRButtonDown(nFlags, point); }
 void CKqGridTable::OnMouseMove(UINT nFlags, CPoint point) { CKqGridCtrl::OnMouseMove(nFlags, point); }
 void CKqGridTable::OnKeyUp(UINT, UINT, UINT) { Default(); }

@@ -262,6 +262,9 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   void FitColumnWidths();
   // The linked view takes the current stock as its page; with bCheck not when it has it.
   void SendStockToLinkView(BOOL bCheck);
+  // The view that follows the current row (a press or a key that moves it); null: none.
+  void SetLinkView(CKqView* pView) { m_pLinkView = pView; }
+  CKqView* GetLinkView() const { return m_pLinkView; }
   // Restores the splitter pane that holds the table; the pages' splitters come later.
   void ToggleSplitPane();
   int GetColumnCountOfTable() const { return (int)m_ayColumn.GetSize(); }

@@ -76,6 +76,7 @@ void CKqGridTable::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   }
   CKqGridCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
   if (m_hWnd == nullptr) return;
+  if (m_pLinkView && nChar != VK_RETURN && nChar != VK_F5) SendStockToLinkView(TRUE);
   switch (nChar) {
     case VK_RETURN:
     case VK_F5:

@@ -106,7 +106,6 @@ TEST_F(SideBars, UnknownIdsAnEmptySlotAndNullArgumentsMakeNothing) {
   }();
   EXPECT_EQ(CreateFrameSideBars(&map, w.frame, nullptr, 0x1008), nullptr);
   EXPECT_EQ(CreateFrameSideBars(&map, w.frame, nullptr, 0x0FFF), nullptr);
-  EXPECT_EQ(CreateFrameSideBars(&map, w.frame, nullptr, kBarInformation), nullptr);
   EXPECT_EQ(CreateFrameSideBars(nullptr, w.frame, nullptr, kBarStatus), nullptr);
   EXPECT_EQ(CreateFrameSideBars(&map, nullptr, nullptr, kBarStatus), nullptr);
   EXPECT_EQ(map.GetCount(), 0);

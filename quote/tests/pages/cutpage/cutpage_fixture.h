@@ -260,7 +260,7 @@ class CutPageTest : public ::testing::Test {
     main = new CMDIFrameWnd;
     ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760)));
     app.m_pMainWnd = main;
-    frame = new RecordingPageFrame;
+    frame = MakeFrame();
     ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
     main->MDIActivate(frame);
     kr::test::PumpPending();
@@ -274,6 +274,8 @@ class CutPageTest : public ::testing::Test {
     CKeyManager::Free();
   }
 
+  // The page frame the tests run in; a test's own frame class in its place.
+  virtual RecordingPageFrame* MakeFrame() { return new RecordingPageFrame; }
   // A page view of the frame; the first one made becomes the frame's page view.
   TestPage* NewPage(const char* name, CRect rc = CRect(0, 0, 800, 600), CWnd* parent = nullptr) {
     auto* page = new TestPage;

@@ -132,11 +132,35 @@ void Market::BuildInstruments() {
     }
     m_markets.push_back(mi);
   }
+  BuildSectorIndexes();
   if (m_settings.otherMarkets) {
     BuildOtherMarkets();
     BuildHkMarket();
   }
   for (size_t i = 0; i < m_instruments.size(); ++i) m_byCode[{m_instruments[i].type, m_instruments[i].code}] = i;
+}
+
+void Market::BuildSectorIndexes() {
+  // One index per sector block, a kind of its own in the second exchange's table, named as
+  // its block: a sector's row names the block whose members it stands for.
+  MarketInfo& sz = m_markets[1];
+  sz.kinds = {{sz.type, "指数", kPriceUnit, 2}, {(uint16_t)(sz.type | 1), "A股", kPriceUnit, 2},
+              {kSectorIndexType, "板块指数", kPriceUnit, 2}};
+  for (int s = 0; s < 4; ++s) {
+    Instrument idx;
+    idx.type = kSectorIndexType;
+    char code[8];
+    snprintf(code, sizeof code, "2B%04d", s + 1);
+    idx.code = code;
+    idx.name = kSectorNames[s];
+    idx.index = true;
+    idx.exchange = 1;
+    idx.sector = -1;
+    m_sectorIndexes.push_back(m_instruments.size());
+    sz.members.push_back(m_instruments.size());
+    m_instruments.push_back(idx);
+    m_basePrice.push_back(1000.0);
+  }
 }
 
 void Market::BuildOtherMarkets() {
@@ -437,15 +461,28 @@ void Market::TradeStock(Instrument& in, uint64_t& r) {
 void Market::UpdateIndexes() {
   for (const MarketInfo& mi : m_markets) {
     if (mi.members.empty() || !m_instruments[mi.members[0]].index) continue;
-    Instrument& idx = m_instruments[mi.members[0]];
+    std::vector<size_t> stocks;
+    for (size_t k = 1; k < mi.members.size(); ++k)
+      if (!m_instruments[mi.members[k]].index) stocks.push_back(mi.members[k]);
+    UpdateIndex(mi.members[0], stocks);
+  }
+  // A sector's index follows its member stocks as an exchange's index follows its own.
+  const auto sectors = Sectors();
+  for (size_t s = 0; s < m_sectorIndexes.size() && s < sectors.size(); ++s)
+    UpdateIndex(m_sectorIndexes[s], sectors[s].second);
+}
+
+void Market::UpdateIndex(size_t at, const std::vector<size_t>& stocks) {
+  {
+    Instrument& idx = m_instruments[at];
     // The index weights its stocks by their circulating shares; the lead is the plain mean
     // of their changes, so small stocks running ahead of the large ones show between them.
     double weighted = 0, weights = 0, plain = 0;
     int traded = 0, rising = 0, falling = 0;
     uint32_t volume = 0, buy = 0, sell = 0;
     double amount = 0;
-    for (size_t k = 1; k < mi.members.size(); ++k) {
-      const Instrument& s = m_instruments[mi.members[k]];
+    for (size_t member : stocks) {
+      const Instrument& s = m_instruments[member];
       if (s.quote.last > 0) {
         ++traded;
         rising += s.quote.last > s.reference;
@@ -459,14 +496,14 @@ void Market::UpdateIndexes() {
       amount += s.quote.amount;
       for (int b = 0; b < 5; ++b) buy += s.quote.bidVolume[b] / 100, sell += s.quote.askVolume[b] / 100;
     }
-    if (traded == 0) continue;
+    if (traded == 0) return;
     const double ratio = weights > 0 ? weighted / weights : 1.0;
-    plain /= (double)(mi.members.size() - 1);
+    plain /= (double)stocks.size();
     const int32_t value = std::clamp(RoundPrice(idx.reference * ratio), idx.limitDown, idx.limitUp);
     Quote& q = idx.quote;
     const uint32_t added = volume - q.volume;
     const double addedAmount = amount - q.amount;
-    if (value == q.last && added == 0) continue;
+    if (value == q.last && added == 0) return;
     if (q.open <= 0) q.open = q.high = q.low = value;
     q.high = std::max(q.high, value);
     q.low = std::min(q.low, value);
@@ -479,7 +516,7 @@ void Market::UpdateIndexes() {
     q.lead = (int16_t)std::clamp<long>(std::lround((plain - 1.0) * 10000), -32768, 32767);
     MinuteUpdate(idx, value, added, addedAmount);
     const int minute = std::min((m_second - 1) / 60, kDayMinutes - 1);
-    while ((int)idx.breadth.size() <= minute) idx.breadth.push_back(BreadthAt(mi.members[0], (int)idx.breadth.size()));
+    while ((int)idx.breadth.size() <= minute) idx.breadth.push_back(BreadthAt(at, (int)idx.breadth.size()));
     IndexPoint& p = idx.breadth[(size_t)minute];
     p.lead = q.lead;
     p.rising = (uint16_t)rising;

@@ -19,6 +19,8 @@ namespace qsim {
 constexpr int kPriceUnit = 1000;  // raw price units per yuan
 constexpr int kPriceStep = 10;    // prices move in whole cents
 constexpr int kHistoryMinuteDays = 10;
+// The kind of the sector indexes, one per sector block, in the second exchange.
+constexpr uint16_t kSectorIndexType = 0x120E;
 
 // One bar; date is YYYYMMDD for day bars and (year - 1990) * 10^8 + MMDDhhmm for minutes.
 struct Bar {
@@ -169,6 +171,7 @@ class Market {
 
  private:
   void BuildInstruments();
+  void BuildSectorIndexes();
   void BuildOtherMarkets();
   void BuildHkMarket();  // HkMarket.cpp
   void BuildHistory(Instrument& in, size_t i);
@@ -177,6 +180,8 @@ class Market {
   void Step();
   void TradeStock(Instrument& in, uint64_t& rng);
   void UpdateIndexes();
+  // An index over its member stocks: value, volume, breadth and book.
+  void UpdateIndex(size_t at, const std::vector<size_t>& stocks);
   void SetBook(Instrument& in, bool buyer);
   void MinuteUpdate(Instrument& in, int32_t price, uint32_t volume, double amount);
   const ExRight* EventOn(const Instrument& in, int32_t date) const;
@@ -190,6 +195,7 @@ class Market {
   std::vector<MarketInfo> m_markets;
   std::map<std::pair<uint16_t, std::string>, size_t> m_byCode;
   std::vector<double> m_basePrice;
+  std::vector<size_t> m_sectorIndexes;  // in sector order
   size_t m_tickKeep = 0;
 };
 
