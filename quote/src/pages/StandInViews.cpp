@@ -8,7 +8,6 @@ IMPLEMENT_DYNCREATE(CViewMulti, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewSpecial, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewSearch, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CFLHomeView, CQuoteStandInView)
-IMPLEMENT_DYNCREATE(CKqGraphicFinanceView, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewCompare, CQuoteStandInView)
 
 CString CQuoteStandInView::Caption() {

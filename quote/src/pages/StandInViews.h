@@ -6,6 +6,7 @@
 // The page views already built, so the page table names every view through this header.
 #include "html/view/KqHtmlView.h"
 #include "info/browser/InfoTreeDisp.h"
+#include "pages/views/KqGraphicFinanceView.h"
 #include "pages/views/ViewDetail.h"
 #include "pages/views/ViewFinanceAnalysis.h"
 #include "pages/views/ViewInfo.h"
@@ -35,5 +36,4 @@ KR_QUOTE_STANDIN_VIEW(CViewMulti)
 KR_QUOTE_STANDIN_VIEW(CViewSpecial)
 KR_QUOTE_STANDIN_VIEW(CViewSearch)
 KR_QUOTE_STANDIN_VIEW(CFLHomeView)
-KR_QUOTE_STANDIN_VIEW(CKqGraphicFinanceView)
 KR_QUOTE_STANDIN_VIEW(CViewCompare)

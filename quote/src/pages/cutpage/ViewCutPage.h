@@ -416,6 +416,8 @@ class CViewCutPage : public CKqBaseView {
   // A grid of views of the class for a multi page (29849, 29850, 26227, 27346).
   void BuildMultiChartLayout(CRuntimeClass* pViewClass, int nPageId, long nFirst, long nSecond);
   int AddMultiChart(PageViewInfo* pInfo) override;
+  // 30641: the finance graphic page of the current stock (pages/views/KqGraphicFinanceView.cpp).
+  void ShowFinanceGraphic();
   DWORD GetMultiType() const { return m_dwMultiType; }
 
   // ---- chart and indicator commands (ViewCutPage_charts.cpp) ----------------------------
