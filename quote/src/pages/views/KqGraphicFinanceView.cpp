@@ -200,28 +200,33 @@ int CKqGraphicFinanceView::LayoutFigures(const CRect* pArea) {
   if (m_nFigureRows < 1 || m_nFigureCols < 1 || !m_pOwnStock) return 1;
   const int w = area.Width() / m_nFigureCols, r = area.Height() / m_nFigureRows;
   if (r - 1 < 0) return 1;
-  int k = 0;
-  for (int row = 0, top = area.top; row < m_nFigureRows; ++row, top += r - 1) {
-    for (int col = 0; col < m_nFigureCols && k < m_nPageStep && k < m_ayFigures.GetSize(); ++col, ++k) {
-      CKqGraphicFinanceFigure* figure = m_ayFigures[k];
-      const CRect cell(col * w, top, col * w + w, top + r - 1);
-      figure->MoveTo(cell, this);
-      figure->SetStock(m_pOwnStock);
-      figure->SetDrawMode(1, 0);
-      const int p = m_nTopItem + k;
-      if (p >= kItemCount) {
-        EmptyFigure(figure, cell);
-        break;
-      }
-      const int id = kItems[p];
-      if (id > 39) break;
-      figure->SetDataIndex(id - 1);
-      figure->SetUnitInfo(ItemUnit(id));
-      figure->SetHisFinanceData(&m_ayFinance);
-      figure->SetTitle(ItemName(id));
-      figure->SetBarColors(-1, BarColour(p), (COLORREF)-1, (COLORREF)-1, 0);
-      figure->Refresh(this);
+  // Charts in row order; an item past the list empties its chart and ends its row.
+  for (int k = 0; k < m_nPageStep && k < m_ayFigures.GetSize(); ++k) {
+    const int row = k / m_nFigureCols, col = k % m_nFigureCols;
+    if (row >= m_nFigureRows) break;
+    CKqGraphicFinanceFigure* figure = m_ayFigures[k];
+    const int top = area.top + row * (r - 1);
+    const CRect cell(col * w, top, col * w + w, top + r - 1);
+    figure->MoveTo(cell, this);
+    figure->SetStock(m_pOwnStock);
+    figure->SetDrawMode(1, 0);
+    const int p = m_nTopItem + k;
+    if (p >= kItemCount) {
+      EmptyFigure(figure, cell);
+      k = (row + 1) * m_nFigureCols - 1;
+      continue;
     }
+    const int id = kItems[p];
+    if (id > 39) {
+      k = (row + 1) * m_nFigureCols - 1;
+      continue;
+    }
+    figure->SetDataIndex(id - 1);
+    figure->SetUnitInfo(ItemUnit(id));
+    figure->SetHisFinanceData(&m_ayFinance);
+    figure->SetTitle(ItemName(id));
+    figure->SetBarColors(-1, BarColour(p), (COLORREF)-1, (COLORREF)-1, 0);
+    figure->Refresh(this);
   }
   return 0;
 }
@@ -271,23 +276,21 @@ LRESULT CKqGraphicFinanceView::OnPageAnswer(WPARAM, LPARAM lParam) {
   if (n < 1) return 0;
   FreeReports();
   m_nTopItem = 0;
-  // One report a year, the last of each year in the answer's order: an earlier date after a
-  // later one starts no year of its own.
-  int lastYear = -1;
-  for (int i = 0; i < n; ++i) {
-    const uint8_t* src = data + kRecordsAt + (size_t)i * kRecordLength;
+  // One report a year: the last of each year, kept where the answer has it. A report of an
+  // earlier year between two of a later one is the last of its own year and stays.
+  auto yearAt = [&](int i) {
     int32_t date = 0;
-    std::memcpy(&date, src, 4);
-    const int year = date / 10000;
+    std::memcpy(&date, data + kRecordsAt + (size_t)i * kRecordLength, 4);
+    return date / 10000;
+  };
+  for (int i = 0; i < n; ++i) {
+    const int year = yearAt(i);
+    bool later = false;
+    for (int j = i + 1; j < n && !later; ++j) later = yearAt(j) == year;
+    if (later) continue;
     auto* copy = new uint8_t[kRecordLength];
-    std::memcpy(copy, src, kRecordLength);
-    if (!m_ayFinance.IsEmpty() && year <= lastYear) {
-      delete[] static_cast<uint8_t*>(m_ayFinance[m_ayFinance.GetSize() - 1]);
-      m_ayFinance[m_ayFinance.GetSize() - 1] = copy;
-    } else {
-      m_ayFinance.Add(copy);
-      lastYear = year;
-    }
+    std::memcpy(copy, data + kRecordsAt + (size_t)i * kRecordLength, kRecordLength);
+    m_ayFinance.Add(copy);
   }
   for (INT_PTR i = 0; i < m_ayFigures.GetSize(); ++i) m_ayFigures[i]->SetHisFinanceData(&m_ayFinance);
   UpdateScrollBar();
