@@ -49,10 +49,11 @@ std::pair<int32_t, int32_t> HighLow(const std::vector<Bar>& days, size_t n) {
 }
 
 // The figures of one report: the latest year-end is the stock's own earnings over its
-// capital, every year back a tenth smaller; a half-year report holds half the year's flows.
-std::array<float, 40> Figures(const Instrument& in, int yearsBack, bool halfYear) {
+// capital, every year back a tenth smaller; a report before the year's end holds its share
+// (flow) of the year's flows.
+std::array<float, 40> Figures(const Instrument& in, int yearsBack, double flow) {
   std::array<float, 40> f{};
-  const double scale = std::pow(1.1, -yearsBack), flow = halfYear ? 0.5 : 1.0;
+  const double scale = std::pow(1.1, -yearsBack);
   const double shares = in.capital * 1e4;  // shares
   // Thousands of yuan from here on.
   const double profit = (in.earnings != 0 ? in.earnings : 0.1) * shares / 1000.0 * scale * flow;
@@ -103,21 +104,21 @@ Bytes FinanceHistory(const Market& market, const Reader& r) {
     struct Report {
       int32_t date;
       int yearsBack;
-      bool half;
+      double flow;
     };
     std::vector<Report> reports;
     for (int y = year - kFinanceYears; y < year; ++y) {
-      reports.push_back({y * 10000 + 630, year - 1 - y, true});
-      reports.push_back({y * 10000 + 1231, year - 1 - y, false});
+      reports.push_back({y * 10000 + 630, year - 1 - y, 0.5});
+      reports.push_back({y * 10000 + 1231, year - 1 - y, 1.0});
     }
     // This year's reports as they come out: the first quarter by the end of April, the half
     // year by the end of August.
-    if (md > 430) reports.push_back({year * 10000 + 331, 0, true});
-    if (md > 831) reports.push_back({year * 10000 + 630, 0, true});
+    if (md > 430) reports.push_back({year * 10000 + 331, 0, 0.25});
+    if (md > 831) reports.push_back({year * 10000 + 630, 0, 0.5});
     for (const Report& rep : reports) {
       const size_t at = 20 + 160 * n++;
       w.i32(at, rep.date);
-      const std::array<float, 40> f = Figures(in, rep.yearsBack, rep.half);
+      const std::array<float, 40> f = Figures(in, rep.yearsBack, rep.flow);
       for (int k = 1; k <= 39; ++k) w.f32(at + 4 * (size_t)k, f[(size_t)k]);
       w.grow(at + 160);
     }

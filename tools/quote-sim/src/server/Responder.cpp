@@ -959,7 +959,12 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0901: out.push_back(MassAnswer(m_market, r, client.mass)); return;
     case 0x0603: out.push_back(LatestTicks(r, m_market, Lookup(r, 20) >= 0 ? Lookup(r, 20) : Lookup(r, 8))); return;
     case 0x0801: out.push_back(Finance(r)); return;
-    case 0x0802: out.push_back(FinanceHistory(m_market, r)); return;
+    case 0x0802:
+      out.push_back(FinanceHistory(m_market, r));
+      m_log("finance history of " + Hex(r.u16(20)) + " " + r.text(22, 6) + ": " + std::to_string(r.size()) +
+            "-byte request, count " + std::to_string(r.u16(16)) + ", " + std::to_string(Reader(out.back()).i16(16)) +
+            " reports");
+      return;
     case 0x0803: out.push_back(ExRights(r)); return;
     case 0x0806:
       if (r.u32(20) != (uint32_t)m_market.Today()) out.push_back(BlockArchive(r));
