@@ -4,7 +4,6 @@
 
 IMPLEMENT_DYNAMIC(CQuoteStandInView, CKqBaseView)
 IMPLEMENT_DYNCREATE(CKqSplitViewBase, CQuoteStandInView)
-IMPLEMENT_DYNCREATE(CViewMulti, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewSpecial, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewSearch, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CFLHomeView, CQuoteStandInView)

@@ -8,6 +8,7 @@
 #include "info/browser/InfoTreeDisp.h"
 #include "pages/views/KqGraphicFinanceView.h"
 #include "pages/views/ViewDetail.h"
+#include "pages/views/ViewMulti.h"
 #include "pages/views/ViewFinanceAnalysis.h"
 #include "pages/views/ViewInfo.h"
 #include "pages/views/ViewQuote.h"
@@ -32,7 +33,6 @@ class CQuoteStandInView : public CKqBaseView {
   };
 
 KR_QUOTE_STANDIN_VIEW(CKqSplitViewBase)
-KR_QUOTE_STANDIN_VIEW(CViewMulti)
 KR_QUOTE_STANDIN_VIEW(CViewSpecial)
 KR_QUOTE_STANDIN_VIEW(CViewSearch)
 KR_QUOTE_STANDIN_VIEW(CFLHomeView)
