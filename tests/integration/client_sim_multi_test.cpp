@@ -1,17 +1,26 @@
-// The finance graphic page in the real client on the local quote simulator: 财务图示 of a
-// K-line page opens the page for its stock, which asks the simulator for the stock's report
-// history and shows three charts of one report a year, paged by Page Down. Captures looked at.
+// The multi pages and the finance graphic page in the real client on the local quote
+// simulator. 多股票组合 of the report page lays out a grid of trend panes of the table's
+// stocks, asked in one composite request; Page Down in a pane shows the next stocks.
+// 财务图示 of a K-line page opens the finance graphic for its stock, which asks the
+// simulator for the stock's report history and shows three charts of one report a year,
+// paged by Page Down. Captures looked at.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
 
 #include <string>
+#include <vector>
 
 #include "KqGraphicFinanceFigure.h"
 #include "app/KqControlApp.h"
 #include "app/QuoteboardApp.h"
 #include "client_sim_fixture.h"
 #include "client_sim_pages.h"
+#include "client_sim_road.h"
+#include "pages/views/ViewMulti.h"
+#include "pages/views/ViewReport.h"
+#include "settings/DataInitThread.h"
+#include "tables/quote/KqGridTable.h"
 #include "frame/KqChildFrame.h"
 #include "kr/test/pump.h"
 #include "pages/views/KqGraphicFinanceView.h"
@@ -82,6 +91,87 @@ TEST_F(FinanceGraphicOnSimulator, TheCommandOpensThePageWhichAsksTheHistoryAndSh
   EXPECT_EQ(title.Find("主营利润"), 0) << (LPCSTR)title;
   view->SendMessage(WM_KEYDOWN, VK_END, 0);
   Capture("finance_graphic_last_item.png");
+}
+
+class MultiStockOnSimulator : public clientsim::RoadFixture {
+ protected:
+  // The codes the panes show, in pane order.
+  static std::vector<std::string> PaneCodes(CViewMulti* multi) {
+    std::vector<std::string> out;
+    for (CViewCutPage* pane : multi->GetPanes()) out.push_back(PageCode(pane));
+    return out;
+  }
+  static std::vector<std::string> ListCodes(CViewMulti* multi, int from, size_t n) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < n; ++i)
+      out.emplace_back((LPCSTR)multi->GetListStock(from + (int)i)->GetCode());
+    return out;
+  }
+  // Every pane's trend has had its answer (an index's trend comes with its breadth).
+  bool PanesAnswered(CViewMulti* multi) {
+    for (CViewCutPage* pane : multi->GetPanes()) {
+      int n = 0;
+      for (int type : {0x0301, 0x0302, 0x0702}) n += watcher.CountFor(type, PageCode(pane).c_str());
+      if (n == 0) return false;
+    }
+    return true;
+  }
+  // The packets that carried a stock trend request of every pane of a stock: what else the
+  // page frame asked at that moment goes along.
+  int PacketsOfEveryPane(CViewMulti* multi) {
+    size_t stocks = 0;
+    for (CViewCutPage* pane : multi->GetPanes())
+      stocks += MarketKind(static_cast<CKqView*>(pane)->GetPageInfo()->m_nMarket) != 0;
+    const std::string all = sim.Dump();
+    int packets = 0;
+    for (size_t at = all.find("composite request of "); at != std::string::npos;
+         at = all.find("composite request of ", at + 1)) {
+      const std::string line = all.substr(at, all.find('\n', at) - at);
+      size_t trends = 0;
+      for (size_t t = line.find(" 0x0302"); t != std::string::npos; t = line.find(" 0x0302", t + 1)) ++trends;
+      packets += trends == stocks;
+    }
+    return packets;
+  }
+};
+
+TEST_F(MultiStockOnSimulator, TheReportsStocksFillThePanesInOneRequestAndPageDownShowsTheNext) {
+  CKqGridTable* grid = StartPage();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(PumpUntil([] { return kr::quote::DataInitSettled(); }, 30000));
+  // Two hours into the session: the trends have minutes to draw.
+  sim.server().PostTicks(7200);
+  CKqChildFrame* reportFrame = GetActiveChildFrame();
+  reportFrame->SendMessage(WM_COMMAND, 29849);
+  CViewCutPage* active = ActiveView();
+  ASSERT_NE(active, nullptr);
+  auto* multi = dynamic_cast<CViewMulti*>(active->GetTopCutPage());
+  ASSERT_NE(multi, nullptr) << "多股票组合 opened the multi page";
+  ASSERT_TRUE(multi->IsMultiType(0x200));
+  EXPECT_EQ((LPCSTR)multi->GetTitle(), std::string("多股票组合"));
+  const size_t n = multi->GetPanes().size();
+  ASSERT_GE(n, 4u);
+  ASSERT_GT((size_t)multi->GetPageStocks().GetSize(), 2 * n) << "the table's stocks";
+  const int start = multi->GetPageStart();
+  EXPECT_EQ(PaneCodes(multi), ListCodes(multi, start, n));
+  ASSERT_TRUE(PumpUntil([&] { return PanesAnswered(multi); }, 15000)) << sim.Dump();
+  EXPECT_EQ(PacketsOfEveryPane(multi), 1) << "one request for the panes\n" << sim.Dump();
+  for (CViewCutPage* pane : multi->GetPanes()) EXPECT_NE(pane->GetDispObj(), nullptr);
+  Capture("multi_stock_page.png");
+
+  // Page Down in a pane: the next stocks, again in one request.
+  CViewCutPage* first = multi->GetPanes()[0];
+  first->SendMessage(WM_KEYDOWN, VK_NEXT, 1);
+  EXPECT_EQ(multi->GetPageStart(), (start + (int)n) % (int)multi->GetPageStocks().GetSize());
+  EXPECT_EQ(PaneCodes(multi), ListCodes(multi, start + (int)n, n));
+  ASSERT_TRUE(PumpUntil([&] { return PanesAnswered(multi); }, 15000)) << sim.Dump();
+  EXPECT_EQ(PacketsOfEveryPane(multi), 2) << sim.Dump();
+  Capture("multi_stock_page_down.png");
+  // End shows the list's last page; Home its first.
+  first->SendMessage(WM_KEYDOWN, VK_END, 1);
+  EXPECT_EQ(multi->GetPageStart(), (int)(multi->GetPageStocks().GetSize() - n));
+  first->SendMessage(WM_KEYDOWN, VK_HOME, 1);
+  EXPECT_EQ(PaneCodes(multi), ListCodes(multi, 0, n));
 }
 
 }  // namespace

@@ -784,6 +784,15 @@ void Responder::Handle(const Bytes& payload, ClientState& client, std::vector<By
   }
   const size_t m = r.u16(16);
   size_t at = 18 + 2 * m;
+  // The members' types, so a test can tell what one packet asked.
+  std::string types;
+  for (size_t k = 0, member = at; k < m; ++k) {
+    const size_t len = r.u16(18 + 2 * k);
+    if (!r.has(member, len) || len < 2) break;
+    types += " " + Hex(r.u16(member));
+    member += len;
+  }
+  m_log("composite request of " + std::to_string(m) + ":" + types);
   for (size_t k = 0; k < m; ++k) {
     const size_t len = r.u16(18 + 2 * k);
     if (!r.has(at, len)) {
