@@ -116,22 +116,21 @@ class MultiStockOnSimulator : public clientsim::RoadFixture {
     }
     return true;
   }
-  // The packets that carried a stock trend request of every pane of a stock: what else the
-  // page frame asked at that moment goes along.
-  int PacketsOfEveryPane(CViewMulti* multi) {
-    size_t stocks = 0;
-    for (CViewCutPage* pane : multi->GetPanes())
-      stocks += MarketKind(static_cast<CKqView*>(pane)->GetPageInfo()->m_nMarket) != 0;
-    const std::string all = sim.Dump();
-    int packets = 0;
+  // The packets since a point of the log that carried trend requests, by their members.
+  std::vector<std::string> TrendPacketsSince(size_t from) {
+    const std::string all = sim.Dump().substr(from);
+    std::vector<std::string> out;
     for (size_t at = all.find("composite request of "); at != std::string::npos;
          at = all.find("composite request of ", at + 1)) {
       const std::string line = all.substr(at, all.find('\n', at) - at);
-      size_t trends = 0;
-      for (size_t t = line.find(" 0x0302"); t != std::string::npos; t = line.find(" 0x0302", t + 1)) ++trends;
-      packets += trends == stocks;
+      if (line.find(" 0x0302") != std::string::npos || line.find(" 0x0301") != std::string::npos) out.push_back(line);
     }
-    return packets;
+    return out;
+  }
+  static std::string Lines(const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& l : v) out += l + "\n";
+    return out;
   }
 };
 
@@ -139,9 +138,11 @@ TEST_F(MultiStockOnSimulator, TheReportsStocksFillThePanesInOneRequestAndPageDow
   CKqGridTable* grid = StartPage();
   ASSERT_NE(grid, nullptr);
   ASSERT_TRUE(PumpUntil([] { return kr::quote::DataInitSettled(); }, 30000));
+  clientsim::LoadChartSettings();
   // Two hours into the session: the trends have minutes to draw.
   sim.server().PostTicks(7200);
   CKqChildFrame* reportFrame = GetActiveChildFrame();
+  const size_t beforeFill = sim.Dump().size();
   reportFrame->SendMessage(WM_COMMAND, 29849);
   CViewCutPage* active = ActiveView();
   ASSERT_NE(active, nullptr);
@@ -155,17 +156,20 @@ TEST_F(MultiStockOnSimulator, TheReportsStocksFillThePanesInOneRequestAndPageDow
   const int start = multi->GetPageStart();
   EXPECT_EQ(PaneCodes(multi), ListCodes(multi, start, n));
   ASSERT_TRUE(PumpUntil([&] { return PanesAnswered(multi); }, 15000)) << sim.Dump();
-  EXPECT_EQ(PacketsOfEveryPane(multi), 1) << "one request for the panes\n" << sim.Dump();
+  const std::vector<std::string> filled = TrendPacketsSince(beforeFill);
+  EXPECT_EQ(filled.size(), 1u) << "one request for the panes\n" << Lines(filled);
   for (CViewCutPage* pane : multi->GetPanes()) EXPECT_NE(pane->GetDispObj(), nullptr);
   Capture("multi_stock_page.png");
 
   // Page Down in a pane: the next stocks, again in one request.
   CViewCutPage* first = multi->GetPanes()[0];
+  const size_t beforePage = sim.Dump().size();
   first->SendMessage(WM_KEYDOWN, VK_NEXT, 1);
   EXPECT_EQ(multi->GetPageStart(), (start + (int)n) % (int)multi->GetPageStocks().GetSize());
   EXPECT_EQ(PaneCodes(multi), ListCodes(multi, start + (int)n, n));
   ASSERT_TRUE(PumpUntil([&] { return PanesAnswered(multi); }, 15000)) << sim.Dump();
-  EXPECT_EQ(PacketsOfEveryPane(multi), 2) << sim.Dump();
+  const std::vector<std::string> paged = TrendPacketsSince(beforePage);
+  EXPECT_EQ(paged.size(), 1u) << Lines(paged);
   Capture("multi_stock_page_down.png");
   // End shows the list's last page; Home its first.
   first->SendMessage(WM_KEYDOWN, VK_END, 1);

@@ -110,6 +110,17 @@ void CViewMulti::FillMultiPage(int, long nPage, int, long nStocks) {
   const std::vector<CViewCutPage*> panes = GridPanes();
   m_ayMultiCell.clear();
   m_nPageStart = 0;
+  struct Hold {
+    int& n;
+    explicit Hold(int& count) : n(count) { ++n; }
+    ~Hold() { --n; }
+  };
+  auto request = [&] {
+    --m_nHeldRequests;
+    RequestData();
+    ++m_nHeldRequests;
+  };
+  Hold hold(m_nHeldRequests);
   if (IsMultiType(kMultiStock)) {
     takeStocks();
     const int n = (int)m_ayPageStock.GetSize();
@@ -145,7 +156,7 @@ void CViewMulti::FillMultiPage(int, long nPage, int, long nStocks) {
         if (k == 0) activate(panes[k]);
         if (panes[k]) m_ayMultiCell.push_back(panes[k]);
       }
-      RequestData();
+      request();
     }
   } else if (IsMultiType(kMultiDay)) {
     m_ayMultiTrend.RemoveAll();
@@ -178,7 +189,7 @@ void CViewMulti::FillMultiPage(int, long nPage, int, long nStocks) {
       }
       m_ayMultiCell.push_back(pane);
     }
-    RequestData();
+    request();
   } else if (IsMultiType(kMultiPeriod)) {
     takeStocks();
     m_ayPageStock.RemoveAll();
@@ -197,7 +208,7 @@ void CViewMulti::FillMultiPage(int, long nPage, int, long nStocks) {
       info.m_nOptions = period | 0x10000;
       if (pane) m_ayMultiCell.push_back(pane);
     }
-    RequestData();
+    request();
   }
   LayOutGrid();
   if (!IsMultiType(kMultiDay)) UpdateMainTitle(0);
@@ -234,6 +245,9 @@ void CViewMulti::RequestData() {
       CViewCutPage::RequestData();
       return;
     }
+    // While the panes change one after the other, their own requests wait for the one
+    // request of all of them that follows.
+    if (m_nHeldRequests > 0) return;
     // One request for every pane: each pane's chart builds its own part.
     const int index = GetPacketIndex(1);
     const int option = IsMultiType(kMultiStock) ? 0x302 : 0;
@@ -367,10 +381,12 @@ LRESULT CViewMulti::OnParentMsg(WPARAM wParam, LPARAM lParam) {
       m_nPageStart = start;
       // The list is copied: showing a stock may fill the page again.
       const std::vector<CViewCutPage*> panes = m_ayMultiCell;
+      ++m_nHeldRequests;
       for (int i = 0; i < (int)panes.size(); ++i) {
         StockUserInfo* stock = IsMultiType(kMultiStock) ? GetListStock(start + i) : newStock;
         if (stock && FromLiveView(panes[i])) panes[i]->ShowStockPage(stock, 0, nullptr);
       }
+      --m_nHeldRequests;
       break;
     }
     case VK_UP:
@@ -382,6 +398,7 @@ LRESULT CViewMulti::OnParentMsg(WPARAM wParam, LPARAM lParam) {
     case VK_F5:
     case VK_F8:
       if (dayOrPeriod) return 0;
+      ++m_nHeldRequests;
       for (CViewCutPage* pane : std::vector<CViewCutPage*>(m_ayMultiCell)) {
         if (!FromLiveView(pane)) continue;
         const int changed = key == VK_F5 ? pane->OnF5Down(nullptr) : pane->OnF8Down(nullptr, repeat, 0);
@@ -389,6 +406,7 @@ LRESULT CViewMulti::OnParentMsg(WPARAM wParam, LPARAM lParam) {
         pane->CreatePage(pane->GetPageInfo(), 1, 1, nullptr, 0);
         pane->SetSize(CRect(), -1);
       }
+      --m_nHeldRequests;
       break;
     default: return 0;
   }

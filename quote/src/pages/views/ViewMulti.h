@@ -78,4 +78,6 @@ class CViewMulti : public CViewCutPage {
   // This page's own panes and multi-day trends: a second multi page keeps its own.
   std::vector<CViewCutPage*> m_ayMultiCell;
   CArray<CCutStockTrend*, CCutStockTrend*> m_ayMultiTrend;
+  // Above 0 while the panes change together: the container's request waits.
+  int m_nHeldRequests = 0;
 };
