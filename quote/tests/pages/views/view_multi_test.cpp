@@ -1,0 +1,157 @@
+// The multi pages: which stocks the multi-stock panes show (a short list, a page stock
+// inside the list, paging with wrap, End then Page Down), the multi-period panes' kinds and
+// periods, and two multi pages that keep their own panes.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/KqControlApp.h"
+#include "frame/ChildFrame.h"
+#include "kr/test/pump.h"
+#include "market_fixture.h"
+#include "pages/splitpane/STSplitterWnd.h"
+#include "pages/views/ViewMulti.h"
+
+namespace {
+
+constexpr int kPanes = 9;  // 3 × 3 without a layout setting
+
+class MultiPages : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static std::vector<std::string> codes, names;
+    std::vector<sysbench_test::Instrument> records;
+    for (int i = 0; i < 12; ++i) {
+      char text[16];
+      std::snprintf(text, sizeof text, "6000%02d", i);
+      codes.emplace_back(text);
+      std::snprintf(text, sizeof text, "股票%02d", i);
+      names.emplace_back(text);
+    }
+    for (int i = 0; i < 12; ++i) records.push_back({0x1101, codes[i].c_str(), names[i].c_str()});
+    sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}}, records);
+  }
+  void SetUp() override {
+    main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760)));
+    app.m_pMainWnd = main;
+    for (int i = 0; i < 12; ++i) {
+      char code[8];
+      std::snprintf(code, sizeof code, "6000%02d", i);
+      stocks.Add(const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(code, 0x1101, 1, 1)));
+      ASSERT_NE(stocks[i], nullptr) << code;
+    }
+  }
+  void TearDown() override {
+    SetClosingAllPages(true);
+    if (::IsWindow(main->m_hWnd)) main->DestroyWindow();
+    SetClosingAllPages(false);
+    app.m_pMainWnd = nullptr;
+    kr::test::PumpPending();
+  }
+  // A page frame with a multi page laid out for the command, of the first count stocks, the
+  // page's stock at position page (-1: none).
+  CViewMulti* Open(int command, int count, int page = -1) {
+    auto* frame = new CChildFrame;
+    EXPECT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
+    frame->MDIActivate();
+    auto* view = new CViewMulti;
+    EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), frame, AFX_IDW_PANE_FIRST,
+                             nullptr));
+    view->OnInitialUpdate();
+    frame->AddPageView(view);
+    frame->SetActiveView(view, FALSE);
+    PageViewInfo info;
+    info.m_nPageType = 0x60;
+    info.m_nMarket = 0x1101;
+    if (page >= 0) std::memcpy(info.m_szCode, stocks[page]->m_stockCode.m_code, 6);
+    CKqView::StockArray list;
+    for (int i = 0; i < count; ++i) list.Add(stocks[i]);
+    view->BuildMultiChartLayout(RUNTIME_CLASS(CViewMulti), command, (long)(INT_PTR)&info, (long)(INT_PTR)&list);
+    return view;
+  }
+  static std::vector<int> Shown(CViewMulti* view) {
+    std::vector<int> out;
+    for (CViewCutPage* pane : view->GetPanes()) out.push_back(std::atoi(static_cast<CKqView*>(pane)->GetPageInfo()->m_szCode + 4));
+    return out;
+  }
+  static std::vector<int> Run(int from, int n, int size) {
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) out.push_back((from + i) % size);
+    return out;
+  }
+  static void Key(CViewMulti* view, UINT vk) { view->GetPanes()[0]->SendMessage(WM_KEYDOWN, vk, 1); }
+
+  CKqControlApp app;
+  CMDIFrameWnd* main = nullptr;
+  CKqView::StockArray stocks;
+};
+
+TEST_F(MultiPages, AListShorterThanThePanesFillsOnlyItsStocksAndDoesNotPage) {
+  CViewMulti* view = Open(29849, 5);
+  ASSERT_NE(view->GetSplitter(), nullptr);
+  EXPECT_EQ(view->GetSplitter()->GetRowCount() * view->GetSplitter()->GetColumnCount(), kPanes);
+  EXPECT_EQ(Shown(view), Run(0, 5, 5));
+  for (UINT vk : {VK_NEXT, VK_PRIOR, VK_END}) {
+    Key(view, vk);
+    EXPECT_EQ(view->GetPageStart(), 0) << vk;
+    EXPECT_EQ(Shown(view), Run(0, 5, 5)) << vk;
+  }
+}
+
+TEST_F(MultiPages, ThePageStockComesFirstTheOthersFollowAndWrap) {
+  CViewMulti* view = Open(29849, 12, 4);
+  EXPECT_EQ(view->GetPageStart(), 4);
+  EXPECT_EQ(Shown(view), Run(4, kPanes, 12));
+  Key(view, VK_NEXT);
+  EXPECT_EQ(view->GetPageStart(), 1);
+  EXPECT_EQ(Shown(view), Run(1, kPanes, 12));
+  Key(view, VK_PRIOR);
+  EXPECT_EQ(Shown(view), Run(4, kPanes, 12));
+  // End shows the list's last stocks; Page Down goes on from there.
+  Key(view, VK_END);
+  EXPECT_EQ(view->GetPageStart(), 3);
+  EXPECT_EQ(Shown(view), Run(3, kPanes, 12));
+  Key(view, VK_NEXT);
+  EXPECT_EQ(view->GetPageStart(), 0);
+  EXPECT_EQ(Shown(view), Run(0, kPanes, 12));
+  Key(view, VK_HOME);
+  EXPECT_EQ(view->GetPageStart(), 0);
+}
+
+TEST_F(MultiPages, TheMultiPeriodPageShowsTheTrendThenSevenPeriods) {
+  CViewMulti* view = Open(29850, 12, 2);
+  ASSERT_EQ(view->GetPanes().size(), 8u);
+  EXPECT_EQ((LPCSTR)view->GetTitle(), std::string("多周期组合"));
+  std::vector<std::pair<int, int>> kinds;
+  for (CViewCutPage* pane : view->GetPanes()) {
+    const PageViewInfo* info = static_cast<CKqView*>(pane)->GetPageInfo();
+    kinds.emplace_back(info->m_nPageType, info->m_nPageType == 0x69 ? info->m_nOptions & 0xFF : 0);
+    EXPECT_EQ(std::string(info->m_szCode, 6), "600002");
+  }
+  const std::vector<std::pair<int, int>> want = {{0x60, 0}, {0x69, 2}, {0x69, 3}, {0x69, 4},
+                                                 {0x69, 5}, {0x69, 6}, {0x69, 7}, {0x69, 8}};
+  EXPECT_EQ(kinds, want);
+  // Page keys on a multi-period page change the stock, not a start in a list.
+  Key(view, VK_END);
+  EXPECT_EQ(view->GetPageStart(), 0);
+}
+
+TEST_F(MultiPages, TwoMultiPagesKeepTheirOwnPanes) {
+  CViewMulti* first = Open(29849, 12);
+  CViewMulti* second = Open(29849, 12, 6);
+  ASSERT_EQ(first->GetPanes().size(), (size_t)kPanes);
+  ASSERT_EQ(second->GetPanes().size(), (size_t)kPanes);
+  EXPECT_NE(first->GetPanes()[0], second->GetPanes()[0]);
+  Key(first, VK_NEXT);
+  EXPECT_EQ(Shown(first), Run(9, kPanes, 12));
+  EXPECT_EQ(Shown(second), Run(6, kPanes, 12)) << "the second page's panes stay";
+  // A pane finds its own page.
+  EXPECT_EQ(static_cast<CViewMulti*>(second->GetPanes()[3])->GetContainer(), second);
+}
+
+}  // namespace
