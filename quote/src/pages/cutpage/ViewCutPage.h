@@ -525,6 +525,9 @@ class CViewCutPage : public CKqBaseView {
   void DestroyInnerToolBar();
   // One view's handling of an answer inside the fan-out, protected on its own.
   static void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
+  // The answer offered to each of the views in turn, as one fan-out; a view that went
+  // meanwhile is skipped.
+  static void OfferAnswerTo(CViewCutPage* const* pViews, size_t nCount, LPARAM lParam);
   // An information server's record: a finished transfer goes to the objects as an HTTP
   // answer, anything else is dropped. Answers 0.
   LRESULT OnInfoServerAnswer(LPARAM lParam);

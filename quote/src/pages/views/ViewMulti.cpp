@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 #include "CutStockTrend.h"
 #include "KqBase.h"
@@ -278,15 +280,18 @@ void CViewMulti::RequestData() {
 LRESULT CViewMulti::OnCommNotify(WPARAM, LPARAM lParam) {
   CViewMulti* container = GetContainer();
   if (!container) return CViewCutPage::OnCommNotify(0, lParam);
-  // The list is copied: a pane's handling may fill the page again.
-  const std::vector<CViewCutPage*> panes = container->m_ayMultiCell;
-  for (CViewCutPage* pane : panes)
-    if (FromLiveView(pane)) pane->OnPageAnswer(0, lParam);
-  return 0;
-}
-
-LRESULT CViewMulti::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
-  CViewCutPage::OnPageAnswer(wParam, lParam);
+  // The panes as they stand: a pane's handling may fill the page again.
+  CViewCutPage* local[16];
+  const std::vector<CViewCutPage*>& cells = container->m_ayMultiCell;
+  const size_t count = cells.size();
+  std::unique_ptr<CViewCutPage*[]> spill;
+  CViewCutPage** panes = local;
+  if (count > std::size(local)) [[unlikely]] {
+    spill.reset(new CViewCutPage*[count]);
+    panes = spill.get();
+  }
+  std::copy(cells.begin(), cells.end(), panes);
+  OfferAnswerTo(panes, count, lParam);
   return 0;
 }
 

@@ -30,7 +30,6 @@ class CViewMulti : public CViewCutPage {
   LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam) override;
   void OnDestroy() override;
   int ChangeRightPanel(int nKind, StockUserInfo* pStock, int bNoSetStock, CViewCutPage* pView) override;
-  LRESULT OnPageAnswer(WPARAM wParam, LPARAM lParam) override;
   CViewCutPage* ReadViewClass(CArchive& ar, int) override;
   void StopMultiPage() override;
   // (page id, the page description, page id, the stock list or 0), as the grid builder
