@@ -1,6 +1,7 @@
 // The multi pages: which stocks the multi-stock panes show (a short list, a page stock
 // inside the list, paging with wrap, End then Page Down), the multi-period panes' kinds and
-// periods, and two multi pages that keep their own panes.
+// periods, the multi-day panes' days, F5 in every pane, and two multi pages that keep their
+// own panes.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -13,12 +14,30 @@
 #include "frame/ChildFrame.h"
 #include "kr/test/pump.h"
 #include "market_fixture.h"
+#include "CutStockTrend.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "pages/views/ViewMulti.h"
 
 namespace {
 
 constexpr int kPanes = 9;  // 3 × 3 without a layout setting
+
+// A multi page whose grid the test lays out itself: no command lays out the multi-day page.
+class GridMulti : public CViewMulti {
+ public:
+  void MakeGrid(int rows, int cols, DWORD type) {
+    SetMultiType(type);
+    m_pSplitter = new ST_SplitterWnd;
+    m_pSplitter->CreateStatic(this, rows, cols, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        m_pSplitter->CreateView(r, c, RUNTIME_CLASS(CViewMulti), CSize(100, 100), nullptr);
+        auto* cell = static_cast<CViewMulti*>(m_pSplitter->GetPane(r, c));
+        cell->SetMultiType(type);
+        cell->OnInitialUpdate();
+      }
+  }
+};
 
 class MultiPages : public ::testing::Test {
  protected:
@@ -139,6 +158,52 @@ TEST_F(MultiPages, TheMultiPeriodPageShowsTheTrendThenSevenPeriods) {
   // Page keys on a multi-period page change the stock, not a start in a list.
   Key(view, VK_END);
   EXPECT_EQ(view->GetPageStart(), 0);
+}
+
+TEST_F(MultiPages, TheMultiDayPanesRunFromTheOldestDayToToday) {
+  GridMulti* view = new GridMulti;
+  auto* frame = new CChildFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
+  frame->MDIActivate();
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), frame, AFX_IDW_PANE_FIRST,
+                           nullptr));
+  view->OnInitialUpdate();
+  frame->AddPageView(view);
+  frame->SetActiveView(view, FALSE);
+  view->MakeGrid(2, 3, 0x400);
+  PageViewInfo info;
+  info.m_nPageType = 0x60;
+  info.m_nMarket = 0x1101;
+  std::memcpy(info.m_szCode, stocks[3]->m_stockCode.m_code, 6);
+  view->FillMultiPage(0, (long)(INT_PTR)&info, 0, 0);
+  ASSERT_EQ(view->GetPanes().size(), 6u);
+  EXPECT_EQ((LPCSTR)view->GetTitle(), std::string("多分时组合"));
+  std::vector<int32_t> days;
+  for (CViewCutPage* pane : view->GetPanes()) {
+    auto* trend = dynamic_cast<CCutStockTrend*>(pane->GetDispObj());
+    ASSERT_NE(trend, nullptr);
+    EXPECT_TRUE(trend->IsStyle(0x200000));
+    days.push_back(trend->GetHisHead()->m_head.m_lDate);
+  }
+  // Five days back in the first pane, today (the market's date) in the last.
+  EXPECT_EQ(days.back(), 20260105);
+  for (size_t i = 1; i < days.size(); ++i) EXPECT_LT(days[i - 1], days[i]) << i;
+  // Only the first column keeps the left scale, only the last the right one.
+  auto* left = dynamic_cast<CCutStockTrend*>(view->GetPanes()[3]->GetDispObj());
+  auto* middle = dynamic_cast<CCutStockTrend*>(view->GetPanes()[4]->GetDispObj());
+  auto* right = dynamic_cast<CCutStockTrend*>(view->GetPanes()[5]->GetDispObj());
+  EXPECT_TRUE(left->IsStyle(0x10010) && !left->IsStyle(0x40040));
+  EXPECT_TRUE(!middle->IsStyle(0x10010) && !middle->IsStyle(0x40040));
+  EXPECT_TRUE(right->IsStyle(0x40040) && !right->IsStyle(0x10010));
+}
+
+TEST_F(MultiPages, F5InAPaneTurnsEveryPaneToItsKLine) {
+  CViewMulti* view = Open(29849, 12);
+  for (CViewCutPage* pane : view->GetPanes()) ASSERT_EQ(static_cast<CKqView*>(pane)->GetPageInfo()->m_nPageType, 0x60);
+  Key(view, VK_F5);
+  for (CViewCutPage* pane : view->GetPanes())
+    EXPECT_NE(static_cast<CKqView*>(pane)->GetPageInfo()->m_nPageType, 0x60) << "every pane left its trend";
+  EXPECT_EQ(Shown(view), Run(0, kPanes, 12)) << "each with its own stock";
 }
 
 TEST_F(MultiPages, TwoMultiPagesKeepTheirOwnPanes) {
