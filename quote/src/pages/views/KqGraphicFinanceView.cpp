@@ -77,6 +77,30 @@ void BuildRequest(uint8_t* out, const CodeInfo& code, uint8_t packetIndex, uint3
   std::memcpy(out + 20, &code, 8);
 }
 
+int YearlyReports(const uint8_t* data, size_t received, int* out) {
+  if (!data || received < (size_t)kRecordsAt) return 0;
+  int16_t count = 0;
+  std::memcpy(&count, data + kCountAt, 2);
+  // The count is the server's word: only the reports the answer holds are read.
+  const int held = (int)std::min<size_t>((received - kRecordsAt) / kRecordLength, kMaxReports);
+  const int n = std::min<int>(count, held);
+  auto yearAt = [&](int i) {
+    int32_t date = 0;
+    std::memcpy(&date, data + kRecordsAt + (size_t)i * kRecordLength, 4);
+    return date / 10000;
+  };
+  // One report a year: the last of each year, kept where the answer has it. A report of an
+  // earlier year between two of a later one is the last of its own year and stays.
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    const int year = yearAt(i);
+    bool later = false;
+    for (int j = i + 1; j < n && !later; ++j) later = yearAt(j) == year;
+    if (!later) out[kept++] = kRecordsAt + i * kRecordLength;
+  }
+  return kept;
+}
+
 }  // namespace kr::quote::financegraphic
 
 using namespace kr::quote::financegraphic;
@@ -266,30 +290,16 @@ LRESULT CKqGraphicFinanceView::OnPageAnswer(WPARAM, LPARAM lParam) {
   if (!rec || rec->m_lKind != 4 || !rec->m_pData || rec->m_nReceived < (DWORD)kRecordsAt) return 0;
   const uint8_t* data = rec->m_pData;
   uint16_t type = 0;
-  int16_t count = 0;
   std::memcpy(&type, data, 2);
-  std::memcpy(&count, data + kCountAt, 2);
-  if (type != kRequestType || (int)data[2] != m_nAskIndex || count < 1) return 0;
-  // The count is the server's word: only the reports the answer holds are read.
-  const int held = (int)((rec->m_nReceived - kRecordsAt) / kRecordLength);
-  const int n = std::min<int>(count, held);
+  if (type != kRequestType || (int)data[2] != m_nAskIndex) return 0;
+  int kept[kMaxReports];
+  const int n = YearlyReports(data, rec->m_nReceived, kept);
   if (n < 1) return 0;
   FreeReports();
   m_nTopItem = 0;
-  // One report a year: the last of each year, kept where the answer has it. A report of an
-  // earlier year between two of a later one is the last of its own year and stays.
-  auto yearAt = [&](int i) {
-    int32_t date = 0;
-    std::memcpy(&date, data + kRecordsAt + (size_t)i * kRecordLength, 4);
-    return date / 10000;
-  };
   for (int i = 0; i < n; ++i) {
-    const int year = yearAt(i);
-    bool later = false;
-    for (int j = i + 1; j < n && !later; ++j) later = yearAt(j) == year;
-    if (later) continue;
     auto* copy = new uint8_t[kRecordLength];
-    std::memcpy(copy, data + kRecordsAt + (size_t)i * kRecordLength, kRecordLength);
+    std::memcpy(copy, data + kept[i], kRecordLength);
     m_ayFinance.Add(copy);
   }
   for (INT_PTR i = 0; i < m_ayFigures.GetSize(); ++i) m_ayFigures[i]->SetHisFinanceData(&m_ayFinance);

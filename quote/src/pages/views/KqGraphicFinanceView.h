@@ -32,6 +32,13 @@ COLORREF BarColour(int position);
 // The 28-byte request for the stock key at packet index; the requester key at 4.
 void BuildRequest(uint8_t* out, const CodeInfo& code, uint8_t packetIndex, uint32_t requester);
 
+// The reports of an answer of received bytes to keep, one a year: the last report of each
+// year, in the answer's order, read only as far as whole reports lie in the bytes (whatever
+// the count at 16 says). Their offsets go into out, at most kMaxReports; the number of them,
+// 0 for an answer with no reports (or of another type: the caller checks the head).
+constexpr int kMaxReports = 512;
+int YearlyReports(const uint8_t* data, size_t received, int* out);
+
 }  // namespace kr::quote::financegraphic
 
 class CKqGraphicFinanceView : public CViewCutPage {
