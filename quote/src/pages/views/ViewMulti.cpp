@@ -257,7 +257,7 @@ void CViewMulti::RequestData() {
     CArray<short, short> lengths;
     StockArray stocks;
     for (CViewCutPage* pane : m_ayMultiCell) {
-      CKqDrawObj* chart = pane ? pane->GetDispObj() : nullptr;
+      CKqDrawObj* chart = FromLiveView(pane) ? pane->GetDispObj() : nullptr;
       if (!chart) continue;
       StockUserInfo* stock = nullptr;
       short length = 0;
@@ -303,7 +303,6 @@ void CViewMulti::StopMultiPage() {
 
 void CViewMulti::OnDestroy() {
   StopMultiPage();
-  CKqView::Delete();
   CViewCutPage::OnDestroy();
 }
 
