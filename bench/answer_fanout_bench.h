@@ -13,9 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include <afxwin.h>
+
 #include "KqAnswer.h"
 #include "KqDrawObj.h"
 #include "MarketRecords.h"
+#include "frame/KqChildFrame.h"
+#include "kr/ui_internal.h"
 
 namespace fanout {
 
@@ -139,6 +143,35 @@ void RunThroughPage(benchmark::State& state, World& w, FanOut fanOut) {
   }
   state.counters["vs_direct"] = direct > 0 ? through / direct : 0;
   state.counters["taken_per_run"] = (double)taken / (double)n;
+}
+
+// The world's windows closed (the objects taken out of their pages first: they are the
+// bench's), then its objects deleted.
+template <class World>
+void EndWorld(World& w) {
+  for (auto& p : w.pages) p.view->GetObj()->RemoveAll();
+  SetClosingAllPages(true);
+  w.main->DestroyWindow();
+  SetClosingAllPages(false);
+  w.app.m_pMainWnd = nullptr;
+  kr::ui::PumpPending();
+  for (auto& p : w.pages)
+    for (BenchObj* o : p.objs) delete o;
+}
+
+// The bench's main: one world made for every case, ended after them.
+template <class World, class Make>
+int Main(int argc, char** argv, World*& global, Make make) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  World world;
+  global = &world;
+  make(world);
+  benchmark::RunSpecifiedBenchmarks();
+  EndWorld(world);
+  global = nullptr;
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace fanout

@@ -69,17 +69,6 @@ void MakeWorld(World& w) {
   kr::ui::PumpPending();
 }
 
-void EndWorld(World& w) {
-  for (Page& p : w.pages) p.view->GetObj()->RemoveAll();
-  SetClosingAllPages(true);
-  w.main->DestroyWindow();
-  SetClosingAllPages(false);
-  w.app.m_pMainWnd = nullptr;
-  kr::ui::PumpPending();
-  for (Page& p : w.pages)
-    for (BenchObj* o : p.objs) delete o;
-}
-
 void BM_DirectToTheObjects(benchmark::State& state) { fanout::RunDirect(state, *g_world); }
 
 // The objects in the fan-out's order are the page's, the frame's others', the partner's.
@@ -94,15 +83,4 @@ BENCHMARK(BM_ThroughTheCutPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  World world;
-  g_world = &world;
-  MakeWorld(world);
-  benchmark::RunSpecifiedBenchmarks();
-  EndWorld(world);
-  g_world = nullptr;
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return fanout::Main(argc, argv, g_world, MakeWorld); }
