@@ -277,6 +277,28 @@ void CViewMulti::RequestData() {
   m_byRankState = 1;
 }
 
+char* CViewMulti::GetRequestData(StockUserInfo*& stock, int n, short& length, int kind, StockArray* stocks,
+                                 CArray<char*, char*>* requests, CArray<short, short>* lengths) {
+  CViewMulti* container = GetContainer();
+  if (container && ((requests && lengths) || stocks)) {
+    for (CViewCutPage* pane : container->m_ayMultiCell) {
+      CKqDrawObj* chart = FromLiveView(pane) ? pane->GetDispObj() : nullptr;
+      if (!chart) continue;
+      StockUserInfo* own = nullptr;
+      short size = 0;
+      char* request = chart->GetRequestData(own, n, size, kind, stocks, requests, lengths);
+      if (request && size > 0 && requests && lengths) {
+        requests->Add(request);
+        lengths->Add(size);
+      } else {
+        delete[] request;
+      }
+      if (own && stocks) stocks->Add(own);
+    }
+  }
+  return CViewCutPage::GetRequestData(stock, n, length, kind, stocks, requests, lengths);
+}
+
 LRESULT CViewMulti::OnCommNotify(WPARAM, LPARAM lParam) {
   CViewMulti* container = GetContainer();
   if (!container) return CViewCutPage::OnCommNotify(0, lParam);

@@ -41,6 +41,10 @@ class CViewMulti : public CViewCutPage {
   int IsMultiType(int mask) override { return (int)(m_dwMultiType & (DWORD)mask); }
   void SetSize(CRect rect, int nFlag) override;
   void RequestData() override;
+  // The frame's collection of its pages' requests (a refresh, a reconnection): every pane's
+  // request and stock go in, then the cut page's own.
+  char* GetRequestData(StockUserInfo*& stock, int n, short& length, int kind, StockArray* stocks,
+                       CArray<char*, char*>* requests, CArray<short, short>* lengths) override;
   CString GetTitle() override;
 
   // The container of a pane (its grandparent multi view), or this view when it has the grid.

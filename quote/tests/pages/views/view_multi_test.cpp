@@ -206,6 +206,21 @@ TEST_F(MultiPages, F5InAPaneTurnsEveryPaneToItsKLine) {
   EXPECT_EQ(Shown(view), Run(0, kPanes, 12)) << "each with its own stock";
 }
 
+TEST_F(MultiPages, TheFramesCollectionOfRequestsHasEveryPanes) {
+  CViewMulti* view = Open(29849, 12, 4);
+  CArray<char*, char*> requests;
+  CArray<short, short> lengths;
+  CKqView::StockArray asked;
+  StockUserInfo* none = nullptr;
+  short length = 0;
+  delete[] view->GetRequestData(none, 1, length, 0, &asked, &requests, &lengths);
+  std::vector<int> codes;
+  for (INT_PTR i = 0; i < asked.GetSize(); ++i) codes.push_back(std::atoi(asked[i]->m_stockCode.m_code + 4));
+  EXPECT_EQ(codes, Run(4, kPanes, 12));
+  EXPECT_GE(requests.GetSize(), kPanes);
+  for (INT_PTR i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
+}
+
 TEST_F(MultiPages, TwoMultiPagesKeepTheirOwnPanes) {
   CViewMulti* first = Open(29849, 12);
   CViewMulti* second = Open(29849, 12, 6);
