@@ -22,6 +22,7 @@
 #include "info/InfoTrees.h"
 #include "server/DetailAnswers.h"
 #include "server/FinanceAnswers.h"
+#include "server/RankingAnswers.h"
 #include "server/CommentaryPushes.h"
 #include "server/HkAnswers.h"
 #include "server/IndexAnswers.h"
@@ -835,6 +836,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0609: out.push_back(HkValues(m_market, r)); return;
     case 0x0A05: out.push_back(HkBrokerAnswer(m_market, r, client)); return;
     case 0x0203: out.push_back(Sorted(r)); return;
+    case 0x0205: out.push_back(CompositeRanking(m_market, r)); return;
     case 0x0301:
     case 0x0302: out.push_back(Trend(r)); return;
     case 0x0303: out.push_back(BuySellForce(m_market, r)); return;
