@@ -20,6 +20,7 @@
 #include "MarketRecords.h"
 #include "frame/KqChildFrame.h"
 #include "kr/ui_internal.h"
+#include "pages/cutpage/ViewCutPage.h"
 
 namespace fanout {
 
@@ -79,6 +80,12 @@ inline double ThreadSeconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
+
+// A page of the world and the bench's objects in it.
+struct Page {
+  CViewCutPage* view;
+  std::vector<BenchObj*> objs;
+};
 
 using DirectList = std::vector<std::pair<CKqDrawObj*, CKqView*>>;
 

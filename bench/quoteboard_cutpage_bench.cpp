@@ -26,10 +26,7 @@ constexpr int kPages = 8, kObjects = 3, kAnswers = 10000;
 using fanout::Answer;
 using fanout::BenchObj;
 
-struct Page {
-  CViewCutPage* view;
-  std::vector<BenchObj*> objs;
-};
+using fanout::Page;
 
 // One frame of pages serves both cases, so that both reach the same objects in the same order.
 struct World {

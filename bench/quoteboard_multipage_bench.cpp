@@ -28,10 +28,7 @@ constexpr int kPanes = 9, kObjects = 3, kAnswers = 10000;
 using fanout::Answer;
 using fanout::BenchObj;
 
-struct Page {
-  CViewCutPage* view;
-  std::vector<BenchObj*> objs;
-};
+using fanout::Page;
 
 // One multi page serves both cases, so that both reach the same objects in the same order.
 struct World {

@@ -1,18 +1,13 @@
 // The simulator's composite ranking request: any option, count and kinds, answered against a
 // small generated market; the answer holds exactly the entries its kinds and count declare.
 #include <bit>
-#include <string>
 
 #include "market/Market.h"
 #include "server/RankingAnswers.h"
+#include "sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const qsim::Settings settings = [] {
-    qsim::Settings s;
-    s.stocks = 20;
-    return s;
-  }();
-  static const qsim::Market market(settings, 20240603);
+  const qsim::Market& market = simfuzz::SmallMarket();
   const qsim::Reader request(data, size);
   const qsim::Bytes answer = qsim::CompositeRanking(market, request);
   const qsim::Reader r(answer);
