@@ -1,7 +1,7 @@
 // The multi pages: which stocks the multi-stock panes show (a short list, a page stock
 // inside the list, paging with wrap, End then Page Down), the multi-period panes' kinds and
-// periods, the multi-day panes' days, F5 in every pane, and two multi pages that keep their
-// own panes.
+// periods, the multi-day panes' days, F5 in every pane, the frame's collection of requests,
+// the page-file record read back, and two multi pages that keep their own panes.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -219,6 +219,32 @@ TEST_F(MultiPages, TheFramesCollectionOfRequestsHasEveryPanes) {
   EXPECT_EQ(codes, Run(4, kPanes, 12));
   EXPECT_GE(requests.GetSize(), kPanes);
   for (INT_PTR i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
+}
+
+TEST_F(MultiPages, APageFileRecordLaysTheGridOutAgainFromItsFirstStock) {
+  CViewMulti* saved = Open(29849, 12, 4);
+  CMemFile file;
+  {
+    CArchive out(&file, CArchive::store);
+    saved->Serialize(out);
+  }
+  file.SeekToBegin();
+  auto* frame = new CChildFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
+  frame->MDIActivate();
+  auto* read = new CViewMulti;
+  ASSERT_TRUE(read->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), frame, AFX_IDW_PANE_FIRST,
+                           nullptr));
+  read->OnInitialUpdate();
+  frame->AddPageView(read);
+  frame->SetActiveView(read, FALSE);
+  {
+    CArchive in(&file, CArchive::load);
+    read->Serialize(in);
+  }
+  ASSERT_TRUE(read->IsMultiType(0x200));
+  ASSERT_FALSE(read->GetPanes().empty()) << "the grid was laid out again";
+  EXPECT_EQ(std::string(static_cast<CKqView*>(read->GetPanes()[0])->GetPageInfo()->m_szCode, 6), "600004");
 }
 
 TEST_F(MultiPages, TwoMultiPagesKeepTheirOwnPanes) {
