@@ -6,15 +6,11 @@
 #include "market/Market.h"
 #include "server/ReportAnswers.h"
 #include "server/Responder.h"
+#include "sim_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const qsim::Settings settings = [] {
-    qsim::Settings s;
-    s.stocks = 20;
-    return s;
-  }();
-  static const qsim::Market market(settings, 20240603);
-  static const qsim::Responder responder(market, settings, [](const std::string&) {});
+  const qsim::Market& market = simfuzz::SmallMarket();
+  static const qsim::Responder responder(market, simfuzz::SmallSettings(), [](const std::string&) {});
   const qsim::Reader request(data, size);
   const qsim::Bytes answer = qsim::DynamicReport(market, responder, request);
   const qsim::Reader r(answer);

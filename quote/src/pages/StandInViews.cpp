@@ -4,8 +4,6 @@
 
 IMPLEMENT_DYNAMIC(CQuoteStandInView, CKqBaseView)
 IMPLEMENT_DYNCREATE(CKqSplitViewBase, CQuoteStandInView)
-IMPLEMENT_DYNCREATE(CViewMulti, CQuoteStandInView)
-IMPLEMENT_DYNCREATE(CKqGraphicFinanceView, CQuoteStandInView)
 
 CString CQuoteStandInView::Caption() {
   CDocument* doc = GetDocument();

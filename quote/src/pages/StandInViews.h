@@ -9,7 +9,9 @@
 #include "pages/views/FLHomeView.h"
 #include "pages/views/ViewBlockPage.h"
 #include "pages/views/ViewCompare.h"
+#include "pages/views/KqGraphicFinanceView.h"
 #include "pages/views/ViewDetail.h"
+#include "pages/views/ViewMulti.h"
 #include "pages/views/ViewFinanceAnalysis.h"
 #include "pages/views/ViewInfo.h"
 #include "pages/views/ViewMenuPage.h"
@@ -38,5 +40,3 @@ class CQuoteStandInView : public CKqBaseView {
   };
 
 KR_QUOTE_STANDIN_VIEW(CKqSplitViewBase)
-KR_QUOTE_STANDIN_VIEW(CViewMulti)
-KR_QUOTE_STANDIN_VIEW(CKqGraphicFinanceView)

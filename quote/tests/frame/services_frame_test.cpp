@@ -198,7 +198,9 @@ TEST_F(FrameServices, EscapeOnAPageNotInTheClientYetGoesToTheNextPage) {
   main->MDIActivate(frame);
   kr::test::PumpPending();
   ASSERT_EQ(main->MDIGetActive(), frame);
-  auto* view = static_cast<CView*>(RUNTIME_CLASS(CViewMulti)->CreateObject());
+  // A page view not built yet: the stand-in the page templates keep for it.
+  struct NotYet : CQuoteStandInView {};
+  auto* view = new NotYet;
   ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), frame, AFX_IDW_PANE_FIRST, nullptr));
   view->SendMessage(WM_KEYDOWN, 'A', 0);
   EXPECT_EQ(main->MDIGetActive(), frame) << "other keys stay with the page";

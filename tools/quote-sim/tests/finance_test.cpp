@@ -97,5 +97,34 @@ TEST_F(FinanceAnswers, AnUnknownCodeGetsZeros) {
   }
 }
 
+TEST_F(FinanceAnswers, TheHistoryHasTwoReportsAYearAndThisYearsFirstQuarter) {
+  const Instrument& in = Stock();
+  const Bytes a = AnswerOf(market, Ask(0x0802, in));
+  Reader r(a);
+  EXPECT_EQ(r.u16(0), 0x0802);
+  EXPECT_EQ(r.u8(2), 5);
+  const int n = r.i16(16);
+  ASSERT_EQ(a.size(), 20u + 160u * (size_t)n);
+  // 2024-06-03: the first quarter is out, the half year is not.
+  std::vector<int32_t> dates;
+  for (int k = 0; k < n; ++k) dates.push_back(r.i32(20 + 160 * (size_t)k));
+  ASSERT_EQ(n, 2 * kFinanceYears + 1);
+  EXPECT_EQ(dates.front(), 20180630);
+  EXPECT_EQ(dates[dates.size() - 2], 20231231);
+  EXPECT_EQ(dates.back(), 20240331);
+  EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
+  // Figure k at 4 × k: capital (3), circulating A shares (9); the last year-end's earnings
+  // per share (35) are the stock's, a year earlier a tenth smaller.
+  const size_t last = 20 + 160 * (size_t)(n - 2), before = last - 320;
+  EXPECT_FLOAT_EQ(r.f32(last + 12), in.capital);
+  EXPECT_FLOAT_EQ(r.f32(last + 36), in.circulating);
+  EXPECT_NEAR(r.f32(last + 140), in.earnings, 1e-4);
+  EXPECT_NEAR(r.f32(before + 140) * 1.1, in.earnings, 1e-4);
+  // An index has no reports.
+  const Instrument& index = market.Instruments()[market.Markets()[0].members[0]];
+  ASSERT_TRUE(index.index);
+  EXPECT_EQ(Reader(AnswerOf(market, Ask(0x0802, index))).i16(16), 0);
+}
+
 }  // namespace
 }  // namespace qsim::testing

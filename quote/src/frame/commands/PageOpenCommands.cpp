@@ -10,6 +10,7 @@
 #include "pages/ViewCutPage.h"
 #include "pages/cutpage/CutPageKeys.h"
 #include "pages/tables/TableBaseWnd.h"
+#include "pages/views/ViewMulti.h"
 #include "tables/quote/KqGridTable.h"
 
 namespace kr::quote::router {
@@ -18,6 +19,27 @@ namespace {
 constexpr int kAnalysisPage = 26024;
 
 CKqChildFrame* OpenPage(int id) { return dynamic_cast<CKqChildFrame*>(OpenCutPageFrame(id)); }
+
+// The multi-stock (29849) or multi-period (29850) page of the view's stocks and current
+// stock. Both are copied first: the page opened may take the view's place.
+void OpenMultiChartPage(CView* view, UINT id) {
+  PageViewInfo info;
+  CKqView::StockArray stocks;
+  if (auto* chart = dynamic_cast<CKqView*>(view)) {
+    if (PageViewInfo* cur = chart->GetCurPageInfo()) info = *cur;
+    if (CKqView::StockArray* list = chart->GetAyStock()) stocks.Copy(*list);
+    if (StockUserInfo* stock = chart->GetCurStock(nullptr)) {
+      info.m_nMarket = stock->m_stockCode.m_marketType;
+      std::memcpy(info.m_szCode, stock->m_stockCode.m_code, 6);
+    }
+  }
+  CKqChildFrame* frame = OpenPage(29849);
+  CViewCutPage* page = frame ? frame->GetActiveCutPageView() : nullptr;
+  CViewCutPage* top = page ? page->GetTopCutPage() : nullptr;
+  if (!top) return;
+  top->BuildMultiChartLayout(RUNTIME_CLASS(CViewMulti), (int)id, (long)(INT_PTR)&info, (long)(INT_PTR)&stocks);
+  frame->RecalcLayout();
+}
 
 }  // namespace
 
@@ -36,9 +58,8 @@ int AnalysisReportType(UINT id) {
 bool RoutePages(const Context& c) {
   switch (c.id) {
     case 29849:
-    case 29850:
+    case 29850: OpenMultiChartPage(c.view, c.id); return true;
     case 30055:
-      // The new frame's multi-chart layout comes with the split views; the page opens.
       OpenPage(29849);
       return true;
     case 29892: OpenPage(29892); return true;

@@ -87,6 +87,7 @@ BEGIN_MESSAGE_MAP(CViewCutPage, CKqBaseView)
   ON_COMMAND_RANGE(30067, 30072, &CViewCutPage::OnTrendFamily)
   ON_COMMAND(30073, &CViewCutPage::OnGannSettings)
   ON_COMMAND(30011, &CViewCutPage::OnTradeWindow)
+  ON_COMMAND(30641, &CViewCutPage::ShowFinanceGraphic)
 END_MESSAGE_MAP()
 
 namespace {

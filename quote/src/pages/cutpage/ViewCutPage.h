@@ -416,6 +416,8 @@ class CViewCutPage : public CKqBaseView {
   // A grid of views of the class for a multi page (29849, 29850, 26227, 27346).
   void BuildMultiChartLayout(CRuntimeClass* pViewClass, int nPageId, long nFirst, long nSecond);
   int AddMultiChart(PageViewInfo* pInfo) override;
+  // 30641: the finance graphic page of the current stock (pages/views/KqGraphicFinanceView.cpp).
+  void ShowFinanceGraphic();
   DWORD GetMultiType() const { return m_dwMultiType; }
 
   // ---- chart and indicator commands (ViewCutPage_charts.cpp) ----------------------------
@@ -525,6 +527,9 @@ class CViewCutPage : public CKqBaseView {
   static void OfferAnswer(CViewCutPage* pView, LPARAM lParam);
   // The same for the views that fan answers out over panes or tabs of their own.
   static void OfferAnswerTo(CViewCutPage* pView, LPARAM lParam);
+  // The answer offered to each of the views in turn, as one fan-out; a view that went
+  // meanwhile is skipped.
+  static void OfferAnswerTo(CViewCutPage* const* pViews, size_t nCount, LPARAM lParam);
   // An information server's record: a finished transfer goes to the objects as an HTTP
   // answer, anything else is dropped. Answers 0.
   LRESULT OnInfoServerAnswer(LPARAM lParam);

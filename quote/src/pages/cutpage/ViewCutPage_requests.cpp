@@ -243,6 +243,18 @@ void CViewCutPage::WorkOutAnswerRoute(CPtrList* list) {
   return -2;
 }
 
+void CViewCutPage::OfferAnswerTo(CViewCutPage* const* pViews, size_t nCount, LPARAM lParam) {
+  AnswerInFanOut answer(lParam);
+  DeliveryScope delivery;
+  const uint64_t stamp = LivePagesStamp();
+  for (size_t i = 0; i < nCount; ++i) {
+    CViewCutPage* view = pViews[i];
+    if (LivePagesStamp() != stamp && !FromLiveView(view)) [[unlikely]]
+      continue;
+    OfferAnswer(view, lParam);
+  }
+}
+
 LRESULT CViewCutPage::OnInfoServerAnswer(LPARAM lParam) {
   DWORD subKind = 0;
   if (!TransferSubKind(lParam, subKind) || subKind != kTransferComplete) return 0;

@@ -40,7 +40,8 @@ void CViewCutPage::UpdateInnerToolBar() {
   const int kind = CKqView::GetPageInfo()->m_nPageType;
   const bool wasShown = IsInnerToolBarShown();
   // Only a page that holds its chart shows the bar: a split page's panes show their own.
-  if (!ShowsInnerToolBar(kind) || !Chart()) {
+  // The panes of a multi page show none: their small charts keep the room.
+  if (!ShowsInnerToolBar(kind) || !Chart() || IsMultiType(0xE00)) {
     if (wasShown) {
       ::ShowWindow(m_pInnerToolBar->GetHWND(), SW_HIDE);
       SetSize(CRect(), -1);

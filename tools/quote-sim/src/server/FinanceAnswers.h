@@ -17,6 +17,14 @@ Bytes LimitPrices(const Market& market, const Reader& request);
 // traded); 68 bytes, zero after the head for an unknown code.
 Bytes TradingSummary(const Market& market, const Reader& request);
 
+// 0x0802: the request's head, then the stock's reports over its history as i16 count at 16
+// and 160-byte records from 20 (i32 report date, then the 39 figures as f32, figure k at
+// 4 × k): a half-year and a year-end report for each of the years before today's, and the
+// reports of this year already published. No reports for an index or an unknown code.
+Bytes FinanceHistory(const Market& market, const Reader& request);
+// How many years the history reaches back before today's year.
+constexpr int kFinanceYears = 6;
+
 // The days the month and the year reach back over.
 constexpr size_t kMonthDays = 22;
 constexpr size_t kYearDays = 250;

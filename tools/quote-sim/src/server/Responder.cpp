@@ -22,6 +22,7 @@
 #include "info/InfoTrees.h"
 #include "server/DetailAnswers.h"
 #include "server/FinanceAnswers.h"
+#include "server/RankingAnswers.h"
 #include "server/CommentaryPushes.h"
 #include "server/HkAnswers.h"
 #include "server/IndexAnswers.h"
@@ -785,6 +786,15 @@ void Responder::Handle(const Bytes& payload, ClientState& client, std::vector<By
   }
   const size_t m = r.u16(16);
   size_t at = 18 + 2 * m;
+  // The members' types, so a test can tell what one packet asked.
+  std::string types;
+  for (size_t k = 0, member = at; k < m; ++k) {
+    const size_t len = r.u16(18 + 2 * k);
+    if (!r.has(member, len) || len < 2) break;
+    types += " " + Hex(r.u16(member));
+    member += len;
+  }
+  m_log("composite request of " + std::to_string(m) + ":" + types);
   for (size_t k = 0; k < m; ++k) {
     const size_t len = r.u16(18 + 2 * k);
     if (!r.has(at, len)) {
@@ -827,6 +837,7 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0609: out.push_back(HkValues(m_market, r)); return;
     case 0x0A05: out.push_back(HkBrokerAnswer(m_market, r, client)); return;
     case 0x0203: out.push_back(Sorted(r)); return;
+    case 0x0205: out.push_back(CompositeRanking(m_market, r)); return;
     case 0x0301:
     case 0x0302: out.push_back(Trend(r)); return;
     case 0x0303: out.push_back(BuySellForce(m_market, r)); return;
@@ -960,6 +971,12 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     case 0x0901: out.push_back(MassAnswer(m_market, r, client.mass)); return;
     case 0x0603: out.push_back(LatestTicks(r, m_market, Lookup(r, 20) >= 0 ? Lookup(r, 20) : Lookup(r, 8))); return;
     case 0x0801: out.push_back(Finance(r)); return;
+    case 0x0802:
+      out.push_back(FinanceHistory(m_market, r));
+      m_log("finance history of " + Hex(r.u16(20)) + " " + r.text(22, 6) + ": " + std::to_string(r.size()) +
+            "-byte request, count " + std::to_string(r.u16(16)) + ", " + std::to_string(Reader(out.back()).i16(16)) +
+            " reports");
+      return;
     case 0x0803: out.push_back(ExRights(r)); return;
     case 0x0806:
       if (r.u32(20) != (uint32_t)m_market.Today()) out.push_back(BlockArchive(r));

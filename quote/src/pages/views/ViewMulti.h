@@ -1,0 +1,86 @@
+// CViewMulti: the page view of the multi pages, a grid of panes in the cut page's splitter:
+// the multi-stock page (successive stocks of a list, paged by Page Up/Down, Home and End),
+// the multi-period page (the trend, then K-lines of seven periods of one stock) and the
+// multi-day page (the trend of one stock on successive days). Each pane is a CViewMulti
+// itself; the container keeps its own panes, sends one request for all of them and hands
+// every answer to each.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "MarketRecords.h"
+#include "pages/cutpage/ViewCutPage.h"
+
+class CCutStockTrend;
+
+class CViewMulti : public CViewCutPage {
+  DECLARE_DYNCREATE(CViewMulti)
+
+ public:
+  CViewMulti();
+  ~CViewMulti() override;
+
+  // ---- the cut page's operations --------------------------------------------------------
+  void Serialize(CArchive& ar) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void DrawPageOverlay(CDC* pDC, CRect rect) override;
+  void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam) override;
+  void OnDestroy() override;
+  int ChangeRightPanel(int nKind, StockUserInfo* pStock, int bNoSetStock, CViewCutPage* pView) override;
+  CViewCutPage* ReadViewClass(CArchive& ar, int) override;
+  void StopMultiPage() override;
+  // (page id, the page description, page id, the stock list or 0), as the grid builder
+  // hands them.
+  void FillMultiPage(int nLayout = 0, long nPage = 0, int nLayout2 = 0, long nStocks = 0) override;
+
+  // ---- the chart interface --------------------------------------------------------------
+  int IsMultiView() override { return 1; }
+  int IsMultiType(int mask) override { return (int)(m_dwMultiType & (DWORD)mask); }
+  void SetSize(CRect rect, int nFlag) override;
+  void RequestData() override;
+  // The frame's collection of its pages' requests (a refresh, a reconnection): every pane's
+  // request and stock go in, then the cut page's own.
+  char* GetRequestData(StockUserInfo*& stock, int n, short& length, int kind, StockArray* stocks,
+                       CArray<char*, char*>* requests, CArray<short, short>* lengths) override;
+  CString GetTitle() override;
+
+  // The container of a pane (its grandparent multi view), or this view when it has the grid.
+  CViewMulti* GetContainer();
+  // The panes of this container in row-major order (those filled last).
+  const std::vector<CViewCutPage*>& GetPanes() const { return m_ayMultiCell; }
+  const StockArray& GetPageStocks() const { return m_ayPageStock; }
+  int GetPageStart() const { return m_nPageStart; }
+  // The stock of a list position (wrapping), null for an empty list.
+  StockUserInfo* GetListStock(int i);
+  // -1 when the list holds no more stocks than step; else the new start.
+  int MovePageStart(int step, bool forward);
+  // A pane's key passed up (the registered parent message): 1 when the page took it.
+  LRESULT OnParentMsg(WPARAM wParam, LPARAM lParam);
+
+ protected:
+  afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The panes of the grid in row-major order, as the splitter holds them.
+  std::vector<CViewCutPage*> GridPanes();
+  void LayOutGrid();
+  bool IsDayOrPeriodPage() { return IsMultiType(0xC00) != 0; }
+
+  uint8_t m_byRankState = 1;
+  int16_t m_nRankMarket = 0;
+  StockArray m_ayPageStock;
+  int m_nPageStart = 0;
+  int m_nTitleWidth = 0;
+  int m_nTitleHeight = 20;
+  int m_bSizeRequest = 1;
+  StockUserInfo m_stkSaved;
+  // This page's own panes and multi-day trends: a second multi page keeps its own.
+  std::vector<CViewCutPage*> m_ayMultiCell;
+  CArray<CCutStockTrend*, CCutStockTrend*> m_ayMultiTrend;
+  // Above 0 while the panes change together: the container's request waits.
+  int m_nHeldRequests = 0;
+};

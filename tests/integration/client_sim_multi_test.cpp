@@ -1,0 +1,181 @@
+// The multi pages and the finance graphic page in the real client on the local quote
+// simulator. 多股票组合 of the report page lays out a grid of trend panes of the table's
+// stocks, asked in one composite request; Page Down in a pane shows the next stocks.
+// 财务图示 of a K-line page opens the finance graphic for its stock, which asks the
+// simulator for the stock's report history and shows three charts of one report a year,
+// paged by Page Down. Captures looked at.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+
+#include <string>
+#include <vector>
+
+#include "KqGraphicFinanceFigure.h"
+#include "app/KqControlApp.h"
+#include "app/QuoteboardApp.h"
+#include "client_sim_fixture.h"
+#include "client_sim_pages.h"
+#include "client_sim_road.h"
+#include "pages/views/ViewMulti.h"
+#include "pages/views/ViewReport.h"
+#include "settings/DataInitThread.h"
+#include "tables/quote/KqGridTable.h"
+#include "frame/KqChildFrame.h"
+#include "kr/test/pump.h"
+#include "pages/views/KqGraphicFinanceView.h"
+#include "server/FinanceAnswers.h"
+
+namespace {
+
+using kr::test::PumpUntil;
+
+class Quiet : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+class FinanceGraphicOnSimulator : public clientsim::ClientFixture<Quiet, CKqChildFrame, CKqControlApp> {
+ protected:
+  FinanceGraphicOnSimulator() : ClientFixture("FinanceGraphicOnSimulator", clientsim::kShownPage) {}
+  void SetUp() override {
+    ClientFixture::SetUp();
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
+    clientsim::LoadChartSettings();
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    kr::test::PumpPending();
+  }
+  void TearDown() override {
+    SetClosingAllPages(true);
+    ClientFixture::TearDown();
+    SetClosingAllPages(false);
+    g_ResManager.ReleaseResHandle();
+  }
+};
+
+TEST_F(FinanceGraphicOnSimulator, TheCommandOpensThePageWhichAsksTheHistoryAndShowsThreeCharts) {
+  auto* stock = const_cast<StockUserInfo*>(clientsim::ShanghaiStock());
+  ASSERT_NE(stock, nullptr);
+  CViewCutPage* page = NewPageView();
+  ASSERT_NE(page, nullptr);
+  page->ShowKLinePage(stock);
+  frame->SendMessage(WM_COMMAND, 30641);
+  auto* shown = dynamic_cast<CKqChildFrame*>(OpenPageFrame(30642, 0, nullptr, nullptr, 0));
+  ASSERT_NE(shown, nullptr) << "财务图示 opened its page";
+  auto* view = dynamic_cast<CKqGraphicFinanceView*>(shown->GetActiveCutPageView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetOwnStock(), nullptr);
+  EXPECT_EQ(std::string(view->GetOwnStock()->m_stockCode.m_code, 6), std::string(stock->m_stockCode.m_code, 6));
+
+  // One request of the stock, as the simulator saw it, and its answer kept a report a year.
+  const std::string code(stock->m_stockCode.m_code, 6);
+  ASSERT_TRUE(PumpUntil([&] { return view->GetReportCount() > 0; })) << sim.Dump();
+  EXPECT_EQ(sim.Count("finance history of 0x1101 " + code + ": 28-byte request, count 1"), 1) << sim.Dump();
+  EXPECT_EQ(view->GetReportCount(), qsim::kFinanceYears + 1) << "six year-ends and this year's latest";
+  ASSERT_EQ(view->GetFigureCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    CKqGraphicFinanceFigure* chart = view->GetFigure(i);
+    EXPECT_EQ(chart->GetItemArray()->GetSize(), qsim::kFinanceYears + 1) << i;
+    EXPECT_FALSE(chart->GetPosition().IsRectEmpty()) << i;
+  }
+  CString title;
+  view->GetFigure(0)->GetTitle(title);
+  EXPECT_EQ(title.Find("应收款"), 0) << (LPCSTR)title;
+  Capture("finance_graphic_page.png");
+
+  view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+  EXPECT_EQ(view->GetTopItem(), 3);
+  title.Empty();
+  view->GetFigure(0)->GetTitle(title);
+  EXPECT_EQ(title.Find("主营利润"), 0) << (LPCSTR)title;
+  view->SendMessage(WM_KEYDOWN, VK_END, 0);
+  Capture("finance_graphic_last_item.png");
+}
+
+class MultiStockOnSimulator : public clientsim::RoadFixture {
+ protected:
+  // The codes the panes show, in pane order.
+  static std::vector<std::string> PaneCodes(CViewMulti* multi) {
+    std::vector<std::string> out;
+    for (CViewCutPage* pane : multi->GetPanes()) out.push_back(PageCode(pane));
+    return out;
+  }
+  static std::vector<std::string> ListCodes(CViewMulti* multi, int from, size_t n) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < n; ++i)
+      out.emplace_back((LPCSTR)multi->GetListStock(from + (int)i)->GetCode());
+    return out;
+  }
+  // Every pane's trend has had its answer (an index's trend comes with its breadth).
+  bool PanesAnswered(CViewMulti* multi) {
+    for (CViewCutPage* pane : multi->GetPanes()) {
+      int n = 0;
+      for (int type : {0x0301, 0x0302, 0x0702}) n += watcher.CountFor(type, PageCode(pane).c_str());
+      if (n == 0) return false;
+    }
+    return true;
+  }
+  // The packets since a point of the log that carried trend requests, by their members.
+  std::vector<std::string> TrendPacketsSince(size_t from) {
+    const std::string all = sim.Dump().substr(from);
+    std::vector<std::string> out;
+    for (size_t at = all.find("composite request of "); at != std::string::npos;
+         at = all.find("composite request of ", at + 1)) {
+      const std::string line = all.substr(at, all.find('\n', at) - at);
+      if (line.find(" 0x0302") != std::string::npos || line.find(" 0x0301") != std::string::npos) out.push_back(line);
+    }
+    return out;
+  }
+  static std::string Lines(const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& l : v) out += l + "\n";
+    return out;
+  }
+};
+
+TEST_F(MultiStockOnSimulator, TheReportsStocksFillThePanesInOneRequestAndPageDownShowsTheNext) {
+  CKqGridTable* grid = StartPage();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(PumpUntil([] { return kr::quote::DataInitSettled(); }, 30000));
+  clientsim::LoadChartSettings();
+  // Two hours into the session: the trends have minutes to draw.
+  sim.server().PostTicks(7200);
+  CKqChildFrame* reportFrame = GetActiveChildFrame();
+  const size_t beforeFill = sim.Dump().size();
+  reportFrame->SendMessage(WM_COMMAND, 29849);
+  CViewCutPage* active = ActiveView();
+  ASSERT_NE(active, nullptr);
+  auto* multi = dynamic_cast<CViewMulti*>(active->GetTopCutPage());
+  ASSERT_NE(multi, nullptr) << "多股票组合 opened the multi page";
+  ASSERT_TRUE(multi->IsMultiType(0x200));
+  EXPECT_EQ((LPCSTR)multi->GetTitle(), std::string("多股票组合"));
+  const size_t n = multi->GetPanes().size();
+  ASSERT_GE(n, 4u);
+  ASSERT_GT((size_t)multi->GetPageStocks().GetSize(), 2 * n) << "the table's stocks";
+  const int start = multi->GetPageStart();
+  EXPECT_EQ(PaneCodes(multi), ListCodes(multi, start, n));
+  ASSERT_TRUE(PumpUntil([&] { return PanesAnswered(multi); }, 15000)) << sim.Dump();
+  const std::vector<std::string> filled = TrendPacketsSince(beforeFill);
+  EXPECT_EQ(filled.size(), 1u) << "one request for the panes\n" << Lines(filled);
+  for (CViewCutPage* pane : multi->GetPanes()) EXPECT_NE(pane->GetDispObj(), nullptr);
+  Capture("multi_stock_page.png");
+
+  // Page Down in a pane: the next stocks, again in one request.
+  CViewCutPage* first = multi->GetPanes()[0];
+  const size_t beforePage = sim.Dump().size();
+  first->SendMessage(WM_KEYDOWN, VK_NEXT, 1);
+  EXPECT_EQ(multi->GetPageStart(), (start + (int)n) % (int)multi->GetPageStocks().GetSize());
+  EXPECT_EQ(PaneCodes(multi), ListCodes(multi, start + (int)n, n));
+  ASSERT_TRUE(PumpUntil([&] { return PanesAnswered(multi); }, 15000)) << sim.Dump();
+  const std::vector<std::string> paged = TrendPacketsSince(beforePage);
+  EXPECT_EQ(paged.size(), 1u) << Lines(paged);
+  Capture("multi_stock_page_down.png");
+  // End shows the list's last page; Home its first.
+  first->SendMessage(WM_KEYDOWN, VK_END, 1);
+  EXPECT_EQ(multi->GetPageStart(), (int)(multi->GetPageStocks().GetSize() - n));
+  first->SendMessage(WM_KEYDOWN, VK_HOME, 1);
+  EXPECT_EQ(PaneCodes(multi), ListCodes(multi, 0, n));
+}
+
+}  // namespace
