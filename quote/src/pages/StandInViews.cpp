@@ -3,7 +3,6 @@
 #include "pages/document/KqDocManager.h"
 
 IMPLEMENT_DYNAMIC(CQuoteStandInView, CKqBaseView)
-IMPLEMENT_DYNCREATE(CKqSplitViewBase, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewMulti, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewSpecial, CQuoteStandInView)
 IMPLEMENT_DYNCREATE(CViewSearch, CQuoteStandInView)

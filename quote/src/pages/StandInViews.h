@@ -6,6 +6,7 @@
 // The page views already built, so the page table names every view through this header.
 #include "html/view/KqHtmlView.h"
 #include "info/browser/InfoTreeDisp.h"
+#include "info/split/KqSplitViewBase.h"
 #include "pages/views/ViewDetail.h"
 #include "pages/views/ViewFinanceAnalysis.h"
 #include "pages/views/ViewInfo.h"
@@ -30,7 +31,6 @@ class CQuoteStandInView : public CKqBaseView {
     DECLARE_DYNCREATE(name)                \
   };
 
-KR_QUOTE_STANDIN_VIEW(CKqSplitViewBase)
 KR_QUOTE_STANDIN_VIEW(CViewMulti)
 KR_QUOTE_STANDIN_VIEW(CViewSpecial)
 KR_QUOTE_STANDIN_VIEW(CViewSearch)

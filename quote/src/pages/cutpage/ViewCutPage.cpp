@@ -193,8 +193,6 @@ BOOL CViewCutPage::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CViewCutPage::PreTranslateMessage(MSG* pMsg) { return CKqBaseView::PreTranslateMessage(pMsg); }
 
-void CViewCutPage::Serialize(CArchive& ar) { CKqBaseView::Serialize(ar); }
-
 int CViewCutPage::OnCreate(LPCREATESTRUCT lpcs) {
   if (CKqBaseView::OnCreate(lpcs) == -1) return -1;
   CreateSupperTitle();

@@ -262,8 +262,9 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   void FitColumnWidths();
   // The linked view takes the current stock as its page; with bCheck not when it has it.
   void SendStockToLinkView(BOOL bCheck);
-  // Restores the splitter pane that holds the table; the pages' splitters come later.
-  void ToggleSplitPane();
+  // In a splitter with a pane hidden, the page's unit enlarge (29980) toggles it back with
+  // requests held off meanwhile; 1 when it did, else 0.
+  int ToggleSplitPane();
   int GetColumnCountOfTable() const { return (int)m_ayColumn.GetSize(); }
   const PageViewInfo& GetPageInfo() const { return m_pageInfo; }
   // A cell write with the text already made: the shared steps of the three setters.
