@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "CutTechAnalysis.h"
 #include "KqFilePath.h"
+#include "TechAnalysisObj.h"
 #include "MenucaseManager.h"
 #include "app/KqControlApp.h"
 #include "app/QuoteboardApp.h"
@@ -42,6 +44,13 @@ class SplitOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildF
     LogIn();
     ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
     kr::test::PumpPending();
+    // The trader comes from a stock's chart.
+    stock = clientsim::ShanghaiStock();
+    ASSERT_NE(stock, nullptr);
+    CViewCutPage* chart = NewPageView();
+    ASSERT_NE(chart, nullptr);
+    chart->ShowKLinePage(stock);
+    kr::test::PumpPending();
   }
   void TearDown() override {
     SetClosingAllPages(true);
@@ -58,6 +67,7 @@ class SplitOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildF
     auto* page = dynamic_cast<CKqChildFrame*>(f);
     return page ? dynamic_cast<CKqSplitViewBase*>(page->GetTopPageView()) : nullptr;
   }
+  const StockUserInfo* stock = nullptr;
 };
 
 TEST_F(SplitOnSimulator, ASplitPageThroughSaveAsAndBack) {
@@ -92,7 +102,12 @@ TEST_F(SplitOnSimulator, ASplitPageThroughSaveAsAndBack) {
   split->SetActiveView(right, FALSE);
   split->SendMessage(WM_COMMAND, 40533, 0);
   ASSERT_NE(right->GetActiveTabPage(), nullptr);
-  EXPECT_EQ(right->GetActiveTabPage()->GetPageInfo()->m_nPageType, 96);
+  // Both charts take the stock the page frame the trader came from shows.
+  const PageViewInfo* day = left->GetActiveTabPage()->GetPageInfo();
+  const PageViewInfo* trend = right->GetActiveTabPage()->GetPageInfo();
+  EXPECT_STREQ(day->m_szCode, trend->m_szCode);
+  EXPECT_STREQ(day->m_szCode, CString(stock->m_stockCode.m_code, 6));
+  EXPECT_EQ(trend->m_nPageType, 96);
   ST_SplitterWnd* splitter = top->GetSplitter();
   CRect whole;
   splitter->GetClientRect(&whole);
@@ -100,6 +115,10 @@ TEST_F(SplitOnSimulator, ASplitPageThroughSaveAsAndBack) {
   splitter->RecalcLayout();
   splitter->UpdateRatio(CRect());
   const float ratio = splitter->GetRatio();
+  // The page's one request brings the bars of the left unit's chart.
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(left->GetActiveTabPage()->GetDispObj());
+  ASSERT_NE(kline, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
   kr::test::PumpPending();
   clientsim::CaptureRedrawn(main, "split_page_kline_and_trend.png");
 
@@ -136,6 +155,9 @@ TEST_F(SplitOnSimulator, ASplitPageThroughSaveAsAndBack) {
   EXPECT_EQ(backRight->GetViewId(), 3);
   CFrameWnd* backFrame = back->GetParentFrame();
   ASSERT_TRUE(InFront(backFrame));
+  auto* backKline = dynamic_cast<CCutTechAnalysis*>(backLeft->GetActiveTabPage()->GetDispObj());
+  ASSERT_NE(backKline, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return backKline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
   kr::test::PumpPending();
   clientsim::CaptureRedrawn(main, "split_page_reopened.png");
 }

@@ -62,13 +62,30 @@ bool ControlHeld() {
   return (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
 }
 
-// The client's current instrument when the stock manager knows it.
+const StockUserInfo* Known(const StockUserInfo* stock) {
+  if (!stock || stock->m_stockCode.m_code[0] == 0) return nullptr;
+  return CStockManager::GetStockUserInfo(&stock->m_stockCode, 0);
+}
+
+// The client's current instrument when the stock manager knows it: the one the nearest page
+// frame shows (a unit's its shown tab's; a unit without content shows none), else the current
+// view's.
 const StockUserInfo* CurrentInstrument() {
+  if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()); main && main->m_hWndMDIClient)
+    for (HWND h = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+      auto* frame = dynamic_cast<CKqChildFrame*>(CWnd::FromHandlePermanent(h));
+      CViewCutPage* page = frame ? frame->GetActiveCutPageView() : nullptr;
+      for (CWnd* w = page; w && w != frame; w = w->GetParent())
+        if (auto* unit = dynamic_cast<CKqSplitViewBase*>(w)) {
+          page = unit->GetActiveTabPage();
+          break;
+        }
+      if (const StockUserInfo* known = page ? Known(page->GetStock()) : nullptr) return known;
+    }
   if (!g_g_ZetSetCurrentCode) return nullptr;
   StockUserInfo current{};
   g_g_ZetSetCurrentCode(&current, 0);
-  if (current.m_stockCode.m_code[0] == 0) return nullptr;
-  return CStockManager::GetStockUserInfo(&current.m_stockCode, 1);
+  return Known(&current);
 }
 
 template <class F>
@@ -318,9 +335,13 @@ void CKqSplitViewBase::ShowBlockMenu(UINT nMenu, int x, int y) {
   if (!g_unitMenu || !g_unitMenu->GetSafeHmenu()) return;
   CMenu* popup = g_unitMenu->GetSubMenu(0);
   if (!popup) return;
-  CKqChildFrame* owner = GetActiveChildFrame();
-  // The frame hands the unit commands to its active view: this unit.
-  if (CKqChildFrame* frame = GetChildFrame()) frame->SetActiveView(this, FALSE);
+  // The unit's own frame takes the choice (the one a click on the unit brings forward) and
+  // hands it to its active view: this unit.
+  CKqChildFrame* owner = GetChildFrame();
+  if (owner)
+    owner->SetActiveView(this, FALSE);
+  else
+    owner = GetActiveChildFrame();
   CWnd* target = owner ? static_cast<CWnd*>(owner) : this;
   const int chosen = CreatePopupMenu(nMenu, CPoint(x, y), *popup, target, 0, 0);
   if (chosen > 0 && ::IsWindow(target->GetSafeHwnd())) target->SendMessage(WM_COMMAND, (WPARAM)chosen, 0);
@@ -409,7 +430,9 @@ CViewCutPage* CKqSplitViewBase::OnPageCommand(int nCommandId, int, int) {
     if (const StockUserInfo* stock = CurrentInstrument()) kr::quote::cutpage::PutStock(pvi, stock);
   view->CreatePage(&pvi, 1, 1, nullptr, 0);
   UpdateTabStrips(16);
-  if (CKqChildFrame* frame = GetActiveChildFrame()) frame->RequestData();
+  CKqChildFrame* frame = GetChildFrame();
+  if (!frame) frame = GetActiveChildFrame();
+  if (frame) frame->RequestData();
   return view;
 }
 
