@@ -23,6 +23,8 @@ constexpr short kSplitterColourId = 47;
 constexpr int kPageSplitterKind = 5;
 constexpr DWORD kViewStyleFromFile = 2;
 constexpr DWORD kNoSplitStyle = 0x40;
+// The deepest split a page record may hold.
+constexpr int kMaxSplitDepth = 16;
 // Views of this style are left out of the id look-ups.
 constexpr DWORD kLockedUnit = 0x800;
 
@@ -260,6 +262,14 @@ void CViewCutPage::ApplySplitLayout() {
 
 int CViewCutPage::SerializeSplitLayout(CArchive& ar, int splitType) {
   if (HasSplitter() || splitType == 0) return 0;
+  // Each level of a record makes a splitter and two windows: a damaged or made-up file
+  // nesting without end is refused before it exhausts the windows or the stack.
+  static thread_local int depth = 0;
+  if (depth >= kMaxSplitDepth) AfxThrowArchiveException(CArchiveException::badSchema);
+  struct Level {
+    Level() { ++depth; }
+    ~Level() { --depth; }
+  } level;
   if (!MakeUnitSplitter(splitType)) return 0;
   for (int i = 0; i < 2; ++i) {
     CViewCutPage* unit = MakeUnit(i);
