@@ -422,7 +422,10 @@ void CViewCutPage::ZoomSplitPane(CViewCutPage* pane, int maximise) {
     else
       m_pSplitter->SetColumnInfo(i, size, 0);
   }
+  // A page's splitter shares its panes by its ratio: the first pane's share follows.
+  m_pSplitter->SetRatio((first == (maximise != 0)) ? 1.0f : 0.0f);
   m_pSplitter->RecalcLayout();
+  m_pSplitter->LayoutPanes(FALSE);
 }
 
 void CViewCutPage::OnZoomPane() {

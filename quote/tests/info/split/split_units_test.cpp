@@ -490,4 +490,45 @@ TEST_F(Units, AShortLayoutEndsTheRead) {
   EXPECT_FALSE(back->HasSplitter());
 }
 
+TEST_F(Units, ARecordNestingDeeperThanSixteenLevelsIsRefused) {
+  CKqSplitViewBase* top = NewUnit();
+  CViewCutPage* page = top;
+  for (int level = 0; level < 17 && page; ++level) {
+    page->SplitPage(level % 2 ? 1 : 2);
+    page = page->GetFirstPane();
+  }
+  ASSERT_NE(page, nullptr);
+  const auto bytes = Store([&](CArchive& ar) { top->Serialize(ar); });
+  CKqSplitViewBase* back = NewUnit(nullptr, CRect(0, 0, 400, 300));
+  CMemFile file;
+  file.Write(bytes.data(), (UINT)bytes.size());
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  int cause = -1;
+  try {
+    back->Serialize(ar);
+  } catch (CArchiveException* e) {
+    cause = e->m_cause;
+    e->Delete();
+  }
+  EXPECT_EQ(cause, CArchiveException::badSchema);
+}
+
+TEST_F(Units, ZoomGivesThePaneTheWholePageAndBack) {
+  CKqSplitViewBase* top = NewUnit();
+  top->SplitPage(1);
+  ST_SplitterWnd* splitter = top->GetSplitter();
+  CRect client;
+  splitter->GetClientRect(&client);
+  int first = 0, second = 0, minimum = 0;
+  top->ZoomSplitPane(top->GetSecondPane(), 1);
+  splitter->GetRowInfo(0, first, minimum);
+  splitter->GetRowInfo(1, second, minimum);
+  EXPECT_EQ(first, 0);
+  EXPECT_GT(second, client.Height() / 2);
+  top->ZoomSplitPane(top->GetSecondPane(), 0);
+  splitter->GetRowInfo(1, second, minimum);
+  EXPECT_EQ(second, 0);
+}
+
 }  // namespace
