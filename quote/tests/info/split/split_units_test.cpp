@@ -302,6 +302,32 @@ TEST_F(Units, ASplitPageNumbersItsUnitsAndTheWidthLockTwiceFreesTheColumn) {
   EXPECT_EQ(minimum, 0);
 }
 
+TEST_F(Units, TheFramesListAnswersIdsKeysAndReadiness) {
+  CKqSplitViewBase* top = NewUnit();
+  top->SplitPage(2);
+  auto* left = dynamic_cast<CKqSplitViewBase*>(top->GetFirstPane());
+  auto* right = dynamic_cast<CKqSplitViewBase*>(top->GetSecondPane());
+  ASSERT_TRUE(left && right);
+  // Without links in the page table: every unlocked unit's id.
+  right->OnPageCommand(CKqSplitViewBase::kCmdLockUnit, 0, 0);
+  CStringArray ids;
+  EXPECT_EQ(left->GetPageViewIds(ids), 1);
+  EXPECT_EQ(ids[0], "2");
+  EXPECT_EQ(left->FindViewById(3), nullptr) << "a locked unit is left out";
+  // A key is found once and taken out of the list.
+  CPtrList list;
+  list.AddTail(static_cast<CView*>(left));
+  list.AddTail(static_cast<CView*>(right));
+  EXPECT_EQ(top->FindViewByKey(right->GetViewKey(), &list), right);
+  EXPECT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(top->FindViewByKey(right->GetViewKey(), &list), nullptr);
+  EXPECT_EQ(top->AreViewsReady(), 1);
+  // A pane squeezed to nothing is collapsed.
+  EXPECT_EQ(left->IsPaneCollapsed(), 0);
+  top->ZoomSplitPane(right, 1);
+  EXPECT_EQ(left->IsPaneCollapsed(), 1);
+}
+
 TEST_F(Units, InsertingBesideAUnitMovesItsTabsAndDeletingGivesThePlaceBack) {
   CKqSplitViewBase* top = NewUnit();
   ASSERT_NE(top->OnPageCommand(40536, 0, 0), nullptr);
