@@ -347,6 +347,14 @@ void CKqSplitViewBase::ShowBlockMenu(UINT nMenu, int x, int y) {
   if (chosen > 0 && ::IsWindow(target->GetSafeHwnd())) target->SendMessage(WM_COMMAND, (WPARAM)chosen, 0);
 }
 
+LRESULT CKqSplitViewBase::OnCoolTabRButtonUp(WPARAM wParam, LPARAM lParam) {
+  if (CKqTabManagerView::OnCoolTabRButtonUp(wParam, lParam) == 0 && (int)wParam != CZetCoolTab::kNotifyOutside) {
+    CoolTabNotify outside{CZetCoolTab::kNotifyOutside, GetTabStrip()};
+    CKqTabManagerView::OnCoolTabRButtonUp((WPARAM)(INT_PTR)CZetCoolTab::kNotifyOutside, (LPARAM)&outside);
+  }
+  return 0;
+}
+
 CView* CKqSplitViewBase::LoadTabView(CArchive& ar, BOOL bReturnView) {
   CViewCutPage* restored = ReadViewClass(ar, 0);
   if (restored) restored->SetShowTitle(0);

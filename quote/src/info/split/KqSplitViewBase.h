@@ -90,6 +90,8 @@ class CKqSplitViewBase : public CKqTabManagerView {
   int SplitPaneHorizontally(int nTarget) override;
   int CloseSplitPane() override;
   void ShowBlockMenu(UINT nMenu, int x, int y) override;
+  // A right click on a tab the strip did not take shows the tab menu, as one beside the tabs.
+  LRESULT OnCoolTabRButtonUp(WPARAM wParam, LPARAM lParam) override;
   void AdjustForTabWnd(CRect& rect) override;
   void LayoutTabWnd(int& height, CRect& rect) override;
   void Delete() override {}
