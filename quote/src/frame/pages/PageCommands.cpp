@@ -260,8 +260,8 @@ void CKqChildFrame::OnPageFileCommand(UINT nID) {
       return;
     case 40507:
       if (active && HasMultipleFrames()) {
-        // A new split page holds no page view until it is split: its frame's own document
-        // closes it, or Ctrl+F4 would leave it open.
+        // A page without a page view of its own closes through its frame's document, or
+        // Ctrl+F4 would leave it open.
         CKqDoc* doc = DocumentOf(active);
         if (!doc && !active->GetTopPageView()) doc = dynamic_cast<CKqDoc*>(active->GetActiveDocument());
         if (doc) doc->SavePageFile(active->GetPageDefine(), 4);
