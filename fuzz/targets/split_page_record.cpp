@@ -1,4 +1,4 @@
-// A page file's record of a split page read into an analysis unit of a page frame: the
+// A page file's record of a split page read into an analysis unit in a frame window: the
 // layout bytes, the panes' markers and records depth first, class names and extended
 // records. A damaged record ends in a CArchiveException (or builds what it holds), never in a
 // bad read; the unit and everything it built go with its window.
@@ -6,23 +6,20 @@
 #include <afxwin.h>
 
 #include "app/KqControlApp.h"
-#include "frame/ChildFrame.h"
 #include "fuzz_support.h"
 #include "info/split/KqSplitViewBase.h"
 #include "info/split/SplitModules.h"
 #include "kr/ui_internal.h"
 
 namespace {
+// A plain frame: a page frame would start the client's data load, which is not the record's.
 struct World {
   CKqControlApp app;
-  CMDIFrameWnd* main = nullptr;
-  CChildFrame* frame = nullptr;
+  CFrameWnd* frame = nullptr;
   World() {
-    main = new CMDIFrameWnd;
-    main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600));
-    app.m_pMainWnd = main;
-    frame = new CChildFrame;
-    frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 780, 580), main);
+    frame = new CFrameWnd;
+    frame->Create(nullptr, "page", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600));
+    app.m_pMainWnd = frame;
     BuildSplitModuleTable();
   }
 };

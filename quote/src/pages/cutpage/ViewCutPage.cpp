@@ -166,14 +166,15 @@ void CViewCutPage::Delete() {
   delete m_pSecondTitle;
   m_pSecondTitle = nullptr;
   EmptyPageStock();
-  CKqView::Delete();
+  // The mixin's reset forgets the splitter: it goes first.
   if (m_pSplitter) {
     ST_SplitterWnd* splitter = m_pSplitter;
     m_pSplitter = nullptr;
+    m_pFirstPane = m_pSecondPane = nullptr;
     if (::IsWindow(splitter->GetSafeHwnd())) splitter->DestroyWindow();
     delete splitter;
-    m_pFirstPane = m_pSecondPane = nullptr;
   }
+  CKqView::Delete();
   DestroyTableWnds();
   if (m_pDuiTab) {
     if (::IsWindow(m_pDuiTab->GetSafeHwnd())) m_pDuiTab->DestroyWindow();
