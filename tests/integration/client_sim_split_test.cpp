@@ -73,6 +73,9 @@ class SplitOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildF
 TEST_F(SplitOnSimulator, ASplitPageThroughSaveAsAndBack) {
   auto* split = dynamic_cast<CKqChildFrame*>(OpenPageFrame(CKqChildFrame::kSplitPageId, 1, nullptr, nullptr, 0));
   ASSERT_NE(split, nullptr) << "拆分页面 opens";
+  // The trader comes to the split page from the stock's chart: the page frame below it.
+  ASSERT_TRUE(InFront(frame));
+  kr::test::PumpPending();
   ASSERT_TRUE(InFront(split));
   CKqSplitViewBase* top = PageUnit(split);
   ASSERT_NE(top, nullptr);
