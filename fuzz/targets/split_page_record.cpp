@@ -5,6 +5,8 @@
 #include <afx.h>
 #include <afxwin.h>
 
+#include <cstdlib>
+
 #include "app/KqControlApp.h"
 #include "fuzz_support.h"
 #include "info/split/KqSplitViewBase.h"
@@ -20,7 +22,9 @@ struct World {
     frame = new CFrameWnd;
     frame->Create(nullptr, "page", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600));
     app.m_pMainWnd = frame;
+    // The module table lets a right-hand tab's record be titled again; freed at exit.
     BuildSplitModuleTable();
+    std::atexit(FreeSplitViewGlobals);
   }
 };
 }  // namespace

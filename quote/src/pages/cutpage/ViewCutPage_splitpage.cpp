@@ -3,6 +3,7 @@
 #include <MarketRecords.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "PublicData.h"
@@ -32,19 +33,21 @@ constexpr DWORD kLockedUnit = 0x800;
 int32_t Pack(int ideal, int minimum) {
   return (int32_t)(((uint32_t)(uint16_t)(int16_t)minimum << 16) | (uint16_t)(int16_t)ideal);
 }
+// Sizes below 0 from a damaged file are none.
 void Unpack(int32_t v, int& ideal, int& minimum) {
-  ideal = (int16_t)(uint16_t)((uint32_t)v & 0xFFFF);
-  minimum = (int16_t)(uint16_t)((uint32_t)v >> 16);
+  ideal = std::max(0, (int)(int16_t)(uint16_t)((uint32_t)v & 0xFFFF));
+  minimum = std::max(0, (int)(int16_t)(uint16_t)((uint32_t)v >> 16));
 }
 int32_t PackRatio(float f) {
   int32_t v = 0;
   std::memcpy(&v, &f, sizeof v);
   return v;
 }
+// A ratio outside 0..1 (or no number) from a damaged file shares the page in halves.
 float UnpackRatio(int32_t v) {
   float f = 0;
   std::memcpy(&f, &v, sizeof f);
-  return f;
+  return std::isfinite(f) && f >= 0.0f && f <= 1.0f ? f : 0.5f;
 }
 
 CViewCutPage* InnerView(CViewCutPage* page) {
@@ -121,6 +124,11 @@ void CViewCutPage::Serialize(CArchive& ar) {
   // starts empty.
   if (HasSplitter()) ClearSplit();
   CKqBaseView::Serialize(ar);
+  // Only the three split types have a record: any other is a damaged file.
+  if (const int type = GetCutSplType(); type != CutNone && type != CutHor && type != CutVer) {
+    SetCutSplType(CutNone);
+    AfxThrowArchiveException(CArchiveException::badSchema);
+  }
   WORD id = 0;
   if (IsCutNone()) {
     if (unit)

@@ -516,6 +516,38 @@ TEST_F(Units, AShortLayoutEndsTheRead) {
   EXPECT_FALSE(back->HasSplitter());
 }
 
+TEST_F(Units, ADamagedSplitTypeIsRefusedAndADamagedRatioSharesInHalves) {
+  CKqSplitViewBase* top = NewUnit();
+  top->SplitPage(2);
+  const auto bytes = Store([&](CArchive& ar) { top->Serialize(ar); });
+  const size_t mixin = MixinLength(top);
+  auto load = [&](std::vector<unsigned char> b) {
+    CKqSplitViewBase* back = NewUnit(nullptr, CRect(0, 0, 400, 300));
+    CMemFile file;
+    file.Write(b.data(), (UINT)b.size());
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    int cause = -1;
+    try {
+      back->Serialize(ar);
+    } catch (CArchiveException* e) {
+      cause = e->m_cause;
+      e->Delete();
+    }
+    return std::make_pair(back, cause);
+  };
+  auto badType = bytes;
+  badType[4] = 7;
+  EXPECT_EQ(load(badType).second, CArchiveException::badSchema);
+  auto badRatio = bytes;
+  const uint32_t nan = 0x7FC00000;
+  std::memcpy(&badRatio[mixin + 4], &nan, 4);  // slot B of a vertical split
+  auto [back, cause] = load(badRatio);
+  EXPECT_EQ(cause, -1);
+  ASSERT_TRUE(back->HasSplitter());
+  EXPECT_FLOAT_EQ(back->GetSplitter()->GetRatio(), 0.5f);
+}
+
 TEST_F(Units, ARecordNestingDeeperThanSixteenLevelsIsRefused) {
   CKqSplitViewBase* top = NewUnit();
   CViewCutPage* page = top;
