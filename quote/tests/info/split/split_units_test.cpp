@@ -387,6 +387,22 @@ void Load(const std::vector<unsigned char>& bytes, CViewCutPage* into, DWORD sen
   EXPECT_EQ(after, sentinel) << "the record was not read to its end";
 }
 
+// The archive error's cause a record ends in when read into the page; -1 when it is read.
+int LoadCause(const std::vector<unsigned char>& bytes, CViewCutPage* into) {
+  CMemFile file;
+  file.Write(bytes.data(), (UINT)bytes.size());
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  int cause = -1;
+  try {
+    into->Serialize(ar);
+  } catch (CArchiveException* e) {
+    cause = e->m_cause;
+    e->Delete();
+  }
+  return cause;
+}
+
 TEST_F(Units, APlainPageWritesItsClassItsExtendedRecordAndViewIdFFFF) {
   auto* page = new CViewCutPage;
   ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), frame, 0xE910, nullptr));
@@ -501,18 +517,7 @@ TEST_F(Units, AShortLayoutEndsTheRead) {
   auto bytes = Store([&](CArchive& ar) { top->Serialize(ar); });
   bytes.resize(MixinLength(top) + 10);
   CKqSplitViewBase* back = NewUnit(nullptr, CRect(0, 0, 400, 300));
-  CMemFile file;
-  file.Write(bytes.data(), (UINT)bytes.size());
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  bool thrown = false;
-  try {
-    back->Serialize(ar);
-  } catch (CArchiveException* e) {
-    thrown = e->m_cause == CArchiveException::endOfFile;
-    e->Delete();
-  }
-  EXPECT_TRUE(thrown);
+  EXPECT_EQ(LoadCause(bytes, back), CArchiveException::endOfFile);
   EXPECT_FALSE(back->HasSplitter());
 }
 
@@ -521,29 +526,14 @@ TEST_F(Units, ADamagedSplitTypeIsRefusedAndADamagedRatioSharesInHalves) {
   top->SplitPage(2);
   const auto bytes = Store([&](CArchive& ar) { top->Serialize(ar); });
   const size_t mixin = MixinLength(top);
-  auto load = [&](std::vector<unsigned char> b) {
-    CKqSplitViewBase* back = NewUnit(nullptr, CRect(0, 0, 400, 300));
-    CMemFile file;
-    file.Write(b.data(), (UINT)b.size());
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    int cause = -1;
-    try {
-      back->Serialize(ar);
-    } catch (CArchiveException* e) {
-      cause = e->m_cause;
-      e->Delete();
-    }
-    return std::make_pair(back, cause);
-  };
   auto badType = bytes;
   badType[4] = 7;
-  EXPECT_EQ(load(badType).second, CArchiveException::badSchema);
+  EXPECT_EQ(LoadCause(badType, NewUnit(nullptr, CRect(0, 0, 400, 300))), CArchiveException::badSchema);
   auto badRatio = bytes;
   const uint32_t nan = 0x7FC00000;
   std::memcpy(&badRatio[mixin + 4], &nan, 4);  // slot B of a vertical split
-  auto [back, cause] = load(badRatio);
-  EXPECT_EQ(cause, -1);
+  CKqSplitViewBase* back = NewUnit(nullptr, CRect(0, 0, 400, 300));
+  EXPECT_EQ(LoadCause(badRatio, back), -1);
   ASSERT_TRUE(back->HasSplitter());
   EXPECT_FLOAT_EQ(back->GetSplitter()->GetRatio(), 0.5f);
 }
@@ -557,19 +547,7 @@ TEST_F(Units, ARecordNestingDeeperThanSixteenLevelsIsRefused) {
   }
   ASSERT_NE(page, nullptr);
   const auto bytes = Store([&](CArchive& ar) { top->Serialize(ar); });
-  CKqSplitViewBase* back = NewUnit(nullptr, CRect(0, 0, 400, 300));
-  CMemFile file;
-  file.Write(bytes.data(), (UINT)bytes.size());
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  int cause = -1;
-  try {
-    back->Serialize(ar);
-  } catch (CArchiveException* e) {
-    cause = e->m_cause;
-    e->Delete();
-  }
-  EXPECT_EQ(cause, CArchiveException::badSchema);
+  EXPECT_EQ(LoadCause(bytes, NewUnit(nullptr, CRect(0, 0, 400, 300))), CArchiveException::badSchema);
 }
 
 TEST_F(Units, ZoomGivesThePaneTheWholePageAndBack) {
