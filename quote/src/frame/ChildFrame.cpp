@@ -18,6 +18,7 @@
 #include "frame/services/FrameUtilities.h"
 #include "settings/ClientRegistration.h"
 #include "frame/trade/TxTradeManager.h"
+#include "info/split/SplitModules.h"
 
 namespace {
 CChildFrame* g_current = nullptr;
@@ -186,6 +187,7 @@ void CChildFrame::ActivateFrame(int) {
 BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
   if (pContext && pContext->m_pNewViewClass) {
     m_nPageId = kr::quote::PageIdForViewClass(pContext->m_pNewViewClass);
+    if (DerivesFrom(pContext->m_pNewViewClass, "CKqSplitViewBase")) BuildSplitModuleTable();
     if (DerivesFrom(pContext->m_pNewViewClass, "CViewSearch")) {
       auto* split = new CKqSplitterWnd;
       split->SetKind(4);

@@ -253,6 +253,8 @@ class CKqChildFrame : public CMDIChildWnd, public CKqBaseMainFrame, public CComm
   static CKqChildFrame* OpenPageByName(const CString& name, int bRequest);
   // The page commands 40500-40820: new, save, save as, open, close the current page.
   void OnPageFileCommand(UINT nID);
+  // A unit command or module choice to the analysis unit around the active view.
+  void ForwardToUnit(UINT nID);
 
   // ---- the command router (quote/src/frame/commands/, states/, blocks/) ----------------------
   // The function commands 29787-30287 and 51021-51024 of menus, tool bars and keys; other

@@ -158,17 +158,15 @@ void CKqChildFrame::RequestData() {
     if (chart) chart->RequestData();
     return;
   }
-  if (!cut) {
-    StockList stocks;
-    RequestList requests;
-    LengthList lengths;
-    const int index = GetPacketIndex(1);
-    GetEveryStockData(stocks, index, &requests, &lengths);
-    CKqBase::SendCompData(index, requests, lengths, stocks, 1);
-    return;
-  }
   // Reopening the current stock comes with the cut page's open kinds.
-  chart->GetCurStock(nullptr);
+  if (cut) chart->GetCurStock(nullptr);
+  // The units' pages ask in one composite request.
+  StockList stocks;
+  RequestList requests;
+  LengthList lengths;
+  const int index = GetPacketIndex(1);
+  GetEveryStockData(stocks, index, &requests, &lengths);
+  CKqBase::SendCompData(index, requests, lengths, stocks, 1);
 }
 
 // The price-alert list, the news ticker and the order-entry bar give their stocks.

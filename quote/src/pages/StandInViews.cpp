@@ -3,7 +3,6 @@
 #include "pages/document/KqDocManager.h"
 
 IMPLEMENT_DYNAMIC(CQuoteStandInView, CKqBaseView)
-IMPLEMENT_DYNCREATE(CKqSplitViewBase, CQuoteStandInView)
 
 CString CQuoteStandInView::Caption() {
   CDocument* doc = GetDocument();

@@ -1,5 +1,6 @@
-// One stand-in view per page template: a base view that paints its class name and page id,
-// so a page that opens is seen to be the right one. Each page's own view replaces its class.
+// The page views the page table names, through one header, and the least view a page of no
+// view of its own would show: a base view that paints its class name and page id, so a page
+// that opens is seen to be the right one.
 #pragma once
 
 #include "pages/base/KqBaseView.h"
@@ -10,6 +11,7 @@
 #include "pages/views/ViewBlockPage.h"
 #include "pages/views/ViewCompare.h"
 #include "pages/views/KqGraphicFinanceView.h"
+#include "info/split/KqSplitViewBase.h"
 #include "pages/views/ViewDetail.h"
 #include "pages/views/ViewMulti.h"
 #include "pages/views/ViewFinanceAnalysis.h"
@@ -39,4 +41,3 @@ class CQuoteStandInView : public CKqBaseView {
     DECLARE_DYNCREATE(name)                \
   };
 
-KR_QUOTE_STANDIN_VIEW(CKqSplitViewBase)

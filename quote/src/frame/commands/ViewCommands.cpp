@@ -152,10 +152,25 @@ bool RouteViewCommands(const Context& c) {
     case 30033:
       if (v && ::IsWindow(v->GetSafeHwnd())) v->ExportToFile();
       return true;
-    // Cell layout, splits, table removal: operations of the layout and export
-    // panes of the cut page; a page without them does nothing.
-    case 29975: case 29976: case 29977: case 29978: case 29979: case 29980:
-    case 29992: case 29994: case 29995: case 29996: case 30037: case 30057:
+    // The units of a split page: insert beside or above, delete, enlarge; splitting an
+    // empty page and a pane's zoom.
+    case 29975: case 29977: case 29980:
+      if (v && ::IsWindow(v->GetSafeHwnd())) v->SplitPaneVertically(c.id == 29980 ? 29980 : c.id == 29975);
+      return true;
+    case 29976: case 29978:
+      if (v && ::IsWindow(v->GetSafeHwnd())) v->SplitPaneHorizontally(c.id == 29976);
+      return true;
+    case 29979:
+      if (v && ::IsWindow(v->GetSafeHwnd())) v->CloseSplitPane();
+      return true;
+    case 29994:
+      if (v && ::IsWindow(v->GetSafeHwnd())) v->OnZoomPane();
+      return true;
+    case 29995: case 29996:
+      if (v && ::IsWindow(v->GetSafeHwnd())) v->SplitPage(c.id == 29995 ? 2 : 1);
+      return true;
+    // Table removal and export: operations of the export panes; nothing here yet.
+    case 29992: case 30037: case 30057:
       return true;
     default: return false;
   }

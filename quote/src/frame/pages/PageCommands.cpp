@@ -11,6 +11,8 @@
 #include "frame/KqChildFrame.h"
 #include "frame/menus/MenuLists.h"
 #include "frame/styles/WindowStyles.h"
+#include "info/split/KqSplitViewBase.h"
+#include "info/split/SplitModules.h"
 #include "pages/ViewCutPage.h"
 #include "pages/cutpage/CutPageKeys.h"
 #include "pages/dialogs/ZetDlgNewPage.h"
@@ -216,9 +218,23 @@ void CKqChildFrame::NewPage() {
   frame->UpdatePageInfo(&def, 1);
 }
 
+void CKqChildFrame::ForwardToUnit(UINT nID) {
+  // The unit around the active view: the one whose menu was opened.
+  for (CWnd* w = GetActiveView(); w && ::IsWindow(w->GetSafeHwnd()) && w != this; w = w->GetParent())
+    if (auto* unit = dynamic_cast<CKqSplitViewBase*>(w)) {
+      unit->OnPageCommand((int)nID, 0, 0);
+      return;
+    }
+  if (auto* unit = dynamic_cast<CKqSplitViewBase*>(GetActivePageView())) unit->OnPageCommand((int)nID, 0, 0);
+}
+
 void CKqChildFrame::OnPageFileCommand(UINT nID) {
   if (nID >= kr::quote::kFirstStyleCommand && nID <= kr::quote::kLastStyleCommand) {
     ChooseWindowStyle(nID);
+    return;
+  }
+  if (nID >= (UINT)kFirstUnitModule && nID <= (UINT)kLastUnitModule) {
+    ForwardToUnit(nID);
     return;
   }
   CKqChildFrame* active = ActiveFrame();
@@ -239,10 +255,13 @@ void CKqChildFrame::OnPageFileCommand(UINT nID) {
     }
     case 40505: SaveAs(active); return;
     case 40506: OpenPage("", 1); return;
+    case 40508: case 40509: case 40510: case 40511: case 40512:
+      ForwardToUnit(nID);
+      return;
     case 40507:
       if (active && HasMultipleFrames()) {
-        // A new split page holds no page view until it is split: its frame's own document
-        // closes it, or Ctrl+F4 would leave it open.
+        // A page without a page view of its own closes through its frame's document, or
+        // Ctrl+F4 would leave it open.
         CKqDoc* doc = DocumentOf(active);
         if (!doc && !active->GetTopPageView()) doc = dynamic_cast<CKqDoc*>(active->GetActiveDocument());
         if (doc) doc->SavePageFile(active->GetPageDefine(), 4);

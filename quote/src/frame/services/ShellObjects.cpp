@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "info/split/SplitModules.h"
 #include "frame/links/ExternalLinks.h"
 
 #include "CommunicationDllConnect.h"
@@ -54,6 +55,8 @@ void ReleaseShellObjects() {
   if (g_pApiTrade) g_pApiTrade->Close(0);
   Delete(g_pApiTrade);
   Delete(g_pApiDownLoad);
+  // The analysis units' menus and modules.
+  FreeSplitViewGlobals();
   // 5. Favourites bar, stock-selection results.
   ReleaseWindow(o.pFavoriteBar);
   ReleaseWindow(o.pSelStockResult);

@@ -6,18 +6,11 @@
 
 #include <afxtempl.h>
 
+#include "info/split/ZetSplitModule.h"
 #include "pages/tabs/KqTabManagerView.h"
 
 class CInfoAdvanceFrame;
 
-// One module of a view: command id, tab title, the page description it opens with and the
-// page view class (none while that view does not exist in this program).
-struct ZetSplitModule {
-  int m_nCommandId = 0;
-  CString m_strTitle;
-  PageViewInfo m_pageInfo;
-  CRuntimeClass* m_pViewClass = nullptr;
-};
 
 class CInfoAdvanceViewBase : public CKqTabManagerView {
   DECLARE_DYNCREATE(CInfoAdvanceViewBase)

@@ -167,14 +167,15 @@ void CViewCutPage::Delete() {
   delete m_pSecondTitle;
   m_pSecondTitle = nullptr;
   EmptyPageStock();
-  CKqView::Delete();
+  // The mixin's reset forgets the splitter: it goes first.
   if (m_pSplitter) {
     ST_SplitterWnd* splitter = m_pSplitter;
     m_pSplitter = nullptr;
+    m_pFirstPane = m_pSecondPane = nullptr;
     if (::IsWindow(splitter->GetSafeHwnd())) splitter->DestroyWindow();
     delete splitter;
-    m_pFirstPane = m_pSecondPane = nullptr;
   }
+  CKqView::Delete();
   DestroyTableWnds();
   if (m_pDuiTab) {
     if (::IsWindow(m_pDuiTab->GetSafeHwnd())) m_pDuiTab->DestroyWindow();
@@ -193,8 +194,6 @@ BOOL CViewCutPage::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CViewCutPage::PreTranslateMessage(MSG* pMsg) { return CKqBaseView::PreTranslateMessage(pMsg); }
-
-void CViewCutPage::Serialize(CArchive& ar) { CKqBaseView::Serialize(ar); }
 
 int CViewCutPage::OnCreate(LPCREATESTRUCT lpcs) {
   if (CKqBaseView::OnCreate(lpcs) == -1) return -1;

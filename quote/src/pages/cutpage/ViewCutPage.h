@@ -78,7 +78,12 @@ class CViewCutPage : public CKqBaseView {
   ~CViewCutPage() override;
 
   // ---- the base view's slots the cut page takes over ------------------------------------
+  // The page record of the page file, its split panes depth first (ViewCutPage_splitpage.cpp).
   void Serialize(CArchive& ar) override;
+  // The mixin's extended record and the right-hand tab; read back, the tab is titled again.
+  void SerializeEx(CArchive& ar) override;
+  // The enclosing unit's tab of the value takes the text; 0 without one.
+  int SetTabItemText(const char* text, long value) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnInitialUpdate() override;
@@ -133,9 +138,9 @@ class CViewCutPage : public CKqBaseView {
   virtual long ForwardToLinkedViews(UINT a, LPARAM b, int c);
   virtual int OnRightPanelCommand(UINT nCommand, LPARAM lParam);
   // The view id of the enclosing split view; none outside split views.
-  virtual int IsViewId(short) { return 0; }
-  virtual short GetViewId() { return -1; }
-  virtual void SetViewId(short) {}
+  virtual int IsViewId(short id);
+  virtual short GetViewId();
+  virtual void SetViewId(short id);
   virtual int CutHook1() { return 0; }
   // The partner's panel beside the chart for the kind and instrument (ViewCutPage_right.cpp);
   // 1 when the panel switched or took the instrument.
@@ -143,9 +148,13 @@ class CViewCutPage : public CKqBaseView {
   // Splits the page in two panes by the mixin's split type; 1 when it did.
   virtual int RecalcSplitLayout(CutPageType type);
   virtual void CreatePageContent();
-  virtual int SplitPaneVertically() { return 0; }
-  virtual int SplitPaneHorizontally() { return 0; }
-  virtual int CloseSplitPane() { return 0; }
+  // The unit around the page split side by side (stacked), this page's content moved into
+  // pane nTarget (0 the first); nTarget 29980 shows the unit alone in every splitter around it,
+  // or all panes again. 1 when something changed (ViewCutPage_splitpage.cpp).
+  virtual int SplitPaneVertically(int nTarget);
+  virtual int SplitPaneHorizontally(int nTarget);
+  // The unit around the page goes; its sibling takes the place of their split.
+  virtual int CloseSplitPane();
   virtual void CutHook2() {}
   virtual CDocument* GetChildFrameDocument();
   virtual CKqChildFrame* GetChildFrame();
@@ -156,10 +165,12 @@ class CViewCutPage : public CKqBaseView {
   virtual int IsChartPage2() { return IsChartPage(); }
   virtual int IsPageReady() { return 1; }
   virtual int IsEmptyPage();
-  virtual int AreViewsReady() { return 1; }
+  // 0 while a live view of the frame's list is not ready.
+  virtual int AreViewsReady();
   // 1 while the page's splitter lives; a splitter whose window went is forgotten here.
   virtual int HasSplitter();
-  virtual int IsPaneCollapsed() { return 0; }
+  // The page's row or column of its splitter is down to nothing (or its outer chart's is).
+  virtual int IsPaneCollapsed();
   // Puts an instrument into the page: the high 16 bits of nFlags are the mode, the low ones
   // ask for data; the list becomes the page's instruments. 0 on a table page or without one.
   virtual int ShowStockPage(StockUserInfo* pStock, int nFlags, StockArray* pList);
@@ -171,9 +182,14 @@ class CViewCutPage : public CKqBaseView {
   virtual LRESULT RefreshPage(WPARAM wParam, LPARAM lParam);
   virtual void ChartCommand1(UINT) {}
   virtual void ChartCommand2(UINT) {}
-  virtual CViewCutPage* FindViewByKey(int32_t, CPtrList*) { return nullptr; }
-  virtual void SerializePageViewInfo(CArchive&) {}
-  virtual CViewCutPage* ReadViewClass(CArchive&, int) { return nullptr; }
+  // The view of the list with the key, taken out of the list; null when none.
+  virtual CViewCutPage* FindViewByKey(int32_t key, CPtrList* list);
+  // A view saved on its own: its description, class name, extended record and view id.
+  virtual void SerializePageViewInfo(CArchive& ar);
+  // The view a stored class name stands for: a new tab of that class on a tab manager (its
+  // page made unless noCreatePage); this page rebuilt when it is of that class (null); null
+  // for an empty or unknown name.
+  virtual CViewCutPage* ReadViewClass(CArchive& ar, int noCreatePage);
   virtual int CutHook4() { return 0; }
   virtual void CutHook5() {}
   virtual void UpdateMainTitle(int nFlag);
@@ -356,6 +372,23 @@ class CViewCutPage : public CKqBaseView {
   // Command 30011: the trading window shown or hidden, made on first use.
   void OnTradeWindow();
 
+  // ---- splits into analysis units (cutpage/ViewCutPage_splitpage.cpp) --------------------
+  static constexpr int kZoomUnitCommand = 29980;
+  // The panes of a split record being read: 0 when nothing was built.
+  int SerializeSplitLayout(CArchive& ar, int splitType);
+  // An empty page split into two units (1 stacked, 2 side by side), half each.
+  void SplitPage(int splitType);
+  // The split of this page goes, keep taking the page's place; this page is destroyed. 1.
+  int RemoveSplit(CViewCutPage* keep);
+  // The pane gets the whole page (maximise) or nothing; 29994 does it around this view.
+  void ZoomSplitPane(CViewCutPage* pane, int maximise);
+  void OnZoomPane();
+  // The frame's list: an unsplit top page, else the units numbered 2, 3, 4 depth first.
+  void AddToViewList(CPtrList* list);
+  CViewCutPage* FindViewById(short id);
+  // The ids that follow this view: the page's links, else every unlocked view's id.
+  int GetPageViewIds(CStringArray& out);
+
   // ---- links ---------------------------------------------------------------------------
   // Links both ways: this page's partner is pView and pView's partner this page.
   void SetPartnerView(CViewCutPage* pView);
@@ -474,7 +507,8 @@ class CViewCutPage : public CKqBaseView {
   // under the cursor (ViewCutPage_switch.cpp).
   LRESULT OnKLinePanMode(WPARAM wParam, LPARAM lParam);
   LRESULT OnForwardToChart(WPARAM wParam, LPARAM lParam);
-  LRESULT OnClearPage(WPARAM, LPARAM) { return 0; }
+  // The page's split and units go; the frame's list is rebuilt. 0.
+  LRESULT OnClearPage(WPARAM, LPARAM);
   LRESULT OnRequestDataMsg(WPARAM wParam, LPARAM lParam);
   LRESULT OnIsActivePage(WPARAM wParam, LPARAM lParam);
   LRESULT OnOpenDetailReport(WPARAM, LPARAM) { return 0; }
@@ -510,6 +544,13 @@ class CViewCutPage : public CKqBaseView {
   std::unique_ptr<OutMenuInfo[]> m_pMenuItems;
   int32_t m_nMenuItems = 0;
   DWORD m_dwMultiType = 0;
+
+  // The split's splitter and units, and their removal.
+  int MakeUnitSplitter(int splitType);
+  CViewCutPage* MakeUnit(int nIndex);
+  void ApplySplitLayout();
+  int SplitEnclosingUnit(int splitType, int nTarget);
+  void ClearSplit();
 
   // Layout helpers.
   void StartCycleTimer();

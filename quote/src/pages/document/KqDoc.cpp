@@ -6,6 +6,7 @@
 
 #include "KqBaseMainFrame.h"
 #include "frame/KqChildFrame.h"
+#include "pages/cutpage/ViewCutPage.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "pages/table/PageDefine.h"
 
@@ -56,8 +57,11 @@ void CKqDoc::Serialize(CArchive& ar) {
     m_bLoadOk = 0;
     return;
   }
+  const bool single = dynamic_cast<CSingleDocTemplate*>(GetDocTemplate()) != nullptr;
   for (POSITION pos = GetFirstViewPosition(); pos;) {
     CView* v = GetNextView(pos);
+    auto* cut = dynamic_cast<CViewCutPage*>(v);
+    if (single && cut) cut->Delete();
     if (!frame) {
       frame = v->GetParentFrame();
       if (auto* page = dynamic_cast<CKqChildFrame*>(frame)) {
@@ -71,6 +75,7 @@ void CKqDoc::Serialize(CArchive& ar) {
       scroll->SetScrollSizes(MM_TEXT, rc.Size());
     }
     v->Serialize(ar);
+    if (cut) cut->AddToViewList(cut->GetFrameViewList());
     if (auto* host = dynamic_cast<CKqBaseMainFrame*>(frame)) host->RequestData();
   }
   if (auto* page = dynamic_cast<CKqChildFrame*>(frame)) page->Serialize(ar);

@@ -7,6 +7,7 @@
 #include "KqFilePath.h"
 #include "UIConfigKeys.h"
 #include "app/QuoteboardApp.h"
+#include "ZetFileDialogBase.h"
 #include "frame/KqChildFrame.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "pages/table/PageDefine.h"
@@ -81,9 +82,54 @@ CDocument* CKqDocManager::OpenDocumentFile(LPCTSTR lpszFileName) {
   return t ? t->OpenDocumentFile(full, TRUE) : nullptr;
 }
 
+namespace {
+// The dialog record's size the page files' dialog is made with, and its own flags.
+constexpr DWORD kPageDialogSize = 88;
+constexpr DWORD kPageDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+
+void AppendFilter(CString& filter, const CString& shown, const CString& pattern) {
+  filter += shown;
+  filter += '\0';
+  filter += pattern;
+  filter += '\0';
+}
+
+int AppendTemplateFilter(CString& filter, CDocTemplate* pTemplate) {
+  CString shown, ext;
+  if (!pTemplate || !pTemplate->GetDocString(shown, CDocTemplate::filterName) || shown.IsEmpty()) return 0;
+  if (!pTemplate->GetDocString(ext, CDocTemplate::filterExt) || ext.IsEmpty()) return 0;
+  AppendFilter(filter, shown, "*" + ext);
+  return 1;
+}
+}  // namespace
+
 BOOL CKqDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                      CDocTemplate* pTemplate) {
-  return CDocManager::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+  CZetFileDialogBase dialog(bOpenFileDialog, nullptr, nullptr, kPageDialogFlags, nullptr, nullptr, kPageDialogSize);
+  CString title;
+  if (!title.LoadString(nIDSTitle)) title = bOpenFileDialog ? "打开" : "另存为";
+  dialog.m_ofn.Flags |= lFlags;
+  CString filter;
+  int templates = 0;
+  if (pTemplate) {
+    templates = AppendTemplateFilter(filter, pTemplate);
+  } else {
+    for (POSITION pos = GetFirstDocTemplatePosition(); pos;) templates += AppendTemplateFilter(filter, GetNextDocTemplate(pos));
+  }
+  AppendFilter(filter, "页面文件 (*.qte)", "*.qte");
+  AppendFilter(filter, "所有文件 (*.*)", "*.*");
+  // A name typed without extension gets the page files' one.
+  dialog.m_ofn.nFilterIndex = (DWORD)templates + 1;
+  dialog.m_ofn.lpstrFilter = filter;
+  dialog.m_ofn.lpstrTitle = title;
+  char buffer[MAX_PATH + 1] = {};
+  std::strncpy(buffer, fileName, MAX_PATH);
+  dialog.m_ofn.lpstrFile = buffer;
+  dialog.m_ofn.nMaxFile = MAX_PATH;
+  dialog.m_ofn.lpstrDefExt = "qte";
+  const INT_PTR answer = dialog.DoModal();
+  fileName = buffer;
+  return answer == IDOK;
 }
 
 void CKqDocManager::OnFileOpen() {

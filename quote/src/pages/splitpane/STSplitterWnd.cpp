@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "info/split/KqSplitViewBase.h"
 #include "pages/splitpane/SplitPaneLayout.h"
 
 IMPLEMENT_DYNCREATE(ST_SplitterWnd, CKqSplitterWnd)
@@ -242,13 +243,20 @@ void ST_SplitterWnd::LoadPanes() {
 
 // ---- fixed-size panes --------------------------------------------------------------------
 
-// The split view of analysis units is the only pane that can be fixed; until it carries
-// its view styles every pane is free.
-BOOL ST_SplitterWnd::IsSplitViewPane(int, int) { return FALSE; }
+// Only an analysis unit can be fixed: its width and height locks.
+BOOL ST_SplitterWnd::IsSplitViewPane(int nRow, int nCol) {
+  return dynamic_cast<CKqSplitViewBase*>(GetPaneChecked(nRow, nCol)) != nullptr;
+}
 
-BOOL ST_SplitterWnd::IsPaneFixedWidth(int nRow, int nCol) { return IsSplitViewPane(nRow, nCol); }
+BOOL ST_SplitterWnd::IsPaneFixedWidth(int nRow, int nCol) {
+  auto* unit = dynamic_cast<CKqSplitViewBase*>(GetPaneChecked(nRow, nCol));
+  return unit && unit->IsFixedWidth();
+}
 
-BOOL ST_SplitterWnd::IsPaneFixedHeight(int nRow, int nCol) { return IsSplitViewPane(nRow, nCol); }
+BOOL ST_SplitterWnd::IsPaneFixedHeight(int nRow, int nCol) {
+  auto* unit = dynamic_cast<CKqSplitViewBase*>(GetPaneChecked(nRow, nCol));
+  return unit && unit->IsFixedHeight();
+}
 
 int ST_SplitterWnd::SetPaneFixedSize(CWnd* pWnd, int& nSize, DWORD dwStyle, BOOL bIsColumn) {
   int row = -1, col = -1;
@@ -277,8 +285,8 @@ int ST_SplitterWnd::SetPaneFixedSize(CWnd* pWnd, int& nSize, DWORD dwStyle, BOOL
     apply(m_cols, col, 0x2000, m_bSideBySide);
   else
     apply(m_rows, row, 0x4000, !m_bSideBySide);
-  // The enclosing split view of analysis units takes the total on outwards once it has
-  // its fixed-size update.
+  // The unit this splitter splits takes the total on outwards.
+  if (auto* unit = dynamic_cast<CKqSplitViewBase*>(GetParent())) unit->PassFixedSize(nSize, dwStyle, bIsColumn);
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "pages/tabs/KqTabManagerView.h"
 
 #include <WidgetryMessages.h>
+#include <ZetMenu.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "MenucaseManager.h"
 #include "StockManager.h"
 #include "frame/KqChildFrame.h"
+#include "info/split/SplitModules.h"
 #include "pages/table/PageDefine.h"
 #include "pages/tabs/ZetCoolTab.h"
 
@@ -380,6 +382,9 @@ LRESULT CKqTabManagerView::OnCoolTabRButtonUp(WPARAM wParam, LPARAM lParam) {
   CMenu* popup = menu.GetSubMenu(0);
   if (!popup) return 0;
   popup->CheckMenuItem(kCmdTabsOnTop, MF_BYCOMMAND | (IsViewStyle(kTabsOnTop) ? MF_CHECKED : MF_UNCHECKED));
+  // The analysis modules, once a split page made them; the menu owns the copy's handle.
+  if (CZetMenu* modules = BuildSplitUnitPopupMenu())
+    popup->InsertMenu(2, MF_BYPOSITION | MF_POPUP | MF_STRING, (UINT_PTR)modules->GetSafeHmenu(), "插入内容");
   const UINT chosen = TrackTabMenu(*popup);
   if (chosen == kCmdTabsOnTop) {
     UpdateTabStrips(8);

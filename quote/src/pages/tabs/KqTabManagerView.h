@@ -73,7 +73,7 @@ class CKqTabManagerView : public CViewCutPage {
   // The title tool bar and the stock of the tab now shown.
   void RefreshShownTab();
   // The strip at the top or bottom, the shown tab over the rest.
-  void LayoutTabs();
+  virtual void LayoutTabs();
   // The tab menu at the cursor; the command chosen (0: none).
   virtual UINT TrackTabMenu(CMenu& popup);
 

@@ -265,8 +265,9 @@ class CKqGridTable : public CKqGridCtrl, public CFinancialCalc {
   // The view that follows the current row (a press or a key that moves it); null: none.
   void SetLinkView(CKqView* pView) { m_pLinkView = pView; }
   CKqView* GetLinkView() const { return m_pLinkView; }
-  // Restores the splitter pane that holds the table; the pages' splitters come later.
-  void ToggleSplitPane();
+  // In a splitter with a pane hidden, the page's unit enlarge (29980) toggles it back with
+  // requests held off meanwhile; 1 when it did, else 0.
+  int ToggleSplitPane();
   int GetColumnCountOfTable() const { return (int)m_ayColumn.GetSize(); }
   const PageViewInfo& GetPageInfo() const { return m_pageInfo; }
   // A cell write with the text already made: the shared steps of the three setters.

@@ -9,6 +9,7 @@
 #include "frame/KqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "pages/cutpage/ContextMenus.h"
+#include "pages/splitpane/STSplitterWnd.h"
 #include "tables/quote/KqGridTable.h"
 
 namespace {
@@ -81,7 +82,21 @@ void CKqGridTable::OnLButtonDblClk(UINT nFlags, CPoint point) {
   if (!byKey) CKqGridCtrl::OnLButtonDblClk(nFlags, point);
 }
 
-void CKqGridTable::ToggleSplitPane() {}
+int CKqGridTable::ToggleSplitPane() {
+  // The window that sits in a splitter pane: the table or a page around it.
+  CWnd* pane = this;
+  ST_SplitterWnd* splitter = nullptr;
+  for (; pane && !dynamic_cast<CFrameWnd*>(pane); pane = pane->GetParent())
+    if ((splitter = dynamic_cast<ST_SplitterWnd*>(pane->GetParent()))) break;
+  if (!splitter) return 0;
+  const int hidden = splitter->IsSideBySide() ? splitter->GetHiddenColumn() : splitter->GetHiddenRow();
+  if (hidden == -1) return 0;
+  const int sending = IsSendDataEnabled();
+  EnableSendData(0);
+  if (CFrameWnd* frame = pane->GetParentFrame()) frame->SendMessage(WM_COMMAND, CViewCutPage::kZoomUnitCommand, 0);
+  EnableSendData(sending ? 1 : 0);
+  return 1;
+}
 
 CFrameWnd* OpenStockTrendPage(StockUserInfo* pStock, CKqGridTable* pTable, CWnd* pHostView, int nKey) {
   if (pStock == nullptr) return nullptr;

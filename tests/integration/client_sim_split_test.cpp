@@ -1,0 +1,168 @@
+// A split page on the simulator: the empty page "拆分页面" split in two units, the left one
+// given 日线图 from its context menu's 插入内容 and the right one 走势图, saved through 另存为
+// as a page file and opened again with its units, their contents and the dragged split.
+#include <gtest/gtest.h>
+
+#include <afxsock.h>
+#include <afxwin.h>
+
+#include <string>
+
+#include "CutTechAnalysis.h"
+#include "KqFilePath.h"
+#include "TechAnalysisObj.h"
+#include "MenucaseManager.h"
+#include "app/KqControlApp.h"
+#include "app/QuoteboardApp.h"
+#include "client_sim_fixture.h"
+#include "client_sim_pages.h"
+#include "frame/KqChildFrame.h"
+#include "info/split/KqSplitViewBase.h"
+#include "info/split/SplitModules.h"
+#include "kr/test/files.h"
+#include "kr/test/pump.h"
+#include "kr/uiscript.h"
+#include "pages/splitpane/STSplitterWnd.h"
+#include "pages/views/ViewQuote.h"
+
+namespace {
+
+using kr::test::PumpUntil;
+
+class QuietAnswers : public clientsim::NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
+class SplitOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFrame, CKqControlApp> {
+ protected:
+  SplitOnSimulator() : ClientFixture("SplitOnSimulator", clientsim::kShownPage) {}
+  void SetUp() override {
+    ClientFixture::SetUp();
+    ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
+    clientsim::LoadChartSettings();
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    kr::test::PumpPending();
+    // The trader comes from a stock's chart.
+    stock = clientsim::ShanghaiStock();
+    ASSERT_NE(stock, nullptr);
+    CViewCutPage* chart = NewPageView();
+    ASSERT_NE(chart, nullptr);
+    chart->ShowKLinePage(stock);
+    kr::test::PumpPending();
+  }
+  void TearDown() override {
+    SetClosingAllPages(true);
+    ClientFixture::TearDown();
+    SetClosingAllPages(false);
+    FreeSplitViewGlobals();
+    g_ResManager.ReleaseResHandle();
+  }
+  bool InFront(CFrameWnd* f) {
+    main->MDIActivate(f);
+    return PumpUntil([&] { return main->MDIGetActive() == f; });
+  }
+  static CKqSplitViewBase* PageUnit(CFrameWnd* f) {
+    auto* page = dynamic_cast<CKqChildFrame*>(f);
+    return page ? dynamic_cast<CKqSplitViewBase*>(page->GetTopPageView()) : nullptr;
+  }
+  const StockUserInfo* stock = nullptr;
+};
+
+TEST_F(SplitOnSimulator, ASplitPageThroughSaveAsAndBack) {
+  auto* split = dynamic_cast<CKqChildFrame*>(OpenPageFrame(CKqChildFrame::kSplitPageId, 1, nullptr, nullptr, 0));
+  ASSERT_NE(split, nullptr) << "拆分页面 opens";
+  // The trader comes to the split page from the stock's chart: the page frame below it.
+  ASSERT_TRUE(InFront(frame));
+  kr::test::PumpPending();
+  ASSERT_TRUE(InFront(split));
+  CKqSplitViewBase* top = PageUnit(split);
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(g_insertContentMenu, nullptr) << "the frame built the module table";
+  split->SetActiveView(top, FALSE);
+  split->SendMessage(WM_COMMAND, 29995, 0);
+  ASSERT_TRUE(top->HasSplitter()) << "29995 splits the empty page side by side";
+  auto* left = dynamic_cast<CKqSplitViewBase*>(top->GetFirstPane());
+  auto* right = dynamic_cast<CKqSplitViewBase*>(top->GetSecondPane());
+  ASSERT_TRUE(left && right);
+  kr::test::PumpPending();
+  clientsim::CaptureRedrawn(main, "split_page_two_empty_units.png");
+
+  // The left unit's menu: 插入内容 → 日线图.
+  {
+    kr::UiScript script;
+    script.PopupMenuPath({"插入内容", "日线图"});
+    CRect rc;
+    left->GetClientRect(&rc);
+    left->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+    kr::test::PumpPending();
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  ASSERT_NE(left->GetActiveTabPage(), nullptr) << "日线图 fills the left unit";
+  EXPECT_EQ(left->GetActiveTabPage()->GetPageInfo()->m_nPageType, 105);
+  // The right one through the frame's command, as the menu sends it.
+  split->SetActiveView(right, FALSE);
+  split->SendMessage(WM_COMMAND, 40533, 0);
+  ASSERT_NE(right->GetActiveTabPage(), nullptr);
+  // Both charts take the stock the page frame the trader came from shows.
+  const PageViewInfo* day = left->GetActiveTabPage()->GetPageInfo();
+  const PageViewInfo* trend = right->GetActiveTabPage()->GetPageInfo();
+  EXPECT_STREQ(day->m_szCode, trend->m_szCode);
+  EXPECT_STREQ(day->m_szCode, CString(stock->m_stockCode.m_code, 6));
+  EXPECT_EQ(trend->m_nPageType, 96);
+  ST_SplitterWnd* splitter = top->GetSplitter();
+  CRect whole;
+  splitter->GetClientRect(&whole);
+  splitter->SetColumnInfo(0, whole.Width() / 3, 0);
+  splitter->RecalcLayout();
+  splitter->UpdateRatio(CRect());
+  const float ratio = splitter->GetRatio();
+  // The page's one request brings the bars of the left unit's chart.
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(left->GetActiveTabPage()->GetDispObj());
+  ASSERT_NE(kline, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
+  kr::test::PumpPending();
+  clientsim::CaptureRedrawn(main, "split_page_kline_and_trend.png");
+
+  // 另存为 "abc": the page file gets its extension.
+  const CString folder = CKqFilePath::GetPath(5);
+  const CString path = folder + "abc.qte";
+  ::DeleteFileA(path);
+  {
+    kr::UiScript script;
+    script.FilePath(kr::test::Native(folder + "abc"));
+    left->GetActiveTabPage()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    kr::test::PumpPending();
+  }
+  ASSERT_NE(::GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES) << "abc saved as abc.qte";
+
+  CDocument* reopened = app.OpenDocumentFile(path);
+  ASSERT_NE(reopened, nullptr);
+  kr::test::PumpPending();
+  POSITION pos = reopened->GetFirstViewPosition();
+  auto* back = dynamic_cast<CKqSplitViewBase*>(pos ? reopened->GetNextView(pos) : nullptr);
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->HasSplitter()) << "the page comes back split";
+  EXPECT_TRUE(back->IsCutVer());
+  auto* backLeft = dynamic_cast<CKqSplitViewBase*>(back->GetFirstPane());
+  auto* backRight = dynamic_cast<CKqSplitViewBase*>(back->GetSecondPane());
+  ASSERT_TRUE(backLeft && backRight);
+  ASSERT_NE(backLeft->GetActiveTabPage(), nullptr);
+  ASSERT_NE(backRight->GetActiveTabPage(), nullptr);
+  EXPECT_TRUE(backLeft->GetActiveTabPage()->IsKindOf(RUNTIME_CLASS(CViewQuote)));
+  EXPECT_EQ(backLeft->GetActiveTabPage()->GetPageInfo()->m_nPageType, 105);
+  EXPECT_EQ(backRight->GetActiveTabPage()->GetPageInfo()->m_nPageType, 96);
+  EXPECT_FLOAT_EQ(back->GetSplitter()->GetRatio(), ratio);
+  EXPECT_EQ(backLeft->GetViewId(), 2);
+  EXPECT_EQ(backRight->GetViewId(), 3);
+  CFrameWnd* backFrame = back->GetParentFrame();
+  ASSERT_TRUE(InFront(backFrame));
+  auto* backKline = dynamic_cast<CCutTechAnalysis*>(backLeft->GetActiveTabPage()->GetDispObj());
+  ASSERT_NE(backKline, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return backKline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
+  kr::test::PumpPending();
+  clientsim::CaptureRedrawn(main, "split_page_reopened.png");
+}
+
+}  // namespace
