@@ -5,6 +5,7 @@
 
 #include "StockManager.h"
 #include "frame/KqChildFrame.h"
+#include "info/expert/ViewExportOnline.h"
 #include "info/f10/F10Modules.h"
 #include "info/f10/InfoAdvanceFrame.h"
 #include "info/index/ViewInfoIndex.h"
@@ -31,7 +32,8 @@ CRuntimeClass* ViewClassNamed(const char* name) {
   };
   static const Row rows[] = {{"CViewTrees", RUNTIME_CLASS(CViewTrees)},
                              {"CViewInfoIndex", RUNTIME_CLASS(CViewInfoIndex)},
-                             {"CViewInfo", RUNTIME_CLASS(CViewInfo)}};
+                             {"CViewInfo", RUNTIME_CLASS(CViewInfo)},
+                             {"CViewExportOnline", RUNTIME_CLASS(CViewExportOnline)}};
   for (const Row& r : rows)
     if (std::strcmp(r.name, name) == 0) return r.cls;
   return nullptr;
