@@ -372,6 +372,11 @@ void CExpertOnlineBar::OnTimer(UINT_PTR nIDEvent) {
   CStatusBar::OnTimer(nIDEvent);
 }
 
+void CExpertOnlineBar::SetPollPeriod(UINT ms) {
+  m_nPollMs = ms;
+  if (m_nTimer == 1) SetTimer(kPollTimer, m_nPollMs, nullptr);
+}
+
 void CExpertOnlineBar::OnListTimer() {
   if (!IsWindowVisible()) return;
   CKqChildFrame* frame = GetActiveChildFrame();

@@ -66,8 +66,8 @@ class CExpertOnlineBar : public CStatusBar {
 
   // The profile's "ShowExpertOnlineBar".
   int IsShownByProfile() const { return m_bVisible; }
-  // For tests: a shorter poll, taking effect at the next creation.
-  void SetPollPeriod(UINT ms) { m_nPollMs = ms; }
+  // A shorter poll (tests): the running timer starts again with it.
+  void SetPollPeriod(UINT ms);
   int GetProcessedLength() const { return m_nProcessed; }
   CKqFloatWnd* GetFloatWnd() const { return m_pFloatWnd; }
   CExpertOnlineEdit& CodeBox() { return m_code; }

@@ -37,10 +37,10 @@ class ExpertStore : public ::testing::Test {
  protected:
   void SetUp() override {
     infotest::AddTestMarket();  // the trading date 20260105
-    std::filesystem::remove(Native(kr::quote::expert::ExportOnlineFilePath()));
+    std::filesystem::remove(Native(::kr::quote::expert::ExportOnlineFilePath()));
   }
   void TearDown() override {
-    std::filesystem::remove(Native(kr::quote::expert::ExportOnlineFilePath()));
+    std::filesystem::remove(Native(::kr::quote::expert::ExportOnlineFilePath()));
     CStockManager::FreeStock();
   }
   static ExpertOnlineItem Record(const char* asker, const char* code, const char* question, int date) {
@@ -140,7 +140,7 @@ TEST_F(ExpertStore, ADayIsKeptUntilARecordOfAnotherDayIsSaved) {
   b.Save();
   EXPECT_EQ(a.GetStoredState(), 1);
   EXPECT_EQ(b.GetStoredState(), 2);
-  EXPECT_EQ(Bytes(kr::quote::expert::ExportOnlineFilePath()),
+  EXPECT_EQ(Bytes(::kr::quote::expert::ExportOnlineFilePath()),
             "[Setting]\r\nDate=20260105\r\n\r\n[Data]\r\ndemo 问: (600000)能买吗=答:未回答\r\n"
             "demo 问: 大盘如何=张 答: 震荡 (9:5)\r\n");
   // A stored question, answered or not, is refused and leaves the record as it was.
@@ -172,13 +172,13 @@ TEST_F(ExpertStore, EqualsSignsAndLineBreaksInAQuestionKeepTheFileWhole) {
   EXPECT_EQ(b.GetStoredState(), 1);
   ExpertOnlineItem again;
   EXPECT_EQ(again.SetQuestion("demo", "", "市盈率=多少\r\n合理吗"), 0);
-  EXPECT_EQ(Bytes(kr::quote::expert::ExportOnlineFilePath()),
+  EXPECT_EQ(Bytes(::kr::quote::expert::ExportOnlineFilePath()),
             "[Setting]\r\nDate=20260105\r\n\r\n[Data]\r\ndemo 问: 市盈率＝多少 合理吗=答:未回答\r\n"
             "demo 问: 第二个=答:未回答\r\n");
   // A key with an empty value reads as unanswered; nothing stored reads as no text.
-  kr::quote::expert::StartDay(20260105);
+  ::kr::quote::expert::StartDay(20260105);
   EXPECT_EQ(ExpertOnlineItem::ReadAllText(nullptr, nullptr), nullptr);
-  std::ofstream(Native(kr::quote::expert::ExportOnlineFilePath()), std::ios::binary | std::ios::trunc)
+  std::ofstream(Native(::kr::quote::expert::ExportOnlineFilePath()), std::ios::binary | std::ios::trunc)
       << "[Setting]\r\nDate=20260105\r\n\r\n[Data]\r\ndemo 问: 空的=\r\n";
   char* text = ExpertOnlineItem::ReadAllText(nullptr, nullptr);
   ASSERT_NE(text, nullptr);
@@ -210,9 +210,9 @@ TEST_F(ExpertStore, ThePageShowsTheStoreForItsDateAndAppends) {
   view->SendMessage(g_InfoModuleOperateMessage, 1, (LPARAM) "追加");
   EXPECT_EQ(shown(), "demo 问: (600000)能买吗\n答:未回答\n\n\n追加");
   // Exported as the store's own bytes.
-  const CString copy = kr::quote::expert::ExportOnlineFilePath() + ".copy";
+  const CString copy = ::kr::quote::expert::ExportOnlineFilePath() + ".copy";
   EXPECT_EQ(view->ExportStore(copy, 0), 0);
-  EXPECT_EQ(Bytes(copy), Bytes(kr::quote::expert::ExportOnlineFilePath()));
+  EXPECT_EQ(Bytes(copy), Bytes(::kr::quote::expert::ExportOnlineFilePath()));
   std::filesystem::remove(Native(copy));
   w.Close();
 }
