@@ -203,6 +203,10 @@ LRESULT CDlgPrompt::OnTitleChange(WPARAM, LPARAM lParam) {
   if (title->CompareNoCase(NoticeCfgPath()) == 0 || title->CompareNoCase("Notice.cfg") == 0 ||
       title->CompareNoCase(resource) == 0)
     return 0;
+  // A page without a title of its own is reported by its address: the caption stays.
+  if (!m_strAddress.IsEmpty() && (title->CompareNoCase(m_strAddress) == 0 ||
+                                  (title->GetLength() > 0 && m_strAddress.Right(title->GetLength()) == *title)))
+    return 0;
   SetWindowText(*title);
   return 0;
 }

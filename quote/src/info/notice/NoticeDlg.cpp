@@ -80,7 +80,6 @@ void CNoticeDlg::ShowNotice(const CString& text) {
   }
   m_strAddress = fields.address;
   m_pBrowser->Navigate(fields.address);
-  SetWindowText(fields.caption.IsEmpty() ? CString("提示") : fields.caption);
   CRect client;
   GetClientRect(&client);
   m_pBrowser->MoveWindow(client);
@@ -91,11 +90,14 @@ void CNoticeDlg::ShowNotice(const CString& text) {
   CRect rc;
   GetWindowRect(&rc);
   if (fields.width != rc.Width()) {
-    CWnd* main = g_pMainWnd ? g_pMainWnd : AfxGetMainWnd();
-    SetWindowPos(main && ::IsWindow(main->GetSafeHwnd()) ? main : nullptr, rc.left, rc.top, fields.width, fields.height,
-                 SWP_NOACTIVATE | (main ? 0 : SWP_NOZORDER));
+    SetWindowPos(nullptr, rc.left, rc.top, fields.width, fields.height, SWP_NOACTIVATE | SWP_NOZORDER);
+    // Just behind the main window, so it does not take the user's place there.
+    CWnd* main = g_pMainWnd;
+    if (main && ::IsWindow(main->GetSafeHwnd()))
+      ::SetWindowPos(m_hWnd, main->GetSafeHwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CenterWindow();
   }
+  SetWindowText(fields.caption.IsEmpty() ? CString("提示") : fields.caption);
   CZetBaseDialog::ShowWindow(SW_SHOW);
   UpdateWindow();
   RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
