@@ -83,7 +83,8 @@ void CDlgPrompt::ShowText(const CString& text) {
       if (!WriteNoticeCfg(text)) return;
       fields.address = NoticeCfgPath();
     }
-    if (!IsAllowedNoticeAddress(fields.address)) return;
+    fields.address = NormalNoticeAddress(fields.address);
+  if (!IsAllowedNoticeAddress(fields.address)) return;
     if (!m_pBrowser) {
       m_pBrowser = new CKqHtmlManView;
       if (!m_pBrowser->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(), this, kBrowserId, nullptr)) {

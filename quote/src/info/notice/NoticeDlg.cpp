@@ -2,7 +2,12 @@
 
 #include <mutex>
 
+#include <ExtendsManager.h>
+#include <KqFilePath.h>
+#include <strings.h>
+
 #include "html/manview/KqHtmlManView.h"
+#include "net/CommDispatch.h"
 #include "info/notice/NoticeText.h"
 
 using namespace kr::quote::notice;
@@ -68,6 +73,7 @@ void CNoticeDlg::ShowNotice(const CString& text) {
     if (!WriteNoticeCfg(m_strText)) return;
     fields.address = NoticeCfgPath();
   }
+  fields.address = NormalNoticeAddress(fields.address);
   if (!IsAllowedNoticeAddress(fields.address)) return;
   if (!m_pBrowser) {
     m_pBrowser = new CKqHtmlManView;
@@ -218,3 +224,23 @@ void EndWebNoticeThread() {
   ::WaitForSingleObject(thread->m_hThread, INFINITE);
   ReapEndedThread();
 }
+
+namespace {
+// The welcome page the server sent opens as the system announcement; "alt.xml" reloads the
+// extended attributes.
+void OnNamedFile(const char* baseName) {
+  if (!baseName) return;
+  if (strcasecmp(baseName, "alt.xml") == 0) {
+    g_extendManager.LoadExtendAttribute();
+    return;
+  }
+  CString path = CKqFilePath::GetPath(15) + "welcome.htm";
+  path.Replace('\\', '/');
+  OpenNoticeAsync("file:///" + path + "|-1|-1|系统公告", 0);
+}
+
+const bool g_filled = [] {
+  GetCommAnswerHooks().onNamedFile = &OnNamedFile;
+  return true;
+}();
+}  // namespace

@@ -73,9 +73,19 @@ bool WriteNoticeCfg(const CString& text) {
          kr::WriteFileAtomically(native, std::string((LPCSTR)text, (size_t)text.GetLength()));
 }
 
-bool IsAllowedNoticeAddress(const CString& address) {
+CString NormalNoticeAddress(const CString& address) {
   CString a = address;
   a.TrimLeft();
+  if (!StartsNoCase(a, "file:")) return a;
+  // "file:" + a path of this system's form: the slashes before it are one.
+  CString path = a.Mid(5);
+  path.Replace('\\', '/');
+  path.TrimLeft('/');
+  return "file:///" + path;
+}
+
+bool IsAllowedNoticeAddress(const CString& address) {
+  const CString a = NormalNoticeAddress(address);
   if (!StartsNoCase(a, "file:")) return true;
   return kr::quote::html::IsTrustedPage(a, nullptr, 0, kr::quote::html::ProgramFolderPath());
 }

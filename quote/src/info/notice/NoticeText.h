@@ -32,6 +32,9 @@ CString FillShowPlaceholders(const CString& text);
 CString NoticeCfgPath();
 bool WriteNoticeCfg(const CString& text);
 
+// A file address in the one form the browser and the check read ("file:///" + the path,
+// however many slashes came before it); any other address less its leading blanks.
+CString NormalNoticeAddress(const CString& address);
 // A local page may only be one of the program's own: an address "file:..." outside the
 // program folder is refused (false); any other address passes.
 bool IsAllowedNoticeAddress(const CString& address);

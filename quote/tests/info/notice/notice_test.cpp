@@ -137,6 +137,10 @@ TEST(NoticeText, NoticeCfgHoldsExactlyTheNoticeAndLocalPagesComeFromTheProgramFo
   EXPECT_EQ(Bytes(NoticeCfgPath()), "<html>短</html>") << "overwritten, not appended";
   const std::string inside = "file://" + ::kr::ProgramFolder() + "Setting/welcome.htm";
   EXPECT_TRUE(IsAllowedNoticeAddress(inside.c_str())) << inside;
+  // The system announcement's address, as the main frame and the file answer make it.
+  CString welcome = CKqFilePath::GetPath(15) + "welcome.htm";
+  welcome.Replace('\\', '/');
+  EXPECT_TRUE(IsAllowedNoticeAddress("file:///" + welcome)) << (LPCSTR)welcome;
   EXPECT_FALSE(IsAllowedNoticeAddress("file:///etc/passwd"));
   EXPECT_FALSE(IsAllowedNoticeAddress(("file://" + ::kr::ProgramFolder() + "../secret.htm").c_str()));
   EXPECT_TRUE(IsAllowedNoticeAddress("http://info.test/"));
