@@ -56,6 +56,8 @@ struct Settings {
   // [Web]: the web site's port (the authentication's listener serves both when they are
   // the same) and the folder whose files override its pages.
   int webPort = 17710;
+  // [Web] AnswerSeconds: how long after a question the expert service answers it.
+  int answerSeconds = 60;
   // [Http] Port: the data download service (GET /datadl) on [Server] Address; 0 takes any
   // free port, -1 serves none.
   int httpPort = 5000;
