@@ -6,6 +6,11 @@
 #include <KqFilePath.h>
 #include <strings.h>
 
+#include <cstring>
+#include <string>
+
+#include "kr/paths.h"
+
 #include "html/manview/KqHtmlManView.h"
 #include "net/CommDispatch.h"
 #include "info/notice/NoticeText.h"
@@ -226,15 +231,24 @@ void EndWebNoticeThread() {
 }
 
 namespace {
-// The welcome page the server sent opens as the system announcement; "alt.xml" reloads the
-// extended attributes.
-void OnNamedFile(const char* baseName) {
+// The welcome page the server sent is kept in the html folder and opens there as the system
+// announcement; "alt.xml" reloads the extended attributes.
+void OnNamedFile(const char* baseName, const BYTE* answer, DWORD length) {
   if (!baseName) return;
   if (strcasecmp(baseName, "alt.xml") == 0) {
     g_extendManager.LoadExtendAttribute();
     return;
   }
   CString path = CKqFilePath::GetPath(15) + "welcome.htm";
+  // The file answer: its length at 416, its bytes from 420.
+  int32_t n = -1;
+  if (answer && length >= 420) std::memcpy(&n, answer + 416, sizeof n);
+  if (n >= 0 && (DWORD)n <= length - 420) {
+    std::string native;
+    if (!kr::ResolvePath(path, &native) ||
+        !kr::WriteFileAtomically(native, std::string(reinterpret_cast<const char*>(answer) + 420, (size_t)n)))
+      return;
+  }
   path.Replace('\\', '/');
   OpenNoticeAsync("file:///" + path + "|-1|-1|系统公告", 0);
 }
