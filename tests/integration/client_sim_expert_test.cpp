@@ -229,6 +229,11 @@ TEST_F(ExpertOnSimulator, AQuestionIsSentAnsweredAndShownAndTheNoticesOpen) {
     return tab && kr::web::ShownText(tab->m_wndBrowser.m_hWnd).find("fe01ce2a7fbac8fafaed7c982a04e229") != std::string::npos;
   })) << (LPCSTR)notice->GetAddress();
   EXPECT_EQ(CurrentWebNoticeWindow(), window);
+  EXPECT_EQ(kr::web::ShownText(notice->GetBrowser()->GetActiveBrowser()->m_wndBrowser.m_hWnd).find("欢迎使用"),
+            std::string::npos)
+      << "the welcome page is gone";
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+  kr::test::PumpFor(300);
   clientsim::CaptureAsIs(window, "user_info_notice.png");
   g_authHelper.m_strLoginIdMd5.Empty();
 }
