@@ -430,15 +430,8 @@ LRESULT CExpertOnlineBar::OnListData(WPARAM wParam, LPARAM lParam) {
 
 int CExpertOnlineBar::ProcessAnswerList(const char* pData, int nLength) {
   if (!pData || nLength <= 0) return 0;
-  const CString text(pData, nLength);
   CStringArray items;
-  for (int from = 0; from <= text.GetLength();) {
-    int at = text.Find("<br>", from);
-    if (at < 0) at = text.GetLength();
-    const CString item = text.Mid(from, at - from);
-    if (!item.IsEmpty()) items.Add(item);
-    from = at + 4;
-  }
+  ExpertOnlineItem::SplitList(pData, nLength, items);
   if (items.GetSize() == 0) return 1;
   if (!m_pFloatWnd) {
     auto* wnd = new CKqFloatWnd(nullptr);

@@ -100,6 +100,18 @@ CString ExpertOnlineItem::DialogText(LPCSTR pszAsker, BOOL bHtml) const {
   return s;
 }
 
+void ExpertOnlineItem::SplitList(const char* pData, int nLength, CStringArray& items) {
+  items.RemoveAll();
+  if (!pData || nLength <= 0) return;
+  const CString text(pData, nLength);
+  for (int from = 0; from <= text.GetLength();) {
+    int at = text.Find("<br>", from);
+    if (at < 0) at = text.GetLength();
+    if (at > from) items.Add(text.Mid(from, at - from));
+    from = at + 4;
+  }
+}
+
 void ExpertOnlineItem::ParseListItem(const CString& strItem) {
   Clear();
   CStringArray f;

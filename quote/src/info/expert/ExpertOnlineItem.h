@@ -23,6 +23,8 @@ struct ExpertOnlineItem {
   CString RequestBody() const;
   // Both lines, as HTML or plain text; empty when the filter names another asker.
   CString DialogText(LPCSTR pszAsker, BOOL bHtml) const;
+  // The items of an answer list: the text split at each "<br>", empty items dropped.
+  static void SplitList(const char* pData, int nLength, CStringArray& items);
   // One item "id/asker/question/expert/answer/yyyymmddhhmm[/code]" of the answer list.
   void ParseListItem(const CString& strItem);
   // 0 not stored (or incomplete), 1 stored unanswered, 2 stored with an answer.
