@@ -3,7 +3,7 @@
 // plain-text notice.
 #pragma once
 
-#include <afx.h>
+#include <afxwin.h>
 
 namespace kr::quote::notice {
 
