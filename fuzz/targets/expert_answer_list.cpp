@@ -1,6 +1,7 @@
 // The expert service's answer list as the ask-an-expert bar reads it: split at "<br>" into
-// items that are never empty and hold no separator, each parsed into a record whose fields
-// hold no "/" and whose text forms are made.
+// items that are never empty and hold no separator, each parsed into a record that has
+// both asker and question or neither, and whose text forms are made. (A "/" may stay inside
+// a field as the second byte of a GBK lead byte: the split walks characters.)
 #include <afx.h>
 
 #include <cstdlib>
@@ -17,8 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     total += item.GetLength();
     ExpertOnlineItem r;
     r.ParseListItem(item);
-    for (const CString* f : {&r.m_strAsker, &r.m_strQuestion, &r.m_strExpert, &r.m_strCode})
-      if (f->Find('/') >= 0) std::abort();
     if (r.m_strAsker.IsEmpty() != r.m_strQuestion.IsEmpty()) std::abort();
     (void)r.QuestionText();
     (void)r.AnswerText();
