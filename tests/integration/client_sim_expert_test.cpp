@@ -56,7 +56,12 @@ std::string Bytes(const CString& path) {
 class ExpertOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFrame, CKqControlApp> {
  protected:
   // Each test its own profile: the bar and the frame save what they show.
-  ExpertOnSimulator() : ClientFixture(AppName(), clientsim::kShownPage) {}
+  ExpertOnSimulator() : ClientFixture(AppName(), clientsim::kShownPage, WithWelcome()) {}
+  static qsim::Settings WithWelcome() {
+    qsim::Settings s = qsim::testing::TestSettings();
+    s.welcomePage = true;
+    return s;
+  }
   static const char* AppName() {
     static std::string name;
     name = std::string("ExpertOnSimulator_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -729,7 +729,7 @@ bool Responder::File(const Reader& r, Bytes& out) const {
     std::ostringstream all;
     all << f.rdbuf();
     content = all.str();
-  } else if (strcasecmp(name.c_str(), "welcome.htm") == 0) {
+  } else if (m_settings.welcomePage && strcasecmp(name.c_str(), "welcome.htm") == 0) {
     // The system announcement, made when the folder has none.
     content = WelcomePage(m_market.Today());
   } else {
@@ -946,7 +946,10 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     }
     case 0x0505: {
       Bytes b;
-      if (File(r, b) || StatusFileAnswer(r, b)) out.push_back(std::move(b));
+      if (File(r, b) || StatusFileAnswer(r, b)) {
+        out.push_back(std::move(b));
+        if (strcasecmp(BaseName(r.text(228, 192)).c_str(), "welcome.htm") == 0) m_log("file request for \"welcome.htm\" answered");
+      }
       else m_log("file request for \"" + r.text(228, 192) + "\": no such file, no answer");
       return;
     }

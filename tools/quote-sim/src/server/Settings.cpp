@@ -166,6 +166,7 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
       }
     } else if (section == "files") {
       if (key == "folder") out.filesFolder = value;
+      else if (key == "welcome") out.welcomePage = value != "0";
     } else if (section == "infoservice" && key == "store") {
       out.info.store = value;
     } else if (section == "infoservice") {

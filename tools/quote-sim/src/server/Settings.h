@@ -35,6 +35,8 @@ struct Settings {
   double speed = 60;
   int pushIntervalMs = 1000;
   std::string filesFolder;
+  // [Files] Welcome: a "welcome.htm" the folder lacks is made (the system announcement).
+  bool welcomePage = true;
   // [Push] Files: files of the simulator's settings folder (the folder of its settings
   // file), each sent as a 0x0405 answer after a quote login; the client merges it into its
   // own settings folder.
