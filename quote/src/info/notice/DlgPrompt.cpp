@@ -5,6 +5,7 @@
 #include "ZetFileDialogBase.h"
 #include "dialogs/notice/NoticeThread.h"
 #include "html/manview/KqHtmlManView.h"
+#include "info/notice/NoticeParts.h"
 #include "info/notice/NoticeText.h"
 
 using namespace kr::quote::notice;
@@ -84,16 +85,8 @@ void CDlgPrompt::ShowText(const CString& text) {
       fields.address = NoticeCfgPath();
     }
     fields.address = NormalNoticeAddress(fields.address);
-  if (!IsAllowedNoticeAddress(fields.address)) return;
-    if (!m_pBrowser) {
-      m_pBrowser = new CKqHtmlManView;
-      if (!m_pBrowser->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(), this, kBrowserId, nullptr)) {
-        m_pBrowser = nullptr;  // the framework deleted the view that failed its window
-        return;
-      }
-      m_pBrowser->OnInitialUpdate();
-      m_pBrowser->ShowToolBar(0);
-    }
+    if (!IsAllowedNoticeAddress(fields.address)) return;
+    if (!m_pBrowser && !(m_pBrowser = MakeNoticeBrowser(this, kBrowserId))) return;
     m_strAddress = fields.address;
     m_pBrowser->Navigate(fields.address);
     CString caption = fields.caption;
@@ -222,17 +215,11 @@ LRESULT CDlgPrompt::OnShowTextMessage(WPARAM wParam, LPARAM lParam) {
 
 void CDlgPrompt::OnDestroy() {
   // Texts posted while the window went: their copies are freed here.
-  MSG msg;
-  while (::PeekMessageA(&msg, m_hWnd, kMsgShowText, kMsgShowText, PM_REMOVE)) delete reinterpret_cast<CString*>(msg.lParam);
+  FreePostedTexts(m_hWnd, kMsgShowText);
   CZetBaseDialog::OnDestroy();
 }
 
-void CDlgPrompt::OnCancel() {
-  if (m_pSlot)
-    DestroyWindow();
-  else
-    EndDialog(IDCANCEL);
-}
+void CDlgPrompt::OnCancel() { CloseNoticeWindow(this, m_pSlot != nullptr); }
 
 void CDlgPrompt::PostNcDestroy() {
   m_pBrowser = nullptr;

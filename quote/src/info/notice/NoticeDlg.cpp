@@ -13,6 +13,7 @@
 
 #include "html/manview/KqHtmlManView.h"
 #include "net/CommDispatch.h"
+#include "info/notice/NoticeParts.h"
 #include "info/notice/NoticeText.h"
 
 using namespace kr::quote::notice;
@@ -80,15 +81,7 @@ void CNoticeDlg::ShowNotice(const CString& text) {
   }
   fields.address = NormalNoticeAddress(fields.address);
   if (!IsAllowedNoticeAddress(fields.address)) return;
-  if (!m_pBrowser) {
-    m_pBrowser = new CKqHtmlManView;
-    if (!m_pBrowser->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(), this, kBrowserId, nullptr)) {
-      m_pBrowser = nullptr;
-      return;
-    }
-    m_pBrowser->OnInitialUpdate();
-    m_pBrowser->ShowToolBar(0);
-  }
+  if (!m_pBrowser && !(m_pBrowser = MakeNoticeBrowser(this, kBrowserId))) return;
   m_strAddress = fields.address;
   m_pBrowser->Navigate(fields.address);
   CRect client;
@@ -134,17 +127,11 @@ void CNoticeDlg::OnDestroy() {
     if (g_hWindow == m_hWnd) g_hWindow = nullptr;
   }
   // Notices posted while the window went: their copies are freed here.
-  MSG msg;
-  while (::PeekMessageA(&msg, m_hWnd, kMsgShowNotice, kMsgShowNotice, PM_REMOVE)) delete reinterpret_cast<CString*>(msg.lParam);
+  FreePostedTexts(m_hWnd, kMsgShowNotice);
   CZetBaseDialog::OnDestroy();
 }
 
-void CNoticeDlg::OnCancel() {
-  if (m_pSlot)
-    DestroyWindow();
-  else
-    EndDialog(IDCANCEL);
-}
+void CNoticeDlg::OnCancel() { CloseNoticeWindow(this, m_pSlot != nullptr); }
 
 void CNoticeDlg::PostNcDestroy() {
   m_pBrowser = nullptr;
