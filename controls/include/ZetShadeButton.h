@@ -41,6 +41,7 @@ class CZetShadeButton : public CButton {
   afx_msg void OnMouseLeave();
   DECLARE_MESSAGE_MAP()
 
+ protected:
   bool m_bHover = false;
   bool m_bButtonDown = false;
   CString m_strToolTip;

@@ -16,7 +16,7 @@
 #include "client_sim_fixture.h"
 #include "dialogs/feedback/Advance.h"
 #include "dialogs/notice/NoticeThread.h"
-#include "dialogs/notice/NoticeWnd.h"
+#include "info/notice/DlgPrompt.h"
 #include "dialogs/progress/ProgressDlg.h"
 #include "frame/status/KqStatusWnd.h"
 #include "kr/clock.h"
@@ -202,7 +202,7 @@ TEST_F(StatusOnSimulator, AWrongPasswordsRefusalShowsInTheNoticeWindow) {
   HWND notice = CurrentNoticeWindow();
   char text[512] = {};
   ASSERT_TRUE(PumpUntil([&] {
-    ::GetWindowTextA(::GetDlgItem(notice, CNoticeWnd::kTextId), text, sizeof text);
+    ::GetWindowTextA(::GetDlgItem(notice, CDlgPrompt::kTextId), text, sizeof text);
     return text[0] != 0;
   }));
   EXPECT_NE(std::string(text).find("密码"), std::string::npos) << text;

@@ -428,7 +428,7 @@ void CheckFileAnswerName(const BYTE* p, DWORD length) {
     if (*s == '\\' || *s == '/') base = s + 1;
   const auto& hooks = GetCommAnswerHooks();
   if ((strcasecmp(base, "welcome.htm") == 0 || strcasecmp(base, "alt.xml") == 0) && hooks.onNamedFile)
-    hooks.onNamedFile(base);
+    hooks.onNamedFile(base, p, length);
 }
 
 void SplitComposite(CKqChildFrame* frame, CNI_ReceiveData* rec, const BYTE* p) {

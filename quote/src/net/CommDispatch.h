@@ -132,8 +132,8 @@ struct CommAnswerHooks {
   std::function<void(CKqChildFrame*, CNI_ReceiveData*)> uniteAnalysis;  // the linked analysis while visible
   std::function<void(CKqChildFrame*, CNI_ReceiveData*)> brokerList;     // the broker seats while visible
   std::function<void(CKqChildFrame*, CNI_ReceiveData*)> historyWindow;  // the history window
-  // 0x0505 named "welcome.htm" / "alt.xml".
-  std::function<void(const char* baseName)> onNamedFile;
+  // 0x0505 named "welcome.htm" / "alt.xml", with the whole answer (valid during the call).
+  std::function<void(const char* baseName, const BYTE* answer, DWORD length)> onNamedFile;
   // Trading date of markets 0x1100 and 0x1200 when both agree, else 0.
   std::function<uint32_t()> tradingDate;
 };

@@ -1,5 +1,5 @@
 // Stand-ins for what the frames call in later parts of the client: the market menus of a
-// class, the notice and information windows, and the intraday page of a stock.
+// class, the information windows, and the intraday page of a stock.
 #pragma once
 
 #include <afxwin.h>
@@ -13,9 +13,10 @@ struct KqCurKeyInfo;
 // TrackExtPopupMenu and the market menus are the frame services'.
 #include "frame/services/MarketMenus.h"
 
-// The notice windows are not there yet: each logs the address it was given.
-void OpenNoticeAsync(LPCSTR lpszAddress, int nReserved);
-void ShowNoticeSized(LPCSTR lpszAddress, int cx, int cy);
+// OpenNoticeAsync, the web notice window of its own thread, is the information windows'.
+#include "info/notice/NoticeDlg.h"
+// ShowNoticeSized, the notice thread's window in a given size, is the notice dialogs'.
+#include "dialogs/notice/NoticeThread.h"
 // ShowInInfoPage, the information page's browser, is the frame services'.
 #include "frame/services/ShellServices.h"
 

@@ -36,12 +36,13 @@ constexpr int kQuoteKind = 1;
 constexpr int kDefaultPort = 17709;
 // The simulator's HTTP service on its default port ([Http] Port).
 const char kFeedbackHost[] = "127.0.0.1:5000";
-// The simulator also answers the futures (2), foreign-exchange (4), Hong Kong (5) and foreign-market (6)
-// kinds, which the client asks on connections of their own.
+// The simulator also answers the futures (2), information (3), foreign-exchange (4), Hong Kong (5)
+// and foreign-market (6) kinds, which the client asks on connections of their own.
 const struct {
   int kind;
   const char* name;
-} kOtherSites[] = {{2, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {5, "港股-本地模拟行情"}, {6, "外盘-本地模拟行情"}};
+} kOtherSites[] = {{2, "期货-本地模拟行情"}, {3, "资讯-本地模拟资讯"}, {4, "外汇-本地模拟行情"},
+                   {5, "港股-本地模拟行情"}, {6, "外盘-本地模拟行情"}};
 
 void Copy(char* to, size_t size, const char* from) {
   memset(to, 0, size);

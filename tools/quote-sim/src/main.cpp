@@ -104,7 +104,9 @@ int main(int argc, char** argv) {
   const bool authListens = auth.Listen(settings.address, settings.authPort, error);
   if (!authListens) std::cerr << "quote-sim: " << error << "; no authentication served\n";
   // The web site: on the authentication's listener when both have one port, else its own.
-  const qsim::WebSite site(market, settings.webFolder);
+  qsim::WebSite site(market, settings.webFolder);
+  qsim::ExpertDesk experts(settings.answerSeconds, market.Today(), log);
+  site.SetExpertDesk(&experts);
   qsim::AuthListener web({}, log);
   const bool shareAuth = settings.webPort == settings.authPort;
   bool webListens = shareAuth ? authListens : web.Listen(settings.address, settings.webPort, error);

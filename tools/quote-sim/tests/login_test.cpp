@@ -64,6 +64,7 @@ TEST(Login, EachRecordAndCodeGetsItsAnswer) {
       {"futures", LongLogin(264, "demo", "demo"), 0x0108, 148},
       {"forex", LongLogin(265, "demo", "demo"), 0x0109, 148},
       {"foreign", LongLogin(266, "demo", "demo"), 0x010A, 148},
+      {"information", LongLogin(267, "demo", "demo"), 0x010B, 148},
       {"short record", ShortLogin("demo", "demo"), 0x0102, 148},
       {"never packed", LongLogin(258, "demo", "demo"), 0x0102, -1},
   };

@@ -29,6 +29,7 @@ inline Settings TestSettings() {
   s.services.rows.clear();     // no service list after the login unless a test asks for it
   s.httpPort = 0;              // the download service on a port of its own
   s.promptSeconds = 0;         // no information notices unless a test asks for them
+  s.welcomePage = false;       // no system announcement window unless a test asks for it
   return s;
 }
 

@@ -220,6 +220,38 @@ TEST_F(WebSiteTest, InformationRequestsTakeTheFolderFileTheyName) {
   EXPECT_NE(notice.find("<img src=\"http://127.0.0.1:17710/pic/" + stock.code + ".png\""), std::string::npos) << notice;
 }
 
+TEST_F(WebSiteTest, TheExpertServiceAnswersQuestionsLaterNewestFirst) {
+  WebSite site(market, std::string());
+  int64_t now = 1000;
+  std::vector<std::string> log;
+  ExpertDesk desk(60, 20260105, [&](const std::string& l) { log.push_back(l); }, [&] { return now; });
+  EXPECT_EQ(Head(site.Answer(Request("GET", "/zjjp/kq_info/ques_list.asp"))).rfind("HTTP/1.1 404", 0), 0u)
+      << "no desk, no service";
+  site.SetExpertDesk(&desk);
+  const std::string deal = "/zjjp/kq_info/ques_deal.asp";
+  // "&" and "=" of the question arrive encoded: one field.
+  EXPECT_NE(Body(site.Answer(Request("POST", deal, "name=demo&specialname=x&stockcode=600000&content=a%26b%3Dc/d&isfrom=2")))
+                .find("问题提交成功"),
+            std::string::npos);
+  EXPECT_EQ(log.back(), "expert question from \"demo\" on 600000 to x: \"a&b=c/d\"");
+  EXPECT_NE(Body(site.Answer(Request("POST", deal, "name=demo&stockcode=600000&content="))).find("问题提交失败"),
+            std::string::npos);
+  now += 30;
+  site.Answer(Request("POST", deal, "name=lee&stockcode=&content=%B4%F3%C5%CC"));
+  EXPECT_EQ(Body(site.Answer(Request("GET", "/zjjp/kq_info/ques_list.asp"))), "") << "none answered yet";
+  now += 40;  // the first is 70 s old, the second 40 s
+  const std::string first = Body(site.Answer(Request("GET", "/zjjp/kq_info/ques_list.asp")));
+  EXPECT_EQ(first.rfind("1/demo/a&b=c\xA3\xAF" "d/模拟专家/", 0), 0u) << first;
+  EXPECT_EQ(first.substr(first.size() - 11), "/600000<br>");
+  now += 30;
+  const std::string both = Body(site.Answer(Request("GET", "/zjjp/kq_info/ques_list.asp")));
+  EXPECT_EQ(both.rfind("2/lee/大盘/模拟专家/", 0), 0u) << "newest first: " << both;
+  EXPECT_EQ(both.substr(both.size() - first.size()), first) << "the older part stays as it was";
+  EXPECT_NE(both.find("/-<br>"), std::string::npos) << "an empty code is a field of its own";
+  const std::string user = Body(site.Answer(Request("GET", "/cinfo/?enterprise=E5&client=U5&password=P5")));
+  for (const char* v : {"E5", "U5", "P5"}) EXPECT_NE(user.find(v), std::string::npos) << v;
+}
+
 TEST(InfoPathsTest, TheQuoteLoginNamesBothExchangesFourPaths) {
   const std::string s = InfoPathSection();
   EXPECT_EQ(s.find("[资讯路径-模拟资讯]\r\n"), 0u);

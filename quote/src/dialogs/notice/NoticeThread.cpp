@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "dialogs/notice/NoticeWnd.h"
+#include "info/notice/DlgPrompt.h"
 
 namespace {
 // The running thread and its window are set on this thread and cleared on the notice
@@ -18,14 +18,15 @@ CWnd* g_pMainWnd = nullptr;
 bool g_bMainTaken = false;
 bool g_bEnded = false;  // the running thread's window is gone: it only has to be waited for
 
+}  // namespace
+
 // At (0, 0) in its outer size, then centred on the screen.
-void PlaceCentred(HWND h, int cx, int cy) {
+void PlaceNoticeCentred(HWND h, int cx, int cy) {
   ::MoveWindow(h, 0, 0, cx, cy, TRUE);
   const int sx = ::GetSystemMetrics(SM_CXSCREEN), sy = ::GetSystemMetrics(SM_CYSCREEN);
   ::SetWindowPos(h, nullptr, std::max(0, (sx - cx) / 2), std::max(0, (sy - cy) / 2), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
-}  // namespace
 
 IMPLEMENT_DYNCREATE(COpenPromptThread, CWinThread)
 
@@ -58,20 +59,18 @@ BOOL COpenPromptThread::InitInstance() {
     cx = m_cx;
     cy = m_cy;
   }
-  auto* wnd = new CNoticeWnd;
   // Neither text nor address: the window does not show itself.
-  if (text.IsEmpty() || !wnd->CreateNotice(text)) {
-    delete wnd;
-    return FALSE;
-  }
+  if (text.IsEmpty()) return FALSE;
+  new CDlgPrompt(nullptr, text, &m_pNoticeWnd);
+  CDlgPrompt* wnd = m_pNoticeWnd;
+  if (!wnd) return FALSE;
   m_pMainWnd = wnd;
-  m_pNoticeWnd = wnd;
-  PlaceCentred(wnd->GetSafeHwnd(), cx, cy);
+  PlaceNoticeCentred(wnd->GetSafeHwnd(), cx, cy);
   wnd->ShowWindow(SW_SHOW);
   std::lock_guard<std::mutex> lock(g_lock);
   g_hNotice = wnd->GetSafeHwnd();
   // A notice given while the window was being made.
-  if (g_strText != text) wnd->SetNoticeText(g_strText);
+  if (g_strText != text) wnd->ShowText(g_strText);
   return TRUE;
 }
 
@@ -121,8 +120,9 @@ void ShowNoticeWindow(LPCSTR text, int flag, int cx, int cy) {
   }
   // Still starting: it takes the stored text.
   if (!window || !::IsWindow(window)) return;
-  ::SendMessageA(window, CNoticeWnd::kMsgSetText, (WPARAM)&shown, 0);
-  PlaceCentred(window, outerX, outerY);
+  // The window's own thread shows it, from a copy of its own.
+  auto* copy = new CString(shown);
+  if (!::PostMessageA(window, CDlgPrompt::kMsgShowText, MAKEWPARAM(outerX, outerY), (LPARAM)copy)) delete copy;
 }
 
 void EndNoticeThread() {
@@ -143,6 +143,8 @@ void EndNoticeThread() {
 }
 
 void ShowNotice(LPCSTR text) { ShowNoticeWindow(text, 1, 640, 480); }
+
+void ShowNoticeSized(LPCSTR text, int cx, int cy) { ShowNoticeWindow(text, 1, cx, cy); }
 
 HWND CurrentNoticeWindow() {
   std::lock_guard<std::mutex> lock(g_lock);

@@ -1,6 +1,8 @@
 // The shell services many windows call.
 #include "frame/services/ShellServices.h"
 
+#include "PublicData.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -61,6 +63,18 @@ void SetFocusBaseViewWindow(CWnd* pWnd) { g_pFocusBaseView = pWnd; }
 void FocusViewWindow(CWnd* pWnd) {
   if (g_pFocusBaseView && ::IsWindow(g_pFocusBaseView->GetSafeHwnd())) g_pFocusBaseView->SetFocus();
   if (pWnd && ::IsWindow(pWnd->GetSafeHwnd())) pWnd->SetFocus();
+}
+
+void RightButtonHelpOrFocus(CWnd* pView) {
+  CPublicData* s = GetZetPublicData();
+  if (s && s->IsStyle(0x10000000)) {
+    if (CWnd* main = AfxGetMainWnd())
+      main->SendMessage(WM_COMMAND, 57669, 0);
+    else
+      s->RemoveStyle(0x10000000);
+    return;
+  }
+  FocusViewWindow(pView);
 }
 
 int IsBeforeMarketOpenAt(int nMinuteOfDay) {

@@ -30,6 +30,9 @@ int MenuIdForMarket(int nMenuBase, int nMarketClass);
 int IsViewStockInMarket(CKqView* pView, int nMarketClass, StockUserInfo* pStock);
 // The registered base-view window first, then pWnd.
 void FocusViewWindow(CWnd* pWnd);
+// A view's right-button release: in the "what is this?" mode the main window is asked for
+// help (57669; without a main window the mode ends), else the view takes the focus.
+void RightButtonHelpOrFocus(CWnd* pView);
 void SetFocusBaseViewWindow(CWnd* pWnd);
 // 1 before the opening time of market 0x1100; 0 after it or without its record.
 int IsBeforeMarketOpen();

@@ -1,5 +1,7 @@
 #include "html/manview/KqHtmlManView.h"
 
+#include "info/browser/KqIERelationStrSetDlg.h"
+
 #include <Log.h>
 #include <afxdisp.h>
 #include <exdisp.h>
@@ -406,6 +408,15 @@ LRESULT CKqHtmlManView::OnCoolTabRButtonUp(WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 
+void CKqHtmlManView::EditRelationString() {
+  IERelationString pair{m_strRelationName, m_strRelationString};
+  CKqIERelationStrSetDlg dialog(this);
+  dialog.m_pRelation = &pair;
+  if (dialog.DoModal() != IDOK) return;
+  m_strRelationName = pair.name;
+  m_strRelationString = pair.text;
+}
+
 void CKqHtmlManView::ShowBlockMenu(UINT, int, int) {
   CKqChildFrame* frame = GetActiveChildFrame();
   if (frame && frame->GetPageId() != kSplitPage && IsViewStyle(kStyleMenuAsTab)) {
@@ -416,7 +427,11 @@ void CKqHtmlManView::ShowBlockMenu(UINT, int, int) {
   CMenu popup;
   if (!popup.CreatePopupMenu()) return;
   popup.AppendMenu(MF_STRING, kBackCommandId, "返回\tEsc");
-  if (Track(&popup) == kBackCommandId) OnBack(1);
+  popup.AppendMenu(MF_SEPARATOR);
+  popup.AppendMenu(MF_STRING, kRelationCommandId, "设置关联字串...");
+  const UINT chosen = Track(&popup);
+  if (chosen == kBackCommandId) OnBack(1);
+  if (chosen == kRelationCommandId) EditRelationString();
 }
 
 BOOL CKqHtmlManView::PreTranslateMessage(MSG* pMsg) {

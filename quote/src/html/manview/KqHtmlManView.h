@@ -71,6 +71,9 @@ class CKqHtmlManView : public CKqTabManagerView {
   BOOL BuildTabMenu(CMenu& menu, CMenu& zoom);
   void RunTabMenuCommand(UINT id);
   void LearnRelationString(const CString& address);
+  // The association strings dialog over the page's pair; OK keeps the pair it shows.
+  void EditRelationString();
+  static constexpr UINT kRelationCommandId = 100;
 
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnInitialUpdate() override;

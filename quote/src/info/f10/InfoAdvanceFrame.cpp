@@ -11,6 +11,7 @@
 #include "info/InfoModule.h"
 #include "SysbenchMessages.h"
 #include "info/f10/F10ChartViews.h"
+#include "info/expert/ExpertOnlineBar.h"
 #include "info/f10/F10Modules.h"
 #include "info/finance/ViewFinancialTable.h"
 #include "info/f10/InfoAdvanceViewBase.h"
@@ -51,6 +52,7 @@ CInfoAdvanceFrame::~CInfoAdvanceFrame() {
   delete m_pSplitA;
   delete m_pSplitB;
   delete m_pSplitC;
+  delete m_pExpertBar;
 }
 
 BOOL CInfoAdvanceFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
@@ -79,6 +81,14 @@ BOOL CInfoAdvanceFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
   m_pSplitB->LoadPanes();
   m_pSplitC->LoadPanes();
   SetActiveView(m_views[0], FALSE);
+  // The expert bar along the bottom; a frame without it still works.
+  m_pExpertBar = new CExpertOnlineBar;
+  if (!m_pExpertBar->CreateBar(this)) {
+    delete m_pExpertBar;
+    m_pExpertBar = nullptr;
+  } else if (!m_pExpertBar->IsShownByProfile()) {
+    m_pExpertBar->ShowWindow(SW_HIDE);
+  }
   return TRUE;
 }
 
@@ -157,6 +167,7 @@ int CInfoAdvanceFrame::SetStock(StockUserInfo* pStock) {
   m_bHasStock = true;
   for (CInfoAdvanceViewBase* v : m_views)
     if (CViewCutPage* page = v->GetActiveModulePage(); page && !KeepsOwnStock(v)) GiveStock(page, pStock);
+  if (m_pExpertBar) m_pExpertBar->SetStock(pStock);
   return 1;
 }
 
@@ -380,14 +391,26 @@ int CInfoAdvanceFrame::OnTreeIndexAnswer(LPARAM lRecord) {
 LRESULT CInfoAdvanceFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == g_InfoModuleOperateMessage && message != 0) return OnModuleOperation(wParam, lParam);
   const LRESULT result = CChildFrame::WindowProc(message, wParam, lParam);
-  if (message == WM_SIZE) LayoutPanes(LOWORD(lParam), HIWORD(lParam));
+  if (message == WM_SIZE) LayoutPanes(LOWORD(lParam), HIWORD(lParam) - ExpertBarHeight());
   if (message == WM_DESTROY)
     for (ST_SplitterWnd* s : {m_pSplitA, m_pSplitB, m_pSplitC})
       if (::IsWindow(s->GetSafeHwnd())) s->SavePanes();
   return result;
 }
 
+int CInfoAdvanceFrame::ExpertBarHeight() const {
+  if (!m_pExpertBar || !::IsWindow(m_pExpertBar->GetSafeHwnd()) || !m_pExpertBar->IsWindowVisible()) return 0;
+  CRect rc;
+  m_pExpertBar->GetWindowRect(&rc);
+  return rc.Height();
+}
+
 BOOL CInfoAdvanceFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  // The bar's send button sends as Enter in its question box does.
+  if (nID == CExpertOnlineBar::kSendId && m_pExpertBar && nCode == CN_COMMAND) {
+    if (!pHandlerInfo) m_pExpertBar->SendQuestion();
+    return TRUE;
+  }
   if (nID >= (UINT)kFirstModuleCommand && nID <= (UINT)kLastModuleCommand) {
     if (nCode == (int)CN_UPDATE_COMMAND_UI && nID == kToggleLeftColumn) {
       if (auto* ui = static_cast<CCmdUI*>(pExtra)) ui->SetCheck(m_pSplitA->IsPaneHidden(0) ? 0 : 1);

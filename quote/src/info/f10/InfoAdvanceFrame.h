@@ -10,6 +10,7 @@
 class ST_SplitterWnd;
 class CInfoAdvanceViewBase;
 class CViewCutPage;
+class CExpertOnlineBar;
 
 class CInfoAdvanceFrame : public CChildFrame {
   DECLARE_DYNCREATE(CInfoAdvanceFrame)
@@ -49,6 +50,9 @@ class CInfoAdvanceFrame : public CChildFrame {
   // The four-pane layout for a client of cx x cy.
   void LayoutPanes(int cx, int cy);
 
+  // The ask-an-expert bar docked at the bottom (shown by "ShowExpertOnlineBar").
+  CExpertOnlineBar* GetExpertBar() const { return m_pExpertBar; }
+
   ST_SplitterWnd* GetSplitter(int n) const { return n == 0 ? m_pSplitA : n == 1 ? m_pSplitB : m_pSplitC; }
   static constexpr UINT kToggleLeftColumn = 30792;
 
@@ -71,4 +75,6 @@ class CInfoAdvanceFrame : public CChildFrame {
   // The packet index of the frame's last composite request.
   uint8_t m_cPacketIndex = 0;
   CInfoAdvanceViewBase* m_views[4] = {nullptr, nullptr, nullptr, nullptr};
+  CExpertOnlineBar* m_pExpertBar = nullptr;  // owned
+  int ExpertBarHeight() const;
 };

@@ -6,6 +6,7 @@
 #include "StockManager.h"
 #include "frame/KqChildFrame.h"
 #include "info/f10/F10ChartViews.h"
+#include "info/expert/ViewExportOnline.h"
 #include "info/f10/F10Modules.h"
 #include "info/finance/ViewFinancialTable.h"
 #include "info/f10/InfoAdvanceFrame.h"
@@ -38,7 +39,8 @@ CRuntimeClass* ViewClassNamed(const char* name) {
                              {"CViewLittleQuote", RUNTIME_CLASS(CViewLittleQuote)},
                              {"CInfoQuote", RUNTIME_CLASS(CInfoQuote)},
                              {"CViewGraphAnalyse", RUNTIME_CLASS(CViewGraphAnalyse)},
-                             {"CViewFinancialTable", RUNTIME_CLASS(CViewFinancialTable)}};
+                             {"CViewFinancialTable", RUNTIME_CLASS(CViewFinancialTable)},
+                             {"CViewExportOnline", RUNTIME_CLASS(CViewExportOnline)}};
   for (const Row& r : rows)
     if (std::strcmp(r.name, name) == 0) return r.cls;
   return nullptr;

@@ -223,18 +223,7 @@ LRESULT CViewTrees::OnInfoModuleOperation(WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 
-void CViewTrees::OnRButtonUp(UINT, CPoint) {
-  CPublicData* s = GetZetPublicData();
-  // In the "what is this?" mode the click asks for help.
-  if (s && s->IsStyle(0x10000000)) {
-    if (CWnd* main = AfxGetMainWnd())
-      main->SendMessage(WM_COMMAND, 57669, 0);
-    else
-      s->RemoveStyle(0x10000000);
-    return;
-  }
-  FocusViewWindow(this);
-}
+void CViewTrees::OnRButtonUp(UINT, CPoint) { RightButtonHelpOrFocus(this); }
 
 LRESULT CViewTrees::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == g_InfoModuleOperateMessage && message != 0) return OnInfoModuleOperation(wParam, lParam);

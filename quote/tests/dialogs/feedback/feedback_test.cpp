@@ -8,7 +8,7 @@
 #include "dialogs/feedback/Advance.h"
 #include "dialogs/feedback/feedback_res.h"
 #include "dialogs/notice/NoticeThread.h"
-#include "dialogs/notice/NoticeWnd.h"
+#include "info/notice/DlgPrompt.h"
 
 namespace {
 using namespace kr::quote::dialogs_test;
@@ -97,13 +97,14 @@ TEST(NoticeWindow, ASecondNoticeUpdatesTheWindowOfTheFirst) {
   HWND first = CurrentNoticeWindow();
   auto shown = [&] {
     char buf[256] = {};
-    ::GetWindowTextA(::GetDlgItem(first, CNoticeWnd::kTextId), buf, sizeof buf);
+    ::GetWindowTextA(::GetDlgItem(first, CDlgPrompt::kTextId), buf, sizeof buf);
     return std::string(buf);
   };
   ASSERT_TRUE(kr::test::WaitUntil([&] { return shown() == "服务器公告：今日系统维护。"; }, [] {}));
   ShowNoticeWindow("第二条公告\n维护已经结束。", 1, 320, 200);
   EXPECT_EQ(CurrentNoticeWindow(), first) << "no second window";
-  EXPECT_EQ(shown(), "第二条公告\r\n维护已经结束。");
+  // The window's own thread shows it.
+  EXPECT_TRUE(kr::test::WaitUntil([&] { return shown() == "第二条公告\r\n维护已经结束。"; }, [] {})) << shown();
   CRect rc;
   ::GetWindowRect(first, &rc);
   EXPECT_EQ(rc.Width(), 320 + 2 * ::GetSystemMetrics(SM_CXBORDER));

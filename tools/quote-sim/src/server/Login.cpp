@@ -46,6 +46,7 @@ uint16_t LoginAnswerType(uint16_t serverType) {
     case 264: return 0x0108;
     case 265: return 0x0109;
     case 266: return 0x010A;
+    case 267: return 0x010B;
     default: return 0;
   }
 }

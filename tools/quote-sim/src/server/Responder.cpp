@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <strings.h>
 
 #include "market/Calendar.h"
 #include "market/Conditions.h"
@@ -100,6 +101,14 @@ std::vector<Bar> FiveMinuteBars(const std::vector<Bar>& minutes) {
     b.amount += m.amount;
   }
   return out;
+}
+
+std::string WelcomePage(int32_t day) {
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d年%02d月%02d日", (int)(day / 10000), (int)(day / 100 % 100), (int)(day % 100));
+  return std::string("<html><head><meta charset=gbk><title>系统公告</title></head><body>") +
+         "<h3>欢迎使用本地模拟行情</h3><p>交易日：" + date + "</p>" +
+         "<p>本地模拟资讯提供个股资料与专家在线问答，问题提交后稍候即有专家回答。</p></body></html>";
 }
 
 std::string BaseName(const std::string& path) {
@@ -715,12 +724,19 @@ void Responder::ConfigFilePushes(std::vector<Bytes>& out) const {
 
 bool Responder::File(const Reader& r, Bytes& out) const {
   const std::string name = BaseName(r.text(228, 192));
-  if (m_settings.filesFolder.empty() || name.empty() || name == "." || name == "..") return false;
-  std::ifstream f(m_settings.filesFolder + "/" + name, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream all;
-  all << f.rdbuf();
-  const std::string content = all.str();
+  if (name.empty() || name == "." || name == "..") return false;
+  std::string content;
+  std::ifstream f(m_settings.filesFolder.empty() ? std::string() : m_settings.filesFolder + "/" + name, std::ios::binary);
+  if (f) {
+    std::ostringstream all;
+    all << f.rdbuf();
+    content = all.str();
+  } else if (m_settings.welcomePage && strcasecmp(name.c_str(), "welcome.htm") == 0) {
+    // The system announcement, made when the folder has none.
+    content = WelcomePage(m_market.Today());
+  } else {
+    return false;
+  }
   Writer w = Answer(r, kFileHead);
   w.text(224, name, 192).i32(416, (int32_t)content.size()).raw(kFileHead, content.data(), content.size());
   out = w.take();
@@ -942,7 +958,10 @@ void Responder::HandleOne(const Reader& r, ClientState& client, std::vector<Byte
     }
     case 0x0505: {
       Bytes b;
-      if (File(r, b) || StatusFileAnswer(r, b)) out.push_back(std::move(b));
+      if (File(r, b) || StatusFileAnswer(r, b)) {
+        out.push_back(std::move(b));
+        if (strcasecmp(BaseName(r.text(228, 192)).c_str(), "welcome.htm") == 0) m_log("file request for \"welcome.htm\" answered");
+      }
       else m_log("file request for \"" + r.text(228, 192) + "\": no such file, no answer");
       return;
     }

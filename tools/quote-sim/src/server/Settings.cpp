@@ -166,6 +166,7 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
       }
     } else if (section == "files") {
       if (key == "folder") out.filesFolder = value;
+      else if (key == "welcome") out.welcomePage = value != "0";
     } else if (section == "infoservice" && key == "store") {
       out.info.store = value;
     } else if (section == "infoservice") {
@@ -190,6 +191,9 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
         out.webPort = (int)n;
       } else if (key == "folder") {
         out.webFolder = value;
+      } else if (key == "answerseconds") {
+        if (!ToInt(value, 0, 86400, n)) return bad("seconds from 0 to 86400");
+        out.answerSeconds = (int)n;
       }
     } else if (section == "http") {
       if (key == "port") {

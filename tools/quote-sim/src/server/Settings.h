@@ -35,6 +35,8 @@ struct Settings {
   double speed = 60;
   int pushIntervalMs = 1000;
   std::string filesFolder;
+  // [Files] Welcome: a "welcome.htm" the folder lacks is made (the system announcement).
+  bool welcomePage = true;
   // [Push] Files: files of the simulator's settings folder (the folder of its settings
   // file), each sent as a 0x0405 answer after a quote login; the client merges it into its
   // own settings folder.
@@ -56,6 +58,8 @@ struct Settings {
   // [Web]: the web site's port (the authentication's listener serves both when they are
   // the same) and the folder whose files override its pages.
   int webPort = 17710;
+  // [Web] AnswerSeconds: how long after a question the expert service answers it.
+  int answerSeconds = 60;
   // [Http] Port: the data download service (GET /datadl) on [Server] Address; 0 takes any
   // free port, -1 serves none.
   int httpPort = 5000;

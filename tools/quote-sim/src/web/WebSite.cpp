@@ -169,6 +169,15 @@ void ServeWebSite(AuthListener& listener, const WebSite& site, bool siteOnly) {
       siteOnly);
 }
 
+std::string WebSite::UserInfoPage(const std::string& query) {
+  std::string rows;
+  for (const char* key : {"enterprise", "client", "password"}) {
+    const std::string v = FormValue(query, key);
+    rows += std::string("<tr><td>") + key + "</td><td>" + (v.empty() ? std::string("（无）") : HtmlEscape(v)) + "</td></tr>";
+  }
+  return Page("用户信息", "<h3>用户信息</h3><p>本地模拟资讯收到的摘要：</p><table border=1>" + rows + "</table>");
+}
+
 std::string WebSite::ClientLinksPage() {
   // The client's own scheme, an address with the identity placeholders for /echo, a link
   // for a new window; the title is 30 bytes, longer than a tab shows.
@@ -203,6 +212,10 @@ std::string WebSite::Answer(const HttpRequest& request) const {
                        Page("echo", "<p>" + request.method + "</p><pre>" + HtmlEscape(shown) + "</pre>"));
   }
   if (path == "/client/links.htm") return WebResponse(200, kHtml, ClientLinksPage());
+  if (m_expert && path == "/zjjp/kq_info/ques_deal.asp" && request.method == "POST")
+    return WebResponse(200, kHtml, m_expert->Submit(request.body));
+  if (m_expert && path == "/zjjp/kq_info/ques_list.asp") return WebResponse(200, "text/plain; charset=gbk", m_expert->List());
+  if (path == "/cinfo/" || path == "/cinfo") return WebResponse(200, kHtml, UserInfoPage(query));
   if (path == "/" || path == "/index.htm") {
     std::string list;
     for (const WebStock& s : m_stocks)

@@ -1,7 +1,7 @@
 // The simulator's web site ([Web]): an index of the stocks, a page per stock with its price
 // picture, a link to its finance page and a form, the finance page (the stock's day bars
 // as one long table), the price pictures (PNG) and "/echo", which shows a GET query or a
-// POST body. Pages are GBK. A file of [Web] Folder answers its own path before any of these.
+// POST body, the expert service (ExpertDesk.h) and the user page \"/cinfo/\". Pages are GBK. A file of [Web] Folder answers its own path before any of these.
 #pragma once
 
 #include <map>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "market/Market.h"
+#include "web/ExpertDesk.h"
 #include "server/AuthListener.h"
 
 namespace qsim {
@@ -34,6 +35,11 @@ class WebSite {
   std::string FinancePage(const WebStock& s) const;
   std::string PricePicture(const WebStock& s) const;
   const WebStock* Stock(const std::string& code) const;
+  // The expert service the site answers for (none: its pages are not found); it must
+  // outlive the site's serving.
+  void SetExpertDesk(ExpertDesk* desk) { m_expert = desk; }
+  // "/cinfo/": the user page of the client's "用户信息", naming what the query gave.
+  static std::string UserInfoPage(const std::string& query);
 
   static constexpr int kPictureWidth = 240, kPictureHeight = 120;
 
@@ -41,6 +47,7 @@ class WebSite {
   std::vector<WebStock> m_stocks;
   std::map<std::string, size_t> m_byCode;
   std::string m_folder;
+  ExpertDesk* m_expert = nullptr;
 };
 
 // The site answers every request that reaches listener (siteOnly) or every one but the

@@ -1,0 +1,247 @@
+#include "info/notice/NoticeDlg.h"
+
+#include <mutex>
+
+#include <ExtendsManager.h>
+#include <KqFilePath.h>
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "kr/paths.h"
+
+#include "html/manview/KqHtmlManView.h"
+#include "net/CommDispatch.h"
+#include "info/notice/NoticeParts.h"
+#include "info/notice/NoticeText.h"
+
+using namespace kr::quote::notice;
+
+namespace {
+// The running thread and its window are set on the UI thread and cleared on the notice
+// thread: every access holds the lock. Never destroyed, so a thread ending while the
+// process goes still finds them.
+std::mutex& g_lock = *new std::mutex;
+COpenNoticeThread* g_pThread = nullptr;
+HWND g_hWindow = nullptr;
+bool g_bEnded = false;  // the thread's window is gone: it only has to be waited for
+CWnd* g_pMainWnd = nullptr;
+bool g_bMainTaken = false;
+
+// The thread whose window is gone, waited for and deleted.
+void ReapEndedThread() {
+  COpenNoticeThread* ended = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (g_pThread && g_bEnded) ended = g_pThread;
+  }
+  if (!ended) return;
+  ::WaitForSingleObject(ended->m_hThread, INFINITE);
+  delete ended;  // clears the pointer
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_bEnded = false;
+}
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CNoticeDlg, CZetBaseDialog)
+
+BEGIN_MESSAGE_MAP(CNoticeDlg, CZetBaseDialog)
+  ON_WM_SIZE()
+  ON_WM_ERASEBKGND()
+  ON_WM_DESTROY()
+  ON_MESSAGE(CNoticeDlg::kMsgShowNotice, &CNoticeDlg::OnShowNoticeMessage)
+END_MESSAGE_MAP()
+
+CNoticeDlg::CNoticeDlg(CWnd* pParent, LPCSTR pszText, CNoticeDlg** pSlot, BYTE cFlag)
+    : m_strText(FillCreationPlaceholders(pszText ? pszText : "")), m_cFlag(cFlag), m_pSlot(pSlot) {
+  if (m_pSlot) {
+    *m_pSlot = this;
+    SetThisParam(m_pSlot);
+  }
+  if (!Create(IDD, pParent) && m_pSlot) *m_pSlot = nullptr;
+}
+
+BOOL CNoticeDlg::OnInitDialog() {
+  CZetBaseDialog::OnInitDialog();
+  ShowNotice(m_strText);
+  return TRUE;
+}
+
+void CNoticeDlg::ShowNotice(const CString& text) {
+  m_strText = FillShowPlaceholders(text);
+  const int kind = ClassifyNoticeText(m_strText, true);
+  if (kind == kPlainText) return;
+  NoticeFields fields;
+  if (kind == kAddress) {
+    fields = SplitNoticeFields(m_strText, '|');
+  } else {
+    if (!WriteNoticeCfg(m_strText)) return;
+    fields.address = NoticeCfgPath();
+  }
+  fields.address = NormalNoticeAddress(fields.address);
+  if (!IsAllowedNoticeAddress(fields.address)) return;
+  if (!m_pBrowser && !(m_pBrowser = MakeNoticeBrowser(this, kBrowserId))) return;
+  m_strAddress = fields.address;
+  m_pBrowser->Navigate(fields.address);
+  CRect client;
+  GetClientRect(&client);
+  m_pBrowser->MoveWindow(client);
+  // The welcome page has its own size; any other page the usual one.
+  const bool welcome = text.Find("welcome.htm") >= 0;
+  if (fields.width == -1) fields.width = welcome ? 800 : 640;
+  if (fields.height == -1) fields.height = welcome ? 600 : 480;
+  CRect rc;
+  GetWindowRect(&rc);
+  if (fields.width != rc.Width()) {
+    SetWindowPos(nullptr, rc.left, rc.top, fields.width, fields.height, SWP_NOACTIVATE | SWP_NOZORDER);
+    // Just behind the main window, so it does not take the user's place there.
+    CWnd* main = g_pMainWnd;
+    if (main && ::IsWindow(main->GetSafeHwnd()))
+      ::SetWindowPos(m_hWnd, main->GetSafeHwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CenterWindow();
+  }
+  SetWindowText(fields.caption.IsEmpty() ? CString("提示") : fields.caption);
+  CZetBaseDialog::ShowWindow(SW_SHOW);
+  UpdateWindow();
+  RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+LRESULT CNoticeDlg::OnShowNoticeMessage(WPARAM, LPARAM lParam) {
+  auto* text = reinterpret_cast<CString*>(lParam);
+  if (text) ShowNotice(*text);
+  delete text;
+  return 0;
+}
+
+void CNoticeDlg::OnSize(UINT nType, int cx, int cy) {
+  CZetBaseDialog::OnSize(nType, cx, cy);
+  if (m_pBrowser && ::IsWindow(m_pBrowser->GetSafeHwnd())) m_pBrowser->MoveWindow(0, 0, cx, cy);
+}
+
+BOOL CNoticeDlg::OnEraseBkgnd(CDC* pDC) { return m_pBrowser ? TRUE : CZetBaseDialog::OnEraseBkgnd(pDC); }
+
+void CNoticeDlg::OnDestroy() {
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (g_hWindow == m_hWnd) g_hWindow = nullptr;
+  }
+  // Notices posted while the window went: their copies are freed here.
+  FreePostedTexts(m_hWnd, kMsgShowNotice);
+  CZetBaseDialog::OnDestroy();
+}
+
+void CNoticeDlg::OnCancel() { CloseNoticeWindow(this, m_pSlot != nullptr); }
+
+void CNoticeDlg::PostNcDestroy() {
+  m_pBrowser = nullptr;
+  CZetBaseDialog::PostNcDestroy();
+}
+
+// ---- the notice thread -----------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(COpenNoticeThread, CWinThread)
+
+// Deleted by whoever waits for its end, not by the thread itself.
+COpenNoticeThread::COpenNoticeThread() { m_bAutoDelete = FALSE; }
+
+COpenNoticeThread::~COpenNoticeThread() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (g_pThread == this) {
+    g_pThread = nullptr;
+    g_hWindow = nullptr;
+  }
+}
+
+BOOL COpenNoticeThread::InitInstance() {
+  new CNoticeDlg(nullptr, m_strText, &m_pNotice, m_cFlag);
+  if (!m_pNotice) return FALSE;
+  m_pMainWnd = m_pNotice;
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_hWindow = m_pNotice->GetSafeHwnd();
+  return TRUE;
+}
+
+int COpenNoticeThread::ExitInstance() {
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (g_pThread == this) {
+      g_hWindow = nullptr;
+      g_bEnded = true;
+    }
+  }
+  m_pMainWnd = nullptr;
+  return CWinThread::ExitInstance();
+}
+
+void OpenNoticeAsync(LPCSTR pszText, int) {
+  if (!g_bMainTaken) {
+    g_bMainTaken = true;
+    g_pMainWnd = AfxGetMainWnd();
+  }
+  const CString text = pszText ? pszText : "";
+  ReapEndedThread();
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (!g_pThread) {
+    auto* thread = static_cast<COpenNoticeThread*>(
+        AfxBeginThread(RUNTIME_CLASS(COpenNoticeThread), THREAD_PRIORITY_HIGHEST, 0, CREATE_SUSPENDED));
+    if (!thread) return;
+    thread->m_strText = text;
+    g_pThread = thread;
+    g_bEnded = false;
+    thread->ResumeThread();
+    return;
+  }
+  // A thread still making its window, or one whose window went: nothing to show it in.
+  if (!g_hWindow) return;
+  auto* copy = new CString(text);
+  if (!::PostMessageA(g_hWindow, CNoticeDlg::kMsgShowNotice, 0, (LPARAM)copy)) delete copy;
+}
+
+HWND CurrentWebNoticeWindow() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return g_hWindow && ::IsWindow(g_hWindow) ? g_hWindow : nullptr;
+}
+
+void EndWebNoticeThread() {
+  COpenNoticeThread* thread = nullptr;
+  HWND window = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    thread = g_pThread;
+    window = g_hWindow;
+  }
+  if (!thread) return;
+  if (window) ::PostMessageA(window, WM_CLOSE, 0, 0);
+  ::WaitForSingleObject(thread->m_hThread, INFINITE);
+  ReapEndedThread();
+}
+
+namespace {
+// The welcome page the server sent is kept in the html folder and opens there as the system
+// announcement; "alt.xml" reloads the extended attributes.
+void OnNamedFile(const char* baseName, const BYTE* answer, DWORD length) {
+  if (!baseName) return;
+  if (strcasecmp(baseName, "alt.xml") == 0) {
+    g_extendManager.LoadExtendAttribute();
+    return;
+  }
+  CString path = CKqFilePath::GetPath(15) + "welcome.htm";
+  // The file answer: its length at 416, its bytes from 420.
+  int32_t n = -1;
+  if (answer && length >= 420) std::memcpy(&n, answer + 416, sizeof n);
+  if (n >= 0 && (DWORD)n <= length - 420) {
+    std::string native;
+    if (!kr::ResolvePath(path, &native) ||
+        !kr::WriteFileAtomically(native, std::string(reinterpret_cast<const char*>(answer) + 420, (size_t)n)))
+      return;
+  }
+  path.Replace('\\', '/');
+  OpenNoticeAsync("file:///" + path + "|-1|-1|系统公告", 0);
+}
+
+const bool g_filled = [] {
+  GetCommAnswerHooks().onNamedFile = &OnNamedFile;
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,28 @@
+#include "info/notice/NoticeParts.h"
+
+#include "html/manview/KqHtmlManView.h"
+
+namespace kr::quote::notice {
+
+CKqHtmlManView* MakeNoticeBrowser(CWnd* pParent, UINT nId) {
+  auto* browser = new CKqHtmlManView;
+  // A view that failed its window is deleted by the framework.
+  if (!browser->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(), pParent, nId, nullptr)) return nullptr;
+  browser->OnInitialUpdate();
+  browser->ShowToolBar(0);
+  return browser;
+}
+
+void CloseNoticeWindow(CDialog* pWindow, bool bModeless) {
+  if (bModeless)
+    pWindow->DestroyWindow();
+  else
+    pWindow->EndDialog(IDCANCEL);
+}
+
+void FreePostedTexts(HWND hWnd, UINT msg) {
+  MSG m;
+  while (::PeekMessageA(&m, hWnd, msg, msg, PM_REMOVE)) delete reinterpret_cast<CString*>(m.lParam);
+}
+
+}  // namespace kr::quote::notice
