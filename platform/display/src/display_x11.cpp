@@ -572,9 +572,12 @@ class X11Backend : public Backend {
     Win* w = Find(hwnd);
     if (!w) return;
     Surface s = w->view();
+    const uint64_t bytesBefore = stats_.bytes;
     if (!CountPresent(areas, count, s.width, s.height, &stats_)) return;
     ++stats_.calls;
-    if (w->shared) {
+    // From shared memory the server copies the pixels itself, but the round trip that waits
+    // for it costs more than sending a few cells would: small presents still send them.
+    if (w->shared && stats_.bytes - bytesBefore >= kSharedFrom) {
       for (int i = 0; i < count; ++i) {
         RECT r = ClampArea(&areas[i], s.width, s.height);
         if (r.right <= r.left || r.bottom <= r.top) continue;
@@ -1008,6 +1011,9 @@ class X11Backend : public Backend {
   int screen_ = 0;
   Visual* visual_ = nullptr;
   int depth_ = 24;
+  // Presents of at least this many bytes go through shared memory (measured: below it, the
+  // wait for the server's copy costs more than the pixels' way through the socket).
+  static constexpr uint64_t kSharedFrom = 256 * 1024;
   bool shared_ = false;  // window pixels go in shared segments (a local server that has them)
   Atom wmDelete_, wmProtocols_, netWmName_, utf8_, motifHints_, wmState_, netSupported_, netCheck_, netMoveResize_,
       netType_, netWorkArea_;

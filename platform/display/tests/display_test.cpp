@@ -384,10 +384,10 @@ std::vector<uint32_t> Pixels(const Surface& s) {
   return out;
 }
 
-// A local server with the shared-memory extension reads the window's pixels from a shared
-// segment; one without it, or one reached over the network, gets them in the requests. The
-// screen shows the same either way, a damaged area changes nothing outside it, and a
-// resize or a destroy leaves no segment behind.
+// A local server with the shared-memory extension reads a large present's pixels from a
+// shared segment; one without it, or one reached over the network, gets them in the
+// requests, and so do small presents. The screen shows the same either way, a damaged area
+// changes nothing outside it, and a resize or a destroy leaves no segment behind.
 TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
   struct Case {
     const char* what;
@@ -402,14 +402,15 @@ TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
   std::vector<std::vector<uint32_t>> screens;  // the first picture, as each server shows it
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    kr::test::Xvfb server("320x240x24", c.options);
+    kr::test::Xvfb server("640x480x24", c.options);
     if (server.name().empty()) GTEST_SKIP() << "Xvfb is not available; the X11 display is not tested";
     kr::test::XErrors errors;
     const int segmentsBefore = SegmentsOfThisProcess();
     auto backend = CreateX11Backend(((c.overTcp ? "localhost" : "") + server.name()).c_str());
     ASSERT_NE(backend, nullptr);
     const HWND hwnd = H(0x41);
-    ASSERT_TRUE(backend->Create(hwnd, 0, 0, 96, 64, "w"));
+    const int kW = 320, kH = 240;  // 300 KB: large enough to go through shared memory
+    ASSERT_TRUE(backend->Create(hwnd, 0, 0, kW, kH, "w"));
     backend->Show(hwnd, true);
     if (segmentsBefore >= 0) EXPECT_EQ(SegmentsOfThisProcess() - segmentsBefore, c.shared ? 1 : 0);
     Display* peer = XOpenDisplay(server.name().c_str());
@@ -421,23 +422,27 @@ TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
     Paint(s, 3);
     backend->Present(hwnd, nullptr);
     XSync(peer, False);
-    std::vector<uint32_t> first = ReadBack(peer, tops[0], 96, 64);
+    std::vector<uint32_t> first = ReadBack(peer, tops[0], kW, kH);
     EXPECT_EQ(first, Pixels(s));
     screens.push_back(first);
     EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 1u : 0u);
 
-    // Two damaged areas of a repainted surface: the rest stays the first picture.
+    // Damaged areas of a repainted surface: the rest stays the first picture. Small ones
+    // travel as pixels, large ones from the segment.
     Paint(s, 150);
-    const RECT areas[] = {{10, 5, 40, 20}, {70, 50, 96, 64}};
+    const RECT areas[] = {{10, 5, 40, 20}, {300, 200, 330, 260}, {0, 20, 320, 240}};
     backend->Present(hwnd, areas, 2);
+    EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 1u : 0u);
+    backend->Present(hwnd, areas + 2, 1);
+    EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 2u : 0u);
     XSync(peer, False);
-    std::vector<uint32_t> now = ReadBack(peer, tops[0], 96, 64), want = Pixels(s);
+    std::vector<uint32_t> now = ReadBack(peer, tops[0], kW, kH), want = Pixels(s);
     int wrongInside = 0, changedOutside = 0;
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 96; ++x) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
         bool inside = false;
         for (const RECT& r : areas) inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-        const size_t i = static_cast<size_t>(y) * 96 + x;
+        const size_t i = static_cast<size_t>(y) * kW + x;
         if (inside && now[i] != want[i]) ++wrongInside;
         if (!inside && now[i] != first[i]) ++changedOutside;
       }
@@ -447,17 +452,17 @@ TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
     // A resize keeps the overlap, and its pixels still reach the screen in full.
     uint32_t kept;  // the old pixels go with the old size
     std::memcpy(&kept, s.bits + 7 * s.stride + 20 * 4, 4);
-    ASSERT_TRUE(backend->Move(hwnd, 0, 0, 130, 40));
+    ASSERT_TRUE(backend->Move(hwnd, 0, 0, 400, 200));
     if (segmentsBefore >= 0) EXPECT_EQ(SegmentsOfThisProcess() - segmentsBefore, c.shared ? 1 : 0);
     Surface grown = backend->GetSurface(hwnd);
-    ASSERT_EQ(grown.width, 130);
-    ASSERT_EQ(grown.height, 40);
+    ASSERT_EQ(grown.width, 400);
+    ASSERT_EQ(grown.height, 200);
     EXPECT_EQ(std::memcmp(grown.bits + 7 * grown.stride + 20 * 4, &kept, 4), 0);
     Paint(grown, 77);
     backend->Present(hwnd, nullptr);
     XSync(peer, False);
-    EXPECT_EQ(ReadBack(peer, tops[0], 130, 40), Pixels(grown));
-    EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 4u : 0u);
+    EXPECT_EQ(ReadBack(peer, tops[0], 400, 200), Pixels(grown));
+    EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 3u : 0u);
 
     backend->Destroy(hwnd);
     if (segmentsBefore >= 0) EXPECT_EQ(SegmentsOfThisProcess(), segmentsBefore);
