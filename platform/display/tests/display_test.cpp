@@ -403,7 +403,11 @@ TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     kr::test::Xvfb server("640x480x24", c.options);
-    if (server.name().empty()) GTEST_SKIP() << "Xvfb is not available; the X11 display is not tested";
+    if (server.name().empty()) {
+      if (&c == cases) GTEST_SKIP() << "Xvfb is not available; the X11 display is not tested";
+      ADD_FAILURE() << "Xvfb did not start with these options";
+      continue;
+    }
     kr::test::XErrors errors;
     const int segmentsBefore = SegmentsOfThisProcess();
     auto backend = CreateX11Backend(((c.overTcp ? "localhost" : "") + server.name()).c_str());
