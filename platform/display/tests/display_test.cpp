@@ -384,6 +384,14 @@ std::vector<uint32_t> Pixels(const Surface& s) {
   return out;
 }
 
+// A round trip on the backend's own connection (the work area is a property read): once it
+// answers, the server has carried out everything the backend sent before it, which a sync of
+// the peer's connection alone does not promise, least of all over TCP.
+void Settle(Backend& backend) {
+  RECT work;
+  backend.ScreenArea(nullptr, &work);
+}
+
 // A local server with the shared-memory extension reads a large present's pixels from a
 // shared segment; one without it, or one reached over the network, gets them in the
 // requests, and so do small presents. The screen shows the same either way, a damaged area
@@ -425,6 +433,7 @@ TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
     Surface s = backend->GetSurface(hwnd);
     Paint(s, 3);
     backend->Present(hwnd, nullptr);
+    Settle(*backend);
     XSync(peer, False);
     std::vector<uint32_t> first = ReadBack(peer, tops[0], kW, kH);
     EXPECT_EQ(first, Pixels(s));
@@ -439,6 +448,7 @@ TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
     EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 1u : 0u);
     backend->Present(hwnd, areas + 2, 1);
     EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 2u : 0u);
+    Settle(*backend);
     XSync(peer, False);
     std::vector<uint32_t> now = ReadBack(peer, tops[0], kW, kH), want = Pixels(s);
     int wrongInside = 0, changedOutside = 0;
@@ -464,6 +474,7 @@ TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
     EXPECT_EQ(std::memcmp(grown.bits + 7 * grown.stride + 20 * 4, &kept, 4), 0);
     Paint(grown, 77);
     backend->Present(hwnd, nullptr);
+    Settle(*backend);
     XSync(peer, False);
     EXPECT_EQ(ReadBack(peer, tops[0], 400, 200), Pixels(grown));
     EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 3u : 0u);
