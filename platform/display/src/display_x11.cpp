@@ -2,14 +2,19 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <X11/extensions/XShm.h>
 #include <errno.h>
 #include <iconv.h>
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +119,81 @@ unsigned Modifiers(unsigned state) {
 // Set by the error handler while a dock request is sent (the only X call that can fail on a
 // window not ours).
 bool g_trayRequestFailed = false;
+// Set by the error handler while a shared segment is attached (a server that cannot reach
+// the segment answers with an error rather than refusing the extension).
+bool g_attachFailed = false;
+
+// A window's pixels in a segment the server reads itself: a present sends a request, not
+// the pixels.
+struct SharedImage {
+  Display* dpy = nullptr;
+  XShmSegmentInfo info{};
+  XImage* image = nullptr;
+  Surface view() const {
+    return Surface{reinterpret_cast<uint8_t*>(image->data), image->width, image->height, image->bytes_per_line};
+  }
+  ~SharedImage() {
+    if (!image) return;
+    XShmDetach(dpy, &info);
+    // Waited for, so the segment is gone once both sides let go, not when the server next
+    // gets to it.
+    XSync(dpy, False);
+    image->data = nullptr;  // the segment's, not the heap's
+    XDestroyImage(image);
+    shmdt(info.shmaddr);
+  }
+};
+
+// A segment of width x height the server has attached, or null when it could not be made
+// or the server refused it (attach errors are caught, not fatal).
+std::unique_ptr<SharedImage> MakeSharedImage(Display* dpy, Visual* visual, int depth, int width, int height) {
+  auto shared = std::make_unique<SharedImage>();
+  shared->dpy = dpy;
+  XShmSegmentInfo& info = shared->info;  // the image keeps its address: it must not move
+  XImage* image = XShmCreateImage(dpy, visual, depth, ZPixmap, nullptr, &info, width, height);
+  if (!image) return nullptr;
+  auto abandon = [&](void* at) -> std::unique_ptr<SharedImage> {
+    image->data = nullptr;
+    XDestroyImage(image);
+    if (at) shmdt(at);
+    return nullptr;  // shared holds no image yet: it goes without a detach
+  };
+  if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) return abandon(nullptr);
+  info.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+  if (info.shmid < 0) return abandon(nullptr);
+  void* at = shmat(info.shmid, nullptr, 0);
+  if (at == reinterpret_cast<void*>(-1)) {
+    shmctl(info.shmid, IPC_RMID, nullptr);
+    return abandon(nullptr);
+  }
+  info.shmaddr = image->data = static_cast<char*>(at);
+  info.readOnly = False;
+  XSync(dpy, False);
+  g_attachFailed = false;
+  XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) {
+    g_attachFailed = true;
+    return 0;
+  });
+  Status sent = XShmAttach(dpy, &info);
+  XSync(dpy, False);
+  XSetErrorHandler(before);
+  // Marked for removal now that both sides hold it: it goes with the last detach, even
+  // when the program does not end cleanly.
+  shmctl(info.shmid, IPC_RMID, nullptr);
+  if (!sent || g_attachFailed) return abandon(at);
+  shared->image = image;
+  return shared;
+}
+
+// Shared memory reaches the server only on this machine: a connection over a network
+// socket (even to this host) keeps to plain image requests.
+bool SharedMemoryUsable(Display* dpy) {
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  if (getsockname(ConnectionNumber(dpy), reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.ss_family != AF_UNIX)
+    return false;
+  return XShmQueryExtension(dpy) == True;
+}
 
 class X11Backend : public Backend {
  public:
@@ -121,6 +201,7 @@ class X11Backend : public Backend {
     screen_ = DefaultScreen(dpy_);
     visual_ = DefaultVisual(dpy_, screen_);
     depth_ = DefaultDepth(dpy_, screen_);
+    shared_ = SharedMemoryUsable(dpy_);
     wmDelete_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
     wmProtocols_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
     netWmName_ = XInternAtom(dpy_, "_NET_WM_NAME", False);
@@ -153,6 +234,7 @@ class X11Backend : public Backend {
       XDestroyWindow(dpy_, t.xid);
     }
     for (auto& [hwnd, w] : windows_) {
+      w.shared.reset();
       XFreeGC(dpy_, w.gc);
       XDestroyWindow(dpy_, w.xid);
     }
@@ -173,7 +255,7 @@ class X11Backend : public Backend {
     Win& w = windows_[hwnd];
     w.xid = xid;
     w.gc = XCreateGC(dpy_, xid, 0, nullptr);
-    w.buffer.Resize(width, height);
+    SizeSurface(w, width, height);
     w.x = x, w.y = y;
     byXid_[xid] = hwnd;
     // The platform draws the whole frame itself: no decoration from the window manager.
@@ -198,6 +280,7 @@ class X11Backend : public Backend {
     if (it == windows_.end()) return;
     byXid_.erase(it->second.xid);
     if (grabbed_ == hwnd) GrabPointer(nullptr);
+    it->second.shared.reset();
     XFreeGC(dpy_, it->second.gc);
     XDestroyWindow(dpy_, it->second.xid);
     windows_.erase(it);
@@ -206,7 +289,7 @@ class X11Backend : public Backend {
   bool Move(HWND hwnd, int x, int y, int width, int height) override {
     Win* w = Find(hwnd);
     if (!w || width <= 0 || height <= 0) return false;
-    w->buffer.Resize(width, height);
+    SizeSurface(*w, width, height);
     w->x = x, w->y = y;
     int px = x, py = y;
     if (w->embedder) {
@@ -466,7 +549,7 @@ class X11Backend : public Backend {
   void Invalidate(HWND hwnd, const RECT* area) override {
     Win* w = Find(hwnd);
     if (!w) return;
-    RECT r = ClampArea(area, w->buffer.width(), w->buffer.height());
+    RECT r = ClampArea(area, w->width(), w->height());
     XEvent ev{};
     ev.xexpose.type = Expose;
     ev.xexpose.window = w->xid;
@@ -480,16 +563,33 @@ class X11Backend : public Backend {
   void Present(HWND hwnd, const RECT* area) override {
     Win* w = Find(hwnd);
     if (!w) return;
-    RECT all = ClampArea(area, w->buffer.width(), w->buffer.height());
+    RECT all = ClampArea(area, w->width(), w->height());
     Present(hwnd, &all, 1);
   }
-  // Only the given areas travel: XPutImage of a sub-rectangle sends just its rows.
+  // Only the given areas travel: an image request of a sub-rectangle sends just its rows
+  // (or, from shared memory, only the request).
   void Present(HWND hwnd, const RECT* areas, int count) override {
     Win* w = Find(hwnd);
     if (!w) return;
-    Surface s = w->buffer.view();
+    Surface s = w->view();
+    const uint64_t bytesBefore = stats_.bytes;
     if (!CountPresent(areas, count, s.width, s.height, &stats_)) return;
     ++stats_.calls;
+    // From shared memory the server copies the pixels itself, but the round trip that waits
+    // for it costs more than sending a few cells would: small presents still send them.
+    if (w->shared && stats_.bytes - bytesBefore >= kSharedFrom) {
+      for (int i = 0; i < count; ++i) {
+        RECT r = ClampArea(&areas[i], s.width, s.height);
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        XShmPutImage(dpy_, w->xid, w->gc, w->shared->image, r.left, r.top, r.left, r.top, r.right - r.left,
+                     r.bottom - r.top, False);
+        ++stats_.sharedRects;
+      }
+      // The server reads the segment when it gets to the request; the caller draws into it
+      // again as soon as this returns, so the copy is waited for.
+      XSync(dpy_, False);
+      return;
+    }
     // The surface's BGRX bytes are a 32-bit little-endian ZPixmap of a TrueColor visual.
     XImage* img = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, reinterpret_cast<char*>(s.bits), s.width,
                                s.height, 32, s.stride);
@@ -507,7 +607,7 @@ class X11Backend : public Backend {
   PresentStats Stats() const override { return stats_; }
   Surface GetSurface(HWND hwnd) override {
     Win* w = Find(hwnd);
-    return w ? w->buffer.view() : Surface{};
+    return w ? w->view() : Surface{};
   }
   void SetInputSink(InputSink* sink) override { sink_ = sink; }
   int EventFd() const override { return ConnectionNumber(dpy_); }
@@ -531,7 +631,8 @@ class X11Backend : public Backend {
   struct Win {
     Window xid = 0;
     GC gc = nullptr;
-    SurfaceBuffer buffer;
+    SurfaceBuffer buffer;                  // the pixels, unless they are shared
+    std::unique_ptr<SharedImage> shared;  // the pixels in a segment the server reads
     int x = 0, y = 0;
     WindowRole role;
     bool roleChanged = false;
@@ -539,7 +640,39 @@ class X11Backend : public Backend {
     bool iconic = false;  // as we last asked for or were told
     bool appliedOverride = false;
     Window embedder = 0;  // another program's window it sits in, or 0 for the root
+    Surface view() { return shared ? shared->view() : buffer.view(); }
+    int width() { return view().width; }
+    int height() { return view().height; }
   };
+
+  // A new size keeps what overlaps of the old pixels. A segment is made for each size (the
+  // old one freed); when one cannot be made, the window goes on with pixels of its own.
+  void SizeSurface(Win& w, int width, int height) {
+    if (w.shared && w.shared->image->width == width && w.shared->image->height == height) return;
+    std::unique_ptr<SharedImage> next = shared_ ? MakeSharedImage(dpy_, visual_, depth_, width, height) : nullptr;
+    if (!next) {
+      shared_ = false;  // refused once, refused for good: no attach tried on every resize
+      if (w.shared) {
+        Surface old = w.shared->view();
+        w.buffer.Resize(width, height);
+        CopyOverlap(old, w.buffer.view());
+        w.shared.reset();
+      } else {
+        w.buffer.Resize(width, height);
+      }
+      return;
+    }
+    CopyOverlap(w.view(), next->view());
+    w.shared = std::move(next);
+    w.buffer.Resize(0, 0);
+  }
+  static void CopyOverlap(const Surface& from, const Surface& to) {
+    if (!from.bits || !to.bits) return;
+    const int rows = std::min(from.height, to.height), cols = std::min(from.width, to.width);
+    for (int y = 0; y < rows; ++y)
+      std::copy_n(from.bits + static_cast<size_t>(y) * from.stride, static_cast<size_t>(cols) * 4,
+                  to.bits + static_cast<size_t>(y) * to.stride);
+  }
 
   struct Tray {
     Window xid = 0;
@@ -596,11 +729,11 @@ class X11Backend : public Backend {
 
   // The window core places every window itself; a manager that honours user positions
   // leaves it there.
-  void SetPlacementHints(const Win& w) {
+  void SetPlacementHints(Win& w) {
     XSizeHints hints{};
     hints.flags = USPosition | USSize | PPosition | PSize;
     hints.x = w.x, hints.y = w.y;
-    hints.width = w.buffer.width(), hints.height = w.buffer.height();
+    hints.width = w.width(), hints.height = w.height();
     XSetWMNormalHints(dpy_, w.xid, &hints);
   }
 
@@ -710,7 +843,7 @@ class X11Backend : public Backend {
       }
       case ConfigureNotify: {
         int width = ev.xconfigure.width, height = ev.xconfigure.height;
-        bool sized = width > 0 && height > 0 && (width != w.buffer.width() || height != w.buffer.height());
+        bool sized = width > 0 && height > 0 && (width != w.width() || height != w.height());
         int x = ev.xconfigure.x, y = ev.xconfigure.y;
         // A real event inside a manager's frame is relative to the frame; input is turned
         // into screen points with this position, so it must be the root's.
@@ -718,9 +851,9 @@ class X11Backend : public Backend {
         if (!ev.xconfigure.send_event)
           XTranslateCoordinates(dpy_, w.xid, RootWindow(dpy_, screen_), 0, 0, &x, &y, &child);
         bool moved = x != w.x || y != w.y;
-        if (sized) w.buffer.Resize(width, height);
+        if (sized) SizeSurface(w, width, height);
         w.x = x, w.y = y;
-        if ((sized || moved) && sink_) sink_->OnConfigure(hwnd, x, y, w.buffer.width(), w.buffer.height());
+        if ((sized || moved) && sink_) sink_->OnConfigure(hwnd, x, y, w.width(), w.height());
         break;
       }
       case ClientMessage:
@@ -878,6 +1011,10 @@ class X11Backend : public Backend {
   int screen_ = 0;
   Visual* visual_ = nullptr;
   int depth_ = 24;
+  // Presents of at least this many bytes go through shared memory (measured: below it, the
+  // wait for the server's copy costs more than the pixels' way through the socket).
+  static constexpr uint64_t kSharedFrom = 256 * 1024;
+  bool shared_ = false;  // window pixels go in shared segments (a local server that has them)
   Atom wmDelete_, wmProtocols_, netWmName_, utf8_, motifHints_, wmState_, netSupported_, netCheck_, netMoveResize_,
       netType_, netWorkArea_;
   Atom typeAtoms_[6];

@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <png.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -345,6 +346,148 @@ TEST(Display, PresentSendsOnlyTheAreasGiven) {
     }
     backend->Destroy(hwnd);
   }
+}
+
+// The shared segments this process made that are still there.
+int SegmentsOfThisProcess() {
+  FILE* f = std::fopen("/proc/sysvipc/shm", "r");
+  if (!f) return -1;
+  char line[512];
+  int n = 0;
+  if (std::fgets(line, sizeof line, f)) {  // the heading
+    while (std::fgets(line, sizeof line, f)) {
+      long key, id, perms, size, cpid;
+      if (std::sscanf(line, "%ld %ld %lo %ld %ld", &key, &id, &perms, &size, &cpid) == 5 && cpid == getpid()) ++n;
+    }
+  }
+  std::fclose(f);
+  return n;
+}
+
+// The window as the server has it, in the surface's BGRX order.
+std::vector<uint32_t> ReadBack(Display* peer, Window xid, int width, int height) {
+  std::vector<uint32_t> out;
+  XImage* img = XGetImage(peer, xid, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!img) return out;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.push_back(static_cast<uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF));
+  XDestroyImage(img);
+  return out;
+}
+std::vector<uint32_t> Pixels(const Surface& s) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint8_t* p = s.bits + y * s.stride + x * 4;
+      out.push_back((static_cast<uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0]);
+    }
+  return out;
+}
+
+// A round trip on the backend's own connection (the work area is a property read): once it
+// answers, the server has carried out everything the backend sent before it, which a sync of
+// the peer's connection alone does not promise, least of all over TCP.
+void Settle(Backend& backend) {
+  RECT work;
+  backend.ScreenArea(nullptr, &work);
+}
+
+// A local server with the shared-memory extension reads a large present's pixels from a
+// shared segment; one without it, or one reached over the network, gets them in the
+// requests, and so do small presents. The screen shows the same either way, a damaged area
+// changes nothing outside it, and a resize or a destroy leaves no segment behind.
+TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    bool overTcp;
+    bool shared;
+  } cases[] = {
+      {"local, shared memory", {}, false, true},
+      {"extension disabled", {"-extension", "MIT-SHM"}, false, false},
+      {"over the network", {"-listen", "tcp"}, true, false},
+  };
+  std::vector<std::vector<uint32_t>> screens;  // the first picture, as each server shows it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kr::test::Xvfb server("640x480x24", c.options);
+    if (server.name().empty()) {
+      if (&c == cases) GTEST_SKIP() << "Xvfb is not available; the X11 display is not tested";
+      ADD_FAILURE() << "Xvfb did not start with these options";
+      continue;
+    }
+    kr::test::XErrors errors;
+    const int segmentsBefore = SegmentsOfThisProcess();
+    auto backend = CreateX11Backend(((c.overTcp ? "localhost" : "") + server.name()).c_str());
+    ASSERT_NE(backend, nullptr);
+    const HWND hwnd = H(0x41);
+    const int kW = 320, kH = 240;  // 300 KB: large enough to go through shared memory
+    ASSERT_TRUE(backend->Create(hwnd, 0, 0, kW, kH, "w"));
+    backend->Show(hwnd, true);
+    if (segmentsBefore >= 0) EXPECT_EQ(SegmentsOfThisProcess() - segmentsBefore, c.shared ? 1 : 0);
+    Display* peer = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(peer, nullptr);
+    std::vector<Window> tops = TopWindows(peer);
+    ASSERT_EQ(tops.size(), 1u);
+
+    Surface s = backend->GetSurface(hwnd);
+    Paint(s, 3);
+    backend->Present(hwnd, nullptr);
+    Settle(*backend);
+    XSync(peer, False);
+    std::vector<uint32_t> first = ReadBack(peer, tops[0], kW, kH);
+    EXPECT_EQ(first, Pixels(s));
+    screens.push_back(first);
+    EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 1u : 0u);
+
+    // Damaged areas of a repainted surface: the rest stays the first picture. Small ones
+    // travel as pixels, large ones from the segment.
+    Paint(s, 150);
+    const RECT areas[] = {{10, 5, 40, 20}, {300, 200, 330, 260}, {0, 20, 320, 240}};
+    backend->Present(hwnd, areas, 2);
+    EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 1u : 0u);
+    backend->Present(hwnd, areas + 2, 1);
+    EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 2u : 0u);
+    Settle(*backend);
+    XSync(peer, False);
+    std::vector<uint32_t> now = ReadBack(peer, tops[0], kW, kH), want = Pixels(s);
+    int wrongInside = 0, changedOutside = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        bool inside = false;
+        for (const RECT& r : areas) inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        const size_t i = static_cast<size_t>(y) * kW + x;
+        if (inside && now[i] != want[i]) ++wrongInside;
+        if (!inside && now[i] != first[i]) ++changedOutside;
+      }
+    EXPECT_EQ(wrongInside, 0);
+    EXPECT_EQ(changedOutside, 0);
+
+    // A resize keeps the overlap, and its pixels still reach the screen in full.
+    uint32_t kept;  // the old pixels go with the old size
+    std::memcpy(&kept, s.bits + 7 * s.stride + 20 * 4, 4);
+    ASSERT_TRUE(backend->Move(hwnd, 0, 0, 400, 200));
+    if (segmentsBefore >= 0) EXPECT_EQ(SegmentsOfThisProcess() - segmentsBefore, c.shared ? 1 : 0);
+    Surface grown = backend->GetSurface(hwnd);
+    ASSERT_EQ(grown.width, 400);
+    ASSERT_EQ(grown.height, 200);
+    EXPECT_EQ(std::memcmp(grown.bits + 7 * grown.stride + 20 * 4, &kept, 4), 0);
+    Paint(grown, 77);
+    backend->Present(hwnd, nullptr);
+    Settle(*backend);
+    XSync(peer, False);
+    EXPECT_EQ(ReadBack(peer, tops[0], 400, 200), Pixels(grown));
+    EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 3u : 0u);
+
+    backend->Destroy(hwnd);
+    if (segmentsBefore >= 0) EXPECT_EQ(SegmentsOfThisProcess(), segmentsBefore);
+    XCloseDisplay(peer);
+    backend.reset();
+    errors.Check();
+  }
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(screens[0], screens[1]);
+  EXPECT_EQ(screens[0], screens[2]);
 }
 
 }  // namespace

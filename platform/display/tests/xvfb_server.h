@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -17,18 +18,21 @@ namespace kr::test {
 
 class Xvfb {
  public:
-  explicit Xvfb(const char* screen = "320x240x24") {
+  // extra: further server options, after the defaults (so "-listen tcp" undoes "-nolisten tcp").
+  explicit Xvfb(const char* screen = "320x240x24", const std::vector<std::string>& extra = {}) {
     const char* path = "/usr/bin/Xvfb";
     if (access(path, X_OK) != 0) return;
     int fds[2];
     if (pipe(fds) != 0) return;
     std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+    std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp"};
+    for (const std::string& a : extra) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, path, &fa, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+    if (posix_spawn(&pid_, path, &fa, nullptr, const_cast<char**>(argv.data()), environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&fa);
     close(fds[1]);
     std::string number;

@@ -63,6 +63,7 @@ struct PresentStats {
   uint64_t calls = 0;  // Present calls that sent anything
   uint64_t rects = 0;
   uint64_t bytes = 0;
+  uint64_t sharedRects = 0;  // of rects, those the server read from shared memory
 };
 
 // What the window core implements to receive input. Coordinates are client pixels of
