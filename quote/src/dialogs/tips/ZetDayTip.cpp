@@ -9,6 +9,7 @@
 
 #include "Log.h"
 #include "dialogs/tips/tips_res.h"
+#include "frame/host/ShellWindowHooks.h"
 
 namespace {
 const char kDefaultHeading[] = "您是否知道...";
@@ -180,3 +181,16 @@ void ShowTipOfTheDay(CWnd* pParent) {
   CZetDayTip tip(pParent);
   tip.DoModal();
 }
+
+namespace {
+// The page frame's 30013 opens the tip through the router's dialog slot.
+int RunDayTip(const kr::quote::ShellDialogArgs& args) {
+  CZetDayTip tip(args.owner);
+  return (int)tip.DoModal();
+}
+
+const bool g_filled = [] {
+  kr::quote::GetShellWindowHooks().runDialog[(int)kr::quote::ShellDialog::DayTip] = &RunDayTip;
+  return true;
+}();
+}  // namespace

@@ -12,6 +12,7 @@
 #include "dialogs/agreement/agreement_res.h"
 #include "dialogs/tips/ZetDayTip.h"
 #include "dialogs/tips/tips_res.h"
+#include "frame/host/ShellWindowHooks.h"
 
 namespace {
 using namespace kr::quote::dialogs_test;
@@ -196,3 +197,15 @@ TEST_F(AboutTest, TheAboutBoxTakesItsTextsAndOpensOnlyWebAddresses) {
 }
 
 }  // namespace
+
+// The page frame's 30013 reaches the tip through the router's dialog slot.
+TEST_F(TipsTest, TheRoutersSlotOpensTheTip) {
+  std::string caption;
+  kr::UiScript script;
+  script.Dialog([&](HWND h) {
+    caption = Caption(h);
+    Press(h, IDCANCEL);
+  });
+  kr::quote::RunShellDialog(kr::quote::ShellDialog::DayTip, {main, 0, nullptr, nullptr});
+  EXPECT_EQ(caption, "每日提示");
+}
