@@ -46,10 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 std::vector<std::string> g_notices;
 void KeepNotice(const CString& text) { g_notices.push_back(text.GetString()); }

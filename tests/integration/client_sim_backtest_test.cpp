@@ -44,10 +44,7 @@ namespace {
 namespace fs = std::filesystem;
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 constexpr int kStocks = 50;
 constexpr double kFee = 0.003;

@@ -31,10 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 // The page frame, keeping the finder's stocks it is handed.
 class RecordingFrame : public CKqChildFrame {

@@ -58,10 +58,7 @@ using formulary::blocks::CDlgBlockAnalysis;
 using formulary::blocks::CDlgBlockPicAnalysis;
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 qsim::Settings ManyStocks() {
   qsim::Settings s = qsim::testing::TestSettings();

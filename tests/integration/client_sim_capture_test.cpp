@@ -33,10 +33,7 @@ namespace {
 using kr::test::PumpUntil;
 namespace input = kr::ui::testinput;
 
-class QuietWatcher : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using QuietWatcher = clientsim::QuietWindow;
 
 CString g_reportPath, g_reportName;
 int RecordReport(const CString& path, const CString& name) {

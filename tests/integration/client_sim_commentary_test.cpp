@@ -16,10 +16,7 @@ namespace {
 
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 class CommentaryOnSimulator : public clientsim::ClientFixture<Quiet> {
  protected:

@@ -41,10 +41,7 @@ namespace {
 
 using kr::test::PumpUntil;
 
-class QuietWatcher : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using QuietWatcher = clientsim::QuietWindow;
 
 struct Anchors {
   int id;

@@ -39,10 +39,7 @@ namespace fs = std::filesystem;
 using kr::commtest::FaultProxy;
 using Fault = FaultProxy::Fault;
 
-class QuietWindow : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using QuietWindow = clientsim::QuietWindow;
 
 // What one case puts in front of the client: its sites in order; each site is a fault
 // proxy with a script, or a port where nothing listens.

@@ -29,10 +29,7 @@ namespace {
 
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 std::string Cell(HWND list, int row, int column) {
   char buf[128] = {};

@@ -222,6 +222,12 @@ class NotifyWindow : public CWnd {
   }
 };
 
+// The notification list's window of a test that reads no answers itself.
+class QuietWindow : public NotifyWindow {
+ protected:
+  void OnAnswer(const CNI_ReceiveData&) override {}
+};
+
 // A drawing tool armed by its command on the page, then a press, a drag in four steps and
 // a release from one point to the other, as the mouse draws a line.
 inline void DragTool(CWnd* page, UINT tool, CPoint from, CPoint to) {

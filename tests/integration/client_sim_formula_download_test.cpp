@@ -36,10 +36,7 @@ namespace {
 
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 // The simulator's file folder inside this process's own program folder.
 std::string FilesFolder() {

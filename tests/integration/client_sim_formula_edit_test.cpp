@@ -41,10 +41,7 @@ namespace {
 
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 class FormulaEditOnSimulator : public clientsim::ClientFixture<Quiet> {
  protected:

@@ -54,10 +54,7 @@ int PicturePixels(CTreeCtrl* tree, HTREEITEM item) {
   return drawn;
 }
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 class FormulaStoreOnSimulator : public clientsim::ClientFixture<Quiet> {
  protected:

@@ -165,10 +165,7 @@ TEST(ClientInfoPages, TheSimulatorsStockPageItsPictureALinkAndAFormPost) {
   listener.Stop();
 }
 
-class QuietInfo : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using QuietInfo = clientsim::QuietWindow;
 
 class InfoOnSimulator : public clientsim::ClientFixture<QuietInfo> {
  protected:

@@ -35,10 +35,7 @@ namespace interval_stats_test {
 
 using kr::test::PumpUntil;
 
-class QuietWatcher : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using QuietWatcher = clientsim::QuietWindow;
 
 class IntervalStatsOnSimulator : public clientsim::ClientFixture<QuietWatcher> {
  protected:

@@ -44,10 +44,7 @@ namespace {
 using kr::test::PumpUntil;
 namespace input = kr::ui::testinput;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 void PressCombination(std::vector<UINT> held, UINT key) {
   for (UINT k : held) input::KeyDown(k);

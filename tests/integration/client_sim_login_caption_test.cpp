@@ -32,10 +32,7 @@ using clientsim::ClientFixture;
 using kr::quote::dui::CDuiDialogLogin;
 namespace ti = kr::ui::testinput;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 class LoginRoad : public ClientFixture<Quiet> {
  protected:

@@ -31,10 +31,7 @@ namespace {
 
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 qsim::Settings MaintainSettings() {
   qsim::Settings s = qsim::testing::TestSettings();

@@ -43,7 +43,7 @@ class FinanceGraphicOnSimulator : public clientsim::ClientFixture<Quiet, CKqChil
     ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
     clientsim::LoadChartSettings();
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
     kr::test::PumpPending();
   }
   void TearDown() override {

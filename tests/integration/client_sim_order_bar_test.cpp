@@ -34,10 +34,7 @@ using CountFn = int (*)();
 using SendFn = LRESULT (*)(const void*, int);
 using VoidFn = void (*)();
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 // The page frame, recording the stocks shown in it.
 class ShowingFrame : public CKqChildFrame {

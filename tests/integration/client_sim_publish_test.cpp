@@ -26,10 +26,7 @@ namespace {
 
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 qsim::Settings PublishSettings() {
   qsim::Settings s = qsim::testing::TestSettings();

@@ -47,10 +47,7 @@ namespace {
 namespace fs = std::filesystem;
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 class ReportsOnSimulator : public clientsim::ClientFixture<Quiet, CKqChildFrame, CKqControlApp> {
  protected:

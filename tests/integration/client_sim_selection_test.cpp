@@ -63,10 +63,7 @@ namespace {
 namespace fs = std::filesystem;
 using kr::test::PumpUntil;
 
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 constexpr int kHistoryStart = 20240527;
 

@@ -42,7 +42,7 @@ class SplitOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildF
     ASSERT_TRUE(clientsim::OpenPagesByType(app, frame)) << "the menu library did not load";
     clientsim::LoadChartSettings();
     LogIn();
-    ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x1100); }));
+    ASSERT_TRUE(PumpUntil([] { return clientsim::StartUpSettled(); }));
     kr::test::PumpPending();
     // The trader comes from a stock's chart.
     stock = clientsim::ShanghaiStock();

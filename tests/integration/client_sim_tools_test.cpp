@@ -77,10 +77,7 @@ int TickOnlyClass(HWND page, long classCode) {
 }
 
 // The frame's answers are not looked at here.
-class Quiet : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using Quiet = clientsim::QuietWindow;
 
 // A small 24-bit bitmap file, as the capture tool writes them.
 std::string Bitmap(int w, int h) {

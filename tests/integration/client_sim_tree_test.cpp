@@ -36,10 +36,7 @@ namespace {
 
 using kr::test::PumpUntil;
 
-class QuietAnswers : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using QuietAnswers = clientsim::QuietWindow;
 
 // The simulator pushes the information menu file shipped beside its settings at login.
 qsim::Settings TreeSettings() {

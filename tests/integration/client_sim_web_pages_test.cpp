@@ -174,10 +174,7 @@ TEST_F(WebPagesOnSimulator, AClosedPortShowsTheLocalStartPageANewWindowABackgrou
 
 // The client's own page templates on the simulator: the menu page (主菜单) is an HTML view
 // of SelfMenu/webmenu.htm, and its links open the client's chart and report pages.
-class QuietAnswers : public clientsim::NotifyWindow {
- protected:
-  void OnAnswer(const CNI_ReceiveData&) override {}
-};
+using QuietAnswers = clientsim::QuietWindow;
 
 class MenuPageOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFrame, CKqControlApp> {
  protected:

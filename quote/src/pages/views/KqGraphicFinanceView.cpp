@@ -260,7 +260,10 @@ int CKqGraphicFinanceView::RequestFinanceData() {
   m_nTopItem = 0;
   LayoutFigures(nullptr);
   UpdateScrollBar();
-  CKqChildFrame* frame = GetActiveChildFrame(nullptr);
+  // Through the page's own frame: its answer comes back to the frame that asked, and while the
+  // page is being opened the active frame may still be the one it was opened from.
+  CKqChildFrame* frame = GetChildFrame();
+  if (!frame) frame = GetActiveChildFrame(nullptr);
   if (!frame) return 0;
   CodeInfo code{};
   if (m_pOwnStock) {
