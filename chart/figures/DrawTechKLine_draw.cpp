@@ -121,7 +121,9 @@ void CDrawTechKLine::Draw(CKqBaseDC* dc, CRect& rect) {
       if (Option(kOptMoveCostInPane)) {
         DrawRight(dc, rect);
       } else if (CKqDrawObj* panel = view != nullptr ? view->GetChart(kMoveCostChart) : nullptr) {
-        MoveRight(rect);
+        // Level with this figure's own pane: the rectangle a view hands its objects is the
+        // part of the page it repaints, which spans the other panes too.
+        MoveRight(GetRect());
         if (panel->IsKindOf(RUNTIME_CLASS(CDrawTechKLine))) {
           CKqLinear<float>* other = static_cast<CDrawTechKLine*>(panel)->GetLinear();
           if (other != nullptr)
