@@ -121,7 +121,9 @@ void CDrawTechKLine::Draw(CKqBaseDC* dc, CRect& rect) {
       if (Option(kOptMoveCostInPane)) {
         DrawRight(dc, rect);
       } else if (CKqDrawObj* panel = view != nullptr ? view->GetChart(kMoveCostChart) : nullptr) {
-        MoveRight(rect);
+        // Level with this figure's own pane: the rectangle a view hands its objects is the
+        // part of the page it repaints, which spans the other panes too.
+        MoveRight(GetRect());
         if (panel->IsKindOf(RUNTIME_CLASS(CDrawTechKLine))) {
           CKqLinear<float>* other = static_cast<CDrawTechKLine*>(panel)->GetLinear();
           if (other != nullptr)
@@ -244,7 +246,10 @@ void CDrawTechKLine::MoveRight(const CRect& rect) {
   if (at.top == rect.top && at.bottom == rect.bottom) return;
   at.top = rect.top;
   at.bottom = rect.bottom;
-  panel->MoveTo(at, view);
+  // The panel is painted by its own view (beside this one on a page frame): that view
+  // repaints it where it now stands.
+  CKqView* own = panel->GetObjectView();
+  panel->MoveTo(at, own != nullptr ? own : view);
 }
 
 void CDrawTechKLine::DrawRight(CKqBaseDC* dc, CRect& rect) {
@@ -253,6 +258,12 @@ void CDrawTechKLine::DrawRight(CKqBaseDC* dc, CRect& rect) {
   if (m_pLinear == nullptr || page == nullptr || !q.moveCost) return;
   CGraphics::MoveCostConfig* config = q.moveCost(page);
   if (config == nullptr) return;
+  // The page works the distribution out when its bars come or the tab is chosen, which can
+  // be before this chart has its height (the panel is sized after its tab's message) or its
+  // price range; a result that no longer fits is worked out again, at the same bar.
+  const int count = m_pAnalysis != nullptr ? kline_indicator::DayCount(m_pAnalysis) : 0;
+  if (config->m_bValid && count > 0 && !m_pLinear->MoveCostFits(*config))
+    m_pLinear->CalcMoveCost(m_pAnalysis, *config, m_nFirstPoint, GetLastPoint(), std::clamp(config->m_nBar, 0, count - 1));
   CRect panel = ChartZeroRect(GetObjectView(), rect);
   m_pLinear->BeginDraw(dc);
   m_pLinear->PaintMoveCost(*config, *CGraphics::GetMoveCostParamArray(), panel, m_pAnalysis, 0);

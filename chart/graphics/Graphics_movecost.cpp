@@ -290,6 +290,14 @@ int CGraphics::CalcMoveCost(AnalisysObjData* days, MoveCostConfig& config, int, 
     }
   }
 
+  config.m_nRows = H;
+  config.m_dYMin = m_dYMin;
+  config.m_dYMax = m_dYMax;
+  config.m_nBar = cursor;
   config.m_bValid = 1;
   return 1;
+}
+
+int CGraphics::MoveCostFits(const MoveCostConfig& config) const {
+  return config.m_nRows == std::max(m_nChartHeight, 0) && config.m_dYMin == m_dYMin && config.m_dYMax == m_dYMax;
 }

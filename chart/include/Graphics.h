@@ -363,6 +363,9 @@ class CGraphics {
   int CalcMoveCost(AnalisysObjData* days, MoveCostConfig& config, int first, int last, int cursor);
   int PaintMoveCost(MoveCostConfig& config, MoveCostParamArray& params, CRect& panel, AnalisysObjData* days,
                     int unused);
+  // 1 when the result of config was worked out on this scale's present chart height and
+  // price range, so its rows stand where this chart's prices are.
+  int MoveCostFits(const MoveCostConfig& config) const;
   // The rows of the last CalcMoveCost.
   static const MoveCostBuffer& GetMoveCostBuffer();
 

@@ -67,6 +67,10 @@ struct MoveCostConfig {
   int32_t m_nFallbackDays = 500;  // used when the float capital is negative
   uint8_t m_cUnused[12] = {};
   double m_dMax = 0;  // largest row of the distribution
+  // What the last result was worked out on: the chart's rows, its price range and the bar.
+  int32_t m_nRows = -1;
+  double m_dYMin = 0, m_dYMax = 0;
+  int32_t m_nBar = -1;
 };
 
 struct MoveCostDetail {

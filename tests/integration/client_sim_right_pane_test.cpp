@@ -11,6 +11,7 @@
 #include <afxwin.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,10 @@
 #include "AnalisysObjData.h"
 #include "CutRBottom.h"
 #include "CutRMainManager.h"
+#include "CutRUserDefine.h"
+#include "DrawTechKLine.h"
+#include "FinanceData.h"
+#include "Graphics.h"
 #include "CutStockTrend.h"
 #include "CutTechAnalysis.h"
 #include "DrawRStockForm.h"
@@ -414,6 +419,107 @@ TEST_F(RightBarAcrossMarkets, TheRightBarKeepsOneWidthPerMarketClassAsDraggedAnd
   ASSERT_EQ(ShowStock(a), next);
   ASSERT_TRUE(PumpUntil([&] { return PanelCode(bar) == "600000"; })) << PanelCode(bar);
   EXPECT_EQ(Width(bar), 400);
+}
+
+// 成 on the K-line page of 600001 as the trader chooses it: the chip distribution of the
+// simulator's day bars is drawn in the panel level with the price pane beside it (not over
+// a height it had before it was laid out), its summary carries the stock's float capital
+// from the stock's finance record, and it stays level when the frame is made smaller.
+TEST_F(RightPaneRoad, TheCostTabDrawsTheDistributionLevelWithThePrices) {
+  sim.server().PostTicks(30 * 60);
+  StartPage();
+  // The layer colours from the chart settings StartPage loads, as the start-up takes them
+  // from the settings it loaded.
+  CGraphics::SetMoveCostParam();
+  CKqChildFrame* page = OpenRow("600001");
+  ASSERT_NE(page, nullptr);
+  PressOnPage(page, VK_F5);
+  CDlgToolBarRight* bar = RightBar(page);
+  ASSERT_NE(bar, nullptr);
+  CViewRight* view = bar->m_pView;
+  ASSERT_NE(view, nullptr);
+  CTabRight* tabs = view->GetRightTab();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Captions(tabs) == "笔 价 势 指 配 财 值 成"; }, 10000)) << Captions(tabs);
+  CViewCutPage* chart = page->GetActiveCutPageView();
+  auto* kline = chart != nullptr ? dynamic_cast<CCutTechAnalysis*>(chart->GetDispObj()) : nullptr;
+  ASSERT_NE(kline, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData() && kline->GetMainData()->GetDayCount() > 30; }, 20000))
+      << sim.Dump();
+  const AnalisysObjData* bars = kline->GetMainData();
+
+  const int at = tabs->FindTabById(40008);
+  ASSERT_NE(at, -1);
+  CoolTabNotify click{CZetCoolTab::kNotifySelect, tabs};
+  tabs->SetCurSel(at);
+  view->SendMessage(BCGM_CHANGE_ACTIVE_TAB, (WPARAM)at, (LPARAM)&click);
+  kr::test::PumpPending();
+  auto* manager = dynamic_cast<CCutRMainManager*>(view->GetAtTimeObj());
+  ASSERT_NE(manager, nullptr);
+  CCutRUserDefine* panel = manager->GetRightChart()->GetRDefine();
+  ASSERT_NE(panel, nullptr);
+  CDrawTechKLine* cost = panel->GetFigure();
+  ASSERT_NE(cost, nullptr);
+  EXPECT_EQ(cost->GetAnalisysData(), bars) << "the distribution reads the page's bars";
+
+  // The summary's capital is the stock's own, not the no-value mark.
+  const auto* record = reinterpret_cast<const CKqFinanceData*>(CStockManager::GetFinaceData(&bars->m_ciCode, -1));
+  ASSERT_NE(record, nullptr) << "the simulator's finance record of 600001";
+  const double capital = record->CAPITAL(&bars->m_ciCode).m_dData;
+  ASSERT_GT(capital, 0);
+  EXPECT_DOUBLE_EQ(GetZetPublicData()->GetDataSource()->CAPITAL().m_dData, capital);
+
+  // The layer colours of the scheme in force, and the chips they paint.
+  CGraphics::MoveCostParamArray* params = CGraphics::GetMoveCostParamArray();
+  ASSERT_EQ(params->m_ayParam.GetSize(), 11);
+  auto isLayer = [&](COLORREF c) {
+    for (INT_PTR l = 0; l < params->m_ayParam.GetSize(); ++l)
+      if (params->m_ayParam[l]->m_lColor == c) return true;
+    return false;
+  };
+  const COLORREF inverse = GetZetPublicData()->GetColorEntry(4)->GetInvertColor();
+  auto look = [&](const char* capture) {
+    SCOPED_TRACE(capture);
+    Capture(capture);
+    const CRect price = kline->GetTopFigure()->GetRect();
+    const CRect figure = cost->GetRect();
+    EXPECT_EQ(figure.top, price.top) << "level with the price pane";
+    EXPECT_EQ(figure.bottom, price.bottom);
+    const CGraphics::MoveCostConfig& config = CCutTechAnalysis::GetMoveCostConfig();
+    ASSERT_TRUE(config.m_bValid);
+    EXPECT_EQ(CGraphics::GetMoveCostDetail()->m_lDate, bars->GetDay()[bars->GetDayCount() - 1].m_lDate)
+        << "at the last bar";
+    EXPECT_GT(CGraphics::GetMoveCostDetail()->m_fProfit, 0.0f);
+    EXPECT_LT(CGraphics::GetMoveCostDetail()->m_fProfit, 1.0f);
+    CRect client;
+    view->GetClientRect(&client);
+    // The chips start at the panel's left edge; the legend boxes stand at its right.
+    const int left = figure.left, right = figure.left + figure.Width() / 3;
+    CClientDC dc(view);
+    int chips = 0, top = INT_MAX, bottom = -1, summary = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (isLayer(dc.GetPixel(x, y))) {
+          ++chips;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    for (int y = client.bottom - 80; y < client.bottom; ++y)
+      for (int x = client.CenterPoint().x; x < client.right; ++x) summary += dc.GetPixel(x, y) == inverse;
+    EXPECT_GT(chips, 500) << "the distribution is drawn";
+    EXPECT_GE(top, price.top);
+    EXPECT_LE(bottom, price.bottom) << "no chips below the lowest price of the pane";
+    EXPECT_GE(bottom - top, price.Height() / 4) << "over a good part of the price range";
+    EXPECT_GT(summary, 150) << "the summary lines (成本分布日期, 获利盘, 套牢盘, 流通盘)";
+  };
+  look("cost_panel_kline.png");
+
+  // A smaller frame lays the panes out again: the chips follow the price pane's new height.
+  CRect frame;
+  main->GetWindowRect(&frame);
+  main->MoveWindow(frame.left, frame.top, frame.Width(), frame.Height() - 150);
+  kr::test::PumpPending();
+  look("cost_panel_kline_smaller.png");
 }
 
 }  // namespace

@@ -11,12 +11,19 @@
 #include "DayBarRequest.h"
 
 class CCutTechAnalysis;
+class CKqDataSource;
 
 namespace kline {
 
 // Forgets the packet indexes a page issued (the page goes away; another may take its
 // address).
 void ForgetIssued(const CCutTechAnalysis* page);
+
+// The formula engine reads CAPITAL and the finance figures from its data source beside the
+// bars: they go there from the stock's finance record with the stock's bars, a stock
+// without a record (or a figure without a value) leaving none rather than the last
+// stock's.
+void FinanceToSource(CKqDataSource* src, const CodeInfo& code);
 
 inline constexpr int kMaxRequestCount = 32000;
 

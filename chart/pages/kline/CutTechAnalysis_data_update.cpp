@@ -2,6 +2,7 @@
 // bars (ex-rights and marks applied, period bars built), the formula engine fed, figures
 // told; and the bar-time conversions of the time strip.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,19 @@
 namespace kline {
 // Set by the tick path when its push appended a base bar (CutTechAnalysis_ticks.cpp).
 bool g_tickAppended = false;
+
+void FinanceToSource(CKqDataSource* src, const CodeInfo& code) {
+  if (src == nullptr) return;
+  const auto* record = reinterpret_cast<const CKqFinanceData*>(CStockManager::GetFinaceData(&code, -1));
+  if (record != nullptr && record->IsEmpty()) record = nullptr;
+  constexpr double kMissing = -2147483648.0;
+  auto value = [](const ZetDrawData& d) { return d.m_dData == kMissing ? NAN : d.m_dData; };
+  src->SetCapital(record != nullptr ? value(record->CAPITAL(&code)) : NAN);
+  for (int id : {11151, 11152, 11153, 11154, 11155, 11156, 11157, 11158, 11159})
+    src->SetFinaceData(id, record != nullptr ? value(record->GetDataByID((unsigned)id)) : NAN);
+  for (int id = 11172; id <= 11199; ++id)
+    src->SetFinaceData(id, record != nullptr ? value(record->GetDataByID((unsigned)id)) : NAN);
+}
 }  // namespace kline
 
 namespace {
@@ -198,6 +212,7 @@ void CCutTechAnalysis::UpExpressData(AnalisysObjData* data, CKqView* view, int r
     }
     src->SetAsk(nullptr, m_nPeriod);
   }
+  kline::FinanceToSource(src, data->m_ciCode);
   src->SetDay(data->m_pDay, data->m_nDayCount, m_nVolumeDivisor, 0, 0, m_nPriceUnit, m_nPriceDecimal, 0,
               tick != nullptr && data->m_nDayCount > 0 ? &data->m_pDay[data->m_nDayCount - 1] : nullptr);
   RefreshPeriodStyle(src, m_nPeriod);

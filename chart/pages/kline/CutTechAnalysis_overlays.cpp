@@ -7,6 +7,7 @@
 #include <datavault/KqDisk.h>
 
 #include "CutTechAnalysis.h"
+#include "CutTechAnalysis_data.h"
 #include "DragObjManager.h"
 #include "DrawTechKLine.h"
 #include "KqBaseMainFrame.h"
@@ -223,6 +224,7 @@ void CCutTechAnalysis::InverseBars(AnalisysObjData* d) {
 void CCutTechAnalysis::MainBarsToSource() {
   CKqDataSource* src = GetJwDataSource();
   if (src == nullptr || m_pMainData == nullptr || m_pMainData->m_pDay == nullptr) return;
+  kline::FinanceToSource(src, m_pMainData->m_ciCode);
   src->SetDay(m_pMainData->m_pDay, m_pMainData->m_nDayCount, m_nVolumeDivisor, 0, 0, m_nPriceUnit, m_nPriceDecimal);
 }
 

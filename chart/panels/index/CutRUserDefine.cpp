@@ -1,6 +1,7 @@
 // The cost-distribution panel: one move-cost figure over the whole panel.
 #include "CutRUserDefine.h"
 
+#include "AnalisysObjData.h"
 #include "DrawTechKLine.h"
 #include "Graphics.h"
 #include "KqLinear.h"
@@ -70,7 +71,21 @@ int CCutRUserDefine::MoveTo(const CRect& rect, CKqView* view) {
 }
 
 int CCutRUserDefine::ReSize(const CRect& rect, CKqView*, int) {
-  if (m_pFigure != nullptr) m_pFigure->SetSize(rect);
+  if (m_pFigure == nullptr) return 0;
+  // The chips stand level with the prices they were bought at: the figure spans the price
+  // pane of the K-line whose bars it reads, as that K-line keeps it when it draws. Laid out
+  // here, the first picture after the tab is chosen is already level, before the K-line
+  // beside it draws again.
+  CRect at = rect;
+  const AnalisysObjData* bars = m_pFigure->GetAnalisysData();
+  if (CDrawTechKLine* kline = bars != nullptr ? bars->GetPKLine() : nullptr) {
+    const CRect price = kline->GetRect();
+    if (price.Height() > 0) {
+      at.top = price.top;
+      at.bottom = price.bottom;
+    }
+  }
+  m_pFigure->SetSize(at);
   return 0;
 }
 
