@@ -198,8 +198,29 @@ CString CKqDirTreeCtrl::GetFullPath(HTREEITEM hItem) {
   CString path;
   for (HTREEITEM h = hItem; h; h = GetParentItem(h)) path = WithSeparator(GetItemText(h)) + path;
   path = m_strRoot + path;
-  if (GetItemData(hItem) == kShortcutItem) path = path.Left(path.GetLength() - 1) + ".url";
-  return path;
+  if (GetItemData(hItem) != kShortcutItem) return path;
+  // File names differ by case here: "NEWS.URL" and "news.url" are two shortcuts, so the
+  // item's own file is looked for, its extension as written.
+  const CString stem = GetItemText(hItem);
+  const CString folder = path.Left(path.GetLength() - 1 - stem.GetLength());
+  CString name = stem + ".url";
+  WIN32_FIND_DATA fd;
+  HANDLE h = ::FindFirstFile(folder + "*.*", &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    bool exact = false;
+    CString other;
+    do {
+      const CString found = fd.cFileName;
+      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.GetLength() != stem.GetLength() + 4 ||
+          found.Left(stem.GetLength()) != stem || !IsUrlFile(found))
+        continue;
+      exact = found.Right(4) == ".url";
+      if (other.IsEmpty() || exact) other = found;
+    } while (!exact && ::FindNextFile(h, &fd));
+    ::FindClose(h);
+    if (!other.IsEmpty()) name = other;
+  }
+  return folder + name;
 }
 
 HTREEITEM CKqDirTreeCtrl::FindChild(HTREEITEM hParent, const CString& upperText) {
