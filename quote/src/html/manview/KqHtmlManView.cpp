@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/KqChildFrame.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "frame/services/MarketMenus.h"
 #include "html/ietab/KqIEView.h"
 #include "kr/paths.h"
@@ -516,5 +517,14 @@ IInfoBrowser* MakeInfoPageBrowser(CViewInfo* pView) {
 }  // namespace
 
 namespace kr::quote::html {
-void InstallInfoPageBrowser() { CViewInfo::MakeBrowser = &MakeInfoPageBrowser; }
+void InstallInfoPageBrowser() {
+  CViewInfo::MakeBrowser = &MakeInfoPageBrowser;
+  // The frame's addresses for the information page (a chosen favourite or history entry,
+  // a finder's web address) go to this browser.
+  ShellViewHooks& hooks = GetShellViewHooks();
+  if (!hooks.openInBrowser)
+    hooks.openInBrowser = [](CView* view, const CString& address, int flag) {
+      if (auto* info = dynamic_cast<CViewInfo*>(view)) info->OpenInBrowser(address, flag);
+    };
+}
 }  // namespace kr::quote::html
