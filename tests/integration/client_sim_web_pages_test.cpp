@@ -31,6 +31,10 @@
 #include "pages/document/KqMultiDocTemplate.h"
 #include "pages/document/QuoteboardDoc.h"
 #include "html/manview/KqHtmlManView.h"
+#include "info/browser/KqDialogFavHis.h"
+#include "info/browser/favhis_res.h"
+#include "kr/url_history_file.h"
+#include "pages/views/ViewInfo.h"
 #include "client_sim_fixture.h"
 #include "client_sim_pages.h"
 #include "kr/display.h"
@@ -301,6 +305,62 @@ TEST_F(MenuPageOnSimulator, TheAccountDialogOnItsCommandAndATabsMenu) {
   EXPECT_EQ(shown.items.size(), 13u);
   kr::display::Surface out{reinterpret_cast<uint8_t*>(shown.pixels.data()), shown.width, shown.height, shown.width * 4};
   EXPECT_TRUE(kr::display::WriteSurfacePng(out, (dir + "/browser_tab_menu.png").c_str()));
+  host.DestroyWindow();
+  kr::test::PumpPending();
+}
+
+// The browser page's favourites and history panel in the client: opened from the page's
+// menu, its history holds the page the page showed, and a chosen entry opens in the
+// client's information page.
+TEST_F(MenuPageOnSimulator, TheBrowserPagesPanelOpensAVisitedPageInTheInformationPage) {
+  kr::quote::html::InstallInfoPageBrowser();  // as the program's start-up does
+  std::filesystem::remove(kr::urlhistory::StorePath());
+  std::string native;
+  ASSERT_TRUE(kr::ResolvePath((LPCTSTR)(CKqFilePath::GetPath(6) + "visited.htm"), &native));
+  std::ofstream(native, std::ios::binary) << "<title>来过的页</title><p>历史里的页";
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "资讯", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 420), nullptr, 0));
+  auto* page = new CKqHtmlManView;
+  ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 420), &host, 1, nullptr));
+  page->OpenUrl((LPCTSTR)(CKqFilePath::GetPath(6) + "visited.htm"));
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return page->GetActiveBrowser() && !page->GetActiveBrowser()->GetBusy(); }));
+  const CString visited = page->GetActiveBrowser()->GetLocationURL();
+
+  CKqHtmlManView::TrackMenu = [](CWnd*, CMenu*) -> UINT { return CKqHtmlManView::kCmdFavoritesDialog; };
+  page->SendMessage(WM_COMMAND, CKqHtmlManView::kCmdMenu, 0);
+  CKqHtmlManView::TrackMenu = nullptr;
+  CKqDialogFavHis* panel = g_pDialogFavHis;
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(::IsWindow(panel->m_hWnd));
+  panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FAV_HISTORY_HISTORY, BN_CLICKED),
+                     (LPARAM)::GetDlgItem(panel->m_hWnd, IDC_FAV_HISTORY_HISTORY));
+  CKqDirTreeCtrl& tree = panel->m_wndTree;
+  HTREEITEM entry = tree.GetRootItem();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(std::string(tree.GetItemText(entry)), "来过的页");
+  tree.SelectItem(entry);
+  kr::test::PumpPending();
+
+  CKqChildFrame* infoFrame = GetActiveChildFrame();
+  ASSERT_NE(infoFrame, nullptr) << "the information page";
+  CView* active = infoFrame->GetActivePageView();
+  ASSERT_NE(active, nullptr);
+  // The information page's own browser page, shown in place of its text.
+  auto* infoPage = dynamic_cast<CKqHtmlManView*>(active);
+  ASSERT_NE(infoPage, nullptr) << infoFrame->GetPageId() << " " << active->GetRuntimeClass()->m_lpszClassName;
+  ASSERT_NE(infoPage, page);
+  auto* info = dynamic_cast<CViewInfo*>(infoPage->GetParent());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->IsBrowserMode(), 1);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return infoPage->GetActiveBrowser() && !infoPage->GetActiveBrowser()->GetBusy(); }));
+  EXPECT_EQ(infoPage->GetActiveBrowser()->GetLocationURL(), visited);
+
+  panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const std::string dir = kr::test::CaptureDir("../integration");
+  if (!dir.empty()) EXPECT_TRUE(kr::display::CaptureWindow(panel->m_hWnd, (dir + "/browser_fav_history.png").c_str()));
+  panel->DestroyWindow();
+  delete panel;
+  g_pDialogFavHis = nullptr;
   host.DestroyWindow();
   kr::test::PumpPending();
 }

@@ -6,6 +6,7 @@
 #include "kr/paths.h"
 #include "win/codepage.h"
 #include "win/ole_ui.h"
+#include "win/url_history.h"
 #include "win/windir_ui.h"
 
 #include "ole_internal.h"
@@ -28,8 +29,10 @@ HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, IUnknown* pOuter, DWORD, REFIID
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (pOuter) return E_NOINTERFACE;  // no aggregation
-  if (IsEqualCLSID(rclsid, CLSID_ITStorage)) {
-    IUnknown* obj = kr::ole::NewItsStorageFactory();
+  IUnknown* obj = nullptr;
+  if (IsEqualCLSID(rclsid, CLSID_ITStorage)) obj = kr::ole::NewItsStorageFactory();
+  else if (IsEqualCLSID(rclsid, CLSID_CUrlHistory)) obj = kr::ole::NewUrlHistory();
+  if (obj) {
     HRESULT hr = obj->QueryInterface(riid, ppv);
     obj->Release();
     return hr;

@@ -7,6 +7,9 @@
 
 namespace kr::ole {
 IUnknown* NewItsStorageFactory();  // one reference
+IUnknown* NewUrlHistory();         // one reference
+// A page the browser showed, into the URL history store (GBK texts; about: pages stay out).
+void RecordVisit(const std::string& url, const std::string& title);
 BSTR ToBstr(const std::string& s);
 std::string FromWide(const OLECHAR* w, int len = -1);
 

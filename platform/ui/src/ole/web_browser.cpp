@@ -774,6 +774,8 @@ void WebBrowser::Arrive(int serial) {
   title.bstrVal = ToBstr(Title().empty() ? f->url : Title());
   Fire(DISPID_TITLECHANGE, {title});
   VariantClear(&title);
+  // A page that came is a visit of the user's, as the system's browser keeps them.
+  if (f->loaded) RecordVisit(f->url, Title());
   Fire(DISPID_DOWNLOADCOMPLETE, {});
   // Not busy any more by the time the document is complete: its handler may go on.
   busy_ = false;

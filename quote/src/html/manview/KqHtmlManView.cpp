@@ -1,5 +1,6 @@
 #include "html/manview/KqHtmlManView.h"
 
+#include "info/browser/KqDialogFavHis.h"
 #include "info/browser/KqIERelationStrSetDlg.h"
 
 #include <Log.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "frame/KqChildFrame.h"
+#include "frame/host/ShellWindowHooks.h"
 #include "frame/services/MarketMenus.h"
 #include "html/ietab/KqIEView.h"
 #include "kr/paths.h"
@@ -429,9 +431,23 @@ void CKqHtmlManView::ShowBlockMenu(UINT, int, int) {
   popup.AppendMenu(MF_STRING, kBackCommandId, "返回\tEsc");
   popup.AppendMenu(MF_SEPARATOR);
   popup.AppendMenu(MF_STRING, kRelationCommandId, "设置关联字串...");
+  popup.AppendMenu(MF_STRING, kCmdFavoritesDialog, "收藏与历史...");
   const UINT chosen = Track(&popup);
   if (chosen == kBackCommandId) OnBack(1);
   if (chosen == kRelationCommandId) EditRelationString();
+  if (chosen == kCmdFavoritesDialog) OpenFavoritesDialog();
+}
+
+void CKqHtmlManView::OpenFavoritesDialog() {
+  if (g_pDialogFavHis && ::IsWindow(g_pDialogFavHis->m_hWnd)) {
+    g_pDialogFavHis->ShowWindow(SW_SHOW);
+    return;
+  }
+  if (!g_pDialogFavHis) g_pDialogFavHis = new CKqDialogFavHis(this, nullptr);
+  const CString folder = FavoritesFolder();
+  if (folder.IsEmpty()) return;
+  g_pDialogFavHis->m_strFavPath = folder;
+  if (g_pDialogFavHis->Create(CKqDialogFavHis::IDD, nullptr)) g_pDialogFavHis->ShowWindow(SW_SHOW);
 }
 
 BOOL CKqHtmlManView::PreTranslateMessage(MSG* pMsg) {
@@ -501,5 +517,14 @@ IInfoBrowser* MakeInfoPageBrowser(CViewInfo* pView) {
 }  // namespace
 
 namespace kr::quote::html {
-void InstallInfoPageBrowser() { CViewInfo::MakeBrowser = &MakeInfoPageBrowser; }
+void InstallInfoPageBrowser() {
+  CViewInfo::MakeBrowser = &MakeInfoPageBrowser;
+  // The frame's addresses for the information page (a chosen favourite or history entry,
+  // a finder's web address) go to this browser.
+  ShellViewHooks& hooks = GetShellViewHooks();
+  if (!hooks.openInBrowser)
+    hooks.openInBrowser = [](CView* view, const CString& address, int flag) {
+      if (auto* info = dynamic_cast<CViewInfo*>(view)) info->OpenInBrowser(address, flag);
+    };
+}
 }  // namespace kr::quote::html

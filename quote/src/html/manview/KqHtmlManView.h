@@ -74,6 +74,9 @@ class CKqHtmlManView : public CKqTabManagerView {
   // The association strings dialog over the page's pair; OK keeps the pair it shows.
   void EditRelationString();
   static constexpr UINT kRelationCommandId = 100;
+  // The program's one favourites and history panel: made over this page the first time,
+  // shown again after.
+  afx_msg void OpenFavoritesDialog();
 
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnInitialUpdate() override;
@@ -99,7 +102,6 @@ class CKqHtmlManView : public CKqTabManagerView {
  protected:
   afx_msg void OnBrowserCommand(UINT nID);
   afx_msg void OnUpdateBrowserCommand(CCmdUI* pCmdUI);
-  afx_msg void OpenFavoritesDialog() {}
   afx_msg LRESULT OnNewBrowserWindow(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTabDocumentDone(WPARAM, LPARAM) { return 0; }
   DECLARE_MESSAGE_MAP()

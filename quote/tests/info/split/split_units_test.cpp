@@ -19,6 +19,7 @@
 #include "pages/splitpane/STSplitterWnd.h"
 #include "pages/tabs/ZetCoolTab.h"
 #include "pages/views/ViewQuote.h"
+#include "pages/views/ViewReport.h"
 
 namespace {
 
