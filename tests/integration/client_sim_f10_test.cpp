@@ -393,6 +393,26 @@ TEST_F(F10OnSimulator, TheChartAndFinanceModulesFollowTheFrameAndReAskWhenShownA
   kr::test::PumpPending();
   Capture("f10_finance_formula.png");
 
+  // The frame's refresh hands a formula to the shown finance page; of its drops 4100 brings
+  // 财务 forward and leaves the active page as it was, 4096 brings 走势, 4107 answers
+  // through 财务.
+  CExpression refreshed, dropped;
+  refreshed.SetName("EPS");
+  refreshed.SetStyle(kr::quote::finance::kFinanceFormulaStyle);
+  dropped.SetName("NAV");
+  EXPECT_EQ(f10->OnUpdateData(0, (LPARAM)&refreshed), 0);
+  EXPECT_STREQ(LastFinFormula(), "EPS");
+  CView* activeBefore = f10->GetActiveView();
+  EXPECT_EQ(f10->OnDragData(4100, (LPARAM)&dropped), 0);
+  EXPECT_EQ(f10->GetView(1)->GetSelectedModule(), 30752);
+  EXPECT_EQ(f10->GetActiveView(), activeBefore) << "the active page comes back";
+  f10->GetModuleWindow(30761, 1, 1);
+  f10->OnDragData(4096, 0);
+  EXPECT_EQ(f10->GetView(2)->GetSelectedModule(), 30760);
+  auto* financeTree = dynamic_cast<CViewTrees*>(f10->GetModuleWindow(30752, 0, 0));
+  ASSERT_NE(financeTree, nullptr);
+  EXPECT_EQ(f10->OnDragData(4107, 0), financeTree->OnModuleActivate());
+
 
   // Operation 4 from 走势 with kind 34: the other modules follow, the sender keeps its own.
   CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
