@@ -30,6 +30,7 @@
 #include "info/text/InfoTextCtrl.h"
 #include "info/tree/NewsTreeCtrl.h"
 #include "info/tree/ViewTrees.h"
+#include "html/manview/KqHtmlManView.h"
 #include "info/InfoModule.h"
 #include "KqBourseInfo.h"
 #include "pages/splitpane/STSplitterWnd.h"
@@ -169,6 +170,54 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
       << (LPCSTR)shown() << "\n" << sim.Dump();
   kr::test::PumpPending();
   Capture("f10_frame.png");
+}
+
+// A window opened over another page covers it at its first paint: no pixel of the page
+// behind stays on screen in any pane, the empty 资讯浏览 included, without a redraw forced.
+TEST_F(F10OnSimulator, AFreshWindowCoversThePageBehindAtItsFirstPaint) {
+  constexpr COLORREF kBehind = RGB(255, 0, 255);
+  // The program's browser page, as the client has it.
+  kr::quote::html::InstallInfoPageBrowser();
+  auto* page = dynamic_cast<CKqChildFrame*>(OpenStockTrendPage(const_cast<StockUserInfo*>(stock), nullptr, nullptr, 0));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(InFront(page));
+  kr::test::PumpPending();
+  CViewCutPage* chart = page->GetActiveCutPageView();
+  ASSERT_NE(chart, nullptr);
+  {
+    CRect client;
+    page->GetClientRect(&client);
+    CClientDC dc(page);
+    dc.FillSolidRect(&client, kBehind);
+  }
+  chart->SendMessage(WM_SYSKEYDOWN, VK_F10, 0);
+  CInfoAdvanceFrame* f10 = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (f10 = dynamic_cast<CInfoAdvanceFrame*>(main->MDIGetActive())) != nullptr; }));
+  kr::test::PumpPending();
+  auto* browser = dynamic_cast<CViewInfo*>(f10->GetModuleWindow(30779, 0, 0));
+  ASSERT_NE(browser, nullptr);
+  ASSERT_NE(browser->GetInfoText(), nullptr);
+  CString text;
+  browser->GetInfoText()->GetWindowText(text);
+  EXPECT_TRUE(text.IsEmpty()) << "the browser shows no text yet";
+  clientsim::CaptureAsIs(main->m_hWnd, "f10_first_paint.png");
+
+  // Every third pixel of a window's client area that is so.
+  auto count = [](CWnd* w, auto is) {
+    CRect rc;
+    w->GetClientRect(&rc);
+    CClientDC dc(w);
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; y += 3)
+      for (int x = rc.left; x < rc.right; x += 3) n += is(dc.GetPixel(x, y));
+    return n;
+  };
+  for (int position : {1, 2, 4, 8})
+    EXPECT_EQ(count(f10->GetView(position), [&](COLORREF c) { return c == kBehind; }), 0) << "pane " << position;
+  // The empty browser is the information background edge to edge.
+  ASSERT_TRUE(browser->IsWindowVisible());
+  const COLORREF back = GetZetPublicData()->GetColorEntry(83)->m_lColor;
+  EXPECT_EQ(count(browser, [&](COLORREF c) { return c != back; }), 0) << "the empty 资讯浏览 not in its background colour";
 }
 
 // The trader's road: F10 on a stock's K-line page, and the menu's "F10资料" (30007) on the
@@ -343,6 +392,26 @@ TEST_F(F10OnSimulator, TheChartAndFinanceModulesFollowTheFrameAndReAskWhenShownA
   EXPECT_STREQ(bar->m_strTitle, " 财务指标:ROE");
   kr::test::PumpPending();
   Capture("f10_finance_formula.png");
+
+  // The frame's refresh hands a formula to the shown finance page; of its drops 4100 brings
+  // 财务 forward and leaves the active page as it was, 4096 brings 走势, 4107 answers
+  // through 财务.
+  CExpression refreshed, dropped;
+  refreshed.SetName("EPS");
+  refreshed.SetStyle(kr::quote::finance::kFinanceFormulaStyle);
+  dropped.SetName("NAV");
+  EXPECT_EQ(f10->OnUpdateData(0, (LPARAM)&refreshed), 0);
+  EXPECT_STREQ(LastFinFormula(), "EPS");
+  CView* activeBefore = f10->GetActiveView();
+  EXPECT_EQ(f10->OnDragData(4100, (LPARAM)&dropped), 0);
+  EXPECT_EQ(f10->GetView(1)->GetSelectedModule(), 30752);
+  EXPECT_EQ(f10->GetActiveView(), activeBefore) << "the active page comes back";
+  f10->GetModuleWindow(30761, 1, 1);
+  f10->OnDragData(4096, 0);
+  EXPECT_EQ(f10->GetView(2)->GetSelectedModule(), 30760);
+  auto* financeTree = dynamic_cast<CViewTrees*>(f10->GetModuleWindow(30752, 0, 0));
+  ASSERT_NE(financeTree, nullptr);
+  EXPECT_EQ(f10->OnDragData(4107, 0), financeTree->OnModuleActivate());
 
 
   // Operation 4 from 走势 with kind 34: the other modules follow, the sender keeps its own.

@@ -178,6 +178,10 @@ TEST(SettingsList, ColourSwatchOpensThePaletteAndItsColourGoesLive) {
   EXPECT_EQ(host.list.SendMessage(1244, RGB(1, 2, 3)), 1);
   EXPECT_EQ(c->m_lColor, RGB(1, 2, 3));
   EXPECT_EQ(host.list.GetRow(0)->dwValue, RGB(1, 2, 3));
+  // The palette's Esc is acknowledged and changes nothing.
+  EXPECT_EQ(host.list.SendMessage(WM_USER + 221, RGB(7, 7, 7), RGB(7, 7, 7)), 1);
+  EXPECT_EQ(c->m_lColor, RGB(1, 2, 3));
+  EXPECT_EQ(host.list.GetRow(0)->dwValue, RGB(1, 2, 3));
   *c = kept;
 }
 

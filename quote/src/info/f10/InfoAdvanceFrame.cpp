@@ -244,17 +244,22 @@ LRESULT CInfoAdvanceFrame::OnDragData(WPARAM wParam, LPARAM lParam) {
       return CChildFrame::OnDragData(wParam, lParam);
     case 4098:
     case 4100: {
-      CViewCutPage* remembered = GetActiveCutPageView();
+      CView* remembered = GetActiveView();
       if (wParam == 4100) GetModuleWindow(30752, 1, 1);
       CArray<CViewCutPage*, CViewCutPage*> pages;
       GetModuleViews(pages);
+      // The child frame hands a drop to its active page: each module is made it in turn.
       for (INT_PTR i = 0; i < pages.GetSize(); ++i) {
         auto* module = dynamic_cast<CF10ModulePage*>(pages[i]);
         if (module && (module->GetModuleId() == 30761 || module->GetModuleId() == 30762)) continue;
+        SetActiveView(pages[i], FALSE);
         SetActCutView(pages[i], 0);
         CChildFrame::OnDragData(4098, lParam);
       }
-      if (remembered) SetActCutView(remembered, 0);
+      if (remembered && ::IsWindow(remembered->GetSafeHwnd())) {
+        SetActiveView(remembered, FALSE);
+        SetActCutView(remembered, 0);
+      }
       return 0;
     }
     default:

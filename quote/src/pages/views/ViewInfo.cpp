@@ -171,6 +171,27 @@ void CViewInfo::FreeListItems() {
   m_pCurItem = nullptr;
 }
 
+void CViewInfo::OnDraw(CDC* pDC) {
+  if (!pDC || pDC->IsPrinting() || !m_hWnd) return;
+  // In pixels: the page's own units are a hundredth of an inch.
+  const int saved = pDC->SaveDC();
+  pDC->SetMapMode(MM_TEXT);
+  pDC->SetViewportOrg(0, 0);
+  pDC->SetWindowOrg(0, 0);
+  CRect rc;
+  CWnd::GetClientRect(&rc);
+  // The shown children paint themselves; filling under them would flash.
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child)) continue;
+    CRect r;
+    ::GetWindowRect(child, &r);
+    ScreenToClient(&r);
+    pDC->ExcludeClipRect(&r);
+  }
+  pDC->FillSolidRect(&rc, Colour(kBackColour, RGB(0, 0, 0)));
+  pDC->RestoreDC(saved);
+}
+
 void CViewInfo::OnSize(UINT nType, int cx, int cy) {
   CViewCutPage::OnSize(nType, cx, cy);
   LayoutChildren();

@@ -63,7 +63,9 @@ class CViewInfo : public CViewCutPage {
 
   // ---- overrides -----------------------------------------------------------------------
   void OnInitialUpdate() override;
-  void OnDraw(CDC*) override {}
+  // The page's own background where no child covers it: the quiet browser before a title is
+  // chosen shows neither its text window nor a browser.
+  void OnDraw(CDC* pDC) override;
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   void OnLButtonDblClk(UINT nFlags, CPoint point) override;

@@ -83,7 +83,7 @@ BEGIN_MESSAGE_MAP(CKqListBox, CListBox)
   ON_CONTROL_REFLECT(LBN_SELCHANGE, &CKqListBox::OnSelChange)
   ON_CONTROL_REFLECT(LBN_DBLCLK, &CKqListBox::OnDblClk)
   ON_MESSAGE(1244, &CKqListBox::OnPaletteColor)
-  ON_MESSAGE(1245, &CKqListBox::OnPaletteNothing)
+  ON_MESSAGE(WM_USER + 221, &CKqListBox::OnUserMessage221)
   ON_MESSAGE(1246, &CKqListBox::OnMoreColors)
   ON_MESSAGE(1248, &CKqListBox::OnLineStyle)
   ON_MESSAGE(2025, &CKqListBox::OnSetColour)
@@ -413,7 +413,7 @@ LRESULT CKqListBox::OnPaletteColor(WPARAM wParam, LPARAM) {
   return 1;
 }
 
-LRESULT CKqListBox::OnPaletteNothing(WPARAM, LPARAM) { return 1; }
+LRESULT CKqListBox::OnUserMessage221(WPARAM, LPARAM) { return 1; }
 
 LRESULT CKqListBox::OnMoreColors(WPARAM, LPARAM) {
   const int sel = GetCurSel();

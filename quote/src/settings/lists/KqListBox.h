@@ -61,7 +61,7 @@ class CKqListBox : public CListBox {
   afx_msg void OnSelChange();
   afx_msg void OnDblClk();
   afx_msg LRESULT OnPaletteColor(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPaletteNothing(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnUserMessage221(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMoreColors(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLineStyle(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSetColour(WPARAM wParam, LPARAM lParam);
