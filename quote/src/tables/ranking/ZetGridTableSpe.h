@@ -57,7 +57,7 @@ class CZetGridTableSpe : public CKqGridTable {
   void MoveFocusFrom(CKqGridTable* other, UINT key);
   // The row's value as shown, by data row (0 the first).
   CString ValueTextAt(int row);
-  int GetDataRowCount() const { return (int)m_ayStock.GetSize() - m_nFixedRows; }
+  int GetDataRowCount() const { return m_ayStock.GetSize() > m_nFixedRows ? (int)m_ayStock.GetSize() - m_nFixedRows : 0; }
 
   // The shared N of all ranking tables (recomputed at each request).
   static int s_nRowLimit;
