@@ -614,7 +614,6 @@ void CViewMulti::TakeRankingAnswer(LPARAM lParam) {
   if (type != rk::kAnswerType || (int)data[2] != m_nRankIndex) return;
   const int16_t mask = I16At(data + 16);
   if (mask < 1) return;
-  const int n = std::max<int>(0, I16At(data + 18));
   const int minutes = I16At(data + 22);
   ++m_nRankAnswers;
   if (minutes == 0) {
@@ -624,25 +623,10 @@ void CViewMulti::TakeRankingAnswer(LPARAM lParam) {
     std::snprintf(m_szFastRise, sizeof m_szFastRise, "%d分钟涨幅排名", minutes);
     std::snprintf(m_szFastFall, sizeof m_szFastFall, "%d分钟跌幅排名", minutes);
   }
-  // Each ranking present gets the answer's head with its own bit, then its entries: only
-  // whole entries the answer holds, whatever its count says.
-  size_t at = (size_t)rk::kHeadLength;
-  std::vector<char> block;
-  for (int bit = 0; bit < rk::kSlots; ++bit) {
-    const uint16_t kind = (uint16_t)(1u << bit);
-    if (!(mask & kind)) continue;
-    const size_t held = at < size ? (size - at) / rk::kEntryLength : 0;
-    const size_t take = std::min((size_t)n, held);
-    block.assign(data, data + rk::kHeadLength);
-    std::memcpy(block.data() + 16, &kind, 2);
-    const uint16_t count = (uint16_t)take;
-    std::memcpy(block.data() + 18, &count, 2);
-    if (take) block.insert(block.end(), data + at, data + at + take * rk::kEntryLength);
-    at += (size_t)n * rk::kEntryLength;
+  for (const rk::RankBlock& block : rk::SplitAnswer(data, size))
     for (RankSlot& slot : m_rankSlots)
-      if (slot.kind == kind && slot.table && ::IsWindow(slot.table->GetSafeHwnd()))
-        slot.table->FillRanking(block.data(), (int)block.size(), slot.index);
-  }
+      if (slot.kind == block.kind && slot.table && ::IsWindow(slot.table->GetSafeHwnd()))
+        slot.table->FillRanking(block.bytes.data(), (int)block.bytes.size(), slot.index);
   if (!(mask & 0x100)) return;
   CKqChildFrame* frame = GetActiveChildFrame(nullptr);
   if (!frame || frame->IsDisk(rec)) return;

@@ -70,6 +70,33 @@ CString ValueText(int index, int value, short decimals, bool oldDataMode) {
   return CString(text);
 }
 
+std::vector<RankBlock> SplitAnswer(const uint8_t* data, size_t size) {
+  std::vector<RankBlock> out;
+  if (!data || size < (size_t)kHeadLength) return out;
+  int16_t mask, count;
+  std::memcpy(&mask, data + 16, 2);
+  std::memcpy(&count, data + 18, 2);
+  if (mask < 1) return out;
+  const size_t n = count > 0 ? (size_t)count : 0;
+  size_t at = (size_t)kHeadLength;
+  for (int bit = 0; bit < kSlots; ++bit) {
+    const uint16_t kind = (uint16_t)(1u << bit);
+    if (!(mask & kind)) continue;
+    const size_t held = at < size ? (size - at) / kEntryLength : 0;
+    const size_t take = std::min(n, held);
+    RankBlock block;
+    block.kind = kind;
+    block.bytes.assign(data, data + kHeadLength);
+    std::memcpy(block.bytes.data() + 16, &kind, 2);
+    const uint16_t taken = (uint16_t)take;
+    std::memcpy(block.bytes.data() + 18, &taken, 2);
+    if (take) block.bytes.insert(block.bytes.end(), data + at, data + at + take * kEntryLength);
+    at += n * kEntryLength;
+    out.push_back(std::move(block));
+  }
+  return out;
+}
+
 int RowLimitFor(int height, int rowHeight) {
   if (height <= 0 || rowHeight <= 0) return kDefaultLimit;
   const int n = (int)((height / 3.0 - 0.5) / rowHeight) - 1;
@@ -180,6 +207,7 @@ void CZetGridTableSpe::FillRanking(const char* block, int length, int index) {
   }
   if (total > m_nFixedRows && !GetFocusCell().IsValid() && ::GetFocus() == m_hWnd)
     SetFocusCell(m_nFixedRows, m_nFixedCols);
+  FitColumnsToWidth();
   if (::IsWindow(m_hWnd)) Invalidate(FALSE);
 }
 
@@ -235,25 +263,48 @@ void CZetGridTableSpe::OnLButtonDown(UINT nFlags, CPoint point) {
   }
 }
 
-BOOL CZetGridTableSpe::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase, UINT nMode,
-                                 jwTableColume* pColumn, UINT* pFormat, CFont* pFont, CFont* pFloatFont,
-                                 GRID_ITEM* pItem, GridColorPair* pColors) {
-  if (nRow >= m_nFixedRows)
-    return CKqGridTable::PaintCell(pDC, nRow, nCol, rect, bErase, nMode, pColumn, pFormat, pFont, pFloatFont, pItem,
-                                   pColors);
-  // The heading row shows the ranking's title across the whole width, each cell its slice.
+void CZetGridTableSpe::FitColumnsToWidth() {
+  if (!::IsWindow(m_hWnd) || m_nCols < 1) return;
   CRect client;
   GetClientRect(&client);
-  CRect strip(client.left, rect.top, client.right, rect.bottom);
+  const int free = std::max(0, client.Width() - 2);
+  for (int c = 0; c < m_nCols; ++c) SetColumnWidth(c, free / m_nCols + (c < free % m_nCols ? 1 : 0));
+}
+
+void CZetGridTableSpe::OnSize(UINT nType, int cx, int cy) {
+  CKqGridTable::OnSize(nType, cx, cy);
+  FitColumnsToWidth();
+}
+
+BOOL CZetGridTableSpe::DrawFixedCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase, UINT nMode,
+                                     jwTableColume* pColumn, UINT* pFormat, CFont* pFont, CFont* pFloatFont) {
+  if (nRow >= m_nFixedRows)
+    return CKqGridTable::DrawFixedCell(pDC, nRow, nCol, rect, bErase, nMode, pColumn, pFormat, pFont, pFloatFont);
+  // The heading row shows the ranking's title across the whole width.
+  CRect client;
+  GetClientRect(&client);
+  const CRect strip(client.left, rect.top, client.right, rect.bottom);
   pDC->FillSolidRect(&rect, RGB(0, 0, 0));
-  if (!m_pSlot || !m_pSlot->title) return TRUE;
+  // Cells paint left to right: the last one writes the title over the whole strip, so that
+  // no glyph is cut at a column's edge.
+  if (!m_pSlot || !m_pSlot->title || nCol != m_nCols - 1) return TRUE;
   const int saved = pDC->SaveDC();
-  pDC->IntersectClipRect(&rect);
   CFont* old = pFont ? pDC->SelectObject(pFont) : nullptr;
   pDC->SetBkMode(TRANSPARENT);
   pDC->SetTextColor(RGB(255, 255, 0));
-  pDC->DrawText(m_pSlot->title, -1, &strip, 0x825);
+  CRect text = strip;
+  pDC->DrawText(m_pSlot->title, -1, &text, 0x825);
   if (old) pDC->SelectObject(old);
   pDC->RestoreDC(saved);
   return TRUE;
+}
+
+BOOL CZetGridTableSpe::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase, UINT nMode,
+                                 jwTableColume* pColumn, UINT* pFormat, CFont* pFont, CFont* pFloatFont,
+                                 GRID_ITEM* pItem, GridColorPair* pColors) {
+  // A ranking's value takes the colour of its sign, not the column's, but in the amount
+  // ranking, whose values have no sign.
+  const bool plain = nCol == FindColumnIndex(kValueColumn) && !(m_pSlot && m_pSlot->kind == 0x100);
+  return CKqGridTable::PaintCell(pDC, nRow, nCol, rect, bErase, nMode, plain ? nullptr : pColumn, pFormat, pFont,
+                                 pFloatFont, pItem, pColors);
 }

@@ -32,6 +32,16 @@ constexpr int kNameColumn = 10047, kPriceColumn = 10049, kValueColumn = 10067;
 void InitSlots(RankSlot (&slots)[kSlots], char* fastRise, char* fastFall, int bufferSize);
 // The value text of a ranking (by its slot index) in the old data mode or the new one.
 CString ValueText(int index, int value, short decimals, bool oldDataMode);
+// One ranking's part of an answer: its bit, and the head with that bit and the count of the
+// entries that follow.
+struct RankBlock {
+  uint16_t kind = 0;
+  std::vector<char> bytes;
+};
+// The parts of a composite ranking answer (its mask at 16, n at 18), in bit order; only whole
+// entries the bytes hold are in them. Empty when the answer is shorter than its head or its
+// mask is not positive.
+std::vector<RankBlock> SplitAnswer(const uint8_t* data, size_t size);
 // N for a table whose grandparent's client is height pixels high (9 when unusable).
 int RowLimitFor(int height, int rowHeight);
 
@@ -71,11 +81,16 @@ class CZetGridTableSpe : public CKqGridTable {
   BOOL PreTranslateMessage(MSG* pMsg) override { return CWnd::PreTranslateMessage(pMsg); }
   BOOL PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase, UINT nMode, jwTableColume* pColumn,
                  UINT* pFormat, CFont* pFont, CFont* pFloatFont, GRID_ITEM* pItem, GridColorPair* pColors) override;
+  BOOL DrawFixedCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase, UINT nMode, jwTableColume* pColumn,
+                     UINT* pFormat, CFont* pFont, CFont* pFloatFont) override;
+  afx_msg void OnSize(UINT nType, int cx, int cy) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point) override;
 
  private:
+  // The three columns share the width evenly.
+  void FitColumnsToWidth();
   RankSlot* m_pSlot = nullptr;
   std::vector<CString> m_ayValueText;
 };
