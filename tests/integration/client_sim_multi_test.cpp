@@ -225,8 +225,16 @@ TEST_F(RankingOnSimulator, OneRequestFillsTheNineTablesAndTheNextFollowsFiveSeco
   for (int i = 0; i < 9; ++i) ASSERT_NE(page->GetRankSlot(i).table, nullptr) << i;
 
   auto answers = [&] { return watcher.Count(0x0205); };
-  clock.Advance(200);
-  ASSERT_TRUE(PumpUntil([&] { return answers() >= 1 && AllFilled(page); }, 15000)) << sim.Dump();
+  // The sender's 150 ms, moved on in small steps until the answer is in.
+  uint64_t moved = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (answers() >= 1 && AllFilled(page)) return true;
+    if (moved < 1000) {
+      clock.Advance(50);
+      moved += 50;
+    }
+    return false;
+  }, 15000)) << "after " << moved << " ms, answers " << answers() << ", taken " << page->GetRankAnswers() << "\n" << sim.Dump();
   kr::test::PumpPending();
   EXPECT_EQ(answers(), 1) << "one request for the nine tables";
   EXPECT_EQ(page->GetRankAnswers(), 1);
