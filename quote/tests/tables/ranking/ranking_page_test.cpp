@@ -1,7 +1,8 @@
 // The composite ranking page: the one request its first table builds (N from the page's
 // height), an answer split per ranking into the nine tables, answers cut short or out of
 // line, the refresh timer only with the amount ranking, the value texts of the four
-// formats in both data modes, and the focus moving from table to table.
+// formats in both data modes, the focus moving from table to table, and a page read back
+// from its record beside the first, each with its own tables.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -254,6 +255,40 @@ TEST_F(RankingPage, DownAtATablesLastRowGoesToTheTableBelowAndUpComesBack) {
   last->SetFocusCell(last->GetRowCount() - 1, 0);
   last->SendMessage(WM_KEYDOWN, VK_DOWN, 1);
   EXPECT_EQ(view->GetCurrentGrid(), top);
+}
+
+TEST_F(RankingPage, APageFileRecordLaysTheTablesOutAgainAndEachPageKeepsItsOwn) {
+  const char firstIndex = (char)GetPacketIndex(0);
+  CMemFile file;
+  {
+    CArchive out(&file, CArchive::store);
+    view->Serialize(out);
+  }
+  file.SeekToBegin();
+  auto* frame = new CChildFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
+  auto* read = new CViewMulti;
+  ASSERT_TRUE(read->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 600), frame, AFX_IDW_PANE_FIRST,
+                           nullptr));
+  read->OnInitialUpdate();
+  frame->AddPageView(read);
+  {
+    CArchive in(&file, CArchive::load);
+    read->Serialize(in);
+  }
+  ASSERT_TRUE(read->IsMultiType(0x100));
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_NE(read->GetRankSlot(i).table, nullptr) << i;
+    EXPECT_NE(read->GetRankSlot(i).table, Table(i)) << i;
+    EXPECT_EQ(read->GetRankSlot(i).table->GetSlot(), &read->GetRankSlot(i)) << i;
+  }
+  // An answer of the first page's request fills its tables, not the second's.
+  std::vector<char> answer = Answer(0x1FF, 4, 5);
+  answer[2] = firstIndex;
+  Deliver(answer);
+  EXPECT_EQ(Rows(), std::vector<int>(9, 4));
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(read->GetRankSlot(i).table->GetDataRowCount(), 0) << i;
+  EXPECT_EQ(read->GetRankAnswers(), 0);
 }
 
 TEST(RankingValues, FourFormatsInBothDataModes) {
