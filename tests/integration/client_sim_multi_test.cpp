@@ -3,7 +3,9 @@
 // stocks, asked in one composite request; Page Down in a pane shows the next stocks.
 // 财务图示 of a K-line page opens the finance graphic for its stock, which asks the
 // simulator for the stock's report history and shows three charts of one report a year,
-// paged by Page Down. Captures looked at.
+// paged by Page Down. 综合排名 (27346) opens the composite ranking page: nine tables filled
+// from one 0x0205 request, asked again 5 s after the answer on the manual clock; F5 in a
+// table opens its row's stock. Captures looked at.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -22,7 +24,10 @@
 #include "settings/DataInitThread.h"
 #include "tables/quote/KqGridTable.h"
 #include "frame/KqChildFrame.h"
+#include "kr/clock.h"
 #include "kr/test/pump.h"
+#include "pages/views/ViewMenuPage.h"
+#include "tables/ranking/ZetGridTableSpe.h"
 #include "pages/views/KqGraphicFinanceView.h"
 #include "server/FinanceAnswers.h"
 
@@ -176,6 +181,99 @@ TEST_F(MultiStockOnSimulator, TheReportsStocksFillThePanesInOneRequestAndPageDow
   EXPECT_EQ(multi->GetPageStart(), (int)(multi->GetPageStocks().GetSize() - n));
   first->SendMessage(WM_KEYDOWN, VK_HOME, 1);
   EXPECT_EQ(PaneCodes(multi), ListCodes(multi, 0, n));
+}
+
+INT_PTR ChooseAsGiven(CWnd*, WORD, PageViewInfo*) { return IDOK; }
+
+class RankingOnSimulator : public clientsim::RoadFixture {
+ protected:
+  void TearDown() override {
+    CViewMenuPage::ChooseStock = saved;
+    kr::SetProcessClock(nullptr);
+    RoadFixture::TearDown();
+  }
+  static bool AllFilled(CViewMulti* page) {
+    for (int i = 0; i < 9; ++i) {
+      CZetGridTableSpe* t = page->GetRankSlot(i).table;
+      if (!t || t->GetDataRowCount() < 1) return false;
+    }
+    return true;
+  }
+  INT_PTR (*saved)(CWnd*, WORD, PageViewInfo*) = CViewMenuPage::ChooseStock;
+};
+
+TEST_F(RankingOnSimulator, OneRequestFillsTheNineTablesAndTheNextFollowsFiveSecondsAfterTheAnswer) {
+  CKqGridTable* grid = StartPage();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(PumpUntil([] { return kr::quote::DataInitSettled(); }, 30000));
+  clientsim::LoadChartSettings();
+  sim.server().PostTicks(3600);
+  kr::test::PumpPending();
+  // From here on the refresh's 5 s, and the 150 ms the sender gathers requests, are the
+  // manual clock's.
+  kr::ManualClock clock(::GetTickCount(), CTime::GetCurrentTime().GetTime() * 1000000LL);
+  kr::SetProcessClock(&clock);
+  CViewMenuPage::ChooseStock = &ChooseAsGiven;
+  GetActiveChildFrame()->SendMessage(WM_COMMAND, 27346);
+  auto* shown = dynamic_cast<CKqChildFrame*>(OpenPageFrame(29849, 0, nullptr, nullptr, 0));
+  ASSERT_NE(shown, nullptr) << "综合排名 opened the multi page";
+  CViewCutPage* active = shown->GetActiveCutPageView();
+  auto* page = dynamic_cast<CViewMulti*>(active ? active->GetTopCutPage() : nullptr);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->IsMultiType(0x100));
+  EXPECT_EQ((LPCSTR)page->GetTitle(), std::string("A股综合排名"));
+  for (int i = 0; i < 9; ++i) ASSERT_NE(page->GetRankSlot(i).table, nullptr) << i;
+
+  auto answers = [&] { return watcher.Count(0x0205); };
+  // The sender's 150 ms, moved on in small steps until the answer is in.
+  uint64_t moved = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (answers() >= 1 && AllFilled(page)) return true;
+    if (moved < 1000) {
+      clock.Advance(50);
+      moved += 50;
+    }
+    return false;
+  }, 15000)) << "after " << moved << " ms, answers " << answers() << ", taken " << page->GetRankAnswers() << "\n" << sim.Dump();
+  kr::test::PumpPending();
+  EXPECT_EQ(answers(), 1) << "one request for the nine tables";
+  EXPECT_EQ(page->GetRankAnswers(), 1);
+  for (int i = 0; i < 9; ++i) EXPECT_LE(page->GetRankSlot(i).table->GetDataRowCount(), CZetGridTableSpe::s_nRowLimit) << i;
+  EXPECT_STREQ(page->GetRankSlot(1).title, "5分钟涨幅排名");
+  EXPECT_STREQ(page->GetRankSlot(4).title, "5分钟跌幅排名");
+  // The rise ranking's first row is its largest rise, shown as a percentage.
+  CZetGridTableSpe* rise = page->GetRankSlot(0).table;
+  EXPECT_NE(rise->ValueTextAt(0).Find('%'), -1) << (LPCSTR)rise->ValueTextAt(0);
+  EXPECT_EQ(page->GetRankSlot(8).table->ValueTextAt(0).Find('%'), -1);
+  EXPECT_TRUE(page->IsRankTimerRunning());
+  Capture("ranking_page.png");
+
+  // Nothing more is asked before the 5 s are up; then the page asks again, once.
+  clock.Advance(4500);
+  kr::test::PumpPending();
+  EXPECT_EQ(answers(), 1);
+  clock.Advance(600);
+  kr::test::PumpPending();
+  clock.Advance(200);
+  ASSERT_TRUE(PumpUntil([&] { return answers() >= 2; }, 15000)) << sim.Dump();
+  kr::test::PumpPending();
+  EXPECT_EQ(answers(), 2);
+  EXPECT_EQ(page->GetRankAnswers(), 2);
+  EXPECT_TRUE(AllFilled(page));
+
+  // F5 in a table opens its row's stock.
+  rise->SetFocus();
+  rise->SetFocusCell(rise->GetFixedRowCount(), 1);
+  StockUserInfo* first = rise->GetCurrentStock();
+  ASSERT_NE(first, nullptr);
+  page->SetCurrentGrid(rise);
+  const std::string code(first->m_stockCode.m_code, 6);
+  rise->SendMessage(WM_KEYDOWN, VK_F5, 1);
+  kr::test::PumpPending();
+  CViewCutPage* opened = ActiveView();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(PageCode(opened), code);
+  EXPECT_NE(opened->GetTopCutPage(), page);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pages/views/ViewMenuPage.h"
 #include "frame/KqChildFrame.h"
 #include "frame/blocks/BlockImport.h"
 #include "frame/commands/RouterSupport.h"
@@ -132,7 +133,12 @@ int FillIndicatorListMenu(CMenu* pMenu, UINT nButton) {
 void CKqChildFrame::OnBlockMenuCommand(UINT nID) {
   m_nLastBlockCommand = (int)nID;
   switch (nID) {
-    case 27346: return;  // the main menu page's item runner is not in the client yet
+    case 27346: {
+      CString item;
+      item.Format("%i;%i", 272, 74);
+      CViewMenuPage::RunMenuItem(item);
+      return;
+    }
     case 27206: {
       kr::quote::ShellDialogArgs args;
       args.owner = this;

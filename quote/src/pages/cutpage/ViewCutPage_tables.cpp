@@ -18,6 +18,7 @@
 #include "pages/tables/TableBaseWndReportAnalysis.h"
 #include "pages/views/ViewDetail.h"
 #include "pages/views/ViewReport.h"
+#include "tables/ranking/ZetGridTableSpe.h"
 
 namespace kr::quote {
 namespace {
@@ -198,17 +199,20 @@ int CViewCutPage::AddJBZLReport(const StockUserInfo*) {
 }
 
 int CViewCutPage::AddMultiSptTable(PageViewInfo* pInfo) {
+  if (!pInfo) return 0;
+  // The description may be the page's own, which the layout rebuilds.
+  PageViewInfo info = *pInfo;
   if (IsMultiType(kCompositeRanking)) {
     SetMuliType(kCompositeRanking);
-    FillMultiPage();
+    FillMultiPage(kCompositeLayout, (long)(INT_PTR)&info, kCompositeLayout, 0);
     return 0;
   }
-  // The composite ranking tables are laid out by the multi-stock page, which comes with
-  // its own issue: until then its page is opened and nothing is laid out.
-  if (CKqChildFrame* frame = PageFrameOfType(kMultiPage, 1))
-    if (CViewCutPage* view = frame->GetActiveCutPageView()) (void)view->GetTopCutPage();
-  (void)pInfo;
-  return 0;
+  CKqChildFrame* frame = PageFrameOfType(kMultiPage, 1);
+  CViewCutPage* view = frame ? frame->GetActiveCutPageView() : nullptr;
+  CViewCutPage* top = view ? view->GetTopCutPage() : nullptr;
+  if (!top) return 0;
+  top->BuildMultiChartLayout(RUNTIME_CLASS(CZetGridTableSpe), kCompositeLayout, (long)(INT_PTR)&info, 0);
+  return 1;
 }
 
 int CViewCutPage::AddTable(PageViewInfo* pInfo, int nViewType, int bRequest) {

@@ -11,6 +11,7 @@
 #include "frame/KqChildFrame.h"
 #include "pages/StandInViews.h"
 #include "pages/ViewCutPage.h"
+#include "tables/quote/KqGridTable.h"
 #include "pages/base/KqBaseView.h"
 #include "pages/table/PageDefine.h"
 
@@ -331,6 +332,10 @@ LRESULT CKqSplitterWnd::OnParentMsg(WPARAM wParam, LPARAM lParam) {
   if (!msg || !parent) return 0;
   auto passUp = [&] { return parent->SendMessage(g_zet_parent_msg, wParam, lParam); };
   if (msg->message != WM_KEYDOWN) return passUp();
+  // Up and down at a quote table's edge are the page's to move between its tables.
+  if ((msg->wParam == VK_UP || msg->wParam == VK_DOWN) &&
+      dynamic_cast<CKqGridTable*>(reinterpret_cast<CWnd*>(wParam)))
+    return passUp();
   CKqChildFrame* frame = ActivePageFrame();
   CView* current = frame ? frame->GetCurrentView() : nullptr;
   if (!current) return 0;
@@ -364,6 +369,5 @@ LRESULT CKqSplitterWnd::OnParentMsg(WPARAM wParam, LPARAM lParam) {
     if (auto* nextView = dynamic_cast<CView*>(next)) frame->SetCurrentView(nextView);
     return 1;
   }
-  // Up and down only reach a grid table pane, and none of those exists yet.
   return 0;
 }

@@ -329,7 +329,8 @@ int CViewMenuPage::RunMenuItem(CString strTarget) {
   PageViewInfo info;
   info.m_nPageType = std::atoi(fields[0]);
   const int type = info.m_nPageType;
-  auto choose = [&](WORD mode) { return ChooseStock && ChooseStock(active, mode, &info) == IDOK; };
+  // Run from a menu before any menu page was made, the chooser is the program's own.
+  auto choose = [&](WORD mode) { return (ChooseStock ? ChooseStock : &ShowStockDialog)(active, mode, &info) == IDOK; };
   CViewCutPage* target = nullptr;
   bool current = false;
   switch (type) {

@@ -14,6 +14,7 @@
 #include "TrendRecords.h"
 #include "app/QuoteboardApp.h"
 #include "frame/KqChildFrame.h"
+#include "net/CommDispatch.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "pages/splitter/KqSplitterWnd.h"
 
@@ -123,7 +124,9 @@ void CViewMulti::FillMultiPage(int, long nPage, int, long nStocks) {
     ++m_nHeldRequests;
   };
   Hold hold(m_nHeldRequests);
-  if (IsMultiType(kMultiStock)) {
+  if (IsMultiType(kRanking)) {
+    FillRankingPage();
+  } else if (IsMultiType(kMultiStock)) {
     takeStocks();
     const int n = (int)m_ayPageStock.GetSize();
     if (n > 0) {
@@ -238,6 +241,10 @@ void CViewMulti::SetSize(CRect, int) {
 }
 
 void CViewMulti::RequestData() {
+  if (IsMultiType(kRanking)) {
+    if (HasSplitter()) RequestRanking();
+    return;
+  }
   if (IsMultiType(kMultiStock | kMultiDay | kMultiPeriod)) {
     if (!HasSplitter()) {
       if (CViewMulti* container = GetContainer(); container && container != this) {
@@ -302,6 +309,10 @@ char* CViewMulti::GetRequestData(StockUserInfo*& stock, int n, short& length, in
 LRESULT CViewMulti::OnCommNotify(WPARAM, LPARAM lParam) {
   CViewMulti* container = GetContainer();
   if (!container) return CViewCutPage::OnCommNotify(0, lParam);
+  if (container->IsMultiType(kRanking)) {
+    container->TakeRankingAnswer(lParam);
+    return 0;
+  }
   // The panes as they stand: a pane's handling may fill the page again.
   CViewCutPage* local[16];
   const std::vector<CViewCutPage*>& cells = container->m_ayMultiCell;
@@ -318,6 +329,13 @@ LRESULT CViewMulti::OnCommNotify(WPARAM, LPARAM lParam) {
 }
 
 void CViewMulti::StopMultiPage() {
+  if (m_nRankTimer && ::IsWindow(m_hWnd)) KillTimer(m_nRankTimer);
+  m_nRankTimer = 0;
+  for (RankSlot& slot : m_rankSlots) {
+    if (slot.table) slot.table->SetSlot(nullptr);
+    slot.table = nullptr;
+  }
+  m_pCurGrid = nullptr;
   m_ayMultiCell.clear();
   m_ayMultiTrend.RemoveAll();
   m_nPageStart = 0;
@@ -369,6 +387,8 @@ void CViewMulti::Serialize(CArchive& ar) {
     if (std::strncmp(m_stkSaved.m_stockCode.m_code, "000000", 6) == 0) return;
     SetCode(info, &m_stkSaved);
     BuildMultiChartLayout(RUNTIME_CLASS(CViewMulti), 29849, (long)(INT_PTR)&info, (long)(INT_PTR)&none);
+  } else if (type == kRanking) {
+    BuildMultiChartLayout(RUNTIME_CLASS(CZetGridTableSpe), 27346, (long)(INT_PTR)&info, 0);
   } else if (type == kMultiPeriod) {
     BuildMultiChartLayout(RUNTIME_CLASS(CViewMulti), 29850, (long)(INT_PTR)&info, (long)(INT_PTR)&none);
   }
@@ -383,6 +403,7 @@ LRESULT CViewMulti::OnParentMsg(WPARAM wParam, LPARAM lParam) {
   const bool dayOrPeriod = IsDayOrPeriodPage();
   const UINT key = (UINT)msg->wParam;
   const UINT repeat = LOWORD(msg->lParam), flags = HIWORD(msg->lParam);
+  if (IsMultiType(kRanking)) return OnRankingKey(wParam, key);
   StockUserInfo* newStock = nullptr;
   switch (key) {
     case VK_ESCAPE:
@@ -452,6 +473,14 @@ void CViewMulti::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     CViewCutPage::OnKeyDown(nChar, nRepCnt, nFlags);
     return;
   }
+  if (IsMultiType(kRanking)) {
+    // The page's keys are its current table's.
+    if (m_pCurGrid && ::IsWindow(m_pCurGrid->GetSafeHwnd())) {
+      if (::GetFocus() != m_pCurGrid->GetSafeHwnd()) m_pCurGrid->SetFocus();
+      m_pCurGrid->SendMessage(WM_KEYDOWN, nChar, (LPARAM)MAKELONG(nRepCnt, nFlags));
+    }
+    return;
+  }
   CKqChildFrame* frame = GetActiveChildFrame(nullptr);
   if (!frame || !frame->GetCurrentView()) {
     CViewCutPage::OnKeyDown(nChar, nRepCnt, nFlags);
@@ -506,4 +535,165 @@ void CViewMulti::DrawPageOverlay(CDC* pDC, CRect rect) {
   strip.bottom = strip.top + m_nTitleHeight;
   pDC->DrawText(text, &strip, DT_CENTER | DT_SINGLELINE);
   if (old) pDC->SelectObject(old);
+}
+
+// ---- the composite ranking page --------------------------------------------------------------
+
+namespace {
+
+bool OpenAllDay() { return true; }
+
+int16_t I16At(const uint8_t* p) {
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+}  // namespace
+
+bool (*CViewMulti::s_isBeforeMarketClose)() = &OpenAllDay;
+
+void CViewMulti::FillRankingPage() {
+  namespace rk = kr::quote::ranking;
+  PageViewInfo* info = GetPageInfo();
+  m_nRankMarket = info->m_nMarket;
+  m_ayPageStock.RemoveAll();
+  m_byRankState = 1;
+  rk::InitSlots(m_rankSlots, m_szFastRise, m_szFastFall, (int)sizeof m_szFastRise);
+  m_pCurGrid = nullptr;
+  const int rows = m_pSplitter->GetRowCount(), cols = m_pSplitter->GetColumnCount();
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const int at = r * cols + c;
+      auto* grid = dynamic_cast<CZetGridTableSpe*>(m_pSplitter->GetPane(r, c));
+      if (!grid || at >= rk::kSlots) continue;
+      m_rankSlots[at].table = grid;
+      grid->SetSlot(&m_rankSlots[at]);
+      DealInitDataParam setup;
+      setup.dwFlags = 0x10000;
+      setup.nRows = setup.nCols = setup.nFixedRows = setup.nFixedCols = 1;
+      grid->SetupTable(&setup);
+      if (at == 0) m_pCurGrid = grid;
+      grid->SetPageInfo(info);
+    }
+  RequestRanking();
+}
+
+void CViewMulti::RequestRanking() {
+  const int index = GetPacketIndex(1);
+  for (RankSlot& slot : m_rankSlots) {
+    if (!slot.table || !::IsWindow(slot.table->GetSafeHwnd())) continue;
+    short length = 0;
+    char* request = slot.table->GetRequestData(nullptr, (char)index, &length, (uint16_t)m_nRankMarket, nullptr,
+                                               nullptr, nullptr);
+    if (!request || length <= 0) {
+      delete[] request;
+      return;
+    }
+    const uint16_t top = (uint16_t)(((uint32_t)GetPageInfo()->m_nOptions >> 24) & 0xFF);
+    std::memcpy(request + 26, &top, 2);
+    CArray<char*, char*> requests;
+    CArray<short, short> lengths;
+    StockArray stocks;
+    requests.Add(request);
+    lengths.Add(length);
+    m_nRankIndex = index & 0xFF;
+    CKqBase::SendCompData(index, requests, lengths, stocks, m_byRankState);
+    return;
+  }
+}
+
+void CViewMulti::TakeRankingAnswer(LPARAM lParam) {
+  namespace rk = kr::quote::ranking;
+  auto* rec = reinterpret_cast<CNI_ReceiveData*>(lParam);
+  if (!rec || rec->m_lKind != 4 || !rec->m_pData || rec->m_nReceived < (DWORD)rk::kHeadLength) return;
+  const uint8_t* data = rec->m_pData;
+  const size_t size = rec->m_nReceived;
+  uint16_t type = 0;
+  std::memcpy(&type, data, 2);
+  if (type != rk::kAnswerType || (int)data[2] != m_nRankIndex) return;
+  const int16_t mask = I16At(data + 16);
+  if (mask < 1) return;
+  const int minutes = I16At(data + 22);
+  ++m_nRankAnswers;
+  if (minutes == 0) {
+    std::snprintf(m_szFastRise, sizeof m_szFastRise, "%s", "快速涨幅排名");
+    std::snprintf(m_szFastFall, sizeof m_szFastFall, "%s", "快速跌幅排名");
+  } else {
+    std::snprintf(m_szFastRise, sizeof m_szFastRise, "%d分钟涨幅排名", minutes);
+    std::snprintf(m_szFastFall, sizeof m_szFastFall, "%d分钟跌幅排名", minutes);
+  }
+  for (const rk::RankBlock& block : rk::SplitAnswer(data, size))
+    for (RankSlot& slot : m_rankSlots)
+      if (slot.kind == block.kind && slot.table && ::IsWindow(slot.table->GetSafeHwnd()))
+        slot.table->FillRanking(block.bytes.data(), (int)block.bytes.size(), slot.index);
+  if (!(mask & 0x100)) return;
+  CKqChildFrame* frame = GetActiveChildFrame(nullptr);
+  if (!frame || frame->IsDisk(rec)) return;
+  if ((m_byRankState == 1 || (s_isBeforeMarketClose && s_isBeforeMarketClose())) && !m_nRankTimer)
+    m_nRankTimer = SetTimer(kRankTimer, kRankRefreshMs, nullptr);
+  m_byRankState = 2;
+}
+
+void CViewMulti::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != kRankTimer) {
+    CViewCutPage::OnTimer(nIDEvent);
+    return;
+  }
+  // A tick while another page frame is in front waits for the next.
+  if (!m_nRankTimer || !IsMultiType(kRanking) || GetChildFrame() != GetActiveChildFrame(nullptr)) return;
+  KillTimer(m_nRankTimer);
+  m_nRankTimer = 0;
+  RequestData();
+}
+
+void CViewMulti::OnSize(UINT nType, int cx, int cy) {
+  CViewCutPage::OnSize(nType, cx, cy);
+  if (!IsMultiType(kRanking) || !HasSplitter()) return;
+  if (GetChildFrame() == GetActiveChildFrame(nullptr)) {
+    if (m_bSizeRequest)
+      RequestData();
+    else
+      m_bSizeRequest = 1;
+  } else {
+    m_bSizeRequest = 0;
+  }
+}
+
+LRESULT CViewMulti::OnRankingKey(WPARAM sender, UINT key) {
+  if (key == VK_ESCAPE) {
+    OnBack(1);
+    return 1;
+  }
+  if (key != VK_UP && key != VK_DOWN) return 0;
+  RankSlot* from = nullptr;
+  for (RankSlot& slot : m_rankSlots)
+    if (slot.table && reinterpret_cast<WPARAM>(static_cast<CKqGridTable*>(slot.table)) == sender) from = &slot;
+  if (!from || !::IsWindow(from->table->GetSafeHwnd())) return 0;
+  CZetGridTableSpe* grid = from->table;
+  const CCellID cell = grid->GetFocusCell();
+  if (!cell.IsValid()) return 0;
+  const int fixed = grid->GetFixedRowCount(), last = grid->GetRowCount() - 1;
+  if (key == VK_DOWN && cell.row != last) return 0;
+  if (key == VK_UP && cell.row != fixed) return 0;
+  // Down from a table's last row goes to the first row of the table below it, Up from its
+  // first row to the last of the table above; the columns wrap round.
+  const int cols = m_pSplitter ? std::max(1, m_pSplitter->GetColumnCount()) : 3;
+  const int n = kr::quote::ranking::kSlots;
+  const int to = key == VK_DOWN ? (from->index + cols) % n : (from->index - cols + n) % n;
+  CZetGridTableSpe* target = m_rankSlots[to].table;
+  if (!target || !::IsWindow(target->GetSafeHwnd()) || target->GetDataRowCount() < 1) return 1;
+  target->MoveFocusFrom(grid, key);
+  m_pCurGrid = target;
+  return 1;
+}
+
+StockUserInfo* CViewMulti::GetCurStock(PageViewInfo* info) {
+  if (IsMultiType(kRanking) && HasSplitter() && m_pCurGrid && ::IsWindow(m_pCurGrid->GetSafeHwnd()))
+    if (StockUserInfo* stock = m_pCurGrid->GetCurrentStock()) return stock;
+  return CViewCutPage::GetCurStock(info);
+}
+
+void CViewMulti::FocusContent() {
+  if (IsMultiType(kRanking) && m_pCurGrid && ::IsWindow(m_pCurGrid->GetSafeHwnd())) m_pCurGrid->SetFocus();
 }

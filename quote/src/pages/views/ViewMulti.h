@@ -3,7 +3,8 @@
 // the multi-period page (the trend, then K-lines of seven periods of one stock) and the
 // multi-day page (the trend of one stock on successive days). Each pane is a CViewMulti
 // itself; the container keeps its own panes, sends one request for all of them and hands
-// every answer to each.
+// every answer to each. The composite ranking page is a 3 × 3 grid of ranking tables
+// instead, asked in one request and refreshed every 5 s while its answers say so.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "MarketRecords.h"
 #include "pages/cutpage/ViewCutPage.h"
+#include "tables/ranking/ZetGridTableSpe.h"
 
 class CCutStockTrend;
 
@@ -46,6 +48,24 @@ class CViewMulti : public CViewCutPage {
   char* GetRequestData(StockUserInfo*& stock, int n, short& length, int kind, StockArray* stocks,
                        CArray<char*, char*>* requests, CArray<short, short>* lengths) override;
   CString GetTitle() override;
+  StockUserInfo* GetCurStock(PageViewInfo* info) override;
+  void FocusContent() override;
+  void OnSize(UINT nType, int cx, int cy) override;
+  void OnTimer(UINT_PTR nIDEvent) override;
+
+  // ---- the composite ranking page -------------------------------------------------------
+  static constexpr UINT_PTR kRankTimer = 0x5205;
+  static constexpr UINT kRankRefreshMs = 5000;
+  RankSlot& GetRankSlot(int i) { return m_rankSlots[i]; }
+  int GetRankState() const { return m_byRankState; }
+  bool IsRankTimerRunning() const { return m_nRankTimer != 0; }
+  // The ranking answers this page took.
+  int GetRankAnswers() const { return m_nRankAnswers; }
+  CZetGridTableSpe* GetCurrentGrid() const { return m_pCurGrid; }
+  void SetCurrentGrid(CZetGridTableSpe* grid) { m_pCurGrid = grid; }
+  // Whether the stock market is still open (the refresh goes on after a first answer only
+  // then); a test may set its own answer.
+  static bool (*s_isBeforeMarketClose)();
 
   // The container of a pane (its grandparent multi view), or this view when it has the grid.
   CViewMulti* GetContainer();
@@ -69,6 +89,11 @@ class CViewMulti : public CViewCutPage {
   std::vector<CViewCutPage*> GridPanes();
   void LayOutGrid();
   bool IsDayOrPeriodPage() { return IsMultiType(0xC00) != 0; }
+  void FillRankingPage();
+  void RequestRanking();
+  // 1 when the event was this page's ranking answer (taken or not).
+  void TakeRankingAnswer(LPARAM lParam);
+  LRESULT OnRankingKey(WPARAM sender, UINT key);
 
   uint8_t m_byRankState = 1;
   int16_t m_nRankMarket = 0;
@@ -83,4 +108,12 @@ class CViewMulti : public CViewCutPage {
   CArray<CCutStockTrend*, CCutStockTrend*> m_ayMultiTrend;
   // Above 0 while the panes change together: the container's request waits.
   int m_nHeldRequests = 0;
+  // The ranking page's panes, in pane order; the fast rankings' titles.
+  RankSlot m_rankSlots[kr::quote::ranking::kSlots];
+  char m_szFastRise[32] = {};
+  char m_szFastFall[32] = {};
+  UINT_PTR m_nRankTimer = 0;
+  int m_nRankIndex = -1;
+  int m_nRankAnswers = 0;
+  CZetGridTableSpe* m_pCurGrid = nullptr;
 };
