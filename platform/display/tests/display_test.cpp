@@ -303,6 +303,14 @@ TEST(X11Display, MovesSizesAndIconifyGoToTheWindowManager) {
 }
 
 // Every backend counts what it sends; the X11 one sends nothing outside the areas.
+// A round trip on the backend's own connection (the work area is a property read): once it
+// answers, the server has carried out everything the backend sent before it, which a sync of
+// the peer's connection alone does not promise, least of all over TCP.
+void Settle(Backend& backend) {
+  RECT work;
+  backend.ScreenArea(nullptr, &work);
+}
+
 TEST(Display, PresentSendsOnlyTheAreasGiven) {
   kr::test::Xvfb server;
   std::vector<std::unique_ptr<Backend>> backends;
@@ -326,6 +334,7 @@ TEST(Display, PresentSendsOnlyTheAreasGiven) {
     EXPECT_EQ(after.rects - before.rects, 2u);
     EXPECT_EQ(after.bytes - before.bytes, (10u * 5 + 4 * 8) * 4);
     if (std::string(backend->name()) == "x11") {
+      Settle(*backend);
       Display* peer = XOpenDisplay(server.name().c_str());
       ASSERT_NE(peer, nullptr);
       std::vector<Window> tops = TopWindows(peer);
@@ -382,14 +391,6 @@ std::vector<uint32_t> Pixels(const Surface& s) {
       out.push_back((static_cast<uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0]);
     }
   return out;
-}
-
-// A round trip on the backend's own connection (the work area is a property read): once it
-// answers, the server has carried out everything the backend sent before it, which a sync of
-// the peer's connection alone does not promise, least of all over TCP.
-void Settle(Backend& backend) {
-  RECT work;
-  backend.ScreenArea(nullptr, &work);
 }
 
 // A local server with the shared-memory extension reads a large present's pixels from a

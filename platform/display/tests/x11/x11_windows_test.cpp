@@ -288,8 +288,8 @@ TEST_F(X11Windows, RepaintsSendWhatChangedOnceACycle) {
   EXPECT_EQ(display.Stats().calls - before.calls, 1u);
   EXPECT_EQ(display.Stats().rects - before.rects, 3u);
   EXPECT_EQ(display.Stats().bytes - before.bytes, 3u * 4);
-  XSync(peer_, False);
-  EXPECT_EQ(ScreenPixel(20, 5), RGB(0, 255, 0));
+  // As above: the peer's answer may come before the server has done the backend's send.
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(20, 5) == RGB(0, 255, 0); }));
 }
 
 TEST_F(X11Windows, TheScreenShowsTheClientWhereTheWindowIs) {
