@@ -247,6 +247,12 @@ BOOL CViewInfo::RecalcLayout(int nMode) {
   return TRUE;
 }
 
+BOOL CViewInfo::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CViewCutPage::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  CWnd* browser = m_pHtmlView ? m_pHtmlView->Window() : nullptr;
+  return Live(browser) && browser->IsWindowVisible() && browser->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 IInfoBrowser* CViewInfo::GetHtmlView() {
   if (m_pHtmlView) return m_pHtmlView;
   if (!MakeBrowser) return nullptr;

@@ -63,6 +63,9 @@ class CViewInfo : public CViewCutPage {
 
   // ---- overrides -----------------------------------------------------------------------
   void OnInitialUpdate() override;
+  // The browser page's tool bar asks the frame for its buttons' states, and the frame asks its
+  // active view, this page: commands no one here takes are the shown browser's.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   // The page's own background where no child covers it: the quiet browser before a title is
   // chosen shows neither its text window nor a browser.
   void OnDraw(CDC* pDC) override;

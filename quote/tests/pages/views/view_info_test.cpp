@@ -392,3 +392,52 @@ TEST_F(InfoPagePrint, ThePicturesExportSavesTheViewOrSaysItFailed) {
 }
 
 }  // namespace
+
+namespace {
+// A browser window with the browser page's menu button (33166) as its own command.
+class CommandBrowserWnd : public CWnd {
+ public:
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
+    if (nID == 33166 && nCode == CN_UPDATE_COMMAND_UI) {
+      static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+      return TRUE;
+    }
+    return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  }
+};
+class CommandBrowser : public RecordingBrowser {
+ public:
+  explicit CommandBrowser(CWnd* parent) : RecordingBrowser(&g_shown) {
+    wnd.Create(nullptr, "browser", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), parent, 1001);
+  }
+  ~CommandBrowser() override {
+    if (::IsWindow(wnd.m_hWnd)) wnd.DestroyWindow();
+  }
+  CWnd* Window() override { return &wnd; }
+  CommandBrowserWnd wnd;
+};
+struct EnableSeen : CCmdUI {
+  int enabled = -1;
+  void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+};
+}  // namespace
+
+// The browser page's tool bar asks the page frame, whose active view is the information page:
+// the page hands the shown browser the commands it does not take itself.
+TEST_F(InfoPage, TheShownBrowserAnswersForItsToolBarsButtons) {
+  CViewInfo::MakeBrowser = [](CViewInfo* view) -> IInfoBrowser* { return new CommandBrowser(view); };
+  CViewInfo* view = NewInfoPage(CViewInfo::kBrowser);
+  view->RequestData();
+  ASSERT_NE(view->GetHtmlView(), nullptr);
+  CWnd* browser = view->GetHtmlView()->Window();
+  browser->ShowWindow(SW_SHOW);
+  EnableSeen seen;
+  seen.m_nID = 33166;
+  EXPECT_TRUE(view->OnCmdMsg(33166, CN_UPDATE_COMMAND_UI, &seen, nullptr));
+  EXPECT_EQ(seen.enabled, 1);
+  browser->ShowWindow(SW_HIDE);
+  EnableSeen hidden;
+  hidden.m_nID = 33166;
+  EXPECT_FALSE(view->OnCmdMsg(33166, CN_UPDATE_COMMAND_UI, &hidden, nullptr)) << "a hidden browser answers nothing";
+  view->DestroyWindow();
+}
