@@ -66,40 +66,21 @@ struct Market {
     fs::create_directories(folder);
     std::mt19937 rng(11);
     std::normal_distribution<double> step(0.0, 0.015);
-    std::vector<StockDay> days(kBars);
     for (int s = 0; s < kStocks; ++s) {
-      auto* stock = new StockUserInfo;
-      stock->m_stockCode.m_marketType = 0x1101;
-      char code[8];
-      std::snprintf(code, sizeof code, "%06d", s);
-      StoreFixedText(stock->m_stockCode.m_code, code, 6);
+      StockUserInfo* stock = krbench::NewStock(s);
       stocks.push_back(stock);
-      double price = 10 + s % 50;
-      kr::eval::Bars bars;
-      bars.Resize(kBars + 1);
       int date = 20000104;
-      for (int b = 0; b < kBars; ++b) {
-        StockDay& d = days[(size_t)b];
-        std::memset(&d, 0, sizeof d);
-        d.m_lDate = date++;
+      const std::vector<StockDay> days = krbench::WalkDays(rng, step, 10 + s % 50, kBars, [&](int) {
+        const int d = date++;
         if (date % 100 > 28) date = date / 100 * 100 + 101;
-        d.m_lOpenPrice = (int32_t)(price * 1000);
-        price *= 1 + step(rng);
-        d.m_lClosePrice = (int32_t)(price * 1000);
-        d.m_lMaxPrice = std::max(d.m_lOpenPrice, d.m_lClosePrice);
-        d.m_lMinPrice = std::min(d.m_lOpenPrice, d.m_lClosePrice);
-        d.m_lTotal = 10000;
-        bars.date[(size_t)b] = d.m_lDate;
-        bars.open[(size_t)b] = d.m_lOpenPrice;
-        bars.close[(size_t)b] = d.m_lClosePrice;
-        bars.high[(size_t)b] = d.m_lMaxPrice;
-        bars.low[(size_t)b] = d.m_lMinPrice;
-        bars.vol[(size_t)b] = d.m_lTotal;
-      }
+        return d;
+      });
       lastClose.push_back(days.back().m_lClosePrice);
+      // One bar more for today's, which the quotes move.
+      kr::eval::Bars bars = krbench::BarsOf(days);
+      bars.Resize(kBars + 1);
       inMemory.push_back(std::move(bars));
-      std::ofstream out(folder / (std::string("1101") + code + ".day"), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(days.data()), (std::streamsize)(days.size() * sizeof(StockDay)));
+      krbench::WriteDayFile(folder, *stock, days);
     }
     kr::SetProcessClock(&clock);
     CFormulaCalc::SetBarFolder(folder.string().c_str());

@@ -82,36 +82,16 @@ struct Market {
     fs::create_directories(folder);
     std::mt19937 rng(11);
     std::normal_distribution<double> step(0.0, 0.015);
-    std::vector<StockDay> days(kBars);
     for (int s = 0; s < kStocks; ++s) {
-      auto* stock = new StockUserInfo;
-      stock->m_stockCode.m_marketType = 0x1101;
-      char code[8];
-      std::snprintf(code, sizeof code, "%06d", s);
-      StoreFixedText(stock->m_stockCode.m_code, code, 6);
+      StockUserInfo* stock = krbench::NewStock(s);
       stocks.push_back(stock);
       StockArea::ayStock.Add(stock);
-      double price = 10 + s % 50;
-      kr::eval::Bars bars;
-      bars.Resize(kBars);
-      for (int b = 0; b < kBars; ++b) {
-        StockDay& d = days[(size_t)b];
-        std::memset(&d, 0, sizeof d);
-        d.m_lDate = 20240101 + (b / 28) * 100 + b % 28;
-        d.m_lOpenPrice = (int32_t)(price * 1000);
-        price *= 1 + step(rng);
-        d.m_lClosePrice = (int32_t)(price * 1000);
-        d.m_lMaxPrice = std::max(d.m_lOpenPrice, d.m_lClosePrice);
-        d.m_lMinPrice = std::min(d.m_lOpenPrice, d.m_lClosePrice);
-        d.m_lTotal = 10000;
-        bars.date[(size_t)b] = d.m_lDate;
-        bars.close[(size_t)b] = d.m_lClosePrice / 1000.0;
-        bars.vol[(size_t)b] = d.m_lTotal;
-      }
+      const std::vector<StockDay> days = krbench::WalkDays(rng, step, 10 + s % 50, kBars,
+                                                           [](int b) { return 20240101 + (b / 28) * 100 + b % 28; });
+      kr::eval::Bars bars = krbench::BarsOf(days, 1000);
       bars.capital = 1e7;
       inMemory.push_back(std::move(bars));
-      std::ofstream out(folder / (std::string("1101") + code + ".day"), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(days.data()), (std::streamsize)(days.size() * sizeof(StockDay)));
+      krbench::WriteDayFile(folder, *stock, days);
     }
     for (int p : kPeriods) Def("QIANGDU", p);
     Def("ZHANGDIEFUDU", 1);

@@ -65,40 +65,18 @@ struct Market {
     fs::create_directories(folder);
     std::mt19937 rng(7);
     std::normal_distribution<double> step(0.0, 0.015);
-    std::vector<StockDay> days(kBars);
     for (int s = 0; s < kStocks; ++s) {
-      auto* stock = new StockUserInfo;
-      stock->m_stockCode.m_marketType = 0x1101;
-      char code[8];
-      std::snprintf(code, sizeof code, "%06d", s);
-      StoreFixedText(stock->m_stockCode.m_code, code, 6);
+      StockUserInfo* stock = krbench::NewStock(s);
       stocks.push_back(stock);
       StockArea::ayStock.Add(stock);
-      double price = 10 + s % 50;
-      kr::eval::Bars bars;
-      bars.Resize(kBars);
       int date = 20000104;
-      for (int b = 0; b < kBars; ++b) {
-        StockDay& d = days[(size_t)b];
-        std::memset(&d, 0, sizeof d);
-        d.m_lDate = date;
-        date = NextDay(date);
-        d.m_lOpenPrice = (int32_t)(price * 1000);
-        price *= 1 + step(rng);
-        d.m_lClosePrice = (int32_t)(price * 1000);
-        d.m_lMaxPrice = std::max(d.m_lOpenPrice, d.m_lClosePrice);
-        d.m_lMinPrice = std::min(d.m_lOpenPrice, d.m_lClosePrice);
-        d.m_lTotal = 10000;
-        bars.date[(size_t)b] = d.m_lDate;
-        bars.open[(size_t)b] = d.m_lOpenPrice;
-        bars.close[(size_t)b] = d.m_lClosePrice;
-        bars.high[(size_t)b] = d.m_lMaxPrice;
-        bars.low[(size_t)b] = d.m_lMinPrice;
-        bars.vol[(size_t)b] = d.m_lTotal;
-      }
-      inMemory.push_back(std::move(bars));
-      std::ofstream out(folder / (std::string("1101") + code + ".day"), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(days.data()), (std::streamsize)(days.size() * sizeof(StockDay)));
+      const std::vector<StockDay> days = krbench::WalkDays(rng, step, 10 + s % 50, kBars, [&](int) {
+        const int d = date;
+        date = krbench::NextDay(date);
+        return d;
+      });
+      inMemory.push_back(krbench::BarsOf(days));
+      krbench::WriteDayFile(folder, *stock, days);
     }
     CFormulaCalc::SetBarFolder(folder.string().c_str());
     auto* e = new CExpression(&store);
@@ -120,13 +98,6 @@ struct Market {
     DestroyWindow(hwnd);
     std::error_code ec;
     fs::remove_all(folder, ec);
-  }
-  static int NextDay(int date) {
-    int y = date / 10000, m = date / 100 % 100, d = date % 100;
-    static const int len[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (++d > len[m - 1]) d = 1, ++m;
-    if (m > 12) m = 1, ++y;
-    return y * 10000 + m * 100 + d;
   }
 };
 

@@ -117,37 +117,15 @@ struct Market {
     fs::create_directories(folder);
     std::mt19937 rng(7);
     std::normal_distribution<double> step(0.0, 0.015);
-    std::vector<StockDay> days(kBars);
     for (int s = 0; s < kStocks; ++s) {
       StockUserInfo* stock = NewStock(s);
       stocks.push_back(stock);
       StockArea::ayStock.Add(stock);
-      double price = 10 + s % 50;
-      kr::eval::Bars bars;
-      bars.Resize(kBars);
-      for (int b = 0; b < kBars; ++b) {
-        StockDay& d = days[(size_t)b];
-        std::memset(&d, 0, sizeof d);
-        d.m_lDate = 20000101 + b;  // the run reads every bar up to its date
-        d.m_lOpenPrice = (int32_t)(price * 1000);
-        price *= 1 + step(rng);
-        d.m_lClosePrice = (int32_t)(price * 1000);
-        d.m_lMaxPrice = std::max(d.m_lOpenPrice, d.m_lClosePrice) + 10;
-        d.m_lMinPrice = std::min(d.m_lOpenPrice, d.m_lClosePrice) - 10;
-        d.m_lTotal = 10000;
-        bars.date[(size_t)b] = d.m_lDate;
-        bars.open[(size_t)b] = d.m_lOpenPrice;
-        bars.close[(size_t)b] = d.m_lClosePrice;
-        bars.high[(size_t)b] = d.m_lMaxPrice;
-        bars.low[(size_t)b] = d.m_lMinPrice;
-        bars.vol[(size_t)b] = d.m_lTotal;
-      }
-      inMemory.push_back(std::move(bars));
-      char name[32];
-      std::snprintf(name, sizeof name, "%04X%s.day", (unsigned)(uint16_t)stock->m_stockCode.m_marketType,
-                    stock->GetCode().GetString());
-      std::ofstream out(folder / name, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(days.data()), (std::streamsize)(days.size() * sizeof(StockDay)));
+      // Every bar up to the run's date is read.
+      const std::vector<StockDay> days =
+          krbench::WalkDays(rng, step, 10 + s % 50, kBars, [](int b) { return 20000101 + b; }, 10);
+      inMemory.push_back(krbench::BarsOf(days));
+      krbench::WriteDayFile(folder, *stock, days);
     }
     CFormulaCalc::SetBarFolder(folder.string().c_str());
     condition.m_pGroups = new CArray<UnionSelConditionSub*, UnionSelConditionSub*>;
