@@ -14,13 +14,13 @@
 #include "SysbenchMessages.h"
 #include "WidgetryMessages.h"
 #include "WriteReadStandardConfig.h"
-#include "dialogs/notice/NoticeWnd.h"
 #include "evalcore/records.h"
 #include "frame/KqChildFrame.h"
 #include "app/bindings/ApiCompile.h"
 #include "frame/MainFrame.h"
 #include "frame/services/ShellServices.h"
 #include "html/view/KqHtmlView.h"
+#include "info/notice/DlgPrompt.h"
 #include "info/panel/HtmlInfoDlg.h"
 #include "info/tree/NewsTreeCtrl.h"
 #include "net/CommDispatch.h"
@@ -39,13 +39,6 @@ namespace {
 constexpr int kFolderImage = 9;
 constexpr int kItemImage = 2;
 constexpr uint16_t kMenuAnnounced = 0x0505;
-
-// The prompt of the tree, until the prompt window of the information subsystem: the notice
-// window, which here must not end the thread when it closes.
-class CInfoPrompt : public CNoticeWnd {
- protected:
-  void PostNcDestroy() override { delete this; }
-};
 
 CImageList* SettingsImages() {
   CPublicData* s = GetZetPublicData();
@@ -383,14 +376,14 @@ CString CDlgToolBarInfoTree::PromptText(const CString& description, const CStrin
   return out;
 }
 
-CWnd* CDlgToolBarInfoTree::GetPrompt() const {
-  return ::IsWindow(m_hPromptWnd) ? CWnd::FromHandlePermanent(m_hPromptWnd) : nullptr;
+CDlgPrompt* CDlgToolBarInfoTree::GetPrompt() const {
+  return m_pPrompt && ::IsWindow(m_pPrompt->GetSafeHwnd()) ? m_pPrompt : nullptr;
 }
 
 void CDlgToolBarInfoTree::ClosePrompt() {
-  if (CWnd* prompt = GetPrompt()) prompt->DestroyWindow();
+  // The window's end clears the slot and deletes the window object.
+  if (CDlgPrompt* prompt = GetPrompt()) prompt->DestroyWindow();
   m_pPrompt = nullptr;
-  m_hPromptWnd = nullptr;
 }
 
 void CDlgToolBarInfoTree::CancelTip() {
@@ -433,13 +426,10 @@ void CDlgToolBarInfoTree::OnTimer(UINT_PTR nIDEvent) {
       m_pInfoTree->ScreenToClient(&at);
       if (label.PtInRect(at)) {
         ClosePrompt();
-        // The window deletes the object at its end, made or not.
-        auto* prompt = new CInfoPrompt;
-        if (prompt->CreateNotice(m_strTipText)) {
-          m_pPrompt = prompt;
-          m_hPromptWnd = prompt->GetSafeHwnd();
-          prompt->ShowWindow(SW_SHOWNOACTIVATE);
-        }
+        // Made at once and held in the slot while it lives; a window that could not be
+        // made leaves the slot empty.
+        new CDlgPrompt(nullptr, m_strTipText, &m_pPrompt);
+        if (CDlgPrompt* prompt = GetPrompt()) prompt->ShowWindow(SW_SHOWNOACTIVATE);
       }
     }
   }

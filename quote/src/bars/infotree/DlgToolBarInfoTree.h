@@ -10,6 +10,7 @@
 
 #include "bars/side/ExtControlBarZet.h"
 
+class CDlgPrompt;
 class CHtmlInfoDlg;
 class CNewsTreeCtrl;
 class CZetCoolTab;
@@ -52,14 +53,14 @@ class CDlgToolBarInfoTree : public CExtControlBarZet {
   CZetCoolTab* m_pTabStrip = nullptr;  // owned
   CWnd* m_pCurPage = nullptr;
   CArray<CWnd*, CWnd*> m_arrPages;
-  CWnd* m_pPrompt = nullptr;  // its window deletes it
+  CDlgPrompt* m_pPrompt = nullptr;  // the hover prompt; its window deletes it and clears this
   CString m_strTipText;
   CString m_strTipItem;
   UINT_PTR m_nTipTimer = (UINT_PTR)-1;
   HTREEITEM m_hTipItem = nullptr;
 
   // The prompt window while it is up (the user may close it), else null.
-  CWnd* GetPrompt() const;
+  CDlgPrompt* GetPrompt() const;
   // The prompt text of an item's description "w,h,text": "text;w;h;item"; empty: the item.
   static CString PromptText(const CString& description, const CString& item);
 
@@ -79,7 +80,6 @@ class CDlgToolBarInfoTree : public CExtControlBarZet {
   void FreeBranch(HTREEITEM item);
   void CancelTip();
   void ClosePrompt();
-  HWND m_hPromptWnd = nullptr;
   LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam);
 };
 

@@ -4,19 +4,15 @@
 #include <algorithm>
 #include <mutex>
 
+#include "dialogs/notice/ThreadSlot.h"
 #include "info/notice/DlgPrompt.h"
 
 namespace {
-// The running thread and its window are set on this thread and cleared on the notice
-// thread: every access holds the lock. Lock and text are never destroyed, so a notice
-// thread still ending while the process goes finds them.
-std::mutex& g_lock = *new std::mutex;
-COpenPromptThread* g_pThread = nullptr;
-HWND g_hNotice = nullptr;
+// The slot's lock also guards the last text given.
+kr::quote::notice::ThreadSlot& g_slot = *new kr::quote::notice::ThreadSlot;
 CString& g_strText = *new CString;
 CWnd* g_pMainWnd = nullptr;
 bool g_bMainTaken = false;
-bool g_bEnded = false;  // the running thread's window is gone: it only has to be waited for
 
 }  // namespace
 
@@ -33,20 +29,10 @@ IMPLEMENT_DYNCREATE(COpenPromptThread, CWinThread)
 // Deleted by whoever waits for its end, not by the thread itself.
 COpenPromptThread::COpenPromptThread() { m_bAutoDelete = FALSE; }
 
-COpenPromptThread::~COpenPromptThread() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (g_pThread == this) {
-    g_pThread = nullptr;
-    g_hNotice = nullptr;
-  }
-}
+COpenPromptThread::~COpenPromptThread() { g_slot.Forget(this); }
 
 int COpenPromptThread::ExitInstance() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (g_pThread == this) {
-    g_hNotice = nullptr;
-    g_bEnded = true;
-  }
+  g_slot.Exited(this);
   return CWinThread::ExitInstance();
 }
 
@@ -54,7 +40,7 @@ BOOL COpenPromptThread::InitInstance() {
   CString text;
   int cx, cy;
   {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_slot.lock);
     text = g_strText.IsEmpty() ? m_strText : g_strText;
     cx = m_cx;
     cy = m_cy;
@@ -67,28 +53,12 @@ BOOL COpenPromptThread::InitInstance() {
   m_pMainWnd = wnd;
   PlaceNoticeCentred(wnd->GetSafeHwnd(), cx, cy);
   wnd->ShowWindow(SW_SHOW);
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_hNotice = wnd->GetSafeHwnd();
+  std::lock_guard<std::mutex> lock(g_slot.lock);
+  g_slot.window = wnd->GetSafeHwnd();
   // A notice given while the window was being made.
   if (g_strText != text) wnd->ShowText(g_strText);
   return TRUE;
 }
-
-namespace {
-// The thread whose window is gone, waited for and deleted.
-void ReapEndedThread() {
-  COpenPromptThread* ended = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (g_pThread && g_bEnded) ended = g_pThread;
-  }
-  if (!ended) return;
-  ::WaitForSingleObject(ended->m_hThread, INFINITE);
-  delete ended;  // clears the pointer
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_bEnded = false;
-}
-}  // namespace
 
 void ShowNoticeWindow(LPCSTR text, int flag, int cx, int cy) {
   if (!g_bMainTaken) {
@@ -99,12 +69,12 @@ void ShowNoticeWindow(LPCSTR text, int flag, int cx, int cy) {
   const int outerX = cx + 2 * ::GetSystemMetrics(SM_CXBORDER);
   const int outerY = cy + ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYBORDER);
   HWND window = nullptr;
-  ReapEndedThread();
+  g_slot.ReapEnded();
   {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_slot.lock);
     g_strText = shown;
-    if (!g_pThread) {
-      g_bEnded = false;
+    if (!g_slot.thread) {
+      g_slot.ended = false;
       auto* thread = static_cast<COpenPromptThread*>(
           AfxBeginThread(RUNTIME_CLASS(COpenPromptThread), THREAD_PRIORITY_HIGHEST, 0, CREATE_SUSPENDED));
       if (!thread) return;
@@ -112,11 +82,11 @@ void ShowNoticeWindow(LPCSTR text, int flag, int cx, int cy) {
       thread->m_strText = shown;
       thread->m_cx = outerX;
       thread->m_cy = outerY;
-      g_pThread = thread;
+      g_slot.thread = thread;
       thread->ResumeThread();
       return;
     }
-    window = g_hNotice;
+    window = g_slot.window;
   }
   // Still starting: it takes the stored text.
   if (!window || !::IsWindow(window)) return;
@@ -125,33 +95,15 @@ void ShowNoticeWindow(LPCSTR text, int flag, int cx, int cy) {
   if (!::PostMessageA(window, CDlgPrompt::kMsgShowText, MAKEWPARAM(outerX, outerY), (LPARAM)copy)) delete copy;
 }
 
-void EndNoticeThread() {
-  HWND window = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (!g_pThread) return;
-    window = g_hNotice;
-  }
-  if (window) ::PostMessageA(window, WM_CLOSE, 0, 0);
-  COpenPromptThread* thread;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    thread = g_pThread;
-  }
-  if (thread) ::WaitForSingleObject(thread->m_hThread, INFINITE);
-  ReapEndedThread();
-}
+void EndNoticeThread() { g_slot.End(); }
 
 void ShowNotice(LPCSTR text) { ShowNoticeWindow(text, 1, 640, 480); }
 
 void ShowNoticeSized(LPCSTR text, int cx, int cy) { ShowNoticeWindow(text, 1, cx, cy); }
 
-HWND CurrentNoticeWindow() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  return g_hNotice && ::IsWindow(g_hNotice) ? g_hNotice : nullptr;
-}
+HWND CurrentNoticeWindow() { return g_slot.Window(); }
 
 CString CurrentNoticeText() {
-  std::lock_guard<std::mutex> lock(g_lock);
+  std::lock_guard<std::mutex> lock(g_slot.lock);
   return g_strText;
 }

@@ -11,6 +11,7 @@
 
 #include "kr/paths.h"
 
+#include "dialogs/notice/ThreadSlot.h"
 #include "html/manview/KqHtmlManView.h"
 #include "net/CommDispatch.h"
 #include "info/notice/NoticeParts.h"
@@ -19,29 +20,9 @@
 using namespace kr::quote::notice;
 
 namespace {
-// The running thread and its window are set on the UI thread and cleared on the notice
-// thread: every access holds the lock. Never destroyed, so a thread ending while the
-// process goes still finds them.
-std::mutex& g_lock = *new std::mutex;
-COpenNoticeThread* g_pThread = nullptr;
-HWND g_hWindow = nullptr;
-bool g_bEnded = false;  // the thread's window is gone: it only has to be waited for
+kr::quote::notice::ThreadSlot& g_slot = *new kr::quote::notice::ThreadSlot;
 CWnd* g_pMainWnd = nullptr;
 bool g_bMainTaken = false;
-
-// The thread whose window is gone, waited for and deleted.
-void ReapEndedThread() {
-  COpenNoticeThread* ended = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (g_pThread && g_bEnded) ended = g_pThread;
-  }
-  if (!ended) return;
-  ::WaitForSingleObject(ended->m_hThread, INFINITE);
-  delete ended;  // clears the pointer
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_bEnded = false;
-}
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CNoticeDlg, CZetBaseDialog)
@@ -123,8 +104,8 @@ BOOL CNoticeDlg::OnEraseBkgnd(CDC* pDC) { return m_pBrowser ? TRUE : CZetBaseDia
 
 void CNoticeDlg::OnDestroy() {
   {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (g_hWindow == m_hWnd) g_hWindow = nullptr;
+    std::lock_guard<std::mutex> lock(g_slot.lock);
+    if (g_slot.window == m_hWnd) g_slot.window = nullptr;
   }
   // Notices posted while the window went: their copies are freed here.
   FreePostedTexts(m_hWnd, kMsgShowNotice);
@@ -145,31 +126,19 @@ IMPLEMENT_DYNCREATE(COpenNoticeThread, CWinThread)
 // Deleted by whoever waits for its end, not by the thread itself.
 COpenNoticeThread::COpenNoticeThread() { m_bAutoDelete = FALSE; }
 
-COpenNoticeThread::~COpenNoticeThread() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (g_pThread == this) {
-    g_pThread = nullptr;
-    g_hWindow = nullptr;
-  }
-}
+COpenNoticeThread::~COpenNoticeThread() { g_slot.Forget(this); }
 
 BOOL COpenNoticeThread::InitInstance() {
   new CNoticeDlg(nullptr, m_strText, &m_pNotice, m_cFlag);
   if (!m_pNotice) return FALSE;
   m_pMainWnd = m_pNotice;
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_hWindow = m_pNotice->GetSafeHwnd();
+  std::lock_guard<std::mutex> lock(g_slot.lock);
+  g_slot.window = m_pNotice->GetSafeHwnd();
   return TRUE;
 }
 
 int COpenNoticeThread::ExitInstance() {
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (g_pThread == this) {
-      g_hWindow = nullptr;
-      g_bEnded = true;
-    }
-  }
+  g_slot.Exited(this);
   m_pMainWnd = nullptr;
   return CWinThread::ExitInstance();
 }
@@ -180,42 +149,27 @@ void OpenNoticeAsync(LPCSTR pszText, int) {
     g_pMainWnd = AfxGetMainWnd();
   }
   const CString text = pszText ? pszText : "";
-  ReapEndedThread();
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!g_pThread) {
+  g_slot.ReapEnded();
+  std::lock_guard<std::mutex> lock(g_slot.lock);
+  if (!g_slot.thread) {
     auto* thread = static_cast<COpenNoticeThread*>(
         AfxBeginThread(RUNTIME_CLASS(COpenNoticeThread), THREAD_PRIORITY_HIGHEST, 0, CREATE_SUSPENDED));
     if (!thread) return;
     thread->m_strText = text;
-    g_pThread = thread;
-    g_bEnded = false;
+    g_slot.thread = thread;
+    g_slot.ended = false;
     thread->ResumeThread();
     return;
   }
   // A thread still making its window, or one whose window went: nothing to show it in.
-  if (!g_hWindow) return;
+  if (!g_slot.window) return;
   auto* copy = new CString(text);
-  if (!::PostMessageA(g_hWindow, CNoticeDlg::kMsgShowNotice, 0, (LPARAM)copy)) delete copy;
+  if (!::PostMessageA(g_slot.window, CNoticeDlg::kMsgShowNotice, 0, (LPARAM)copy)) delete copy;
 }
 
-HWND CurrentWebNoticeWindow() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  return g_hWindow && ::IsWindow(g_hWindow) ? g_hWindow : nullptr;
-}
+HWND CurrentWebNoticeWindow() { return g_slot.Window(); }
 
-void EndWebNoticeThread() {
-  COpenNoticeThread* thread = nullptr;
-  HWND window = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    thread = g_pThread;
-    window = g_hWindow;
-  }
-  if (!thread) return;
-  if (window) ::PostMessageA(window, WM_CLOSE, 0, 0);
-  ::WaitForSingleObject(thread->m_hThread, INFINITE);
-  ReapEndedThread();
-}
+void EndWebNoticeThread() { g_slot.End(); }
 
 namespace {
 // The welcome page the server sent is kept in the html folder and opens there as the system

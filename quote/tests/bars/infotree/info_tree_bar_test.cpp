@@ -21,7 +21,7 @@
 #include "frame/KqChildFrame.h"
 #include "bars/factory/FrameSideBars.h"
 #include "bars/infotree/DlgToolBarInfoTree.h"
-#include "dialogs/notice/NoticeWnd.h"
+#include "info/notice/DlgPrompt.h"
 #include "info/panel/HtmlInfoDlg.h"
 #include "info/tree/NewsTreeCtrl.h"
 #include "kr/clock.h"
@@ -272,7 +272,7 @@ TEST_F(InfoTreeBar, ThePromptTextOfADescription) {
 TEST_F(InfoTreeBar, TheHoverPromptShowsAfterItsDelayOnlyOverThatItemsLabel) {
   SrvCheckInfoEx& rights = CKqBaseMainFrame::m_sSrvCheckInfo;
   rights.m_bDescriptions = 1;
-  rights.m_mapDescription.SetAt("b1", "300,200,第一");
+  rights.m_mapDescription.SetAt("b1", "300,200,http://127.0.0.1:9/tip");
   rights.m_mapDescription2.SetAt("d1", "第二");
   CDlgToolBarInfoTree* bar = Make();
   ASSERT_NE(bar, nullptr);
@@ -295,7 +295,7 @@ TEST_F(InfoTreeBar, TheHoverPromptShowsAfterItsDelayOnlyOverThatItemsLabel) {
   EXPECT_EQ(bar->m_hTipItem, nullptr);
   ASSERT_NO_FATAL_FAILURE(hover(b1));
   EXPECT_EQ(bar->m_hTipItem, b1);
-  EXPECT_STREQ(bar->m_strTipText, "第一;300;200;b1");
+  EXPECT_STREQ(bar->m_strTipText, "http://127.0.0.1:9/tip;300;200;b1");
   Tick(1000);
   EXPECT_EQ(bar->GetPrompt(), nullptr);
   // Another item cancels the first: its own delay starts again.
@@ -304,20 +304,42 @@ TEST_F(InfoTreeBar, TheHoverPromptShowsAfterItsDelayOnlyOverThatItemsLabel) {
   Tick(1000);
   EXPECT_EQ(bar->GetPrompt(), nullptr);
   Tick(600);
-  CWnd* prompt = bar->GetPrompt();
+  CDlgPrompt* prompt = bar->GetPrompt();
   ASSERT_NE(prompt, nullptr);
-  auto* notice = dynamic_cast<CNoticeWnd*>(prompt);
-  ASSERT_NE(notice, nullptr);
-  EXPECT_STREQ(notice->GetNoticeText(), "第二;400;300;d1");
+  EXPECT_STREQ(prompt->GetNoticeText(), "第二;400;300;d1");
   EXPECT_EQ(bar->m_hTipItem, nullptr);
   EXPECT_EQ(bar->m_nTipTimer, (UINT_PTR)-1);
-  // The pointer moved off the label before the delay ends: no prompt.
-  prompt->DestroyWindow();
+  // A text prompt: the notice window's text box, not a page.
+  CString caption;
+  prompt->GetWindowText(caption);
+  EXPECT_STREQ(caption, "信息提示");
+  EXPECT_EQ(prompt->GetBrowser(), nullptr);
+  EXPECT_TRUE(prompt->IsWindowVisible());
+  const HWND first = prompt->GetSafeHwnd();
+  // The pointer moved off the label before the delay ends: no new prompt.
   ASSERT_NO_FATAL_FAILURE(hover(b1));
   ::SetCursorPos(0, 0);
   Tick(1600);
-  EXPECT_EQ(bar->GetPrompt(), nullptr);
+  EXPECT_EQ(bar->GetPrompt(), prompt);
   EXPECT_EQ(bar->m_hTipItem, nullptr);
+  // Staying on it: the old prompt goes, the new one is the described page in its size with
+  // the item as caption.
+  ASSERT_NO_FATAL_FAILURE(hover(c1));
+  ASSERT_NO_FATAL_FAILURE(hover(b1));
+  Tick(1600);
+  CDlgPrompt* page = bar->GetPrompt();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(::IsWindow(first));
+  EXPECT_STREQ(page->GetAddress(), "http://127.0.0.1:9/tip");
+  ASSERT_NE(page->GetBrowser(), nullptr);
+  CRect rc;
+  page->GetWindowRect(&rc);
+  EXPECT_EQ(rc.Size(), CSize(300, 200));
+  page->GetWindowText(caption);
+  EXPECT_STREQ(caption, "b1");
+  // Closed by the user: the bar lets go of it.
+  page->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(bar->GetPrompt(), nullptr);
 }
 
 TEST_F(InfoTreeBar, DisplaySettingsColoursAndACapture) {
