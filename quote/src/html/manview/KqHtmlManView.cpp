@@ -2,8 +2,14 @@
 
 #include "info/browser/KqDialogFavHis.h"
 #include "info/browser/KqIERelationStrSetDlg.h"
+#include "info/notice/DlgPrompt.h"
+#include "info/split/KqSplitViewBase.h"
+#include "info/split/SplitModules.h"
 
 #include <Log.h>
+#include <MenucaseManager.h>
+#include <ZetMenu.h>
+#include <afxext.h>
 #include <afxdisp.h>
 #include <exdisp.h>
 #include <win/shellfolder.h>
@@ -191,7 +197,9 @@ LRESULT CKqHtmlManView::OnNewBrowserWindow(WPARAM wParam, LPARAM) {
 }
 
 void CKqHtmlManView::OnUrlChanged(const CString& address) {
-  if (!address.IsEmpty()) ShowToolBar(0);
+  // The tool bar stays as the page's owner asked (ShowToolBar): hidden after every completed
+  // navigation, an information page lost its page menu and address box until its next
+  // layout showed them again.
   if (!::IsWindow(m_wndAddress.m_hWnd)) return;
   CString shown = address;
   shown.MakeUpper();
@@ -420,22 +428,54 @@ void CKqHtmlManView::EditRelationString() {
 }
 
 void CKqHtmlManView::ShowBlockMenu(UINT, int, int) {
+  // Inside a notice window the page has no menu.
+  for (CWnd* up = GetParent(); up; up = up->GetParent())
+    if (dynamic_cast<CDlgPrompt*>(up)) return;
   CKqChildFrame* frame = GetActiveChildFrame();
-  if (frame && frame->GetPageId() != kSplitPage && IsViewStyle(kStyleMenuAsTab)) {
+  const bool workspace = frame && frame->GetPageId() != kSplitPage;
+  if (workspace && IsViewStyle(kStyleMenuAsTab)) {
     CMenu menu, zoom;
     if (BuildTabMenu(menu, zoom)) RunTabMenuCommand(Track(&menu));
     return;
   }
-  CMenu popup;
-  if (!popup.CreatePopupMenu()) return;
-  popup.AppendMenu(MF_STRING, kBackCommandId, "返回\tEsc");
-  popup.AppendMenu(MF_SEPARATOR);
-  popup.AppendMenu(MF_STRING, kRelationCommandId, "设置关联字串...");
-  popup.AppendMenu(MF_STRING, kCmdFavoritesDialog, "收藏与历史...");
-  const UINT chosen = Track(&popup);
-  if (chosen == kBackCommandId) OnBack(1);
-  if (chosen == kRelationCommandId) EditRelationString();
-  if (chosen == kCmdFavoritesDialog) OpenFavoritesDialog();
+  // The tab menu's first popup: all of it on a split page or outside the workspace, only
+  // its first entry ("返回") on a workspace page. "收藏与历史..." is the way to the
+  // favourites and history panel in both.
+  CMenu loaded, own;
+  CMenu* popup = nullptr;
+  if ((g_ResManager.LoadMenuFromRes(&loaded, kTabMenu) || loaded.LoadMenu(kTabMenu)) && loaded.GetSubMenu(0))
+    popup = loaded.GetSubMenu(0);
+  if (!popup) {
+    if (!own.CreatePopupMenu()) return;
+    own.AppendMenu(MF_STRING, kBackCommandId, "返回\tEsc");
+    popup = &own;
+  }
+  if (workspace) {
+    while (popup->GetMenuItemCount() > 1) popup->DeleteMenu(1, MF_BYPOSITION);
+  } else {
+    if (CZetMenu* modules = BuildSplitUnitPopupMenu())
+      popup->InsertMenu(2, MF_BYPOSITION | MF_POPUP | MF_STRING, (UINT_PTR)modules->GetSafeHmenu(), "插入内容");
+    popup->AppendMenu(MF_SEPARATOR);
+    popup->AppendMenu(MF_STRING, kRelationCommandId, "设置关联字串...");
+  }
+  popup->AppendMenu(MF_SEPARATOR);
+  popup->AppendMenu(MF_STRING, kCmdFavoritesDialog, "收藏与历史...");
+  const UINT chosen = Track(popup);
+  if (chosen == kCmdFavoritesDialog) {
+    OpenFavoritesDialog();
+  } else if (workspace) {
+    if (chosen == kBackCommandId) OnBack(1);
+  } else if (chosen == kRelationCommandId) {
+    EditRelationString();
+  } else if (chosen && frame) {
+    // The split view the page sits in becomes the frame's active view first.
+    for (CWnd* up = GetParent(); up && !dynamic_cast<CSplitterWnd*>(up); up = up->GetParent())
+      if (auto* split = dynamic_cast<CKqSplitViewBase*>(up)) {
+        frame->SetActiveView(split, TRUE);
+        break;
+      }
+    frame->SendMessage(WM_COMMAND, chosen, 0);
+  }
 }
 
 void CKqHtmlManView::OpenFavoritesDialog() {

@@ -265,8 +265,10 @@ IInfoBrowser* CViewInfo::GetHtmlView() {
 }
 
 int CViewInfo::OpenInBrowser(const CString& address, int) {
-  m_bShowAddressBar = ::GetPrivateProfileIntA("IE", "ShowAddressBar", 0, CKqFilePath::GetTestConfig());
   PageViewInfo* info = CKqView::GetPageInfo();
+  // The quiet browser page (104, made without its address bar) keeps it hidden.
+  m_bShowAddressBar = info->m_nOptions != kBrowserQuiet &&
+                      ::GetPrivateProfileIntA("IE", "ShowAddressBar", 0, CKqFilePath::GetTestConfig()) != 0;
   info->m_nPageType = 80;
   if (info->m_nOptions != kBrowserQuiet) info->m_nOptions = kBrowser;
   m_bBrowserMode = 1;

@@ -86,8 +86,8 @@ TEST_F(BrowserPage, TabsComeOnDemandAndTheSameAddressIsNotLoadedAgain) {
   page->Navigate(one.c_str());
   Wait(tab);
   EXPECT_EQ(std::string(tab->GetLocationURL()), one);
-  EXPECT_EQ(page->m_bShowToolBar, 0) << "a completed navigation hides the bar";
-  EXPECT_FALSE(page->m_wndToolBar.IsWindowVisible());
+  EXPECT_EQ(page->m_bShowToolBar, 1) << "a completed navigation keeps the bar its owner asked for";
+  EXPECT_TRUE(page->m_wndToolBar.IsWindowVisible());
   CString shown;
   page->m_wndAddress.GetWindowText(shown);
   EXPECT_EQ(std::string(shown), one);
@@ -99,6 +99,11 @@ TEST_F(BrowserPage, TabsComeOnDemandAndTheSameAddressIsNotLoadedAgain) {
   for (char& c : upper) c = (char)toupper((unsigned char)c);
   page->Navigate(upper.c_str());
   EXPECT_FALSE(tab->GetBusy());
+  // Hidden by its owner, the bar stays hidden over the next pages too.
+  page->ShowToolBar(0);
+  page->OpenUrl(two.c_str());
+  Wait(tab);
+  EXPECT_FALSE(page->m_wndToolBar.IsWindowVisible());
   page->ShowToolBar(1);
   EXPECT_TRUE(page->m_wndToolBar.IsWindowVisible());
 }

@@ -23,6 +23,7 @@
 #include "html/manview/KqHtmlManView.h"
 #include "info/browser/KqDialogFavHis.h"
 #include "info/browser/favhis_res.h"
+#include "info/notice/DlgPrompt.h"
 #include "kr/display.h"
 #include "kr/paths.h"
 #include "kr/test/captures.h"
@@ -314,9 +315,20 @@ TEST_F(FavHistoryPanel, TheBrowserPageOpensTheOnePanelFromItsMenu) {
     }
     return CKqHtmlManView::kCmdFavoritesDialog;
   };
+  // A browser page in a notice window has no menu.
+  CDlgPrompt* notice = nullptr;
+  new CDlgPrompt(nullptr, "http://127.0.0.1:9/notice;300;200;公告", &notice);
+  ASSERT_NE(notice, nullptr);
+  ASSERT_NE(notice->GetBrowser(), nullptr);
+  notice->GetBrowser()->ShowBlockMenu(0, 0, 0);
+  EXPECT_TRUE(s_items.empty());
+  notice->DestroyWindow();
+  // On a workspace page the menu is "返回" and the panel.
   page->ShowBlockMenu(0, 0, 0);
   CKqHtmlManView::TrackMenu = nullptr;
-  EXPECT_NE(std::find(s_items.begin(), s_items.end(), "收藏与历史..."), s_items.end());
+  std::string shown;
+  for (const std::string& item : s_items) shown += item + "|";
+  EXPECT_EQ(shown, "返回\tEsc||收藏与历史...|");
   ASSERT_NE(g_pDialogFavHis, nullptr);
   CKqDialogFavHis* made = g_pDialogFavHis;
   panel = made;  // the fixture ends it
