@@ -309,59 +309,99 @@ TEST_F(MenuPageOnSimulator, TheAccountDialogOnItsCommandAndATabsMenu) {
   kr::test::PumpPending();
 }
 
-// The browser page's favourites and history panel in the client: opened from the page's
-// menu, its history holds the page the page showed, and a chosen entry opens in the
-// client's information page.
+// The browser page's favourites and history panel as a trader reaches it: the information
+// page shows a page and then another under its tool bar; the bar's 菜单 button (enabled
+// while the page's own browser tab is the frame's active view) opens the page menu, its
+// "收藏与历史..." the panel; its history holds both pages, and the first chosen opens again in
+// the information page.
 TEST_F(MenuPageOnSimulator, TheBrowserPagesPanelOpensAVisitedPageInTheInformationPage) {
   kr::quote::html::InstallInfoPageBrowser();  // as the program's start-up does
   std::filesystem::remove(kr::urlhistory::StorePath());
-  std::string native;
-  ASSERT_TRUE(kr::ResolvePath((LPCTSTR)(CKqFilePath::GetPath(6) + "visited.htm"), &native));
-  std::ofstream(native, std::ios::binary) << "<title>来过的页</title><p>历史里的页";
-  CWnd host;
-  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "资讯", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 420), nullptr, 0));
-  auto* page = new CKqHtmlManView;
-  ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 420), &host, 1, nullptr));
-  page->OpenUrl((LPCTSTR)(CKqFilePath::GetPath(6) + "visited.htm"));
-  ASSERT_TRUE(kr::test::PumpUntil([&] { return page->GetActiveBrowser() && !page->GetActiveBrowser()->GetBusy(); }));
-  const CString visited = page->GetActiveBrowser()->GetLocationURL();
+  // The installation shows the information page's tool bar.
+  ::WritePrivateProfileStringA("IE", "ShowAddressBar", "1", CKqFilePath::GetTestConfig());
+  const CString first = CKqFilePath::GetPath(6) + "visited.htm", second = CKqFilePath::GetPath(6) + "later.htm";
+  for (const auto& [path, text] : {std::pair{first, "<title>来过的页</title><p>历史里的页"},
+                                   std::pair{second, "<title>后来的页</title><p>后来的页"}}) {
+    std::string native;
+    ASSERT_TRUE(kr::ResolvePath((LPCTSTR)path, &native));
+    std::ofstream(native, std::ios::binary) << text;
+  }
+  // An address for the information page, as the information tree hands it to the frame.
+  auto openInInfoPage = [&](const CString& address) {
+    KqCurKeyInfo key;
+    key.Copy((LPCSTR)address);
+    frame->SendMessage(JW_USER_DRAGDATA, 4105, (LPARAM)&key);
+  };
+  CKqHtmlManView* browser = nullptr;
+  auto shows = [&](const char* name) {
+    CKqChildFrame* infoFrame = GetActiveChildFrame();
+    CView* active = infoFrame ? infoFrame->GetActivePageView() : nullptr;
+    auto* info = active ? dynamic_cast<CViewInfo*>(active->GetParent()) : nullptr;
+    browser = info && info->IsBrowserMode() ? dynamic_cast<CKqHtmlManView*>(active) : nullptr;
+    CKqIEView* tab = browser ? browser->GetActiveBrowser() : nullptr;
+    return tab && !tab->GetBusy() && tab->GetLocationURL().Find(name) >= 0;
+  };
+  openInInfoPage(first);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return shows("visited.htm"); }));
+  openInInfoPage(second);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return shows("later.htm"); }));
+  CExtToolControlBar& bar = browser->m_wndToolBar;
+  EXPECT_TRUE(bar.IsWindowVisible()) << "the tool bar stays after the pages";
 
-  CKqHtmlManView::TrackMenu = [](CWnd*, CMenu*) -> UINT { return CKqHtmlManView::kCmdFavoritesDialog; };
-  page->SendMessage(WM_COMMAND, CKqHtmlManView::kCmdMenu, 0);
+  // The trader clicked into the page: its tab is the frame's active view. The bar's idle
+  // update asks the frame.
+  CKqChildFrame* infoFrame = GetActiveChildFrame();
+  infoFrame->SetActiveView(browser->GetActiveBrowser(), FALSE);
+  bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  const int menuButton = bar.CommandToIndex(CKqHtmlManView::kCmdMenu);
+  ASSERT_GE(menuButton, 0);
+  EXPECT_EQ(bar.GetButtonStyle(menuButton) & TBBS_DISABLED, 0u) << "菜单 is enabled";
+  static std::string s_items;
+  s_items.clear();
+  CKqHtmlManView::TrackMenu = [](CWnd*, CMenu* m) -> UINT {
+    for (int i = 0; i < m->GetMenuItemCount(); ++i) {
+      CString text;
+      m->GetMenuString(i, text, MF_BYPOSITION);
+      s_items += std::string(text) + "|";
+    }
+    return CKqHtmlManView::kCmdFavoritesDialog;
+  };
+  const CPoint at = bar.ButtonRect(menuButton).CenterPoint();
+  bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   CKqHtmlManView::TrackMenu = nullptr;
+  EXPECT_EQ(s_items, "返回\tEsc||收藏与历史...|");
   CKqDialogFavHis* panel = g_pDialogFavHis;
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(::IsWindow(panel->m_hWnd));
+  EXPECT_TRUE(panel->IsWindowVisible());
+
   panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FAV_HISTORY_HISTORY, BN_CLICKED),
                      (LPARAM)::GetDlgItem(panel->m_hWnd, IDC_FAV_HISTORY_HISTORY));
   CKqDirTreeCtrl& tree = panel->m_wndTree;
-  HTREEITEM entry = tree.GetRootItem();
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(std::string(tree.GetItemText(entry)), "来过的页");
-  tree.SelectItem(entry);
-  kr::test::PumpPending();
+  std::vector<std::string> rows;
+  HTREEITEM visited = nullptr;
+  for (HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) {
+    rows.emplace_back(tree.GetItemText(i));
+    if (rows.back() == "来过的页") visited = i;
+  }
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "后来的页"), rows.end());
+  ASSERT_NE(visited, nullptr);
+  tree.SelectItem(visited);
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return shows("visited.htm"); })) << "the chosen page in the information page";
+  EXPECT_TRUE(browser->m_wndToolBar.IsWindowVisible());
 
-  CKqChildFrame* infoFrame = GetActiveChildFrame();
-  ASSERT_NE(infoFrame, nullptr) << "the information page";
-  CView* active = infoFrame->GetActivePageView();
-  ASSERT_NE(active, nullptr);
-  // The information page's own browser page, shown in place of its text.
-  auto* infoPage = dynamic_cast<CKqHtmlManView*>(active);
-  ASSERT_NE(infoPage, nullptr) << infoFrame->GetPageId() << " " << active->GetRuntimeClass()->m_lpszClassName;
-  ASSERT_NE(infoPage, page);
-  auto* info = dynamic_cast<CViewInfo*>(infoPage->GetParent());
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->IsBrowserMode(), 1);
-  ASSERT_TRUE(kr::test::PumpUntil([&] { return infoPage->GetActiveBrowser() && !infoPage->GetActiveBrowser()->GetBusy(); }));
-  EXPECT_EQ(infoPage->GetActiveBrowser()->GetLocationURL(), visited);
-
+  CWnd* main = infoFrame->GetTopLevelParent();
+  main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   const std::string dir = kr::test::CaptureDir("../integration");
-  if (!dir.empty()) EXPECT_TRUE(kr::display::CaptureWindow(panel->m_hWnd, (dir + "/browser_fav_history.png").c_str()));
+  if (!dir.empty()) {
+    EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/info_page_browser.png").c_str()));
+    EXPECT_TRUE(kr::display::CaptureWindow(panel->m_hWnd, (dir + "/browser_fav_history.png").c_str()));
+  }
   panel->DestroyWindow();
   delete panel;
   g_pDialogFavHis = nullptr;
-  host.DestroyWindow();
   kr::test::PumpPending();
 }
 

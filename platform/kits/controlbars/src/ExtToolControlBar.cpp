@@ -270,9 +270,15 @@ void CExtToolControlBar::ShowOverflowMenu() {
   ClientToScreen(&at);
   const UINT chosen = (UINT)menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, this);
   if (!chosen) return;
-  CWnd* target = CommandFrame();
-  if (!target) target = GetParent();
-  if (target) target->SendMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+  if (CWnd* target = CommandTarget()) target->SendMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+}
+
+CWnd* CExtToolControlBar::CommandTarget() const {
+  // A bar given an owner (one inside a view) speaks to it, else to its frame.
+  if (GetStyle() & WS_CHILD)
+    if (CWnd* owner = GetOwner()) return owner;
+  if (CWnd* frame = CommandFrame()) return frame;
+  return GetParent();
 }
 
 CSize CExtToolControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
@@ -412,12 +418,9 @@ void CExtToolControlBar::OnLButtonUp(UINT, CPoint point) {
   SetButtonStyle(i, GetButtonStyle(i) & ~(UINT)TBBS_PRESSED);
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   Invalidate(FALSE);
-  // Released over the button it was pressed on: the command goes to the frame.
-  if (HitButton(point) == i) {
-    CWnd* target = CommandFrame();
-    if (!target) target = GetParent();
-    if (target) target->SendMessage(WM_COMMAND, MAKEWPARAM(GetItemID(i), 0), 0);
-  }
+  // Released over the button it was pressed on: the command goes out.
+  if (HitButton(point) == i)
+    if (CWnd* target = CommandTarget()) target->SendMessage(WM_COMMAND, MAKEWPARAM(GetItemID(i), 0), 0);
 }
 
 void CExtToolControlBar::OnMouseMove(UINT, CPoint point) {

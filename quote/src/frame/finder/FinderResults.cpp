@@ -101,10 +101,13 @@ LRESULT CKqChildFrame::OnDragData(WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       auto* frame = dynamic_cast<CKqChildFrame*>(kr::quote::OpenCutPageFrame(kInfoPage));
-      CView* view = frame ? frame->GetActivePageView() : nullptr;
-      if (!view || !IsClass(view, "CViewInfo") || key->m_nType == 3) return 0;
+      // The page's base view: a page showing a web page has its browser page (or one of
+      // its tabs) active, inside the information view.
+      CWnd* view = frame ? frame->GetActivePageView() : nullptr;
+      while (view && view != frame && !IsClass(view, "CViewInfo")) view = view->GetParent();
+      if (!view || view == frame || key->m_nType == 3) return 0;
       if (auto open = kr::quote::GetShellViewHooks().openInBrowser)
-        open(view, key->m_szText, 1);
+        open(static_cast<CView*>(view), key->m_szText, 1);
       else
         Log::info("information page browser: not in the client yet, nothing shown");
       return 0;

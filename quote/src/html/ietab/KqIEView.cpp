@@ -128,6 +128,13 @@ namespace {
 const UINT g_nTitleChangeMessage = ::RegisterWindowMessageA("OnTitleChange");
 }  // namespace
 
+BOOL CKqIEView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CMoreHtmlView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (nID != CKqHtmlManView::kCmdMenu && nID != CKqHtmlManView::kCmdFavoritesDialog) return FALSE;
+  CKqHtmlManView* page = GetOwnerPage();
+  return page && page->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 BEGIN_MESSAGE_MAP(CKqIEView, CMoreHtmlView)
   ON_COMMAND_RANGE(CKqIEView::kBack, CKqIEView::kRefresh, &CKqIEView::OnBrowserCommand)
   ON_COMMAND_RANGE(33161, 33162, &CKqIEView::OnNoCommand)

@@ -66,6 +66,9 @@ class CKqIEView : public CMoreHtmlView {
   HRESULT OnShowContextMenu(DWORD dwID, LPPOINT ppt, IUnknown* pcmdtReserved, LPDISPATCH pdispReserved) override;
   void OnInitialUpdate() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The page's tool bar asks the frame's active view, often this tab, for its buttons'
+  // state: the page menu and the favourites panel are the owner page's.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   // What a scheme address asked for goes here instead of into the client when set (tests).
   static inline void (*SchemeActionHook)(const kr::quote::html::SchemeAction& action) = nullptr;

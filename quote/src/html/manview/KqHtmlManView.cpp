@@ -77,6 +77,8 @@ int CKqHtmlManView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CKqTabManagerView::OnCreate(lpcs) == -1) return -1;
   if (m_wndToolBar.Create("", this, kToolBarId, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CBRS_TOP) && m_wndToolBar.LoadToolBar(kToolBarId)) {
     m_wndToolBar.ShowButtonTexts(TRUE);
+    // Its buttons are this page's commands, whatever view the frame has active.
+    m_wndToolBar.SetOwner(this);
     // Placed on its slot at each layout; made wide enough for its edit from the start.
     const CRect rc(0, 0, 300, 120);
     if (m_wndAddress.Create(0x40000042 | WS_VSCROLL, rc, &m_wndToolBar, kAddressId)) {

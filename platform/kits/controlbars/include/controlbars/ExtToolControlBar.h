@@ -84,6 +84,7 @@ class CExtToolControlBar : public CToolBar {
   int CellWidth(int i, CSize button) const;
   void PlaceControls();
   void ShowOverflowMenu();
+  CWnd* CommandTarget() const;
   int HitButton(CPoint pt) const;
   CSize ButtonSize() const;
   std::vector<CRect> m_cells;  // as laid out for the client width
