@@ -337,6 +337,43 @@ TEST(ControlBarsTools, FloatingDrawBarWrapsItsButtonsAndSendsCommands) {
   f->DestroyWindow();
 }
 
+// A bar inside a child window of the frame: given an owner, its buttons speak to the owner;
+// without one, to the frame.
+TEST(ControlBarsTools, ABarInsideAViewSendsItsCommandsToItsOwner) {
+  class CPane : public CWnd {
+   public:
+    std::vector<UINT> commands;
+
+   protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+      commands.push_back(LOWORD(wParam));
+      return TRUE;
+    }
+  };
+  CBarFrame* f = CBarFrame::Make();
+  CPane pane;
+  ASSERT_TRUE(pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), f, 1));
+  CExtToolControlBar bar;
+  ASSERT_TRUE(bar.Create("", &pane, 7111, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  ASSERT_TRUE(bar.LoadToolBar(IDR_DRAW_TOOLS));
+  bar.MoveWindow(0, 0, 400, 30);
+  const CPoint first = bar.ButtonRect(0).CenterPoint();
+  auto click = [&] {
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.x, first.y));
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(first.x, first.y));
+  };
+  click();
+  EXPECT_EQ(f->m_commands, std::vector<UINT>{ID_DRAW_FIRST});
+  EXPECT_TRUE(pane.commands.empty());
+  bar.SetOwner(&pane);
+  click();
+  EXPECT_EQ(pane.commands, std::vector<UINT>{ID_DRAW_FIRST});
+  EXPECT_EQ(f->m_commands.size(), 1u);
+  bar.DestroyWindow();
+  pane.DestroyWindow();
+  f->DestroyWindow();
+}
+
 TEST(ControlBarsTools, DamagedResourceLeavesTheBarAsItWas) {
   CBarFrame* f = CBarFrame::Make();
   CExtToolControlBar tools;

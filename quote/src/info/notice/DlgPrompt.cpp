@@ -78,17 +78,7 @@ void CDlgPrompt::ShowText(const CString& text) {
   const int kind = ClassifyNoticeText(text, false);
   if (kind != kPlainText) {
     NoticeFields fields;
-    if (kind == kAddress) {
-      fields = SplitNoticeFields(text, ';');
-    } else {
-      if (!WriteNoticeCfg(text)) return;
-      fields.address = NoticeCfgPath();
-    }
-    fields.address = NormalNoticeAddress(fields.address);
-    if (!IsAllowedNoticeAddress(fields.address)) return;
-    if (!m_pBrowser && !(m_pBrowser = MakeNoticeBrowser(this, kBrowserId))) return;
-    m_strAddress = fields.address;
-    m_pBrowser->Navigate(fields.address);
+    if (!NavigateNoticePage(this, kBrowserId, text, kind, ';', &m_pBrowser, &m_strAddress, &fields)) return;
     CString caption = fields.caption;
     if (caption.IsEmpty()) caption = m_pBrowser->GetTitle();
     if (caption.IsEmpty()) caption = "提示";

@@ -54,17 +54,7 @@ void CNoticeDlg::ShowNotice(const CString& text) {
   const int kind = ClassifyNoticeText(m_strText, true);
   if (kind == kPlainText) return;
   NoticeFields fields;
-  if (kind == kAddress) {
-    fields = SplitNoticeFields(m_strText, '|');
-  } else {
-    if (!WriteNoticeCfg(m_strText)) return;
-    fields.address = NoticeCfgPath();
-  }
-  fields.address = NormalNoticeAddress(fields.address);
-  if (!IsAllowedNoticeAddress(fields.address)) return;
-  if (!m_pBrowser && !(m_pBrowser = MakeNoticeBrowser(this, kBrowserId))) return;
-  m_strAddress = fields.address;
-  m_pBrowser->Navigate(fields.address);
+  if (!NavigateNoticePage(this, kBrowserId, m_strText, kind, '|', &m_pBrowser, &m_strAddress, &fields)) return;
   CRect client;
   GetClientRect(&client);
   m_pBrowser->MoveWindow(client);

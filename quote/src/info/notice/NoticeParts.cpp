@@ -1,6 +1,7 @@
 #include "info/notice/NoticeParts.h"
 
 #include "html/manview/KqHtmlManView.h"
+#include "info/notice/NoticeText.h"
 
 namespace kr::quote::notice {
 
@@ -11,6 +12,23 @@ CKqHtmlManView* MakeNoticeBrowser(CWnd* pParent, UINT nId) {
   browser->OnInitialUpdate();
   browser->ShowToolBar(0);
   return browser;
+}
+
+bool NavigateNoticePage(CWnd* pWindow, UINT nId, const CString& text, int kind, char sep, CKqHtmlManView** ppBrowser,
+                        CString* address, NoticeFields* fields) {
+  if (kind == kAddress) {
+    *fields = SplitNoticeFields(text, sep);
+  } else {
+    if (!WriteNoticeCfg(text)) return false;
+    *fields = NoticeFields{};
+    fields->address = NoticeCfgPath();
+  }
+  fields->address = NormalNoticeAddress(fields->address);
+  if (!IsAllowedNoticeAddress(fields->address)) return false;
+  if (!*ppBrowser && !(*ppBrowser = MakeNoticeBrowser(pWindow, nId))) return false;
+  *address = fields->address;
+  (*ppBrowser)->Navigate(fields->address);
+  return true;
 }
 
 void CloseNoticeWindow(CDialog* pWindow, bool bModeless) {

@@ -272,7 +272,10 @@ TEST_F(InfoTreeBar, ThePromptTextOfADescription) {
 TEST_F(InfoTreeBar, TheHoverPromptShowsAfterItsDelayOnlyOverThatItemsLabel) {
   SrvCheckInfoEx& rights = CKqBaseMainFrame::m_sSrvCheckInfo;
   rights.m_bDescriptions = 1;
-  rights.m_mapDescription.SetAt("b1", "300,200,http://127.0.0.1:9/tip");
+  // A page of the program folder, its title arriving with it.
+  const std::string tip = "file://" + kr::ProgramFolder() + "tip.htm";
+  std::ofstream(kr::ProgramFolder() + "tip.htm", std::ios::binary) << "<title>提示页</title><p>说明";
+  rights.m_mapDescription.SetAt("b1", ("300,200," + tip).c_str());
   rights.m_mapDescription2.SetAt("d1", "第二");
   CDlgToolBarInfoTree* bar = Make();
   ASSERT_NE(bar, nullptr);
@@ -295,7 +298,7 @@ TEST_F(InfoTreeBar, TheHoverPromptShowsAfterItsDelayOnlyOverThatItemsLabel) {
   EXPECT_EQ(bar->m_hTipItem, nullptr);
   ASSERT_NO_FATAL_FAILURE(hover(b1));
   EXPECT_EQ(bar->m_hTipItem, b1);
-  EXPECT_STREQ(bar->m_strTipText, "http://127.0.0.1:9/tip;300;200;b1");
+  EXPECT_EQ(std::string(bar->m_strTipText), tip + ";300;200;b1");
   Tick(1000);
   EXPECT_EQ(bar->GetPrompt(), nullptr);
   // Another item cancels the first: its own delay starts again.
@@ -322,21 +325,23 @@ TEST_F(InfoTreeBar, TheHoverPromptShowsAfterItsDelayOnlyOverThatItemsLabel) {
   Tick(1600);
   EXPECT_EQ(bar->GetPrompt(), prompt);
   EXPECT_EQ(bar->m_hTipItem, nullptr);
-  // Staying on it: the old prompt goes, the new one is the described page in its size with
-  // the item as caption.
+  // Staying on it: the old prompt goes, the new one is the described page in its size, its
+  // caption the page's title once it came.
   ASSERT_NO_FATAL_FAILURE(hover(c1));
   ASSERT_NO_FATAL_FAILURE(hover(b1));
   Tick(1600);
   CDlgPrompt* page = bar->GetPrompt();
   ASSERT_NE(page, nullptr);
   EXPECT_FALSE(::IsWindow(first));
-  EXPECT_STREQ(page->GetAddress(), "http://127.0.0.1:9/tip");
+  EXPECT_EQ(std::string(page->GetAddress()), tip);
   ASSERT_NE(page->GetBrowser(), nullptr);
   CRect rc;
   page->GetWindowRect(&rc);
   EXPECT_EQ(rc.Size(), CSize(300, 200));
-  page->GetWindowText(caption);
-  EXPECT_STREQ(caption, "b1");
+  ASSERT_TRUE(kr::test::PumpUntil([&] {
+    page->GetWindowText(caption);
+    return caption == "提示页";
+  })) << (LPCSTR)caption;
   // Closed by the user: the bar lets go of it.
   page->SendMessage(WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(bar->GetPrompt(), nullptr);
