@@ -54,10 +54,11 @@ class RecordingBrowser : public IInfoBrowser {
   explicit RecordingBrowser(std::vector<std::string>* shown) : m_shown(shown) {}
   CWnd* Window() override { return nullptr; }
   void Navigate(const CString& address) override { m_shown->push_back((LPCSTR)address); }
-  void ShowAddressBar(int) override {}
+  void ShowAddressBar(int bShow) override { s_nAddressBar = bShow; }
   CString AddressTemplate() override { return CString(); }
   void SetPageInfo(const PageViewInfo&) override {}
   void SerializeEx(CArchive&) override {}
+  static inline int s_nAddressBar = -1;  // the last wish the page gave its browser
 
  private:
   std::vector<std::string>* m_shown;
@@ -424,6 +425,30 @@ struct EnableSeen : CCmdUI {
 
 // The browser page's tool bar asks the page frame, whose active view is the information page:
 // the page hands the shown browser the commands it does not take itself.
+// The browser's address bar as the installation's setting asks, never on the quiet page.
+TEST_F(InfoPage, TheAddressBarFollowsTheSettingOnAllButTheQuietPage) {
+  struct Row {
+    const char* setting;  // [IE] ShowAddressBar, null for none
+    int32_t options;
+    int shown;
+  };
+  const Row rows[] = {
+      {nullptr, CViewInfo::kBrowser, 0},
+      {"1", CViewInfo::kBrowser, 1},
+      {"0", CViewInfo::kBrowser, 0},
+      {"1", CViewInfo::kBrowserQuiet, 0},
+  };
+  for (const Row& r : rows) {
+    ::WritePrivateProfileStringA("IE", "ShowAddressBar", r.setting, CKqFilePath::GetTestConfig());
+    CViewInfo* view = NewInfoPage(r.options);
+    RecordingBrowser::s_nAddressBar = -1;
+    EXPECT_EQ(view->OpenInBrowser("http://127.0.0.1:9/page.htm", 1), 1);
+    EXPECT_EQ(RecordingBrowser::s_nAddressBar, r.shown) << (r.setting ? r.setting : "none") << " " << r.options;
+    view->DestroyWindow();
+  }
+  ::WritePrivateProfileStringA("IE", nullptr, nullptr, CKqFilePath::GetTestConfig());
+}
+
 TEST_F(InfoPage, TheShownBrowserAnswersForItsToolBarsButtons) {
   CViewInfo::MakeBrowser = [](CViewInfo* view) -> IInfoBrowser* { return new CommandBrowser(view); };
   CViewInfo* view = NewInfoPage(CViewInfo::kBrowser);
