@@ -1,12 +1,15 @@
 // A split page on the simulator: the empty page "拆分页面" split in two units, the left one
 // given 日线图 from its context menu's 插入内容 and the right one 走势图, saved through 另存为
-// as a page file and opened again with its units, their contents and the dragged split.
+// as a page file and opened again with its units, their contents and the dragged split. A
+// unit given a second content with Ctrl held shows both as tabs, and has both again when
+// its page file is opened.
 #include <gtest/gtest.h>
 
 #include <afxsock.h>
 #include <afxwin.h>
 
 #include <string>
+#include <vector>
 
 #include "CutTechAnalysis.h"
 #include "KqFilePath.h"
@@ -23,6 +26,7 @@
 #include "kr/test/pump.h"
 #include "kr/uiscript.h"
 #include "pages/splitpane/STSplitterWnd.h"
+#include "pages/tabs/ZetCoolTab.h"
 #include "pages/views/ViewQuote.h"
 
 namespace {
@@ -67,6 +71,13 @@ class SplitOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildF
     auto* page = dynamic_cast<CKqChildFrame*>(f);
     return page ? dynamic_cast<CKqSplitViewBase*>(page->GetTopPageView()) : nullptr;
   }
+  static std::vector<std::string> Captions(CKqTabManagerView* unit) {
+    std::vector<std::string> out;
+    for (int i = 0; i < unit->GetTabStrip()->GetItemCount(); ++i)
+      out.emplace_back((LPCSTR)unit->GetTabStrip()->GetItem(i)->caption);
+    return out;
+  }
+  static bool HeldDown() { return true; }
   const StockUserInfo* stock = nullptr;
 };
 
@@ -163,6 +174,86 @@ TEST_F(SplitOnSimulator, ASplitPageThroughSaveAsAndBack) {
   EXPECT_TRUE(PumpUntil([&] { return backKline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
   kr::test::PumpPending();
   clientsim::CaptureRedrawn(main, "split_page_reopened.png");
+}
+
+TEST_F(SplitOnSimulator, AUnitsTabsComeBackWithTheirPagesFromThePageFile) {
+  auto* split = dynamic_cast<CKqChildFrame*>(OpenPageFrame(CKqChildFrame::kSplitPageId, 1, nullptr, nullptr, 0));
+  ASSERT_NE(split, nullptr);
+  ASSERT_TRUE(InFront(frame));
+  kr::test::PumpPending();
+  ASSERT_TRUE(InFront(split));
+  CKqSplitViewBase* top = PageUnit(split);
+  ASSERT_NE(top, nullptr);
+  split->SetActiveView(top, FALSE);
+  split->SendMessage(WM_COMMAND, 29995, 0);
+  ASSERT_TRUE(top->HasSplitter());
+  auto* left = dynamic_cast<CKqSplitViewBase*>(top->GetFirstPane());
+  auto* right = dynamic_cast<CKqSplitViewBase*>(top->GetSecondPane());
+  ASSERT_TRUE(left && right);
+  // The left unit: 走势图, then 日线图 with Ctrl held, which adds a tab instead of taking the
+  // unit's place. The right one: 日线图.
+  split->SetActiveView(left, FALSE);
+  split->SendMessage(WM_COMMAND, 40533, 0);
+  CKqSplitViewBase::IsControlHeld = &HeldDown;
+  split->SendMessage(WM_COMMAND, 40536, 0);
+  CKqSplitViewBase::IsControlHeld = nullptr;
+  split->SetActiveView(right, FALSE);
+  split->SendMessage(WM_COMMAND, 40536, 0);
+  ASSERT_EQ(left->GetTabCount(), 2);
+  EXPECT_EQ(Captions(left), (std::vector<std::string>{"走势图", "日线图"}));
+  ASSERT_NE(left->GetActiveTabPage(), nullptr);
+  EXPECT_EQ(left->GetActiveTabPage()->GetPageInfo()->m_nPageType, 105) << "the tab added last is shown";
+  auto* kline = dynamic_cast<CCutTechAnalysis*>(left->GetActiveTabPage()->GetDispObj());
+  ASSERT_NE(kline, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
+  kr::test::PumpPending();
+  clientsim::CaptureRedrawn(main, "split_page_unit_with_two_tabs.png");
+
+  const CString folder = CKqFilePath::GetPath(5);
+  const CString path = folder + "tabs.qte";
+  ::DeleteFileA(path);
+  {
+    kr::UiScript script;
+    script.FilePath(kr::test::Native(folder + "tabs"));
+    left->GetActiveTabPage()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    kr::test::PumpPending();
+  }
+  ASSERT_NE(::GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+
+  CDocument* reopened = app.OpenDocumentFile(path);
+  ASSERT_NE(reopened, nullptr);
+  kr::test::PumpPending();
+  POSITION pos = reopened->GetFirstViewPosition();
+  auto* back = dynamic_cast<CKqSplitViewBase*>(pos ? reopened->GetNextView(pos) : nullptr);
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->HasSplitter());
+  auto* backLeft = dynamic_cast<CKqSplitViewBase*>(back->GetFirstPane());
+  auto* backRight = dynamic_cast<CKqSplitViewBase*>(back->GetSecondPane());
+  ASSERT_TRUE(backLeft && backRight);
+  // The shown tab is read with the unit, the other from the strip's record after it.
+  ASSERT_EQ(backLeft->GetTabCount(), 2);
+  EXPECT_EQ(Captions(backLeft), (std::vector<std::string>{"日线图", "走势图"}));
+  EXPECT_EQ(backRight->GetTabCount(), 1);
+  ASSERT_NE(backLeft->GetActiveTabPage(), nullptr);
+  EXPECT_EQ(backLeft->GetActiveTabPage()->GetPageInfo()->m_nPageType, 105) << "the tab shown when saved";
+  EXPECT_EQ(backLeft->GetTabStrip()->GetCurSel(), 0);
+  auto* other = dynamic_cast<CViewCutPage*>(backLeft->GetTabView(1));
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->IsKindOf(RUNTIME_CLASS(CViewQuote)));
+  EXPECT_EQ(other->GetPageInfo()->m_nPageType, 96);
+  EXPECT_STREQ(other->GetPageInfo()->m_szCode, CString(stock->m_stockCode.m_code, 6));
+  EXPECT_FALSE(other->IsWindowVisible());
+  CFrameWnd* backFrame = back->GetParentFrame();
+  ASSERT_TRUE(InFront(backFrame));
+  auto* backKline = dynamic_cast<CCutTechAnalysis*>(backLeft->GetActiveTabPage()->GetDispObj());
+  ASSERT_NE(backKline, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return backKline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
+  kr::test::PumpPending();
+  clientsim::CaptureRedrawn(main, "split_page_unit_tabs_reopened.png");
+  // The other tab, chosen, shows its trend.
+  backLeft->ActivateTab(1);
+  EXPECT_EQ(backLeft->GetActiveTabPage(), other);
+  EXPECT_TRUE(other->IsWindowVisible());
 }
 
 }  // namespace
