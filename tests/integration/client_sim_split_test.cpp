@@ -78,22 +78,50 @@ class SplitOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildF
     return out;
   }
   static bool HeldDown() { return true; }
+  // 拆分页面, opened from the stock's chart (its page frame below it) and split side by side
+  // (29995): the page's top unit, null when any step failed.
+  CKqSplitViewBase* SplitPage(CKqChildFrame*& split) {
+    split = dynamic_cast<CKqChildFrame*>(OpenPageFrame(CKqChildFrame::kSplitPageId, 1, nullptr, nullptr, 0));
+    if (!split || !InFront(frame)) return nullptr;
+    kr::test::PumpPending();
+    CKqSplitViewBase* top = InFront(split) ? PageUnit(split) : nullptr;
+    if (!top) return nullptr;
+    split->SetActiveView(top, FALSE);
+    split->SendMessage(WM_COMMAND, 29995, 0);
+    return top->HasSplitter() ? top : nullptr;
+  }
+  // 另存为 name in the page folder from a page of the split, then the file opened again: the
+  // reopened page's top unit, null when the file was not written or read.
+  CKqSplitViewBase* SaveAsAndReopen(CViewCutPage* from, const char* name) {
+    const CString folder = CKqFilePath::GetPath(5);
+    const CString path = folder + name + ".qte";
+    ::DeleteFileA(path);
+    {
+      kr::UiScript script;
+      script.FilePath(kr::test::Native(folder + name));
+      from->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+      kr::test::PumpPending();
+    }
+    if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return nullptr;
+    CDocument* reopened = app.OpenDocumentFile(path);
+    if (!reopened) return nullptr;
+    kr::test::PumpPending();
+    POSITION pos = reopened->GetFirstViewPosition();
+    return dynamic_cast<CKqSplitViewBase*>(pos ? reopened->GetNextView(pos) : nullptr);
+  }
+  // The page's K-line has its bars from the simulator.
+  bool BarsCame(CViewCutPage* page) {
+    auto* kline = page ? dynamic_cast<CCutTechAnalysis*>(page->GetDispObj()) : nullptr;
+    return kline && PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; });
+  }
   const StockUserInfo* stock = nullptr;
 };
 
 TEST_F(SplitOnSimulator, ASplitPageThroughSaveAsAndBack) {
-  auto* split = dynamic_cast<CKqChildFrame*>(OpenPageFrame(CKqChildFrame::kSplitPageId, 1, nullptr, nullptr, 0));
-  ASSERT_NE(split, nullptr) << "拆分页面 opens";
-  // The trader comes to the split page from the stock's chart: the page frame below it.
-  ASSERT_TRUE(InFront(frame));
-  kr::test::PumpPending();
-  ASSERT_TRUE(InFront(split));
-  CKqSplitViewBase* top = PageUnit(split);
-  ASSERT_NE(top, nullptr);
+  CKqChildFrame* split = nullptr;
+  CKqSplitViewBase* top = SplitPage(split);
+  ASSERT_NE(top, nullptr) << "拆分页面 opens, 29995 splits the empty page side by side";
   ASSERT_NE(g_insertContentMenu, nullptr) << "the frame built the module table";
-  split->SetActiveView(top, FALSE);
-  split->SendMessage(WM_COMMAND, 29995, 0);
-  ASSERT_TRUE(top->HasSplitter()) << "29995 splits the empty page side by side";
   auto* left = dynamic_cast<CKqSplitViewBase*>(top->GetFirstPane());
   auto* right = dynamic_cast<CKqSplitViewBase*>(top->GetSecondPane());
   ASSERT_TRUE(left && right);
@@ -130,30 +158,13 @@ TEST_F(SplitOnSimulator, ASplitPageThroughSaveAsAndBack) {
   splitter->UpdateRatio(CRect());
   const float ratio = splitter->GetRatio();
   // The page's one request brings the bars of the left unit's chart.
-  auto* kline = dynamic_cast<CCutTechAnalysis*>(left->GetActiveTabPage()->GetDispObj());
-  ASSERT_NE(kline, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
+  ASSERT_TRUE(BarsCame(left->GetActiveTabPage())) << sim.Dump();
   kr::test::PumpPending();
   clientsim::CaptureRedrawn(main, "split_page_kline_and_trend.png");
 
   // 另存为 "abc": the page file gets its extension.
-  const CString folder = CKqFilePath::GetPath(5);
-  const CString path = folder + "abc.qte";
-  ::DeleteFileA(path);
-  {
-    kr::UiScript script;
-    script.FilePath(kr::test::Native(folder + "abc"));
-    left->GetActiveTabPage()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
-    kr::test::PumpPending();
-  }
-  ASSERT_NE(::GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES) << "abc saved as abc.qte";
-
-  CDocument* reopened = app.OpenDocumentFile(path);
-  ASSERT_NE(reopened, nullptr);
-  kr::test::PumpPending();
-  POSITION pos = reopened->GetFirstViewPosition();
-  auto* back = dynamic_cast<CKqSplitViewBase*>(pos ? reopened->GetNextView(pos) : nullptr);
-  ASSERT_NE(back, nullptr);
+  CKqSplitViewBase* back = SaveAsAndReopen(left->GetActiveTabPage(), "abc");
+  ASSERT_NE(back, nullptr) << "abc saved as abc.qte and opened again";
   ASSERT_TRUE(back->HasSplitter()) << "the page comes back split";
   EXPECT_TRUE(back->IsCutVer());
   auto* backLeft = dynamic_cast<CKqSplitViewBase*>(back->GetFirstPane());
@@ -167,26 +178,16 @@ TEST_F(SplitOnSimulator, ASplitPageThroughSaveAsAndBack) {
   EXPECT_FLOAT_EQ(back->GetSplitter()->GetRatio(), ratio);
   EXPECT_EQ(backLeft->GetViewId(), 2);
   EXPECT_EQ(backRight->GetViewId(), 3);
-  CFrameWnd* backFrame = back->GetParentFrame();
-  ASSERT_TRUE(InFront(backFrame));
-  auto* backKline = dynamic_cast<CCutTechAnalysis*>(backLeft->GetActiveTabPage()->GetDispObj());
-  ASSERT_NE(backKline, nullptr);
-  EXPECT_TRUE(PumpUntil([&] { return backKline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
+  ASSERT_TRUE(InFront(back->GetParentFrame()));
+  EXPECT_TRUE(BarsCame(backLeft->GetActiveTabPage())) << sim.Dump();
   kr::test::PumpPending();
   clientsim::CaptureRedrawn(main, "split_page_reopened.png");
 }
 
 TEST_F(SplitOnSimulator, AUnitsTabsComeBackWithTheirPagesFromThePageFile) {
-  auto* split = dynamic_cast<CKqChildFrame*>(OpenPageFrame(CKqChildFrame::kSplitPageId, 1, nullptr, nullptr, 0));
-  ASSERT_NE(split, nullptr);
-  ASSERT_TRUE(InFront(frame));
-  kr::test::PumpPending();
-  ASSERT_TRUE(InFront(split));
-  CKqSplitViewBase* top = PageUnit(split);
+  CKqChildFrame* split = nullptr;
+  CKqSplitViewBase* top = SplitPage(split);
   ASSERT_NE(top, nullptr);
-  split->SetActiveView(top, FALSE);
-  split->SendMessage(WM_COMMAND, 29995, 0);
-  ASSERT_TRUE(top->HasSplitter());
   auto* left = dynamic_cast<CKqSplitViewBase*>(top->GetFirstPane());
   auto* right = dynamic_cast<CKqSplitViewBase*>(top->GetSecondPane());
   ASSERT_TRUE(left && right);
@@ -203,28 +204,11 @@ TEST_F(SplitOnSimulator, AUnitsTabsComeBackWithTheirPagesFromThePageFile) {
   EXPECT_EQ(Captions(left), (std::vector<std::string>{"走势图", "日线图"}));
   ASSERT_NE(left->GetActiveTabPage(), nullptr);
   EXPECT_EQ(left->GetActiveTabPage()->GetPageInfo()->m_nPageType, 105) << "the tab added last is shown";
-  auto* kline = dynamic_cast<CCutTechAnalysis*>(left->GetActiveTabPage()->GetDispObj());
-  ASSERT_NE(kline, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return kline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
+  ASSERT_TRUE(BarsCame(left->GetActiveTabPage())) << sim.Dump();
   kr::test::PumpPending();
   clientsim::CaptureRedrawn(main, "split_page_unit_with_two_tabs.png");
 
-  const CString folder = CKqFilePath::GetPath(5);
-  const CString path = folder + "tabs.qte";
-  ::DeleteFileA(path);
-  {
-    kr::UiScript script;
-    script.FilePath(kr::test::Native(folder + "tabs"));
-    left->GetActiveTabPage()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
-    kr::test::PumpPending();
-  }
-  ASSERT_NE(::GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
-
-  CDocument* reopened = app.OpenDocumentFile(path);
-  ASSERT_NE(reopened, nullptr);
-  kr::test::PumpPending();
-  POSITION pos = reopened->GetFirstViewPosition();
-  auto* back = dynamic_cast<CKqSplitViewBase*>(pos ? reopened->GetNextView(pos) : nullptr);
+  CKqSplitViewBase* back = SaveAsAndReopen(left->GetActiveTabPage(), "tabs");
   ASSERT_NE(back, nullptr);
   ASSERT_TRUE(back->HasSplitter());
   auto* backLeft = dynamic_cast<CKqSplitViewBase*>(back->GetFirstPane());
@@ -243,11 +227,8 @@ TEST_F(SplitOnSimulator, AUnitsTabsComeBackWithTheirPagesFromThePageFile) {
   EXPECT_EQ(other->GetPageInfo()->m_nPageType, 96);
   EXPECT_STREQ(other->GetPageInfo()->m_szCode, CString(stock->m_stockCode.m_code, 6));
   EXPECT_FALSE(other->IsWindowVisible());
-  CFrameWnd* backFrame = back->GetParentFrame();
-  ASSERT_TRUE(InFront(backFrame));
-  auto* backKline = dynamic_cast<CCutTechAnalysis*>(backLeft->GetActiveTabPage()->GetDispObj());
-  ASSERT_NE(backKline, nullptr);
-  EXPECT_TRUE(PumpUntil([&] { return backKline->GetMainData()->GetDayCount() > 0; })) << sim.Dump();
+  ASSERT_TRUE(InFront(back->GetParentFrame()));
+  EXPECT_TRUE(BarsCame(backLeft->GetActiveTabPage())) << sim.Dump();
   kr::test::PumpPending();
   clientsim::CaptureRedrawn(main, "split_page_unit_tabs_reopened.png");
   // The other tab, chosen, shows its trend.

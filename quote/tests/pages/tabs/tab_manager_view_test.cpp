@@ -49,6 +49,21 @@ class TabManager : public ::testing::Test {
     for (int i = 0; i < m->GetTabStrip()->GetItemCount(); ++i) out.emplace_back((LPCSTR)m->GetTabStrip()->GetItem(i)->caption);
     return out;
   }
+  // One manager's page record read by another; the record must be read to its end.
+  static void RoundTrip(CKqTabManagerView* from, CKqTabManagerView* to) {
+    CMemFile file;
+    {
+      CArchive out(&file, CArchive::store);
+      from->SerializeEx(out);
+      out << (DWORD)0x12345678;
+    }
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    to->SerializeEx(in);
+    DWORD after = 0;
+    in >> after;
+    EXPECT_EQ(after, 0x12345678u) << "the record was not read to its end";
+  }
   CView* Add(const char* caption, int activate = 1) {
     return manager->AddTabView(RUNTIME_CLASS(CViewCutPage), caption, activate, -1);
   }
@@ -150,20 +165,9 @@ TEST_F(TabManager, AllTabsMoveToAnotherManagerWithTheirCaptionsAndTheShownOne) {
 TEST_F(TabManager, ThePageRecordReadsBackInStep) {
   Add("甲");
   Add("乙");
-  CMemFile file;
-  {
-    CArchive out(&file, CArchive::store);
-    manager->SerializeEx(out);
-    out << (DWORD)0x12345678;
-  }
-  file.SeekToBegin();
   RecordingManager* other = Make();
   ASSERT_NE(other, nullptr);
-  CArchive in(&file, CArchive::load);
-  other->SerializeEx(in);
-  DWORD after = 0;
-  in >> after;
-  EXPECT_EQ(after, 0x12345678u) << "the record was not read to its end";
+  RoundTrip(manager, other);
 }
 
 // The tabs but the shown one go with their pages' records, of a class the page table
@@ -180,23 +184,10 @@ TEST_F(TabManager, TheTabsPagesComeBackWithTheirCaptions) {
   std::memcpy(info.m_szCode, "600036", 6);
   static_cast<CKqView*>(quote)->SetPageViewInfo(&info);
   manager->ActivateTab(0);
-  CMemFile file;
-  {
-    CArchive out(&file, CArchive::store);
-    manager->SerializeEx(out);
-    out << (DWORD)0x12345678;
-  }
-  file.SeekToBegin();
   RecordingManager* other = Make();
   ASSERT_NE(other, nullptr);
   CView* shown = other->AddTabView(RUNTIME_CLASS(CViewCutPage), "已有", 1, -1);
-  {
-    CArchive in(&file, CArchive::load);
-    other->SerializeEx(in);
-    DWORD after = 0;
-    in >> after;
-    EXPECT_EQ(after, 0x12345678u) << "the record was not read to its end";
-  }
+  RoundTrip(manager, other);
   EXPECT_EQ(Captions(other), (std::vector<std::string>{"已有", "乙"}));
   // Its page is made from the record where the page has a frame and the stock is known
   // (the road test on the simulator).
