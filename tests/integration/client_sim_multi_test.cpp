@@ -256,6 +256,7 @@ TEST_F(RankingOnSimulator, OneRequestFillsTheNineTablesAndTheNextFollowsFiveSeco
   ASSERT_TRUE(page->IsMultiType(0x100));
   EXPECT_EQ((LPCSTR)page->GetTitle(), std::string("A股综合排名"));
   for (int i = 0; i < 9; ++i) ASSERT_NE(page->GetRankSlot(i).table, nullptr) << i;
+  EXPECT_EQ(page->GetRankSlot(4).table->GetHostFrame(), shown) << "the tables' host is the page's frame";
 
   auto answers = [&] { return watcher.Count(0x0205); };
   // The sender's 150 ms, moved on in small steps until the answer is in.
