@@ -3,7 +3,7 @@
 // stocks, asked in one composite request; Page Down in a pane shows the next stocks.
 // 财务图示 of a K-line page opens the finance graphic for its stock, which asks the
 // simulator for the stock's report history and shows three charts of one report a year,
-// paged by Page Down. 综合排名 (27346) opens the composite ranking page: nine tables filled
+// paged by Page Down; 30055 makes the page of the own block's stocks. 综合排名 (27346) opens the composite ranking page: nine tables filled
 // from one 0x0205 request, asked again 5 s after the answer on the manual clock; F5 in a
 // table opens its row's stock. Captures looked at.
 #include <gtest/gtest.h>
@@ -183,6 +183,39 @@ TEST_F(MultiStockOnSimulator, TheReportsStocksFillThePanesInOneRequestAndPageDow
   EXPECT_EQ(PaneCodes(multi), ListCodes(multi, 0, n));
 }
 
+// 30055: the multi-stock page of the own block's stocks, whatever the page it comes from.
+TEST_F(MultiStockOnSimulator, TheOwnBlocksPageLaysOutTheBlocksStocks) {
+  CKqGridTable* grid = StartPage();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(PumpUntil([] { return kr::quote::DataInitSettled(); }, 30000));
+  clientsim::LoadChartSettings();
+  sim.server().PostTicks(7200);
+  // Three stocks of the table, from its tenth row on, go into the own block.
+  CKqGridTable::StockList all, own;
+  grid->GetAllStocks(&all);
+  ASSERT_GT(all.GetSize(), 12);
+  for (int i = 10; i < 13; ++i) own.Add(all[i]);
+  CPublicData* settings = GetZetPublicData();
+  settings->AddDelToBlock("自选板块", 2, nullptr, "", 0);
+  settings->AddDelToBlock("自选板块", 1, &own, "", 0);
+  std::vector<std::string> block;
+  for (INT_PTR i = 0; i < own.GetSize(); ++i) block.emplace_back((LPCSTR)own[i]->GetCode());
+
+  GetActiveChildFrame()->SendMessage(WM_COMMAND, 30055);
+  CViewCutPage* active = ActiveView();
+  ASSERT_NE(active, nullptr);
+  auto* multi = dynamic_cast<CViewMulti*>(active->GetTopCutPage());
+  ASSERT_NE(multi, nullptr) << "30055 lays the multi page out";
+  ASSERT_TRUE(multi->IsMultiType(0x200));
+  ASSERT_EQ(multi->GetPageStocks().GetSize(), 3) << "the block's stocks, not the table's";
+  EXPECT_EQ(ListCodes(multi, 0, 3), block);
+  // Fewer stocks than panes: each stock once, the other panes empty.
+  EXPECT_EQ(PaneCodes(multi), block);
+  ASSERT_TRUE(PumpUntil([&] { return PanesAnswered(multi); }, 15000)) << sim.Dump();
+  kr::test::PumpPending();
+  Capture("multi_stock_own_block.png");
+}
+
 INT_PTR ChooseAsGiven(CWnd*, WORD, PageViewInfo*) { return IDOK; }
 
 class RankingOnSimulator : public clientsim::RoadFixture {
@@ -223,6 +256,7 @@ TEST_F(RankingOnSimulator, OneRequestFillsTheNineTablesAndTheNextFollowsFiveSeco
   ASSERT_TRUE(page->IsMultiType(0x100));
   EXPECT_EQ((LPCSTR)page->GetTitle(), std::string("A股综合排名"));
   for (int i = 0; i < 9; ++i) ASSERT_NE(page->GetRankSlot(i).table, nullptr) << i;
+  EXPECT_EQ(page->GetRankSlot(4).table->GetHostFrame(), shown) << "the tables' host is the page's frame";
 
   auto answers = [&] { return watcher.Count(0x0205); };
   // The sender's 150 ms, moved on in small steps until the answer is in.

@@ -20,8 +20,12 @@ constexpr int kAnalysisPage = 26024;
 
 CKqChildFrame* OpenPage(int id) { return dynamic_cast<CKqChildFrame*>(OpenCutPageFrame(id)); }
 
+constexpr int kOwnBlockKind = 0x300;
+const char kOwnBlock[] = "自选板块";
+
 // The multi-stock (29849) or multi-period (29850) page of the view's stocks and current
-// stock. Both are copied first: the page opened may take the view's place.
+// stock. Both are copied first: the page opened may take the view's place. 30055 is the
+// multi-stock page of the own block's stocks, which the new page reads for itself.
 void OpenMultiChartPage(CView* view, UINT id) {
   PageViewInfo info;
   CKqView::StockArray stocks;
@@ -32,6 +36,12 @@ void OpenMultiChartPage(CView* view, UINT id) {
       info.m_nMarket = stock->m_stockCode.m_marketType;
       std::memcpy(info.m_szCode, stock->m_stockCode.m_code, 6);
     }
+  }
+  if (id == 30055) {
+    stocks.RemoveAll();
+    info.SetBlockName(kOwnBlock);
+    info.m_nOptions = (info.m_nOptions & ~0xF00) | kOwnBlockKind;
+    id = 29849;
   }
   CKqChildFrame* frame = OpenPage(29849);
   CViewCutPage* page = frame ? frame->GetActiveCutPageView() : nullptr;
@@ -58,10 +68,8 @@ int AnalysisReportType(UINT id) {
 bool RoutePages(const Context& c) {
   switch (c.id) {
     case 29849:
-    case 29850: OpenMultiChartPage(c.view, c.id); return true;
-    case 30055:
-      OpenPage(29849);
-      return true;
+    case 29850:
+    case 30055: OpenMultiChartPage(c.view, c.id); return true;
     case 29892: OpenPage(29892); return true;
     case 30047:
       if (CKqChildFrame* f = OpenPage(26041)) f->RecalcLayout();

@@ -357,7 +357,15 @@ LRESULT CKqSplitViewBase::OnCoolTabRButtonUp(WPARAM wParam, LPARAM lParam) {
 
 CView* CKqSplitViewBase::LoadTabView(CArchive& ar, BOOL bReturnView) {
   CViewCutPage* restored = ReadViewClass(ar, 0);
-  if (restored) restored->SetShowTitle(0);
+  if (restored) {
+    restored->SetShowTitle(0);
+    // The record holds no caption of the shown tab: it is its content's, as when chosen.
+    if (ZetSplitModule* module = FindSplitModuleForPage(restored->GetRuntimeClass(), *restored->GetPageInfo())) {
+      CString title = GetRightTabTitle((UINT)module->m_pageInfo.m_nOptions, 0);
+      if (title.IsEmpty()) title = module->m_strTitle;
+      SetTabItemText(title, (long)(INT_PTR)restored);
+    }
+  }
   if (bReturnView) return restored;
   UpdateTabStrips(16);
   return GetActiveTabPage();

@@ -220,6 +220,20 @@ ZetSplitModule* FindSplitModule(int nCommandId) {
   return g_splitModules.Lookup(nCommandId, record) ? record : nullptr;
 }
 
+ZetSplitModule* FindSplitModuleForPage(const CRuntimeClass* pClass, const PageViewInfo& page) {
+  ZetSplitModule* sameType = nullptr;
+  for (POSITION pos = g_splitModules.GetStartPosition(); pos;) {
+    int id = 0;
+    ZetSplitModule* record = nullptr;
+    g_splitModules.GetNextAssoc(pos, id, record);
+    if (!record || record->m_pViewClass != pClass || record->m_pageInfo.m_nPageType != page.m_nPageType) continue;
+    if (record->m_pageInfo.m_nOptions == page.m_nOptions) return record;
+    // The map's order is no order: of several, the lowest command id.
+    if (!sameType || record->m_nCommandId < sameType->m_nCommandId) sameType = record;
+  }
+  return sameType;
+}
+
 CZetMenu* BuildSplitUnitPopupMenu() {
   if (!g_insertContentMenu || !g_insertContentMenu->GetSafeHmenu()) return nullptr;
   auto* copy = new CZetMenu;

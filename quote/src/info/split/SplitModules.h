@@ -29,6 +29,9 @@ constexpr UINT kUnitMenuImages = 26151;
 // Nothing once the insert-content menu exists.
 void BuildSplitModuleTable();
 ZetSplitModule* FindSplitModule(int nCommandId);
+// The content module a page of that class and description was made from: the one of the
+// same class and page type, of the same options when there is one; null when none.
+ZetSplitModule* FindSplitModuleForPage(const CRuntimeClass* pClass, const PageViewInfo& page);
 // A new popup holding a copy of every entry of the insert-content menu (null before the
 // table is built); the caller's menu owns its handle once inserted. Only the latest copy is
 // kept by the program.

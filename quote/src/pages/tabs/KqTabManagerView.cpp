@@ -470,6 +470,10 @@ void CKqTabManagerView::SerializeEx(CArchive& ar) {
   } else {
     BYTE present = 0;
     ar >> m_nSerialWord >> present;
-    if (present && m_pTabStrip) m_pTabStrip->Serialize(ar);
+    if (!present || !m_pTabStrip) return;
+    // Each tab read comes in activated: the page saved as shown is shown again.
+    CView* shown = m_pActiveTabView;
+    m_pTabStrip->Serialize(ar);
+    if (shown && shown != m_pActiveTabView) ActivateTab(IndexOfTabView(shown));
   }
 }

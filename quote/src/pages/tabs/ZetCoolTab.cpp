@@ -12,6 +12,8 @@
 #include "pages/tabs/CoolTabFaces.h"
 #include "pages/tabs/CoolTabLayout.h"
 #include "pages/tabs/ExtButtonTab.h"
+#include "pages/table/PageNames.h"
+#include "pages/tabs/KqTabManagerView.h"
 
 using namespace kr::quote::tabs;
 
@@ -464,7 +466,24 @@ int CZetCoolTab::TrackTabListMenu(int, int nFirst, int nLast) {
 
 // ---- the page-file record ------------------------------------------------------------------
 
+namespace {
+
+// The page of a tab whose record a tab manager can read back: a view the manager holds (the
+// word is the caller's), of a page class by name, and not the manager's own class, which
+// would read the record into the manager itself.
+CViewCutPage* RecordedPage(CKqTabManagerView* manager, DWORD_PTR param) {
+  auto* tab = reinterpret_cast<CView*>(param);
+  if (!manager || !tab || manager->IndexOfTabView(tab) < 0) return nullptr;
+  auto* page = dynamic_cast<CViewCutPage*>(tab);
+  CRuntimeClass* cls = page ? page->GetRuntimeClass() : nullptr;
+  if (!cls || cls == manager->GetRuntimeClass() || GetPageViewClass(cls->m_lpszClassName) != cls) return nullptr;
+  return page;
+}
+
+}  // namespace
+
 void CZetCoolTab::Serialize(CArchive& ar) {
+  auto* manager = dynamic_cast<CKqTabManagerView*>(GetParent());
   if (ar.IsStoring()) {
     const int count = GetItemCount();
     if (count < 2) {
@@ -476,8 +495,9 @@ void CZetCoolTab::Serialize(CArchive& ar) {
     for (int i = 0; i < count; ++i) {
       if (i == m_nCurTab) continue;
       ar << m_arTabs[i]->caption;
-      // The page records of a tab manager view's tabs come with that view.
-      ar << (BYTE)0;
+      CViewCutPage* page = RecordedPage(manager, m_arTabs[i]->param);
+      ar << (BYTE)(page ? 1 : 0);
+      if (page) page->SerializePageViewInfo(ar);
     }
     return;
   }
@@ -490,8 +510,15 @@ void CZetCoolTab::Serialize(CArchive& ar) {
     CString caption;
     BYTE hasPage = 0;
     ar >> caption >> hasPage;
-    // A page record follows that only the tab manager view can read: without it the rest of
-    // the file cannot be found, so the file is refused rather than read out of step.
-    if (hasPage) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+    if (!hasPage) continue;
+    // Only the tab manager view reads a tab's page record: without it the rest of the file
+    // cannot be found, so the file is refused rather than read out of step.
+    if (!manager) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+    const int before = GetItemCount();
+    manager->SerializePageViewInfo(ar);
+    // A record whose class made no tab is not read to its end: what follows is lost.
+    if (GetItemCount() != before + 1) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+    // The page came back as a new tab: it takes its caption again.
+    if (!caption.IsEmpty()) manager->SetTabItemText(caption, (long)m_arTabs[before]->param);
   }
 }

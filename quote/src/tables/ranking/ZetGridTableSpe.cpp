@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include <ZetMenu.h>
+
 #include "KqBase.h"
+#include "MenucaseManager.h"
 #include "PublicData.h"
 #include "StockManager.h"
+#include "app/QuoteboardApp.h"
+#include "frame/KqChildFrame.h"
+#include "frame/services/MarketMenus.h"
+#include "pages/cutpage/ContextMenus.h"
 #include "pages/views/ViewMulti.h"
+#include "tables/columns/jwTableColume.h"
 
 IMPLEMENT_DYNCREATE(CZetGridTableSpe, CKqGridTable)
 
@@ -161,8 +169,85 @@ void CZetGridTableSpe::OnColumnsChanged(CString strColumnSet) {
   AddColumn(kNameColumn);
   AddColumn(kPriceColumn);
   AddColumn(kValueColumn);
+  // The value column's flags are the table's own: the catalogue's word is every table's,
+  // and the nine rankings want two different ones at once.
+  if (jwTableColume* value = CKqGridTable::GetColumnObject(2);
+      value && value->m_nColumnID == kValueColumn && !(value->m_cOwned & jwTableColume::kOwnMask)) {
+    value->m_pMask = new UINT(value->Mask());
+    value->m_cOwned |= jwTableColume::kOwnMask;
+  }
   CKqGridTable::OnColumnsChanged(strColumnSet);
 }
+
+jwTableColume* CZetGridTableSpe::GetColumnObject(int nCol) {
+  jwTableColume* column = CKqGridTable::GetColumnObject(nCol);
+  if (!column || nCol != 2 || !m_pSlot || m_pSlot->index < 0 || m_pSlot->index >= kSlots) return column;
+  if (column->m_cOwned & jwTableColume::kOwnMask)
+    *column->m_pMask = m_pSlot->index >= 7 ? kPlainValueFlags : kSignedValueFlags;
+  if (m_pSlot->index >= 7) {
+    CPublicData* settings = GetZetPublicData();
+    if (ColorProperty* entry = settings ? settings->GetColorEntry(kAmountColour) : nullptr)
+      column->m_pTextColor = &entry->m_lColor;
+  }
+  return column;
+}
+
+int CZetGridTableSpe::GetAllStocks(StockList* pOut) {
+  if (!pOut) return 0;
+  for (int r = m_nFixedRows; r < m_nRows; ++r)
+    if (StockUserInfo* stock = GetRowStock(r)) pOut->Add(stock);
+  return (int)pOut->GetSize();
+}
+
+CCellRange CZetGridTableSpe::GetVisibleNonFixedCellRange(LPRECT pRect) {
+  CCellRange range = CKqGridTable::GetVisibleNonFixedCellRange(pRect);
+  if (!::IsWindow(m_hWnd) || range.minRow < m_nFixedRows || range.minCol < 0) return range;
+  CRect client;
+  GetClientRect(&client);
+  int left = client.Height() - GetFixedRowHeight() + 4;
+  int row = range.minRow;
+  while (row < m_nRows && GetRowHeight(row) <= left) left -= GetRowHeight(row++);
+  range.maxRow = std::min(std::max(row - 1, range.minRow), m_nRows - 1);
+  int width = client.Width() - GetFixedColumnWidth();
+  int col = range.minCol;
+  while (col < m_nCols && GetColumnWidth(col) <= width) width -= GetColumnWidth(col++);
+  range.maxCol = std::min(std::max(col - 1, range.minCol), m_nCols - 1);
+  return range;
+}
+
+int CZetGridTableSpe::ShowRowMenu(int, int, CCellID) {
+  CPoint cursor;
+  ::GetCursorPos(&cursor);
+  return ShowTableMenu(cursor);
+}
+
+void CZetGridTableSpe::ShowHeadingMenu(CString, int, int) {
+  CPoint cursor;
+  ::GetCursorPos(&cursor);
+  ShowTableMenu(cursor);
+}
+
+int CZetGridTableSpe::ShowTableMenu(CPoint point) {
+  CZetMenu menu;
+  if (!g_ResManager.LoadMenuFromRes(&menu, kTableMenu) && !menu.LoadMenu(kTableMenu)) return 0;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup || popup->GetMenuItemCount() == 0) return 0;
+  menu.LoadToolbar(kMenuImages);
+  CViewCutPage::MenuList subMenus;
+  const int at = FindMenuItemByText(popup, "加入到板块", 0, 0);
+  if (CMenu* blocks = at >= 0 ? popup->GetSubMenu(at) : nullptr)
+    CViewCutPage::CreateBlockMenu(nullptr, blocks, kBlockListsFirst, &subMenus, kBlockListsKind, nullptr, 0, nullptr);
+  CWnd* owner = GetActiveChildFrame();
+  const UINT shown = TrackExtPopupMenu(owner ? owner : this, popup, point.x, point.y, 0x801, 1);
+  // The block popups stay in the menu, which destroys them with itself; their objects go.
+  for (INT_PTR i = 0; i < subMenus.GetSize(); ++i) {
+    subMenus[i]->Detach();
+    delete subMenus[i];
+  }
+  return shown ? 1 : 0;
+}
+
+CFrameWnd* CZetGridTableSpe::GetHostFrame() { return OpenPageFrame(kHostPage, 0, nullptr, nullptr, 0); }
 
 void CZetGridTableSpe::FillRanking(const char* block, int length, int index) {
   if (!m_pSlot || !block || length < kHeadLength || U16(block + 16) != m_pSlot->kind) return;
@@ -302,9 +387,20 @@ BOOL CZetGridTableSpe::DrawFixedCell(CDC* pDC, int nRow, int nCol, CRect rect, B
 BOOL CZetGridTableSpe::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase, UINT nMode,
                                  jwTableColume* pColumn, UINT* pFormat, CFont* pFont, CFont* pFloatFont,
                                  GRID_ITEM* pItem, GridColorPair* pColors) {
+  if (nCol != 2 || !pColumn || !pItem)
+    return CKqGridTable::PaintCell(pDC, nRow, nCol, rect, bErase, nMode, pColumn, pFormat, pFont, pFloatFont, pItem,
+                                   pColors);
   // A ranking's value takes the colour of its sign, not the column's, but in the amount
-  // ranking, whose values have no sign.
-  const bool plain = nCol == FindColumnIndex(kValueColumn) && !(m_pSlot && m_pSlot->kind == 0x100);
-  return CKqGridTable::PaintCell(pDC, nRow, nCol, rect, bErase, nMode, plain ? nullptr : pColumn, pFormat, pFont,
-                                 pFloatFont, pItem, pColors);
+  // ranking, whose values have no sign: there the column's fixed colour is the cell's.
+  COLORREF* const columnColour = pColumn->m_pTextColor;
+  COLORREF* const itemColour = pItem->m_pTextColor;
+  if (m_pSlot && m_pSlot->kind == 0x100)
+    pItem->m_pTextColor = columnColour;
+  else
+    pColumn->m_pTextColor = nullptr;
+  const BOOL painted = CKqGridTable::PaintCell(pDC, nRow, nCol, rect, bErase, nMode, pColumn, pFormat, pFont,
+                                               pFloatFont, pItem, pColors);
+  pColumn->m_pTextColor = columnColour;
+  pItem->m_pTextColor = itemColour;
+  return painted;
 }

@@ -27,6 +27,16 @@ constexpr int kRequestLength = 36;
 constexpr int kHeadLength = 24;
 constexpr int kEntryLength = 16;
 constexpr int kNameColumn = 10047, kPriceColumn = 10049, kValueColumn = 10067;
+// The value column's flags by slot index: the rises and ratios keep their sign, the volume
+// ratio and the amount show it not.
+constexpr UINT kSignedValueFlags = 0x20875, kPlainValueFlags = 0x20175;
+// The colour entry the volume ratio's and the amount's values take ("成交额").
+constexpr short kAmountColour = 14;
+// The context menu, its images, and the block lists put under its "加入到板块".
+constexpr UINT kTableMenu = 26030, kMenuImages = 26151, kBlockListsFirst = 26273;
+constexpr int kBlockListsKind = 243;
+// The frame of the multi pages, the ranking page among them.
+constexpr int kHostPage = 29849;
 
 // The slots in pane order (row by row): title, index and bit of each ranking.
 void InitSlots(RankSlot (&slots)[kSlots], char* fastRise, char* fastFall, int bufferSize);
@@ -77,6 +87,21 @@ class CZetGridTableSpe : public CKqGridTable {
   char* GetRequestData(int* pReserved, char cIndex, short* pLength, int nInfoSwitch, StockList* pCollect,
                        RequestList* pRequests, LengthList* pLengths) override;
   void OnColumnsChanged(CString strColumnSet) override;
+  // The value column's flags and colour follow the table's ranking.
+  jwTableColume* GetColumnObject(int nCol) override;
+  // The stocks of the data rows, in row order.
+  int GetAllStocks(StockList* pOut) override;
+  // A last row cut by at most 4 pixels counts as shown, so that the focus on it does not
+  // scroll the table; the columns are those the width holds.
+  CCellRange GetVisibleNonFixedCellRange(LPRECT pRect = nullptr) override;
+  // A right click anywhere in the table (its title row too) shows the table's menu.
+  int ShowRowMenu(int x, int y, CCellID cell) override;
+  void ShowHeadingMenu(CString strHeading, int x, int y) override;
+  // The ranking menu at a screen point; its choice goes to the active page frame. 0 when
+  // no menu was shown.
+  int ShowTableMenu(CPoint point);
+  // The frame showing the multi pages, not opened when there is none.
+  CFrameWnd* GetHostFrame();
   void OnUpdateData(CNI_ReceiveData*) override {}
   BOOL PreTranslateMessage(MSG* pMsg) override { return CWnd::PreTranslateMessage(pMsg); }
   BOOL PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bErase, UINT nMode, jwTableColume* pColumn,

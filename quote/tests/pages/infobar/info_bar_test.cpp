@@ -13,12 +13,14 @@
 #include "bars/factory/FrameSideBars.h"
 #include "frame/ChildFrame.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
 #include "net/CommDispatch.h"
 #include "pages/infobar/DialogBarBaseEx.h"
 #include "pages/infobar/ZetSplitViewInfo.h"
 #include "pages/tabs/ZetCoolTab.h"
 #include "pages/views/ViewInfo.h"
 #include "pages/views/ViewQuote.h"
+#include "win/winuser_menu.h"
 
 namespace {
 
@@ -106,6 +108,53 @@ TEST_F(InfoBar, ItsTabsAreTheTwoFixedOnesAndTheProfilesWebEntries) {
   info->GetWindowRect(&viewRect);
   bar->ScreenToClient(&viewRect);
   EXPECT_GE(viewRect.Width(), barRect.Width() - 2);
+}
+
+// A press on "^" lists the tabs, one line each, the shown one checked; the line chosen shows
+// its tab. Dismissed, the shown tab stays.
+TEST_F(InfoBar, TheTabListItemShowsTheTabsAndTheOneChosen) {
+  CZetSplitViewInfo* info = bar->GetSplitInfo();
+  CZetCoolTab* strip = info->GetTabStrip();
+  ASSERT_NE(strip, nullptr);
+  // The frame lays its bars out, the strip across the bar's view.
+  frame->RecalcLayout();
+  kr::test::PumpPending();
+  ::RedrawWindow(strip->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  ZetTCItem* list = nullptr;
+  for (INT_PTR i = 0; i < strip->LeftItems().GetSize(); ++i)
+    if (strip->LeftItems()[i]->id == CZetCoolTab::kItemTabList) list = strip->LeftItems()[i];
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(CRect(list->rect).IsRectEmpty()) << "\"^\" is drawn";
+  const CPoint at = CRect(list->rect).CenterPoint();
+  struct Shown {
+    std::vector<UINT> ids;
+    std::vector<bool> checked;
+  } shown;
+  kr::menu::SetPopupShownHook([&](const kr::menu::PopupImage& img) {
+    shown = Shown{};
+    for (const auto& item : img.items) {
+      shown.ids.push_back(item.id);
+      shown.checked.push_back((::GetMenuState(img.menu, item.id, MF_BYCOMMAND) & MF_CHECKED) != 0);
+    }
+  });
+  kr::UiScript script;
+  script.PopupMenu(3).DismissMenu();
+  strip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  strip->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  kr::test::PumpPending();
+  EXPECT_EQ(shown.ids, (std::vector<UINT>{1, 2, 3, 4}));
+  EXPECT_EQ(shown.checked, (std::vector<bool>{true, false, false, false})) << "信息地雷 was shown";
+  EXPECT_EQ(info->GetActiveTab(), 2);
+  EXPECT_EQ(info->GetActiveTabView(), info->GetTabView(2));
+  EXPECT_EQ(strip->GetCurSel(), 2);
+  strip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  strip->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  kr::test::PumpPending();
+  kr::menu::SetPopupShownHook(nullptr);
+  EXPECT_EQ(script.Pending(), 0u);
+  EXPECT_EQ(shown.checked, (std::vector<bool>{false, false, true, false}));
+  EXPECT_EQ(info->GetActiveTab(), 2);
 }
 
 // A stock the quote page takes reaches every tab of a shown bar; a hidden bar is left alone.

@@ -12,6 +12,7 @@
 #include "pages/cutpage/ViewCutPage.h"
 #include "pages/tabs/KqTabManagerView.h"
 #include "pages/tabs/ZetCoolTab.h"
+#include "pages/views/ViewQuote.h"
 
 namespace {
 
@@ -47,6 +48,21 @@ class TabManager : public ::testing::Test {
     std::vector<std::string> out;
     for (int i = 0; i < m->GetTabStrip()->GetItemCount(); ++i) out.emplace_back((LPCSTR)m->GetTabStrip()->GetItem(i)->caption);
     return out;
+  }
+  // One manager's page record read by another; the record must be read to its end.
+  static void RoundTrip(CKqTabManagerView* from, CKqTabManagerView* to) {
+    CMemFile file;
+    {
+      CArchive out(&file, CArchive::store);
+      from->SerializeEx(out);
+      out << (DWORD)0x12345678;
+    }
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    to->SerializeEx(in);
+    DWORD after = 0;
+    in >> after;
+    EXPECT_EQ(after, 0x12345678u) << "the record was not read to its end";
   }
   CView* Add(const char* caption, int activate = 1) {
     return manager->AddTabView(RUNTIME_CLASS(CViewCutPage), caption, activate, -1);
@@ -149,20 +165,57 @@ TEST_F(TabManager, AllTabsMoveToAnotherManagerWithTheirCaptionsAndTheShownOne) {
 TEST_F(TabManager, ThePageRecordReadsBackInStep) {
   Add("甲");
   Add("乙");
-  CMemFile file;
-  {
-    CArchive out(&file, CArchive::store);
-    manager->SerializeEx(out);
-    out << (DWORD)0x12345678;
-  }
-  file.SeekToBegin();
   RecordingManager* other = Make();
   ASSERT_NE(other, nullptr);
-  CArchive in(&file, CArchive::load);
-  other->SerializeEx(in);
-  DWORD after = 0;
-  in >> after;
-  EXPECT_EQ(after, 0x12345678u) << "the record was not read to its end";
+  RoundTrip(manager, other);
+}
+
+// The tabs but the shown one go with their pages' records, of a class the page table
+// names: such a tab comes back with its caption; a tab of another class has no record and
+// stays out. The tab shown before the strip was read stays shown.
+TEST_F(TabManager, TheTabsPagesComeBackWithTheirCaptions) {
+  Add("甲");
+  auto* quote = dynamic_cast<CViewCutPage*>(manager->AddTabView(RUNTIME_CLASS(CViewQuote), "乙", 1, -1));
+  ASSERT_NE(quote, nullptr);
+  PageViewInfo info;
+  info.m_nPageType = 87;
+  info.m_nOptions = 0x1234;
+  info.m_nMarket = 0x1101;
+  std::memcpy(info.m_szCode, "600036", 6);
+  static_cast<CKqView*>(quote)->SetPageViewInfo(&info);
+  manager->ActivateTab(0);
+  RecordingManager* other = Make();
+  ASSERT_NE(other, nullptr);
+  CView* shown = other->AddTabView(RUNTIME_CLASS(CViewCutPage), "已有", 1, -1);
+  RoundTrip(manager, other);
+  EXPECT_EQ(Captions(other), (std::vector<std::string>{"已有", "乙"}));
+  // Its page is made from the record where the page has a frame and the stock is known
+  // (the road test on the simulator).
+  EXPECT_NE(dynamic_cast<CViewQuote*>(other->GetTabView(1)), nullptr);
+  EXPECT_EQ(other->GetActiveTabView(), shown);
+  EXPECT_EQ(other->GetTabStrip()->GetCurSel(), 0);
+
+  // A damaged record whose class makes no tab cannot be read past: the file is refused.
+  CMemFile bad;
+  {
+    CArchive out(&bad, CArchive::store);
+    // No chart object, no right tab, the manager's word, a strip of one recorded tab.
+    out << (BYTE)0 << (DWORD)0xFFFFFFFF << (DWORD)0 << (BYTE)1 << (BYTE)1 << (DWORD)1 << CString("乙") << (BYTE)1;
+    info.Serialize(out);
+    out << CString("CNoSuchView") << (DWORD)0x12345678;
+  }
+  bad.SeekToBegin();
+  RecordingManager* third = Make();
+  ASSERT_NE(third, nullptr);
+  bool refused = false;
+  try {
+    CArchive in(&bad, CArchive::load);
+    third->SerializeEx(in);
+  } catch (CArchiveException* e) {
+    refused = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(refused);
 }
 
 TEST(TabManagerIndex, ExchangeIndexesByMarketType) {

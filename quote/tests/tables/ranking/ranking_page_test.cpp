@@ -13,13 +13,21 @@
 #include <vector>
 
 #include "KqBase.h"
+#include "KqTools.h"
+#include "MenucaseManager.h"
+#include "PublicData.h"
 #include "app/KqControlApp.h"
 #include "frame/ChildFrame.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
 #include "kr/test/pump.h"
 #include "market_fixture.h"
 #include "net/CommDispatch.h"
+#include "kr/uiscript.h"
 #include "pages/views/ViewMulti.h"
+#include "tables/columns/jwTableColume.h"
 #include "tables/ranking/ZetGridTableSpe.h"
+#include "win/winuser_menu.h"
 
 namespace {
 
@@ -33,6 +41,16 @@ uint16_t U16(const char* p) {
   std::memcpy(&v, p, 2);
   return v;
 }
+
+// The page frame that keeps the commands a menu gave it.
+class CommandFrame : public CChildFrame {
+ public:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (lParam == 0) commands.push_back(LOWORD(wParam));
+    return CChildFrame::OnCommand(wParam, lParam);
+  }
+  std::vector<UINT> commands;
+};
 
 class RankingPage : public ::testing::Test {
  protected:
@@ -48,13 +66,16 @@ class RankingPage : public ::testing::Test {
     }
     for (int i = 0; i < 30; ++i) records.push_back({0x1101, codes[i].c_str(), names[i].c_str()});
     sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}}, records);
+    // The chart settings' colours, which the tables paint with.
+    if (CPublicData* settings = GetZetPublicData(); settings && !settings->GetColorEntry(rk::kAmountColour))
+      settings->Init();
   }
   void SetUp() override {
     CZetGridTableSpe::s_oldDataMode = &OldMode;
     main = new CMDIFrameWnd;
     ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760)));
     app.m_pMainWnd = main;
-    auto* frame = new CChildFrame;
+    frame = new CommandFrame;
     ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
     frame->MDIActivate();
     view = new CViewMulti;
@@ -126,6 +147,7 @@ class RankingPage : public ::testing::Test {
 
   CKqControlApp app;
   CMDIFrameWnd* main = nullptr;
+  CommandFrame* frame = nullptr;
   CViewMulti* view = nullptr;
 };
 
@@ -289,6 +311,103 @@ TEST_F(RankingPage, APageFileRecordLaysTheTablesOutAgainAndEachPageKeepsItsOwn) 
   EXPECT_EQ(Rows(), std::vector<int>(9, 4));
   for (int i = 0; i < 9; ++i) EXPECT_EQ(read->GetRankSlot(i).table->GetDataRowCount(), 0) << i;
   EXPECT_EQ(read->GetRankAnswers(), 0);
+}
+
+// Each table's value column keeps or drops the sign by its ranking, in a word of its own:
+// the catalogue's word, which every other table of the column reads, stays as it was.
+// The volume ratio and the amount take the amount's colour, which only the amount paints.
+TEST_F(RankingPage, TheValueColumnTakesItsRankingsFlagsAndColourInAWordOfItsOwn) {
+  jwTableColume catalogue(rk::kValueColumn);
+  const UINT before = catalogue.GetColFlags();
+  const COLORREF* amount = &GetZetPublicData()->GetColorEntry(rk::kAmountColour)->m_lColor;
+  for (int i = 0; i < 9; ++i) {
+    jwTableColume* value = Table(i)->GetColumnObject(2);
+    ASSERT_NE(value, nullptr) << i;
+    EXPECT_EQ(value->m_nColumnID, rk::kValueColumn) << i;
+    EXPECT_EQ(value->GetColFlags(), i >= 7 ? 0x20175u : 0x20875u) << i;
+    if (i >= 7) EXPECT_EQ(value->m_pTextColor, amount) << i;
+    else EXPECT_NE(value->m_pTextColor, amount) << i;
+  }
+  EXPECT_EQ(catalogue.GetColFlags(), before);
+  EXPECT_EQ(Table(0)->GetColumnObject(3), nullptr);
+  CZetGridTableSpe loose;
+  EXPECT_EQ(loose.GetColumnObject(2), nullptr);
+
+  // The page as the user sees it: signs and colours by ranking.
+  Deliver(Answer(0x1FF, 3, 5));
+  ::RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  kr::test::PumpPending();
+  const std::string dir = kr::test::CaptureDir("../quote");
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(kr::display::CaptureWindow(main->m_hWnd, (dir + "/ranking_tables.png").c_str()));
+}
+
+// "加入到板块" takes the rows' stocks in row order; a table without rows gives none.
+TEST_F(RankingPage, TheRowsStocksAreTheDataRowsInOrder) {
+  CZetGridTableSpe::StockList none;
+  EXPECT_EQ(Table(8)->GetAllStocks(&none), 0);
+  EXPECT_EQ(Table(8)->GetAllStocks(nullptr), 0);
+  Deliver(Answer(0x1FF, 5, 5));
+  CZetGridTableSpe::StockList stocks;
+  ASSERT_EQ(Table(0)->GetAllStocks(&stocks), 5);
+  for (int e = 0; e < 5; ++e) {
+    char code[8];
+    std::snprintf(code, sizeof code, "6001%02d", e);
+    EXPECT_EQ(std::string(stocks[e]->m_stockCode.m_code, 6), code) << e;
+  }
+  // A list that had entries keeps them and gets the rows after them.
+  EXPECT_EQ(Table(3)->GetAllStocks(&stocks), 10);
+}
+
+// The last row counts as shown while at most 4 of its pixels are cut off.
+TEST_F(RankingPage, ALastRowCutByFourPixelsCountsAsShown) {
+  Deliver(Answer(0x1FF, 8, 5));
+  CZetGridTableSpe* t = Table(0);
+  const int heading = t->GetFixedRowHeight(), row = t->GetRowHeight(t->GetFixedRowCount());
+  ASSERT_GT(row, 4);
+  struct Case {
+    int rowsHeld, cut, lastShown;
+  };
+  const Case cases[] = {{3, 0, 3}, {3, 4, 3}, {3, 5, 2}, {8, 0, 8}, {8, 3, 8}, {1, 6, 1}};
+  for (const Case& c : cases) {
+    t->MoveWindow(0, 0, 240, heading + c.rowsHeld * row - c.cut);
+    const CCellRange r = t->GetVisibleNonFixedCellRange();
+    EXPECT_EQ(r.minRow, t->GetFixedRowCount()) << c.rowsHeld << " " << c.cut;
+    EXPECT_EQ(r.maxRow, c.lastShown) << c.rowsHeld << " " << c.cut;
+    EXPECT_EQ(r.maxCol, 2) << "the fitted columns all fit";
+  }
+  // Taller than its rows: the last row of the table.
+  t->MoveWindow(0, 0, 240, heading + 20 * row);
+  EXPECT_EQ(t->GetVisibleNonFixedCellRange().maxRow, t->GetRowCount() - 1);
+}
+
+// A right click shows the ranking menu, its title row's too, with the menu's images; the
+// choice goes to the page's frame.
+TEST_F(RankingPage, ARightClickShowsTheRankingMenuWhoseChoiceGoesToThePageFrame) {
+  ASSERT_EQ(g_ResManager.SetResFile(CKqTools::ZetGetCurrentExeBasePath() + "Menucase.dll"), 1);
+  Deliver(Answer(0x1FF, 4, 5));
+  CZetGridTableSpe* t = Table(4);
+  std::vector<UINT> shown;
+  kr::menu::SetPopupShownHook([&](const kr::menu::PopupImage& img) {
+    if (!shown.empty()) return;
+    for (const auto& item : img.items)
+      if (item.id) shown.push_back(item.id);
+  });
+  kr::UiScript script;
+  script.PopupMenu(30006).PopupMenu(29991);
+  CRect cell;
+  ASSERT_TRUE(t->GetCellRect(t->GetFixedRowCount() + 1, 0, &cell));
+  t->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(cell.left + 4, cell.top + 4));
+  t->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(cell.left + 4, cell.top + 4));
+  kr::test::PumpPending();
+  ASSERT_TRUE(t->GetCellRect(0, 1, &cell));
+  t->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(cell.left + 4, cell.top + 4));
+  kr::test::PumpPending();
+  kr::menu::SetPopupShownHook(nullptr);
+  g_ResManager.ReleaseResHandle();
+  EXPECT_EQ(script.Pending(), 0u);
+  EXPECT_EQ(frame->commands, (std::vector<UINT>{30006, 29991}));
+  EXPECT_EQ(shown, (std::vector<UINT>{30002, 30006, 30005, 30007, 30038, 29991}));
 }
 
 TEST(RankingValues, FourFormatsInBothDataModes) {
