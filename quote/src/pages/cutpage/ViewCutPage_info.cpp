@@ -185,11 +185,13 @@ void CViewCutPage::ApplyExRightMark(CViewCutPage* pView, const StockUserInfo* pS
 }
 
 StockUserInfo* CViewCutPage::FinderChosenStock() {
-  const StockUserInfo* stock = CKqBaseMainFrame::GetStockUserInfo(nullptr, 1);
+  // No look-up falls back on the default stock: a miss must reach the next look-up, and a
+  // page must not take the placeholder for the stock typed.
+  const StockUserInfo* stock = CKqBaseMainFrame::GetStockUserInfo(nullptr, 0);
   if (!stock) {
     const CString input = CKqBaseMainFrame::GetInputBuffer();
-    stock = CStockManager::GetStockUserInfo(input, 0, 4, 1);
-    if (!stock) stock = CStockManager::GetStockUserInfo(input, 0, 2, 1);
+    stock = CStockManager::GetStockUserInfo(input, 0, 4, 0);
+    if (!stock) stock = CStockManager::GetStockUserInfo(input, 0, 2, 0);
   }
   return const_cast<StockUserInfo*>(stock);
 }

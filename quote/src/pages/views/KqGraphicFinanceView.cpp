@@ -338,7 +338,8 @@ StockUserInfo* CKqGraphicFinanceView::FindPageStock() {
   code.m_marketType = info->m_nMarket;
   std::memcpy(code.m_code, info->m_szCode, 6);
   const StockUserInfo* found = CStockManager::GetStockUserInfo(&code, 0);
-  if (!found) found = CStockManager::GetStockUserInfo(CString(info->m_szCode, (int)strnlen(info->m_szCode, 6)), 0, 1, 1);
+  // Not the default stock on a miss: the page would show the placeholder's reports.
+  if (!found) found = CStockManager::GetStockUserInfo(CString(info->m_szCode, (int)strnlen(info->m_szCode, 6)), 0, 1, 0);
   return const_cast<StockUserInfo*>(found);
 }
 

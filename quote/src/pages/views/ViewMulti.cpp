@@ -15,6 +15,7 @@
 #include "app/QuoteboardApp.h"
 #include "frame/KqChildFrame.h"
 #include "net/CommDispatch.h"
+#include "pages/cutpage/CutPageKeys.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "pages/splitter/KqSplitterWnd.h"
 
@@ -543,8 +544,8 @@ void CViewMulti::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 void CViewMulti::OpenQuotePageWithKey(UINT nChar) {
   // The stock first: the page opened may be shown over this one.
   StockUserInfo* stock = GetCurStock(nullptr);
-  CFrameWnd* opened = OpenPageFrame(-1, 1, nullptr, nullptr, 0);
-  if (!opened) opened = OpenPageFrame(-1, 1, nullptr, nullptr, 0);
+  CFrameWnd* opened = kr::quote::OpenCutPageFrame(-1);
+  if (!opened) opened = kr::quote::OpenCutPageFrame(-1);
   auto* frame = dynamic_cast<CKqChildFrame*>(opened);
   CViewCutPage* page = frame ? frame->GetActiveCutPageView() : nullptr;
   // Never this page again: the key would come back here.
