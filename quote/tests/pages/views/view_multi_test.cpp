@@ -80,16 +80,21 @@ class MultiPages : public ::testing::Test {
   }
   // A page frame with a multi page laid out for the command, of the first count stocks, the
   // page's stock at position page (-1: none).
-  CViewMulti* Open(int command, int count, int page = -1) {
+  // The view as the page frame's one page, in a new frame in front.
+  template <class View>
+  View* InNewFrame(View* view) {
     auto* frame = new CChildFrame;
     EXPECT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
     frame->MDIActivate();
-    auto* view = new CViewMulti;
     EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), frame, AFX_IDW_PANE_FIRST,
                              nullptr));
     view->OnInitialUpdate();
     frame->AddPageView(view);
     frame->SetActiveView(view, FALSE);
+    return view;
+  }
+  CViewMulti* Open(int command, int count, int page = -1) {
+    CViewMulti* view = InNewFrame(new CViewMulti);
     PageViewInfo info;
     info.m_nPageType = 0x60;
     info.m_nMarket = 0x1101;
@@ -100,19 +105,11 @@ class MultiPages : public ::testing::Test {
     return view;
   }
   // A grid the test lays out of a multi type no command lays out, of the stock at position page.
-  GridMulti* OpenGrid(int rows, int cols, DWORD type, int page, int pageType = 0x60) {
-    auto* frame = new CChildFrame;
-    EXPECT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
-    frame->MDIActivate();
-    auto* view = new GridMulti;
-    EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), frame, AFX_IDW_PANE_FIRST,
-                             nullptr));
-    view->OnInitialUpdate();
-    frame->AddPageView(view);
-    frame->SetActiveView(view, FALSE);
+  GridMulti* OpenGrid(int rows, int cols, DWORD type, int page) {
+    GridMulti* view = InNewFrame(new GridMulti);
     view->MakeGrid(rows, cols, type);
     PageViewInfo info;
-    info.m_nPageType = pageType;
+    info.m_nPageType = 0x60;
     info.m_nMarket = 0x1101;
     std::memcpy(info.m_szCode, stocks[page]->m_stockCode.m_code, 6);
     view->FillMultiPage(0, (long)(INT_PTR)&info, 0, 0);
@@ -241,15 +238,7 @@ TEST_F(MultiPages, APageFileRecordLaysTheGridOutAgainFromItsFirstStock) {
     saved->Serialize(out);
   }
   file.SeekToBegin();
-  auto* frame = new CChildFrame;
-  ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
-  frame->MDIActivate();
-  auto* read = new CViewMulti;
-  ASSERT_TRUE(read->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), frame, AFX_IDW_PANE_FIRST,
-                           nullptr));
-  read->OnInitialUpdate();
-  frame->AddPageView(read);
-  frame->SetActiveView(read, FALSE);
+  CViewMulti* read = InNewFrame(new CViewMulti);
   {
     CArchive in(&file, CArchive::load);
     read->Serialize(in);
