@@ -502,7 +502,9 @@ void CViewMulti::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     return;
   }
   // The basic-data grid's keys, and F5 of the multi-period page, are the current pane's.
-  // The current pane itself goes on below: it would only send the key to itself again.
+  // On the multi-period page the current pane itself goes on below (it would only send the
+  // key to itself again, and F5 would never open the quote page); the grid's pane keeps
+  // its keys.
   if (IsMultiType(kBasicData) || (nChar == VK_F5 && IsMultiType(kMultiPeriod))) {
     CView* current = frame->GetCurrentView();
     if (current != this) {
@@ -510,6 +512,7 @@ void CViewMulti::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
       current->SendMessage(WM_KEYDOWN, nChar, (LPARAM)MAKELONG(nRepCnt, nFlags));
       return;
     }
+    if (IsMultiType(kBasicData)) return;
   }
   CWnd* parent = GetParent();
   if (parent && parent->IsKindOf(RUNTIME_CLASS(CKqSplitterWnd)) && nChar != g_zet_parent_msg) {
