@@ -3,17 +3,22 @@
 // stocks, asked in one composite request; Page Down in a pane shows the next stocks.
 // 财务图示 of a K-line page opens the finance graphic for its stock, which asks the
 // simulator for the stock's report history and shows three charts of one report a year,
-// paged by Page Down; 30055 makes the page of the own block's stocks. 综合排名 (27346) opens the composite ranking page: nine tables filled
+// paged by Page Down, and exported as a picture through 导出文件; 30055 makes the page of
+// the own block's stocks. 综合排名 (27346) opens the composite ranking page: nine tables filled
 // from one 0x0205 request, asked again 5 s after the answer on the manual clock; F5 in a
 // table opens its row's stock. Captures looked at.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
 
 #include "KqGraphicFinanceFigure.h"
+#include "KqTools.h"
+#include "dialogs/export/export_res.h"
+#include "kr/uiscript.h"
 #include "app/KqControlApp.h"
 #include "app/QuoteboardApp.h"
 #include "client_sim_fixture.h"
@@ -96,6 +101,27 @@ TEST_F(FinanceGraphicOnSimulator, TheCommandOpensThePageWhichAsksTheHistoryAndSh
   EXPECT_EQ(title.Find("主营利润"), 0) << (LPCSTR)title;
   view->SendMessage(WM_KEYDOWN, VK_END, 0);
   Capture("finance_graphic_last_item.png");
+
+  // 导出文件: the picture tab alone; a bare name lands in the program folder, as a bitmap of
+  // the page.
+  const CString saved = CKqTools::ZetGetCurrentExeBasePath() + "finance_page.bmp";
+  ::DeleteFileA(saved);
+  int tabs = -1;
+  kr::UiScript script;
+  script.Dialog([&](HWND dlg) {
+    tabs = (int)::SendDlgItemMessageA(dlg, IDC_OUTPUT_TABS, TCM_GETITEMCOUNT, 0, 0);
+    ::SetDlgItemTextA(dlg, IDC_OUTPUT_NAME, "finance_page.bmp");
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(dlg, IDOK));
+  });
+  script.MsgBox(IDYES);
+  shown->SendMessage(WM_COMMAND, 30033);
+  EXPECT_EQ(tabs, 1) << "the picture tab alone";
+  CFile file;
+  ASSERT_TRUE(file.Open(saved, CFile::modeRead)) << (LPCSTR)saved;
+  char magic[2] = {};
+  EXPECT_EQ(file.Read(magic, 2), 2u);
+  EXPECT_EQ(std::string(magic, 2), "BM");
+  EXPECT_GT(file.GetLength(), 54u + 100u * 100u * 3u) << "a page-sized picture";
 }
 
 class MultiStockOnSimulator : public clientsim::RoadFixture {

@@ -10,6 +10,7 @@
 #include "frame/KqChildFrame.h"
 #include "frame/commands/RouterSupport.h"
 #include "pages/ViewCutPage.h"
+#include "pages/views/ViewMulti.h"
 
 namespace kr::quote::router {
 namespace {
@@ -19,24 +20,6 @@ constexpr int kBackward = 0x80000;
 constexpr DWORD kSourceForward = 0x20000;
 constexpr DWORD kSourceBackward = 0x40000;
 
-// The mark byte of every ex-rights record of the stock, then the chart drawn again.
-void ApplyExRightMark(CViewCutPage* view, const StockUserInfo* stock, char mark) {
-  if (stock) {
-    CChuQuanArray records;
-    CStockManager::GetChuQuanData(&stock->m_stockCode, records);
-    for (INT_PTR i = 0; i < records.GetSize(); ++i)
-      if (records[i]) *reinterpret_cast<char*>(records[i]) = mark;
-  }
-  if (view && ::IsWindow(view->GetSafeHwnd())) view->Invalidate(FALSE);
-}
-
-void Forward(CPublicData* data, CKqDataSource* source) {
-  data->AddStyle(kOn);
-  data->RemoveStyle(kBackward);
-  source->RemoveStyle(kSourceBackward);
-  source->AddStyle(kSourceForward);
-}
-
 }  // namespace
 
 bool RouteExRights(const Context& c) {
@@ -45,23 +28,20 @@ bool RouteExRights(const Context& c) {
   StockUserInfo* stock = CurrentStock(c.view);
   switch (c.id) {
     case 29918:
-      if (data->IsStyle(kOn) && !data->IsStyle(kBackward)) {
+    case 29919:
+    case 29921:
+      // A multi page adjusts all its panes at once.
+      if (auto* multi = dynamic_cast<CViewMulti*>(c.view)) {
+        if (CViewMulti* container = multi->GetContainer()) {
+          container->ApplyPriceAdjust(c.id);
+          return true;
+        }
+      }
+      if (c.id == 29918 && data->IsStyle(kOn) && !data->IsStyle(kBackward)) {
         c.frame.SendMessage(WM_COMMAND, 29921, 0);
         return true;
       }
-      Forward(data, source);
-      ApplyExRightMark(c.view, stock, 1);
-      return true;
-    case 29919:
-      data->AddStyle(kOn | kBackward);
-      source->RemoveStyle(kSourceForward);
-      source->AddStyle(kSourceBackward);
-      ApplyExRightMark(c.view, stock, 1);
-      return true;
-    case 29921:
-      data->RemoveStyle(kOn | kBackward);
-      source->RemoveStyle(kSourceForward | kSourceBackward);
-      ApplyExRightMark(c.view, stock, 0);
+      CViewCutPage::ApplyExRightMark(c.view, stock, (char)CViewCutPage::SetPriceAdjust(c.id));
       return true;
     case 29922:
       if (source->IsStyle(kSourceForward))

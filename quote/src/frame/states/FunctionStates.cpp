@@ -263,7 +263,10 @@ void CKqChildFrame::OnUpdateFunctionCommand(CCmdUI* pCmdUI) {
     return;
   }
   if (id == 30033) {
-    int t = chart ? (int)chart->GetType(nullptr) : -1;
+    // The page description's type (117 the finance graphic, 105 a K-line …), not the
+    // chart's kind.
+    const PageViewInfo* info = chart ? chart->GetPageInfo() : nullptr;
+    const int t = info ? (int)info->m_nPageType : -1;
     pCmdUI->Enable(chart && ((t >= 16 && t <= 40) || t == 96 || t == 105 || t == 117 || (t >= 130 && t <= 133) ||
                              t == 153 || (t >= 161 && t <= 163)));
     return;

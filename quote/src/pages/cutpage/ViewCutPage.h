@@ -364,7 +364,20 @@ class CViewCutPage : public CKqBaseView {
   static inline int (*RunExportDialog)(CWnd* owner, int kind, CString& path, int& outKind) = nullptr;
   // Who takes the record of message 40003 instead of the history-replay window (tests).
   static inline void (*HistoryWindow)(CViewCutPage* page, LPARAM record) = nullptr;
-  void ExportToFile();
+  // Command 30033: the page's table, chart or picture written to a file the user names.
+  virtual void ExportToFile();
+  // The export dialog of the kinds (1 text, 2 spreadsheet, 4 picture), then the question
+  // before writing: true with the path and the tab's kind when the user said yes.
+  bool AskExportPath(int nKindMask, CString& path, int& kind);
+  // The price adjustment of the charts, 29918 forward, 29919 backward, 29921 none, in the
+  // chart settings and their data source: the mark the ex-rights records then take (1 for
+  // an adjustment, 0 without; -1 for another command).
+  static int SetPriceAdjust(UINT nID);
+  // The mark into every ex-rights record of the stock, then the view drawn again.
+  static void ApplyExRightMark(CViewCutPage* pView, const StockUserInfo* pStock, char mark);
+  // The stock the keyboard finder chose, else the one its input names (by the code text, in
+  // market 4, then 2); null when there is none.
+  static StockUserInfo* FinderChosenStock();
   // F9: the web page of the setting (UIConfig.ini, Env, F9) for the instrument; 0x400.
   int OnF9Down();
   // " name-code kind " by the page's at-time kind; the base title without an instrument.

@@ -5,7 +5,10 @@
 
 #include <cstring>
 
+#include "FinanceData.h"
+#include "KqBaseMainFrame.h"
 #include "KqDrawObj.h"
+#include "StockManager.h"
 #include "KqMinuteFigure.h"
 #include "KqFilePath.h"
 #include "MarketValue.h"
@@ -137,14 +140,66 @@ CString CViewCutPage::GetPageTitle(CString) {
   return title;
 }
 
+bool CViewCutPage::AskExportPath(int nKindMask, CString& path, int& kind) {
+  auto run = RunExportDialog ? RunExportDialog : &RunDataOutputDialog;
+  if (run(this, nKindMask, path, kind) != IDOK || path.IsEmpty()) return false;
+  CString question;
+  question.Format(FileExists(path) ? "文件：%s已存在，确定要覆盖吗？" : "确定输出文件到：%s吗？", (LPCSTR)path);
+  return ::MessageBoxA(m_hWnd, question, "确认提示", MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+int CViewCutPage::SetPriceAdjust(UINT nID) {
+  constexpr int kOn = 0x40000, kBackward = 0x80000;
+  constexpr DWORD kSourceForward = 0x20000, kSourceBackward = 0x40000;
+  CPublicData* data = GetZetPublicData();
+  CKqDataSource* source = data ? data->GetDataSource() : nullptr;
+  if (!data || !source) return -1;
+  switch (nID) {
+    case 29918:
+      data->AddStyle(kOn);
+      data->RemoveStyle(kBackward);
+      source->RemoveStyle(kSourceBackward);
+      source->AddStyle(kSourceForward);
+      return 1;
+    case 29919:
+      data->AddStyle(kOn | kBackward);
+      source->RemoveStyle(kSourceForward);
+      source->AddStyle(kSourceBackward);
+      return 1;
+    case 29921:
+      data->RemoveStyle(kOn | kBackward);
+      source->RemoveStyle(kSourceForward | kSourceBackward);
+      return 0;
+    default: return -1;
+  }
+}
+
+void CViewCutPage::ApplyExRightMark(CViewCutPage* pView, const StockUserInfo* pStock, char mark) {
+  if (pStock) {
+    CChuQuanArray records;
+    CStockManager::GetChuQuanData(&pStock->m_stockCode, records);
+    for (INT_PTR i = 0; i < records.GetSize(); ++i)
+      if (records[i]) *reinterpret_cast<char*>(records[i]) = mark;
+  }
+  if (pView && ::IsWindow(pView->GetSafeHwnd())) pView->Invalidate(FALSE);
+}
+
+StockUserInfo* CViewCutPage::FinderChosenStock() {
+  // No look-up falls back on the default stock: a miss must reach the next look-up, and a
+  // page must not take the placeholder for the stock typed.
+  const StockUserInfo* stock = CKqBaseMainFrame::GetStockUserInfo(nullptr, 0);
+  if (!stock) {
+    const CString input = CKqBaseMainFrame::GetInputBuffer();
+    stock = CStockManager::GetStockUserInfo(input, 0, 4, 0);
+    if (!stock) stock = CStockManager::GetStockUserInfo(input, 0, 2, 0);
+  }
+  return const_cast<StockUserInfo*>(stock);
+}
+
 void CViewCutPage::ExportToFile() {
   CString path;
   int kind = 0;
-  auto run = RunExportDialog ? RunExportDialog : &RunDataOutputDialog;
-  if (run(this, kPageExport, path, kind) != IDOK || path.IsEmpty()) return;
-  CString question;
-  question.Format(FileExists(path) ? "文件：%s已存在，确定要覆盖吗？" : "确定输出文件到：%s吗？", (LPCSTR)path);
-  if (::MessageBoxA(m_hWnd, question, "确认提示", MB_YESNO | MB_ICONWARNING) != IDYES) return;
+  if (!AskExportPath(kPageExport, path, kind)) return;
   CWnd* owner = GetParent();
   if (IsTableValid() && m_pTableWnd) {
     m_pTableWnd->SaveAsText(path, kind);

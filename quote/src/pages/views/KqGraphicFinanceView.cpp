@@ -331,18 +331,44 @@ void CKqGraphicFinanceView::SetStock(StockUserInfo* pStock, int bRequest) {
   if (GetSafeHwnd()) Invalidate(TRUE);
 }
 
+StockUserInfo* CKqGraphicFinanceView::FindPageStock() {
+  PageViewInfo* info = GetPageInfo();
+  if (!info || !info->m_szCode[0]) return nullptr;
+  CodeInfo code{};
+  code.m_marketType = info->m_nMarket;
+  std::memcpy(code.m_code, info->m_szCode, 6);
+  const StockUserInfo* found = CStockManager::GetStockUserInfo(&code, 0);
+  // Not the default stock on a miss: the page would show the placeholder's reports.
+  if (!found) found = CStockManager::GetStockUserInfo(CString(info->m_szCode, (int)strnlen(info->m_szCode, 6)), 0, 1, 0);
+  return const_cast<StockUserInfo*>(found);
+}
+
 void CKqGraphicFinanceView::OnInitialUpdate() {
   CView::OnInitialUpdate();
-  PageViewInfo* info = GetPageInfo();
-  if (!m_pOwnStock && info && info->m_szCode[0]) {
-    CodeInfo code{};
-    code.m_marketType = info->m_nMarket;
-    std::memcpy(code.m_code, info->m_szCode, 6);
-    const StockUserInfo* found = CStockManager::GetStockUserInfo(&code, 0);
-    if (!found) found = CStockManager::GetStockUserInfo(CString(info->m_szCode, (int)strnlen(info->m_szCode, 6)), 0, 1, 1);
-    if (found) SetStock(const_cast<StockUserInfo*>(found), 0);
-  }
+  if (!m_pOwnStock)
+    if (StockUserInfo* found = FindPageStock()) SetStock(found, 0);
   if (GetChildFrame() && m_pOwnStock) RequestData();
+}
+
+LRESULT CKqGraphicFinanceView::RefreshPage(WPARAM wParam, LPARAM lParam) {
+  if (wParam != 28704) return CViewCutPage::RefreshPage(wParam, lParam);
+  if (!m_pOwnStock) {
+    if (StockUserInfo* found = FindPageStock()) SetStock(found, 1);
+  } else {
+    RequestData();
+  }
+  if (GetSafeHwnd()) Invalidate(TRUE);
+  return 1;
+}
+
+void CKqGraphicFinanceView::ExportToFile() {
+  constexpr int kPictureOnly = 4;
+  constexpr int kPicture = 2;
+  CString path;
+  int kind = 0;
+  if (!AskExportPath(kPictureOnly, path, kind)) return;
+  if (!ExportPageImage(path, kPicture, 0))
+    ::MessageBoxA(m_hWnd, "导出文件失败!", "提示", MB_OK | MB_ICONWARNING);
 }
 
 void CKqGraphicFinanceView::ScrollItems(UINT nCode, UINT nPos) {
@@ -383,10 +409,7 @@ void CKqGraphicFinanceView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     const CString input = CKqBaseMainFrame::GetInputBuffer();
     const int length = CKqBaseMainFrame::GetInputLength();
     if ((length != 1 && length != 2) && nChar != VK_F10) {
-      const StockUserInfo* stock = CKqBaseMainFrame::GetStockUserInfo(nullptr, 1);
-      if (!stock) stock = CStockManager::GetStockUserInfo(input, 0, 4, 1);
-      if (!stock) stock = CStockManager::GetStockUserInfo(input, 0, 2, 1);
-      if (stock) SetStock(const_cast<StockUserInfo*>(stock), 1);
+      if (StockUserInfo* stock = FinderChosenStock()) SetStock(stock, 1);
       return;
     }
     const int value = std::atoi(input);

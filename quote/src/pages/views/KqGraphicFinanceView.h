@@ -60,6 +60,12 @@ class CKqGraphicFinanceView : public CViewCutPage {
   void OnLButtonUp(UINT nFlags, CPoint point) override;
   void OnContextMenu(CWnd*, CPoint) override {}
   LRESULT OnPageAnswer(WPARAM wParam, LPARAM lParam) override;
+  // The page's picture only, into a file the export dialog names.
+  void ExportToFile() override;
+  // The frame's refresh at the end of the start-up (28704) asks again: the frame's collection
+  // of requests gets none from this page, and a page opened before the code tables came has
+  // found no stock yet.
+  LRESULT RefreshPage(WPARAM wParam, LPARAM lParam) override;
 
   // The mixin's side: the view sends its request itself and asks none through the frame.
   void RequestData() override { RequestFinanceData(); }
@@ -101,6 +107,8 @@ class CKqGraphicFinanceView : public CViewCutPage {
 
  private:
   void FreeReports();
+  // The page description's stock in the code tables (by key, else by code alone), or null.
+  StockUserInfo* FindPageStock();
   void UpdateScrollBar();
   void EmptyFigure(CKqGraphicFinanceFigure* figure, const CRect& cell);
 

@@ -15,6 +15,7 @@
 #include "app/QuoteboardApp.h"
 #include "frame/KqChildFrame.h"
 #include "net/CommDispatch.h"
+#include "pages/cutpage/CutPageKeys.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "pages/splitter/KqSplitterWnd.h"
 
@@ -31,6 +32,8 @@ constexpr DWORD kRanking = 0x100;
 constexpr DWORD kMultiStock = 0x200;
 constexpr DWORD kMultiDay = 0x400;
 constexpr DWORD kMultiPeriod = 0x800;
+constexpr DWORD kBasicData = 0x1000;
+constexpr int kBasicDataPage = 132;
 constexpr int kTrendPage = 0x60;
 constexpr int kKLinePage = 0x69;
 // The trend's style of a pane of the multi-day page, and its scale styles: the left scale
@@ -126,6 +129,15 @@ void CViewMulti::FillMultiPage(int, long nPage, int, long nStocks) {
   Hold hold(m_nHeldRequests);
   if (IsMultiType(kRanking)) {
     FillRankingPage();
+  } else if (IsMultiType(kBasicData)) {
+    m_ayPageStock.RemoveAll();
+    info.m_nPageType = kBasicDataPage;
+    for (int k = 0; k < (int)panes.size(); ++k) {
+      create(panes[k]);
+      if (k == 0) activate(panes[k]);
+      // The panes take the page's answers too: nothing else hands them theirs.
+      if (panes[k]) m_ayMultiCell.push_back(panes[k]);
+    }
   } else if (IsMultiType(kMultiStock)) {
     takeStocks();
     const int n = (int)m_ayPageStock.GetSize();
@@ -470,7 +482,10 @@ LRESULT CViewMulti::OnParentMsg(WPARAM wParam, LPARAM lParam) {
 
 void CViewMulti::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (nRepCnt == kFinderRepeat && nFlags == 0) {
-    CViewCutPage::OnKeyDown(nChar, nRepCnt, nFlags);
+    if (IsDayOrPeriodPage())
+      TakeFinderStock(nChar, nRepCnt, nFlags);
+    else
+      CViewCutPage::OnKeyDown(nChar, nRepCnt, nFlags);
     return;
   }
   if (IsMultiType(kRanking)) {
@@ -486,6 +501,19 @@ void CViewMulti::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     CViewCutPage::OnKeyDown(nChar, nRepCnt, nFlags);
     return;
   }
+  // The basic-data grid's keys, and F5 of the multi-period page, are the current pane's.
+  // On the multi-period page the current pane itself goes on below (it would only send the
+  // key to itself again, and F5 would never open the quote page); the grid's pane keeps
+  // its keys.
+  if (IsMultiType(kBasicData) || (nChar == VK_F5 && IsMultiType(kMultiPeriod))) {
+    CView* current = frame->GetCurrentView();
+    if (current != this) {
+      if (::GetFocus() != current->GetSafeHwnd()) current->SetFocus();
+      current->SendMessage(WM_KEYDOWN, nChar, (LPARAM)MAKELONG(nRepCnt, nFlags));
+      return;
+    }
+    if (IsMultiType(kBasicData)) return;
+  }
   CWnd* parent = GetParent();
   if (parent && parent->IsKindOf(RUNTIME_CLASS(CKqSplitterWnd)) && nChar != g_zet_parent_msg) {
     MSG msg{};
@@ -498,7 +526,78 @@ void CViewMulti::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (CView* current = frame->GetCurrentView()) current->SendMessage(WM_LBUTTONDBLCLK, VK_RETURN, 0);
     return;
   }
+  if ((nChar == VK_F8 || nChar == VK_F5) && IsMultiType(kMultiStock)) {
+    const int changed = nChar == VK_F8 ? OnF8Down(nullptr, nRepCnt, nFlags) : OnF5Down(nullptr);
+    if (changed) {
+      CreatePage(GetPageInfo(), 1, 1, nullptr, 0);
+      SetSize(CRect(), -1);
+      return;
+    }
+  }
+  if (IsDayOrPeriodPage()) {
+    if (nChar == VK_F8) return;
+    if (nChar == VK_F3 || nChar == VK_F4 || nChar == VK_F5) {
+      OpenQuotePageWithKey(nChar);
+      return;
+    }
+  }
   CViewCutPage::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CViewMulti::OpenQuotePageWithKey(UINT nChar) {
+  // The stock first: the page opened may be shown over this one.
+  StockUserInfo* stock = GetCurStock(nullptr);
+  CFrameWnd* opened = kr::quote::OpenCutPageFrame(-1);
+  if (!opened) opened = kr::quote::OpenCutPageFrame(-1);
+  auto* frame = dynamic_cast<CKqChildFrame*>(opened);
+  CViewCutPage* page = frame ? frame->GetActiveCutPageView() : nullptr;
+  // Never this page again: the key would come back here.
+  if (!page || page == this || page->GetTopCutPage() == GetTopCutPage()) return;
+  if (stock) page->SetStock(stock);
+  page->SendMessage(WM_KEYDOWN, nChar, 0);
+}
+
+void CViewMulti::TakeFinderStock(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  CKqChildFrame* frame = GetChildFrame();
+  CViewCutPage* active = frame ? frame->GetActiveCutPageView() : nullptr;
+  if (!active || !active->GetPageInfo()) return;
+  const int length = CKqBaseMainFrame::GetInputLength();
+  if (length == 1 || length == 2 || nChar == VK_F10) {
+    CViewCutPage::OnKeyDown(nChar, nRepCnt, nFlags);
+    return;
+  }
+  StockUserInfo* stock = FinderChosenStock();
+  if (!stock) return;
+  CViewMulti* container = GetContainer();
+  if (!container) container = this;
+  // The list is copied: a chart taking the stock may fill the page again.
+  for (CViewCutPage* pane : std::vector<CViewCutPage*>(container->m_ayMultiCell))
+    if (FromLiveView(pane))
+      if (CKqDrawObj* chart = pane->GetDispObj()) chart->SetStockInfo(stock);
+  CViewCutPage* top = GetTopCutPage();
+  if (!top) return;
+  top->EmptyPageStock();
+  PageViewInfo info = *top->GetPageInfo();
+  SetCode(info, stock);
+  top->SetPageViewInfo(&info);
+  if (auto* multi = dynamic_cast<CViewMulti*>(top); multi && multi->IsMultiType(kMultiDay)) {
+    CRect strip;
+    multi->CWnd::GetClientRect(&strip);
+    strip.bottom = strip.top + multi->m_nTitleHeight;
+    multi->InvalidateRect(&strip);
+  }
+  top->RequestData();
+}
+
+void CViewMulti::ApplyPriceAdjust(UINT nID) {
+  CPublicData* data = GetZetPublicData();
+  if (!data) return;
+  // Forward asked again while it is on: the adjustment goes off.
+  if (nID == 29918 && data->IsStyle(0x40000) && !data->IsStyle(0x80000)) nID = 29921;
+  const int mark = SetPriceAdjust(nID);
+  if (mark < 0) return;
+  for (CViewCutPage* pane : std::vector<CViewCutPage*>(m_ayMultiCell))
+    if (FromLiveView(pane)) ApplyExRightMark(pane, pane->GetStock(), (char)mark);
 }
 
 void CViewMulti::OnLButtonDblClk(UINT nFlags, CPoint point) {

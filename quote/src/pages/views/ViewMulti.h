@@ -1,8 +1,8 @@
 // CViewMulti: the page view of the multi pages, a grid of panes in the cut page's splitter:
 // the multi-stock page (successive stocks of a list, paged by Page Up/Down, Home and End),
-// the multi-period page (the trend, then K-lines of seven periods of one stock) and the
-// multi-day page (the trend of one stock on successive days). Each pane is a CViewMulti
-// itself; the container keeps its own panes, sends one request for all of them and hands
+// the multi-period page (the trend, then K-lines of seven periods of one stock), the
+// multi-day page (the trend of one stock on successive days) and the basic-data grid (a
+// basic-data table in every pane). Each pane is a CViewMulti itself; the container keeps its own panes, sends one request for all of them and hands
 // every answer to each. The composite ranking page is a 3 × 3 grid of ranking tables
 // instead, asked in one request and refreshed every 5 s while its answers say so.
 #pragma once
@@ -79,6 +79,9 @@ class CViewMulti : public CViewCutPage {
   int MovePageStart(int step, bool forward);
   // A pane's key passed up (the registered parent message): 1 when the page took it.
   LRESULT OnParentMsg(WPARAM wParam, LPARAM lParam);
+  // 29918 forward, 29919 backward, 29921 none: the chart settings' adjustment, then every
+  // pane's stock marked and drawn again. 29918 while forward is on turns it off.
+  void ApplyPriceAdjust(UINT nID);
 
  protected:
   afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
@@ -94,6 +97,12 @@ class CViewMulti : public CViewCutPage {
   // 1 when the event was this page's ranking answer (taken or not).
   void TakeRankingAnswer(LPARAM lParam);
   LRESULT OnRankingKey(WPARAM sender, UINT key);
+  // The key the program sends after the keyboard finder was used, on a multi-day or
+  // multi-period page: every pane takes the stock the finder chose.
+  void TakeFinderStock(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // F3, F4 or F5 on a multi-day or multi-period page: the quote page shows this pane's stock
+  // and takes the key.
+  void OpenQuotePageWithKey(UINT nChar);
 
   uint8_t m_byRankState = 1;
   int16_t m_nRankMarket = 0;

@@ -43,6 +43,7 @@ TEST_F(RouterTest, StatesFollowThePageTypeAndTheStyleBits) {
   };
   const Case cases[] = {
       {30033, 20, 6, true, false},  {30033, 4, 6, false, false},  {30033, 163, 6, true, false},
+      {30033, 117, 6, true, false}, {30033, 116, 6, false, false},
       {29842, 4, 6, true, true},    {29841, 4, 6, true, false},   {29842, 4, 0, false, false},
       {29842, 4, 11, false, false}, {29932, 3, 6, true, false},   {29932, 8, 6, false, false},
       {30080, 4, 6, true, false},   {30080, 7, 6, false, false},  {30005, 4, 6, false, false},
@@ -52,6 +53,7 @@ TEST_F(RouterTest, StatesFollowThePageTypeAndTheStyleBits) {
     SCOPED_TRACE(::testing::Message() << c.id << " type " << c.type << " period " << c.period);
     page->type = c.type;
     page->period = c.period;
+    page->info.m_nPageType = c.type;
     ItemState s = Update(frame, c.id);
     EXPECT_EQ(s.enabled, c.enabled);
     EXPECT_EQ(s.checked, c.checked);

@@ -1,18 +1,30 @@
 // The finance graphic page: the request it sends for its stock, which answers it takes and
 // how it keeps one report a year, paging through the nineteen items by keys and the wheel,
-// and the tip over a chart.
+// the tip over a chart, the picture export, and the start-up's refresh asking again.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "KqGraphicFinanceFigure.h"
+#include <commctrl.h>
+
+#include "KqTools.h"
 #include "app/KqControlApp.h"
+#include "dialogs/export/export_res.h"
+#include "kr_test_support.h"
+#include "market_fixture.h"
 #include "frame/KqChildFrame.h"
+#include "kr/display.h"
+#include "kr/test/captures.h"
 #include "kr/test/pump.h"
+#include "kr/uiscript.h"
 #include "net/CommDispatch.h"
 #include "pages/views/KqGraphicFinanceView.h"
 
@@ -216,6 +228,104 @@ TEST_F(FinanceGraphic, TheTipNamesTheBarUnderTheMouse) {
   // Over the title strip there is no chart: no tip.
   view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(tips.size(), 1u);
+}
+
+TEST_F(FinanceGraphic, ExportSavesThePagesPictureAfterThePictureOnlyDialogAndTheQuestion) {
+  namespace fs = std::filesystem;
+  view->SetStock(&stock, 1);
+  Deliver(Answer(AskedIndex(), {20211231, 20221231, 20231231}));
+  view->UpdateWindow();
+  const fs::path dir = fs::path(kr::test::ProgramFolder()) / "finance_export";
+  fs::create_directories(dir);
+  const std::string path = (dir / "finance.bmp").string();
+  fs::remove(path);
+  auto run = [&](int answer) {
+    std::vector<std::string> tabs;
+    std::string proposed;
+    kr::UiScript script;
+    script.Dialog([&](HWND dlg) {
+      HWND tab = ::GetDlgItem(dlg, IDC_OUTPUT_TABS);
+      for (int i = 0; i < (int)::SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0); ++i) {
+        char text[64] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(tab, TCM_GETITEMA, i, (LPARAM)&item);
+        tabs.push_back(text);
+      }
+      char name[MAX_PATH] = {};
+      ::GetDlgItemTextA(dlg, IDC_OUTPUT_NAME, name, sizeof name);
+      proposed = name;
+      ::RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      kr::test::PumpPending();
+      const std::string captures = kr::test::CaptureDir("../quote");
+      EXPECT_TRUE(kr::display::CaptureWindow(dlg, (captures + "/data_output_finance.png").c_str()));
+      ::SetDlgItemTextA(dlg, IDC_OUTPUT_NAME, path.c_str());
+      ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(dlg, IDOK));
+    });
+    script.MsgBox(answer);
+    kr::UiScript::ClearLog();
+    view->ExportToFile();
+    EXPECT_EQ(tabs, std::vector<std::string>{"图形文件"});
+    EXPECT_EQ(proposed, std::string((LPCSTR)CKqTools::ZetGetCurrentExeBasePath()) + "Kq.bmp");
+    std::vector<std::string> boxes;
+    for (const std::string& line : kr::UiScript::LogLines())
+      if (line.find("确认提示") != std::string::npos || line.find("失败") != std::string::npos) boxes.push_back(line);
+    return boxes;
+  };
+  // No writes nothing.
+  run(IDNO);
+  EXPECT_FALSE(fs::exists(path));
+  const std::vector<std::string> asked = run(IDYES);
+  ASSERT_EQ(asked.size(), 1u);
+  CString question;
+  question.Format("确定输出文件到：%s吗？", path.c_str());
+  EXPECT_NE(asked[0].find((LPCSTR)question), std::string::npos) << asked[0];
+  ASSERT_TRUE(fs::exists(path));
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bmp.size(), 54u);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  int32_t width = 0, height = 0;
+  std::memcpy(&width, bmp.data() + 18, 4);
+  std::memcpy(&height, bmp.data() + 22, 4);
+  // The page less its scroll bar.
+  CRect client;
+  view->GetClientRect(&client);
+  EXPECT_EQ(width, client.Width());
+  EXPECT_EQ(std::abs(height), client.Height());
+  // The picture holds the page as painted: the title strip's name colour is in it.
+  const COLORREF name = 0xC0C000;
+  bool found = false;
+  for (size_t i = 54; i + 2 < bmp.size() && !found; i += 1)
+    found = bmp[i] == GetBValue(name) && bmp[i + 1] == GetGValue(name) && bmp[i + 2] == GetRValue(name);
+  EXPECT_TRUE(found) << "no pixel of the name's colour";
+  // An existing file is asked about before it is written over.
+  const std::vector<std::string> again = run(IDNO);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again[0].find("已存在"), std::string::npos) << again[0];
+}
+
+TEST_F(FinanceGraphic, TheStartUpsRefreshAsksAgainAndFindsAStockThatCameLate) {
+  PageViewInfo* info = view->GetPageInfo();
+  info->m_nMarket = 0x1101;
+  std::memcpy(info->m_szCode, "600123", 6);
+  // Before the code tables: no stock, nothing asked.
+  frame->NotifyPageViews();
+  EXPECT_TRUE(frame->sent.empty());
+  EXPECT_EQ(view->GetOwnStock(), nullptr);
+  sysbench_test::AddMarket(0x1100, 20260105, {{0x1100, "指数"}, {0x1101, "A股"}}, {{0x1101, "600123", "测试股份"}});
+  frame->NotifyPageViews();
+  ASSERT_EQ(frame->sent.size(), 1u);
+  ASSERT_NE(view->GetOwnStock(), nullptr);
+  EXPECT_EQ(std::string(frame->sent[0].data() + 10, frame->sent[0].data() + 16), "600123");
+  // Every later refresh asks again; a plain repaint does not.
+  frame->NotifyPageViews();
+  EXPECT_EQ(frame->sent.size(), 2u);
+  view->RefreshPage(0, 0);
+  EXPECT_EQ(frame->sent.size(), 2u);
 }
 
 }  // namespace

@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "FinanceData.h"
+#include "KqBaseMainFrame.h"
+#include "PublicData.h"
+#include "StockManager.h"
 #include "app/KqControlApp.h"
 #include "frame/ChildFrame.h"
 #include "kr/test/pump.h"
 #include "market_fixture.h"
 #include "CutStockTrend.h"
+#include "pages/cutpage/CutPageKeys.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "pages/views/ViewMulti.h"
 
@@ -66,6 +71,7 @@ class MultiPages : public ::testing::Test {
     }
   }
   void TearDown() override {
+    CKqBaseMainFrame::EmptyInputBuffer();
     SetClosingAllPages(true);
     if (::IsWindow(main->m_hWnd)) main->DestroyWindow();
     SetClosingAllPages(false);
@@ -74,16 +80,21 @@ class MultiPages : public ::testing::Test {
   }
   // A page frame with a multi page laid out for the command, of the first count stocks, the
   // page's stock at position page (-1: none).
-  CViewMulti* Open(int command, int count, int page = -1) {
+  // The view as the page frame's one page, in a new frame in front.
+  template <class View>
+  View* InNewFrame(View* view) {
     auto* frame = new CChildFrame;
     EXPECT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
     frame->MDIActivate();
-    auto* view = new CViewMulti;
     EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), frame, AFX_IDW_PANE_FIRST,
                              nullptr));
     view->OnInitialUpdate();
     frame->AddPageView(view);
     frame->SetActiveView(view, FALSE);
+    return view;
+  }
+  CViewMulti* Open(int command, int count, int page = -1) {
+    CViewMulti* view = InNewFrame(new CViewMulti);
     PageViewInfo info;
     info.m_nPageType = 0x60;
     info.m_nMarket = 0x1101;
@@ -93,6 +104,18 @@ class MultiPages : public ::testing::Test {
     view->BuildMultiChartLayout(RUNTIME_CLASS(CViewMulti), command, (long)(INT_PTR)&info, (long)(INT_PTR)&list);
     return view;
   }
+  // A grid the test lays out of a multi type no command lays out, of the stock at position page.
+  GridMulti* OpenGrid(int rows, int cols, DWORD type, int page) {
+    GridMulti* view = InNewFrame(new GridMulti);
+    view->MakeGrid(rows, cols, type);
+    PageViewInfo info;
+    info.m_nPageType = 0x60;
+    info.m_nMarket = 0x1101;
+    std::memcpy(info.m_szCode, stocks[page]->m_stockCode.m_code, 6);
+    view->FillMultiPage(0, (long)(INT_PTR)&info, 0, 0);
+    return view;
+  }
+  static CChildFrame* FrameOf(CViewMulti* view) { return static_cast<CChildFrame*>(view->GetParentFrame()); }
   static std::vector<int> Shown(CViewMulti* view) {
     std::vector<int> out;
     for (CViewCutPage* pane : view->GetPanes()) out.push_back(std::atoi(static_cast<CKqView*>(pane)->GetPageInfo()->m_szCode + 4));
@@ -161,21 +184,7 @@ TEST_F(MultiPages, TheMultiPeriodPageShowsTheTrendThenSevenPeriods) {
 }
 
 TEST_F(MultiPages, TheMultiDayPanesRunFromTheOldestDayToToday) {
-  GridMulti* view = new GridMulti;
-  auto* frame = new CChildFrame;
-  ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
-  frame->MDIActivate();
-  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), frame, AFX_IDW_PANE_FIRST,
-                           nullptr));
-  view->OnInitialUpdate();
-  frame->AddPageView(view);
-  frame->SetActiveView(view, FALSE);
-  view->MakeGrid(2, 3, 0x400);
-  PageViewInfo info;
-  info.m_nPageType = 0x60;
-  info.m_nMarket = 0x1101;
-  std::memcpy(info.m_szCode, stocks[3]->m_stockCode.m_code, 6);
-  view->FillMultiPage(0, (long)(INT_PTR)&info, 0, 0);
+  GridMulti* view = OpenGrid(2, 3, 0x400, 3);
   ASSERT_EQ(view->GetPanes().size(), 6u);
   EXPECT_EQ((LPCSTR)view->GetTitle(), std::string("多分时组合"));
   std::vector<int32_t> days;
@@ -229,15 +238,7 @@ TEST_F(MultiPages, APageFileRecordLaysTheGridOutAgainFromItsFirstStock) {
     saved->Serialize(out);
   }
   file.SeekToBegin();
-  auto* frame = new CChildFrame;
-  ASSERT_TRUE(frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
-  frame->MDIActivate();
-  auto* read = new CViewMulti;
-  ASSERT_TRUE(read->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), frame, AFX_IDW_PANE_FIRST,
-                           nullptr));
-  read->OnInitialUpdate();
-  frame->AddPageView(read);
-  frame->SetActiveView(read, FALSE);
+  CViewMulti* read = InNewFrame(new CViewMulti);
   {
     CArchive in(&file, CArchive::load);
     read->Serialize(in);
@@ -258,6 +259,135 @@ TEST_F(MultiPages, TwoMultiPagesKeepTheirOwnPanes) {
   EXPECT_EQ(Shown(second), Run(6, kPanes, 12)) << "the second page's panes stay";
   // A pane finds its own page.
   EXPECT_EQ(static_cast<CViewMulti*>(second->GetPanes()[3])->GetContainer(), second);
+}
+
+TEST_F(MultiPages, ThePriceAdjustmentCommandsMarkEveryPanesStock) {
+  CViewMulti* view = Open(29849, 12);
+  CStockManager::InitChuQuanData("");
+  for (CViewCutPage* pane : view->GetPanes()) {
+    auto* record = new ChuQuanData{};
+    record->m_kind = 7;
+    CStockManager::GetChuQuanAyData(&pane->GetStock()->m_stockCode)->Add(record);
+  }
+  CPublicData* data = GetZetPublicData();
+  CKqDataSource* source = data->GetDataSource();
+  // The router hands the command to the page shown in front: a pane.
+  CChildFrame* frame = FrameOf(view);
+  ASSERT_NE(dynamic_cast<CViewMulti*>(frame->GetActiveCutPageView()), nullptr);
+  struct Case {
+    UINT command;
+    bool on, backward, sourceForward, sourceBackward;
+    int mark;
+  } cases[] = {
+      {29918, true, false, true, false, 1},
+      {29918, false, false, false, false, 0},  // forward again: off
+      {29919, true, true, false, true, 1},
+      {29918, true, false, true, false, 1},  // from backward to forward
+      {29921, false, false, false, false, 0},
+  };
+  data->RemoveStyle(0x40000 | 0x80000);
+  source->RemoveStyle(0x20000 | 0x40000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " mark " + std::to_string(c.mark));
+    frame->OnFunctionCommand(c.command);
+    EXPECT_EQ(data->IsStyle(0x40000) != 0, c.on);
+    EXPECT_EQ(data->IsStyle(0x80000) != 0, c.backward);
+    EXPECT_EQ(source->IsStyle(0x20000) != 0, c.sourceForward);
+    EXPECT_EQ(source->IsStyle(0x40000) != 0, c.sourceBackward);
+    int marked = 0;
+    for (CViewCutPage* pane : view->GetPanes())
+      marked += (*CStockManager::GetChuQuanAyData(&pane->GetStock()->m_stockCode))[0]->m_kind == c.mark;
+    EXPECT_EQ(marked, kPanes) << "every pane's stock, not the current one alone";
+  }
+  CStockManager::InitChuQuanData("");
+}
+
+TEST_F(MultiPages, TheBasicDataGridShowsTheTableInEveryPaneAndItsKeysGoToTheCurrentPane) {
+  GridMulti* view = OpenGrid(2, 2, 0x1000, 5);
+  ASSERT_EQ(view->GetPanes().size(), 4u);
+  for (CViewCutPage* pane : view->GetPanes()) {
+    EXPECT_EQ(static_cast<CKqView*>(pane)->GetPageInfo()->m_nPageType, 132);
+    EXPECT_EQ(std::string(static_cast<CKqView*>(pane)->GetPageInfo()->m_szCode, 6), "600005");
+  }
+  EXPECT_TRUE(view->GetPageStocks().IsEmpty());
+  CChildFrame* frame = FrameOf(view);
+  EXPECT_EQ(frame->GetCurrentView(), view->GetPanes()[0]) << "the first pane is the current one";
+  // A key on the page goes to the current pane, which takes the focus.
+  view->SetFocus();
+  view->SendMessage(WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(::GetFocus(), view->GetPanes()[0]->GetSafeHwnd());
+  // The grid pages through nothing.
+  view->GetPanes()[0]->SendMessage(WM_KEYDOWN, VK_NEXT, 1);
+  EXPECT_EQ(view->GetPageStart(), 0);
+}
+
+TEST_F(MultiPages, TheFindersStockGoesToEveryPaneOfTheMultiDayAndMultiPeriodPages) {
+  struct Case {
+    DWORD type;
+    int rows, cols;
+  } cases[] = {{0x400, 2, 3}, {0x800, 2, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    GridMulti* view = OpenGrid(c.rows, c.cols, c.type, 2);
+    const size_t n = (size_t)(c.rows * c.cols);
+    ASSERT_EQ(view->GetPanes().size(), n);
+    // A stock typed into the finder: the program sends the marked key.
+    CKqBaseMainFrame::SetInputBuffer(&stocks[7]->m_stockCode);
+    view->GetPanes()[1]->SendMessage(WM_KEYDOWN, VK_RETURN, 0x1000);
+    for (size_t i = 0; i < n; ++i) {
+      CKqDrawObj* chart = view->GetPanes()[i]->GetDispObj();
+      ASSERT_NE(chart, nullptr) << i;
+      ASSERT_NE(chart->GetStock(), nullptr) << i;
+      EXPECT_EQ(std::string(chart->GetStock()->m_stockCode.m_code, 6), "600007") << i;
+    }
+    EXPECT_EQ(std::string(view->GetPageInfo()->m_szCode, 6), "600007") << "the page's own description follows";
+    // One or two characters are the page's own key numbers: no stock is looked up.
+    CKqBaseMainFrame::SetInputBuffer("8");
+    view->GetPanes()[1]->SendMessage(WM_KEYDOWN, VK_RETURN, 0x1000);
+    EXPECT_EQ(std::string(view->GetPanes()[0]->GetDispObj()->GetStock()->m_stockCode.m_code, 6), "600007");
+    CKqBaseMainFrame::EmptyInputBuffer();
+  }
+}
+
+TEST_F(MultiPages, F3ToF5OnTheMultiDayAndMultiPeriodPagesOpenTheQuotePageOfThePanesStock) {
+  // The quote page the keys open: a page the test makes, recording what it is handed.
+  struct QuotePage : CViewCutPage {
+    std::vector<UINT> keys;
+    void OnKeyDown(UINT nChar, UINT, UINT) override { keys.push_back(nChar); }
+  };
+  static QuotePage* quote = nullptr;
+  static CChildFrame* quoteFrame = nullptr;
+  quoteFrame = new CChildFrame;
+  ASSERT_TRUE(quoteFrame->Create(nullptr, "quote", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), main));
+  quote = new QuotePage;
+  ASSERT_TRUE(quote->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), quoteFrame,
+                            AFX_IDW_PANE_FIRST, nullptr));
+  quoteFrame->AddPageView(quote);
+  quoteFrame->SetActiveView(quote, FALSE);
+  auto previous = kr::quote::SetCutPageOpener([](int id) -> CFrameWnd* { return id == -1 ? quoteFrame : nullptr; });
+  struct Case {
+    DWORD type;
+    int rows, cols;
+    UINT key;
+    bool opens;
+  } cases[] = {
+      {0x400, 2, 3, VK_F3, true}, {0x400, 2, 3, VK_F4, true}, {0x400, 2, 3, VK_F5, true},
+      {0x400, 2, 3, VK_F8, false}, {0x800, 2, 4, VK_F3, true}, {0x800, 2, 4, VK_F5, true},
+      {0x800, 2, 4, VK_F8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " key " + std::to_string(c.key));
+    GridMulti* view = OpenGrid(c.rows, c.cols, c.type, 9);
+    quote->keys.clear();
+    FrameOf(view)->MDIActivate();
+    view->GetPanes()[0]->SendMessage(WM_KEYDOWN, c.key, 1);
+    EXPECT_EQ(quote->keys, c.opens ? std::vector<UINT>{c.key} : std::vector<UINT>{});
+    if (c.opens) {
+      ASSERT_NE(quote->GetStock(), nullptr);
+      EXPECT_EQ(std::string(quote->GetStock()->m_stockCode.m_code, 6), "600009");
+    }
+  }
+  kr::quote::SetCutPageOpener(previous);
 }
 
 }  // namespace
