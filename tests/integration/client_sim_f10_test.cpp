@@ -33,6 +33,7 @@
 #include "html/manview/KqHtmlManView.h"
 #include "info/InfoModule.h"
 #include "KqBourseInfo.h"
+#include "pages/cutpage/CutPageStock.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "kr/test/pump.h"
 #include "pages/table/KqPageInfoSetting.h"
@@ -325,6 +326,44 @@ TEST_F(F10OnSimulator, OperationsChangeTheStockToggleThePanesAndRefuseAnIndex) {
   Capture("f10_left_column_hidden.png");
   f10->SendMessage(WM_COMMAND, CInfoAdvanceFrame::kToggleLeftColumn, 0);
   EXPECT_FALSE(f10->GetSplitter(0)->IsPaneHidden(0));
+}
+
+// Operation 5 on each view hides the other view of its column and shows it again; only the
+// view shown again is asked again, with the frame's instrument.
+TEST_F(F10OnSimulator, OperationFiveOnEachViewTogglesItsPartnerAndReAsksOnlyThat) {
+  CInfoAdvanceFrame* f10 = OpenF10(stock);
+  ASSERT_NE(f10, nullptr);
+  const CString code(stock->m_stockCode.m_code, 6);
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  ASSERT_TRUE(market && market->GetStockCount() > 1);
+  const StockUserInfo* other = market->GetAt(0) == stock ? market->GetAt(1) : market->GetAt(0);
+  const CString otherCode(other->m_stockCode.m_code, 6);
+  struct Case {
+    int position, splitter, partnerRow, partner;
+  } const cases[] = {{2, 1, 0, 1}, {4, 2, 1, 8}, {8, 2, 0, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    CViewCutPage* own = f10->GetView(c.position)->GetActiveModulePage();
+    CViewCutPage* partner = f10->GetView(c.partner)->GetActiveModulePage();
+    ASSERT_TRUE(own && partner);
+    ST_SplitterWnd* column = f10->GetSplitter(c.splitter);
+    EXPECT_EQ(f10->MaximiseView(f10->GetView(c.position)), 1);
+    EXPECT_TRUE(column->IsPaneHidden(c.partnerRow));
+    EXPECT_FALSE(partner->IsWindowVisible());
+    EXPECT_TRUE(own->IsWindowVisible());
+    // Both pages show another stock while the partner is away.
+    kr::quote::cutpage::PutStock(*own->GetPageInfo(), other);
+    kr::quote::cutpage::PutStock(*partner->GetPageInfo(), other);
+    EXPECT_EQ(f10->MaximiseView(f10->GetView(c.position)), 1);
+    EXPECT_FALSE(column->IsPaneHidden(c.partnerRow));
+    EXPECT_TRUE(partner->IsWindowVisible());
+    EXPECT_EQ(CodeOf(partner), code) << "shown again, the partner asks with the frame's stock";
+    EXPECT_EQ(CodeOf(own), otherCode) << "the view that stayed is not asked";
+    kr::quote::cutpage::PutStock(*own->GetPageInfo(), stock);
+  }
+  // The other column stays as it was throughout.
+  EXPECT_FALSE(f10->GetSplitter(0)->IsPaneHidden(0));
+  EXPECT_FALSE(f10->GetSplitter(0)->IsPaneHidden(1));
 }
 
 // The chart and finance modules on the simulator: the trends of the bottom left (沪指 its
