@@ -173,6 +173,68 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
   Capture("f10_frame.png");
 }
 
+// 个股 lists the shown stock's own information: its item's titles, a title's text, and after
+// the window changes stock the same item lists the other stock's.
+TEST_F(F10OnSimulator, TheStockTreeListsTheShownStocksOwnInformation) {
+  // The second information service's trees ask on the information service's connection.
+  ASSERT_NO_FATAL_FAILURE(clientsim::ConnectKinds(sim.port(), {{COMM_SRV_INFO, "资讯-本地模拟资讯"}}, [this] { return sim.Dump(); }));
+  CInfoAdvanceFrame* f10 = OpenF10(stock);
+  ASSERT_NE(f10, nullptr);
+  const CString code(stock->m_stockCode.m_code, 6);
+  auto* trees = dynamic_cast<CViewTrees*>(f10->GetModuleWindow(CViewTrees::kStockModule, 1, 1));
+  ASSERT_TRUE(trees && trees->GetTree());
+  // The stock's items as the program ships them.
+  ::WritePrivateProfileStringA("个股资讯", "公司公告", "$jys\\$code\\notice.idx;$jys\\$code\\%s;html",
+                               CKqFilePath::GetPath(4) + "baseinfotree.ini");
+  trees->LoadTree(-1);
+  CNewsTreeCtrl* tree = trees->GetTree();
+  HTREEITEM notices = tree->FindItemByText("公司公告");
+  ASSERT_NE(notices, nullptr);
+  ASSERT_TRUE(InFront(f10));
+  tree->EnsureVisible(notices);
+  CRect itemRect;
+  ASSERT_TRUE(tree->GetItemRect(notices, &itemRect, TRUE));
+  tree->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(itemRect.left + 2, itemRect.CenterPoint().y));
+  tree->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(itemRect.left + 2, itemRect.CenterPoint().y));
+  auto* list = dynamic_cast<CViewInfoIndex*>(f10->GetModuleWindow(CViewInfoIndex::kModuleId, 0, 0));
+  ASSERT_NE(list, nullptr);
+  auto firstTitle = [&] {
+    if (list->GetList().GetItemCount() != 2) return CString();
+    const auto* first = reinterpret_cast<const InfoIndex*>(list->GetList().GetItemData(0));
+    return first ? CString(first->m_szTitle, (int)strnlen(first->m_szTitle, sizeof first->m_szTitle)) : CString();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return firstTitle().Find(code + "公告") == 0; })) << sim.Dump();
+
+  auto* browser = dynamic_cast<CViewInfo*>(f10->GetModuleWindow(CViewInfoIndex::kBrowserModule, 0, 0));
+  ASSERT_NE(browser, nullptr);
+  const CString title = firstTitle();
+  list->SendMessage(WM_USER + 10, 0, list->GetList().GetItemData(0));
+  auto shown = [&] {
+    CString s;
+    if (browser->GetInfoText()) browser->GetInfoText()->GetWindowText(s);
+    return s;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return shown().Find(title) >= 0 && shown().Find("模拟资讯正文") >= 0; }))
+      << (LPCSTR)shown() << "\n" << sim.Dump();
+  kr::test::PumpPending();
+  Capture("f10_stock_information.png");
+
+  // Another stock from a module (operation 4, kind 13): the tree asks again for it.
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  StockUserInfo* other = nullptr;
+  for (int i = 0; market && i < market->GetStockCount() && !other; ++i)
+    if (StockUserInfo* s = market->GetAt(i); s != stock && s->GetCode()[0] == '6') other = s;
+  ASSERT_NE(other, nullptr);
+  const CString otherCode(other->m_stockCode.m_code, 6);
+  InfoModuleOperation op;
+  op.m_hWnd = (uint32_t)(uintptr_t)trees->GetSafeHwnd();
+  op.m_pData = other;
+  op.m_wParam = 13;
+  EXPECT_EQ(f10->SendMessage(g_InfoModuleOperateMessage, 4, (LPARAM)&op), 1);
+  EXPECT_TRUE(PumpUntil([&] { return firstTitle().Find(otherCode + "公告") == 0; }))
+      << (LPCSTR)firstTitle() << "\n" << sim.Dump();
+}
+
 // A window opened over another page covers it at its first paint: no pixel of the page
 // behind stays on screen in any pane, the empty 资讯浏览 included, without a redraw forced.
 TEST_F(F10OnSimulator, AFreshWindowCoversThePageBehindAtItsFirstPaint) {
