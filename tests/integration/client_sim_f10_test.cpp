@@ -491,6 +491,19 @@ TEST_F(F10OnSimulator, TheChartAndFinanceModulesFollowTheFrameAndReAskWhenShownA
   auto* bar = dynamic_cast<CSuperTitle*>(f10->GetView(8)->GetSuperTitleWnd());
   ASSERT_NE(bar, nullptr) << "the bottom-right view has its title bar";
   EXPECT_STREQ(bar->m_strTitle, " 财务指标:ROE");
+  // Dropped on the window (the child frame's 4098) a formula reaches the shown finance page
+  // whatever module takes it first; a technical one changes nothing.
+  CExpression onWindow;
+  onWindow.SetName("ROA");
+  onWindow.SetStyle(kr::quote::finance::kFinanceFormulaStyle);
+  CView* activeBeforeDrop = f10->GetActiveView();
+  EXPECT_EQ(f10->SendMessage(JW_USER_DRAGDATA, 4098, (LPARAM)&onWindow), 0);
+  EXPECT_STREQ(LastFinFormula(), "ROA");
+  EXPECT_STREQ(bar->m_strTitle, " 财务指标:ROA");
+  EXPECT_EQ(f10->GetActiveView(), activeBeforeDrop);
+  f10->SendMessage(JW_USER_DRAGDATA, 4098, (LPARAM)&technical);
+  EXPECT_STREQ(LastFinFormula(), "ROA");
+  EXPECT_STREQ(bar->m_strTitle, " 财务指标:ROA");
   kr::test::PumpPending();
   Capture("f10_finance_formula.png");
 
