@@ -130,6 +130,17 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
   EXPECT_EQ(f10->GetView(1)->GetSelectedModule(), 30749) << "the start module";
   EXPECT_EQ(f10->GetView(4)->GetSelectedModule(), 30769);
   EXPECT_EQ(f10->GetView(8)->GetSelectedModule(), 30779);
+  // The views are analysis units whose modules are their own: a unit command or an
+  // insert-content choice the frame hands on makes nothing, empties and locks nothing.
+  CInfoAdvanceViewBase* topLeft = f10->GetView(1);
+  ASSERT_TRUE(topLeft->IsKindOf(RUNTIME_CLASS(CKqSplitViewBase)));
+  for (int id : {(int)CKqSplitViewBase::kCmdClearUnit, (int)CKqSplitViewBase::kCmdLockWidth, 40531}) {
+    EXPECT_EQ(topLeft->OnPageCommand(id, 0, 0), nullptr) << id;
+    EXPECT_EQ(topLeft->GetSelectedModule(), 30749) << id;
+    EXPECT_NE(topLeft->GetActiveModulePage(), nullptr) << id;
+  }
+  EXPECT_FALSE(topLeft->IsViewStyle(CKqSplitViewBase::kLockedWidth));
+  EXPECT_EQ(Tabs(topLeft), tabs[0]);
 
   // 资讯 with its 公告 item: the page request lists the titles, the first title its text.
   auto* trees = dynamic_cast<CViewTrees*>(f10->GetModuleWindow(CViewTrees::kInfoModule, 1, 1));
