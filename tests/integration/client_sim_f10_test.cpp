@@ -33,6 +33,7 @@
 #include "html/manview/KqHtmlManView.h"
 #include "info/InfoModule.h"
 #include "KqBourseInfo.h"
+#include "pages/cutpage/CutPageStock.h"
 #include "pages/splitpane/STSplitterWnd.h"
 #include "kr/test/pump.h"
 #include "pages/table/KqPageInfoSetting.h"
@@ -129,6 +130,17 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
   EXPECT_EQ(f10->GetView(1)->GetSelectedModule(), 30749) << "the start module";
   EXPECT_EQ(f10->GetView(4)->GetSelectedModule(), 30769);
   EXPECT_EQ(f10->GetView(8)->GetSelectedModule(), 30779);
+  // The views are analysis units whose modules are their own: a unit command or an
+  // insert-content choice the frame hands on makes nothing, empties and locks nothing.
+  CInfoAdvanceViewBase* topLeft = f10->GetView(1);
+  ASSERT_TRUE(topLeft->IsKindOf(RUNTIME_CLASS(CKqSplitViewBase)));
+  for (int id : {(int)CKqSplitViewBase::kCmdClearUnit, (int)CKqSplitViewBase::kCmdLockWidth, 40531}) {
+    EXPECT_EQ(topLeft->OnPageCommand(id, 0, 0), nullptr) << id;
+    EXPECT_EQ(topLeft->GetSelectedModule(), 30749) << id;
+    EXPECT_NE(topLeft->GetActiveModulePage(), nullptr) << id;
+  }
+  EXPECT_FALSE(topLeft->IsViewStyle(CKqSplitViewBase::kLockedWidth));
+  EXPECT_EQ(Tabs(topLeft), tabs[0]);
 
   // 资讯 with its 公告 item: the page request lists the titles, the first title its text.
   auto* trees = dynamic_cast<CViewTrees*>(f10->GetModuleWindow(CViewTrees::kInfoModule, 1, 1));
@@ -170,6 +182,68 @@ TEST_F(F10OnSimulator, ThePageOpensTheStocksModulesAndATreeItemListsAndShowsItsT
       << (LPCSTR)shown() << "\n" << sim.Dump();
   kr::test::PumpPending();
   Capture("f10_frame.png");
+}
+
+// 个股 lists the shown stock's own information: its item's titles, a title's text, and after
+// the window changes stock the same item lists the other stock's.
+TEST_F(F10OnSimulator, TheStockTreeListsTheShownStocksOwnInformation) {
+  // The second information service's trees ask on the information service's connection.
+  ASSERT_NO_FATAL_FAILURE(clientsim::ConnectKinds(sim.port(), {{COMM_SRV_INFO, "资讯-本地模拟资讯"}}, [this] { return sim.Dump(); }));
+  CInfoAdvanceFrame* f10 = OpenF10(stock);
+  ASSERT_NE(f10, nullptr);
+  const CString code(stock->m_stockCode.m_code, 6);
+  auto* trees = dynamic_cast<CViewTrees*>(f10->GetModuleWindow(CViewTrees::kStockModule, 1, 1));
+  ASSERT_TRUE(trees && trees->GetTree());
+  // The stock's items as the program ships them.
+  ::WritePrivateProfileStringA("个股资讯", "公司公告", "$jys\\$code\\notice.idx;$jys\\$code\\%s;html",
+                               CKqFilePath::GetPath(4) + "baseinfotree.ini");
+  trees->LoadTree(-1);
+  CNewsTreeCtrl* tree = trees->GetTree();
+  HTREEITEM notices = tree->FindItemByText("公司公告");
+  ASSERT_NE(notices, nullptr);
+  ASSERT_TRUE(InFront(f10));
+  tree->EnsureVisible(notices);
+  CRect itemRect;
+  ASSERT_TRUE(tree->GetItemRect(notices, &itemRect, TRUE));
+  tree->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(itemRect.left + 2, itemRect.CenterPoint().y));
+  tree->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(itemRect.left + 2, itemRect.CenterPoint().y));
+  auto* list = dynamic_cast<CViewInfoIndex*>(f10->GetModuleWindow(CViewInfoIndex::kModuleId, 0, 0));
+  ASSERT_NE(list, nullptr);
+  auto firstTitle = [&] {
+    if (list->GetList().GetItemCount() != 2) return CString();
+    const auto* first = reinterpret_cast<const InfoIndex*>(list->GetList().GetItemData(0));
+    return first ? CString(first->m_szTitle, (int)strnlen(first->m_szTitle, sizeof first->m_szTitle)) : CString();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return firstTitle().Find(code + "公告") == 0; })) << sim.Dump();
+
+  auto* browser = dynamic_cast<CViewInfo*>(f10->GetModuleWindow(CViewInfoIndex::kBrowserModule, 0, 0));
+  ASSERT_NE(browser, nullptr);
+  const CString title = firstTitle();
+  list->SendMessage(WM_USER + 10, 0, list->GetList().GetItemData(0));
+  auto shown = [&] {
+    CString s;
+    if (browser->GetInfoText()) browser->GetInfoText()->GetWindowText(s);
+    return s;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return shown().Find(title) >= 0 && shown().Find("模拟资讯正文") >= 0; }))
+      << (LPCSTR)shown() << "\n" << sim.Dump();
+  kr::test::PumpPending();
+  Capture("f10_stock_information.png");
+
+  // Another stock from a module (operation 4, kind 13): the tree asks again for it.
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  StockUserInfo* other = nullptr;
+  for (int i = 0; market && i < market->GetStockCount() && !other; ++i)
+    if (StockUserInfo* s = market->GetAt(i); s != stock && s->GetCode()[0] == '6') other = s;
+  ASSERT_NE(other, nullptr);
+  const CString otherCode(other->m_stockCode.m_code, 6);
+  InfoModuleOperation op;
+  op.m_hWnd = (uint32_t)(uintptr_t)trees->GetSafeHwnd();
+  op.m_pData = other;
+  op.m_wParam = 13;
+  EXPECT_EQ(f10->SendMessage(g_InfoModuleOperateMessage, 4, (LPARAM)&op), 1);
+  EXPECT_TRUE(PumpUntil([&] { return firstTitle().Find(otherCode + "公告") == 0; }))
+      << (LPCSTR)firstTitle() << "\n" << sim.Dump();
 }
 
 // A window opened over another page covers it at its first paint: no pixel of the page
@@ -327,6 +401,44 @@ TEST_F(F10OnSimulator, OperationsChangeTheStockToggleThePanesAndRefuseAnIndex) {
   EXPECT_FALSE(f10->GetSplitter(0)->IsPaneHidden(0));
 }
 
+// Operation 5 on each view hides the other view of its column and shows it again; only the
+// view shown again is asked again, with the frame's instrument.
+TEST_F(F10OnSimulator, OperationFiveOnEachViewTogglesItsPartnerAndReAsksOnlyThat) {
+  CInfoAdvanceFrame* f10 = OpenF10(stock);
+  ASSERT_NE(f10, nullptr);
+  const CString code(stock->m_stockCode.m_code, 6);
+  CKqBourseInfo* market = CKqBourseInfo::GetMarketByID(0x1100);
+  ASSERT_TRUE(market && market->GetStockCount() > 1);
+  const StockUserInfo* other = market->GetAt(0) == stock ? market->GetAt(1) : market->GetAt(0);
+  const CString otherCode(other->m_stockCode.m_code, 6);
+  struct Case {
+    int position, splitter, partnerRow, partner;
+  } const cases[] = {{2, 1, 0, 1}, {4, 2, 1, 8}, {8, 2, 0, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    CViewCutPage* own = f10->GetView(c.position)->GetActiveModulePage();
+    CViewCutPage* partner = f10->GetView(c.partner)->GetActiveModulePage();
+    ASSERT_TRUE(own && partner);
+    ST_SplitterWnd* column = f10->GetSplitter(c.splitter);
+    EXPECT_EQ(f10->MaximiseView(f10->GetView(c.position)), 1);
+    EXPECT_TRUE(column->IsPaneHidden(c.partnerRow));
+    EXPECT_FALSE(partner->IsWindowVisible());
+    EXPECT_TRUE(own->IsWindowVisible());
+    // Both pages show another stock while the partner is away.
+    kr::quote::cutpage::PutStock(*own->GetPageInfo(), other);
+    kr::quote::cutpage::PutStock(*partner->GetPageInfo(), other);
+    EXPECT_EQ(f10->MaximiseView(f10->GetView(c.position)), 1);
+    EXPECT_FALSE(column->IsPaneHidden(c.partnerRow));
+    EXPECT_TRUE(partner->IsWindowVisible());
+    EXPECT_EQ(CodeOf(partner), code) << "shown again, the partner asks with the frame's stock";
+    EXPECT_EQ(CodeOf(own), otherCode) << "the view that stayed is not asked";
+    kr::quote::cutpage::PutStock(*own->GetPageInfo(), stock);
+  }
+  // The other column stays as it was throughout.
+  EXPECT_FALSE(f10->GetSplitter(0)->IsPaneHidden(0));
+  EXPECT_FALSE(f10->GetSplitter(0)->IsPaneHidden(1));
+}
+
 // The chart and finance modules on the simulator: the trends of the bottom left (沪指 its
 // index whatever the stock), the peers of the stock's industry, a finance formula dropped on
 // 图表分析 in the title bar, the quote module's page, and the operations that re-ask.
@@ -390,6 +502,19 @@ TEST_F(F10OnSimulator, TheChartAndFinanceModulesFollowTheFrameAndReAskWhenShownA
   auto* bar = dynamic_cast<CSuperTitle*>(f10->GetView(8)->GetSuperTitleWnd());
   ASSERT_NE(bar, nullptr) << "the bottom-right view has its title bar";
   EXPECT_STREQ(bar->m_strTitle, " 财务指标:ROE");
+  // Dropped on the window (the child frame's 4098) a formula reaches the shown finance page
+  // whatever module takes it first; a technical one changes nothing.
+  CExpression onWindow;
+  onWindow.SetName("ROA");
+  onWindow.SetStyle(kr::quote::finance::kFinanceFormulaStyle);
+  CView* activeBeforeDrop = f10->GetActiveView();
+  EXPECT_EQ(f10->SendMessage(JW_USER_DRAGDATA, 4098, (LPARAM)&onWindow), 0);
+  EXPECT_STREQ(LastFinFormula(), "ROA");
+  EXPECT_STREQ(bar->m_strTitle, " 财务指标:ROA");
+  EXPECT_EQ(f10->GetActiveView(), activeBeforeDrop);
+  f10->SendMessage(JW_USER_DRAGDATA, 4098, (LPARAM)&technical);
+  EXPECT_STREQ(LastFinFormula(), "ROA");
+  EXPECT_STREQ(bar->m_strTitle, " 财务指标:ROA");
   kr::test::PumpPending();
   Capture("f10_finance_formula.png");
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -119,18 +120,19 @@ inline void WriteSimSettings(int port, const char* address = "127.0.0.1", const 
   cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
 }
 
-// Futures, currency, Hong Kong and foreign-market requests go to server kinds of their own:
-// each gets a site of the simulator at port and a connection, as a user's settings would give
-// them, and is waited for until it is logged in (a failure names the kind and what dump says).
-inline void ConnectOtherKinds(int port, const std::function<std::string()>& dump) {
+// Server kinds of their own (futures, currency, Hong Kong, foreign markets, the information
+// service): each gets a site of the simulator at port and a connection, as a user's settings
+// would give them, and is waited for until it is logged in (a failure names the kind and what
+// dump says).
+struct SiteKind {
+  int kind;
+  const char* name;
+};
+inline void ConnectKinds(int port, std::initializer_list<SiteKind> kinds, const std::function<std::string()>& dump) {
   const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
   CKqConfigBase cfg;
   DqtCommonalityInfo info{};
   cfg.GetCommonalityInfo(info, file);
-  const struct {
-    int kind;
-    const char* name;
-  } kinds[] = {{COMM_SRV_FUTURES, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {5, "港股-本地模拟行情"}, {6, "外盘-本地模拟行情"}};
   for (const auto& k : kinds) {
     DqtConnectParam p{};
     std::strcpy(p.m_szServerName, k.name);
@@ -153,6 +155,11 @@ inline void ConnectOtherKinds(int port, const std::function<std::string()>& dump
       return c != nullptr && c->IsConnect() && thread != nullptr && thread->IsLoginID((short)kind);
     })) << "kind " << kind << " connected and logged in" << dump();
   }
+}
+
+inline void ConnectOtherKinds(int port, const std::function<std::string()>& dump) {
+  ConnectKinds(port, {{COMM_SRV_FUTURES, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {5, "港股-本地模拟行情"}, {6, "外盘-本地模拟行情"}},
+               dump);
 }
 
 // True once the code table of a market has come: it has stocks.

@@ -203,6 +203,17 @@ long CFrameCommNotify::OnHqsrvCommNotify(UINT, LPARAM lParam) {
   return kr::quote::net::OnHqsrvCommNotify(m_pFrame, reinterpret_cast<CNI_General*>(lParam));
 }
 
+long CFrameCommNotify::OnZiXunCommNotify(UINT, LPARAM lParam) {
+  auto* record = reinterpret_cast<CNI_General*>(lParam);
+  if (!record || record->m_nEvent != kCommData) return 1;
+  // A session the manager does not know came through the quote road already.
+  short type = -1;
+  CCommDataManager* manager = GetCommDataManager();
+  if (!manager || !manager->GetCommBySessionID((long)record->m_hHandle, &type, nullptr) || type != COMM_SRV_INFO) return 1;
+  kr::quote::net::OnHqsrvCommNotify(m_pFrame, record);
+  return 1;
+}
+
 bool StoredPasswordLost(const CString& site, const CString& settingsFile) {
   if (site.IsEmpty()) return false;
   char stored[1024] = {};

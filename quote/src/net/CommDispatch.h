@@ -146,7 +146,9 @@ class CFrameCommNotify : public CCommDataNotify {
  public:
   explicit CFrameCommNotify(CKqChildFrame* frame) : m_pFrame(frame) {}
   long OnHqsrvCommNotify(UINT wParam, LPARAM lParam) override;
-  long OnZiXunCommNotify(UINT, LPARAM) override { return 1; }
+  // The information service's answers (the second service's trees ask there) take the
+  // quote answers' road; its other events are the manager's alone.
+  long OnZiXunCommNotify(UINT, LPARAM lParam) override;
 
  private:
   CKqChildFrame* m_pFrame;

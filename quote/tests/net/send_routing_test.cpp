@@ -240,6 +240,43 @@ TEST_F(SendRouting, NothingLeavesWithTheGateClosedFromAWorkerOrWithoutAServerTyp
   EXPECT_EQ(store.seen.size(), 1u);
 }
 
+// An answer reaches the windows once, whichever connection brought it: the information
+// service's as the quote server's, and one of a session the manager does not know (which it
+// hands to both roads) only by the quote road.
+class ConnectionAnswers : public SendRouting {};
+
+TEST_F(ConnectionAnswers, EachAnswerOnceWhateverItsConnectionAndNoEventButData) {
+  AddConnection(COMM_SRV_QUOTES, true);
+  AddConnection(COMM_SRV_INFO, true);
+  RecordingWnd listener("listener");
+  RegisterNotifyWindow(&listener);
+  const Bytes p = Answer(0x0502, 40);
+  struct Case {
+    DWORD session;
+    DWORD event;
+    size_t delivered;
+  } const cases[] = {
+      {0x100u + COMM_SRV_QUOTES, kCommData, 1},
+      {0x100u + COMM_SRV_INFO, kCommData, 1},
+      {0x5EED, kCommData, 1},
+      {0x100u + COMM_SRV_INFO, kCommClosed, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.session);
+    Deliveries().clear();
+    CNI_ReceiveData rec{};
+    rec.m_nSize = 36;
+    rec.m_nEvent = c.event;
+    rec.m_hHandle = c.session;
+    rec.m_lKind = kCommComplete;
+    rec.m_nTotal = rec.m_nReceived = 40;
+    rec.m_pData = p.b.data();
+    kr::quote::net::CommRequest(nullptr, 0, (LPARAM)&rec);
+    EXPECT_EQ(Deliveries().size(), c.delivered);
+  }
+  UnregisterNotifyWindow(&listener);
+}
+
 class ConnectionNames : public SendRouting {};
 
 TEST_F(ConnectionNames, MainServerTypeAndServerNames) {

@@ -55,10 +55,28 @@ TEST(InfoTrees, ListsByRequestNameAndTheirTexts) {
   }
   EXPECT_FALSE(IsInfoTreeRequest(Reader(Request(0x0502, "", "YW0002\\YW0003")))) << "another service's";
   EXPECT_FALSE(IsInfoTreeRequest(Reader(Request(0x0502, "", "sznse\\60000\\notice.idx"))));
-  const Bytes text = AnswerOf(market, Request(0x0503, "公告：节假日休市安排", "notice\\1.htm"));
-  Reader t(text);
-  EXPECT_EQ(t.u16(0), 0x0503);
-  EXPECT_NE(t.text(420, (size_t)t.i32(416)).find("公告：节假日休市安排"), std::string::npos);
+  // Texts by title: a market list's, and a stock's under that stock's own path only.
+  struct Text {
+    const char* title;
+    const char* file;
+    bool answered;
+  } texts[] = {
+      {"公告：节假日休市安排", "notice\\1.htm", true},
+      {"600000公告：董事会决议", "shase\\600000\\2.htm", true},
+      {"000001评级：维持增持", "SZNSE\\000001\\1.htm", true},
+      {"600000公告：董事会决议", "shase\\600001\\2.htm", false},
+      {"600000公告：董事会决议", "notice\\2.htm", false},
+  };
+  for (const Text& row : texts) {
+    SCOPED_TRACE(std::string(row.title) + " " + row.file);
+    const Bytes request = Request(0x0503, row.title, row.file);
+    ASSERT_EQ(IsInfoTreeRequest(Reader(request)), row.answered);
+    if (!row.answered) continue;
+    const Bytes text = AnswerOf(market, request);
+    Reader t(text);
+    EXPECT_EQ(t.u16(0), 0x0503);
+    EXPECT_NE(t.text(420, (size_t)t.i32(416)).find(row.title), std::string::npos);
+  }
 }
 
 TEST(InfoTrees, TheNoticeEveryPromptSecondsOfMarketTime) {

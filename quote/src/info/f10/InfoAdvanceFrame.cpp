@@ -248,13 +248,15 @@ LRESULT CInfoAdvanceFrame::OnDragData(WPARAM wParam, LPARAM lParam) {
       if (wParam == 4100) GetModuleWindow(30752, 1, 1);
       CArray<CViewCutPage*, CViewCutPage*> pages;
       GetModuleViews(pages);
-      // The child frame hands a drop to its active page: each module is made it in turn.
+      // Each module is made the active page in turn and given the drop itself: the child
+      // frame's own 4098 offers it to every page of the frame first, and the first tree view
+      // (which answers -1 without a formula tree) would take it from all the others.
       for (INT_PTR i = 0; i < pages.GetSize(); ++i) {
         auto* module = dynamic_cast<CF10ModulePage*>(pages[i]);
         if (module && (module->GetModuleId() == 30761 || module->GetModuleId() == 30762)) continue;
         SetActiveView(pages[i], FALSE);
         SetActCutView(pages[i], 0);
-        CChildFrame::OnDragData(4098, lParam);
+        if (::IsWindow(pages[i]->GetSafeHwnd())) pages[i]->SendMessage(JW_USER_DRAGDATA, 4098, lParam);
       }
       if (remembered && ::IsWindow(remembered->GetSafeHwnd())) {
         SetActiveView(remembered, FALSE);

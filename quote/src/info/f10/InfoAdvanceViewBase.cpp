@@ -14,11 +14,12 @@
 #include "info/index/ViewInfoIndex.h"
 #include "info/tree/ViewTrees.h"
 #include "pages/cutpage/CutPageStock.h"
+#include "pages/tables/TableBaseWnd.h"
 #include "pages/tabs/ZetCoolTab.h"
 #include "pages/tabs/ZetTCItem.h"
 #include "pages/views/ViewInfo.h"
 
-IMPLEMENT_DYNCREATE(CInfoAdvanceViewBase, CKqTabManagerView)
+IMPLEMENT_DYNCREATE(CInfoAdvanceViewBase, CKqSplitViewBase)
 
 namespace {
 using namespace kr::quote::f10;
@@ -89,11 +90,7 @@ void CInfoAdvanceViewBase::BuildModuleTable(int nPosition) {
     record->m_pViewClass = ViewClassNamed(rows[i].pszViewClass);
     m_modules.SetAt(record->m_nCommandId, record);
   }
-  // The bottom-right view writes the finance formula of its comparisons into a title bar.
-  if (nPosition == kBottomRight && !GetSuperTitleWnd()) {
-    MakeTitleBar(kTitleTemplate);
-    AddViewStyle(0x20, 0);
-  }
+  CreateSupperTitle();
   int tabs = 0;
   const int* order = TabOrder(nPosition, &tabs);
   for (int i = 0; i < tabs; ++i)
@@ -176,7 +173,8 @@ CViewCutPage* CInfoAdvanceViewBase::GetModuleWindow(int nCommandId, int bCreate,
 }
 
 CViewCutPage* CInfoAdvanceViewBase::OnPageCommand(int nCommandId, int, int) {
-  if (!Frame() && !GetParentFrame()) return nullptr;
+  if (!Frame()) return nullptr;
+  if (HasSplitter() || IsTableValid() || (m_pTableWnd && ::IsWindow(m_pTableWnd->GetSafeHwnd()))) return nullptr;
   ZetSplitModule* record = FindModule(nCommandId);
   if (!record || !record->m_pViewClass) return nullptr;
   auto* page = dynamic_cast<CViewCutPage*>(CreateTabView(record->m_pViewClass));
@@ -208,7 +206,7 @@ int CInfoAdvanceViewBase::OnTabNotify(int nIndex, int nCode) {
 LRESULT CInfoAdvanceViewBase::OnCoolTabClick(WPARAM wParam, LPARAM lParam) {
   const auto* note = reinterpret_cast<const CoolTabNotify*>(lParam);
   CZetCoolTab* strip = GetTabStrip();
-  if (!note || !strip || note->pTab != strip) return CKqTabManagerView::OnCoolTabClick(wParam, lParam);
+  if (!note || !strip || note->pTab != strip) return CKqSplitViewBase::OnCoolTabClick(wParam, lParam);
   if (note->nCode == CZetCoolTab::kNotifySelect) {
     if (OnTabNotify((int)wParam, note->nCode) && Frame()) Frame()->RequestData();
     return 1;
@@ -221,12 +219,20 @@ LRESULT CInfoAdvanceViewBase::OnCoolTabClick(WPARAM wParam, LPARAM lParam) {
     }
     return 1;
   }
-  return CKqTabManagerView::OnCoolTabClick(wParam, lParam);
+  return CKqSplitViewBase::OnCoolTabClick(wParam, lParam);
+}
+
+void CInfoAdvanceViewBase::CreateSupperTitle() {
+  // The bottom-right view writes the finance formula of its comparisons into a title bar.
+  if (m_nPosition != kBottomRight || GetSuperTitleWnd()) return;
+  if (!Frame()) return;
+  MakeTitleBar(kTitleTemplate);
+  AddViewStyle(0x20, 0);
 }
 
 int CInfoAdvanceViewBase::CreateTab(long nFlags, void* pStrip) {
   if (GetTabStrip()) return 1;
-  const int made = CKqTabManagerView::CreateTab(nFlags, pStrip);
+  const int made = CKqSplitViewBase::CreateTab(nFlags, pStrip);
   if (CZetCoolTab* strip = GetTabStrip()) {
     if (m_nPosition == kTopLeft || m_nPosition == kBottomLeft)
       strip->ModifyMode(0, 0x8000);
@@ -265,14 +271,13 @@ void CInfoAdvanceViewBase::LayoutTitle() {
 }
 
 void CInfoAdvanceViewBase::SetSize(CRect rect, int nFlag) {
-  CKqTabManagerView::SetSize(rect, nFlag);
-  LayoutTabs();
+  CKqSplitViewBase::SetSize(rect, nFlag);
   LayoutTitle();
   if (CViewCutPage* page = GetActiveModulePage()) page->SetSize(CRect(), -1);
 }
 
 LRESULT CInfoAdvanceViewBase::RefreshPage(WPARAM wParam, LPARAM lParam) {
-  const LRESULT result = CKqTabManagerView::RefreshPage(wParam, lParam);
+  const LRESULT result = CKqSplitViewBase::RefreshPage(wParam, lParam);
   for (int i = 0; i < GetTabCount(); ++i)
     if (auto* page = dynamic_cast<CViewCutPage*>(GetTabView(i))) page->RefreshPage(wParam, lParam);
   return result;
@@ -282,7 +287,9 @@ LRESULT CInfoAdvanceViewBase::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
   // The trees take no answers themselves: the frame lists their items' titles.
   if (m_nPosition == kTopLeft)
     if (CInfoAdvanceFrame* frame = Frame()) frame->OnTreeIndexAnswer(lParam);
-  return CKqTabManagerView::OnPageAnswer(wParam, lParam);
+  // Not on to the shown module as a unit hands it: the module pages take the frame's answers
+  // from its page list, and an answer served twice would count twice.
+  return CViewCutPage::OnPageAnswer(wParam, lParam);
 }
 
 void CInfoAdvanceViewBase::OnDestroy() {
@@ -293,12 +300,12 @@ void CInfoAdvanceViewBase::OnDestroy() {
       key.Format("LastView%d", m_nPosition);
       app->WriteProfileInt(kSection, key, selected);
     }
-  CKqTabManagerView::OnDestroy();
+  CKqSplitViewBase::OnDestroy();
 }
 
 long CInfoAdvanceViewBase::SwitchLinkedViews(int nKind, StockUserInfo* pStock, int nSend) {
   CInfoAdvanceFrame* frame = Frame();
-  if (!frame) return CKqTabManagerView::SwitchLinkedViews(nKind, pStock, nSend);
+  if (!frame) return CKqSplitViewBase::SwitchLinkedViews(nKind, pStock, nSend);
   if (!frame->SetStock(pStock)) return 0;
   if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kSection, "LastCode", pStock->GetCode());
   if (nSend) frame->RequestData();
@@ -306,7 +313,7 @@ long CInfoAdvanceViewBase::SwitchLinkedViews(int nKind, StockUserInfo* pStock, i
 }
 
 LRESULT CInfoAdvanceViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT result = CKqTabManagerView::WindowProc(message, wParam, lParam);
+  const LRESULT result = CKqSplitViewBase::WindowProc(message, wParam, lParam);
   if (message == WM_SIZE) {
     LayoutTabs();
     LayoutTitle();

@@ -1,18 +1,18 @@
-// CInfoAdvanceViewBase: one of the four views of the company-information (F10) frame, a
-// tab manager whose tabs are modules: each module a page view of its class opened on its
+// CInfoAdvanceViewBase: one of the four views of the company-information (F10) frame, an
+// analysis unit whose tabs are modules: each module a page view of its class opened on its
 // page description, made on first selection and kept on the frame's instrument. The view
 // remembers the last module of its position ("UserData" "LastView<position>").
 #pragma once
 
 #include <afxtempl.h>
 
+#include "info/split/KqSplitViewBase.h"
 #include "info/split/ZetSplitModule.h"
-#include "pages/tabs/KqTabManagerView.h"
 
 class CInfoAdvanceFrame;
 
 
-class CInfoAdvanceViewBase : public CKqTabManagerView {
+class CInfoAdvanceViewBase : public CKqSplitViewBase {
   DECLARE_DYNCREATE(CInfoAdvanceViewBase)
 
  public:
@@ -27,14 +27,15 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
 
   // Only while the table is empty: the records of the position's rows, one tab each.
   void BuildModuleTable(int nPosition);
-  ZetSplitModule* FindModule(int nCommandId);
+  ZetSplitModule* FindModule(int nCommandId) override;
   // The saved module of this position, else defaultId.
   void SelectModule(int nDefaultId);
   // The module's page, made when bCreate and missing, shown when bActivate; null without
   // such a tab or page.
   CViewCutPage* GetModuleWindow(int nCommandId, int bCreate, int bActivate);
-  // Makes the page of a module (null while the record names no class).
-  CViewCutPage* OnPageCommand(int nCommandId, int, int);
+  // Makes the page of a module: null while the record names no class, while the view is
+  // split or shows a table of its own, and outside the F10 frame.
+  CViewCutPage* OnPageCommand(int nCommandId, int, int) override;
   // A tab strip notification: the maximise button, or a tab chosen.
   int OnTabNotify(int nIndex, int nCode);
 
@@ -48,6 +49,8 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
   CViewCutPage* GetActiveModulePage();
 
   int CreateTab(long nFlags, void* pStrip) override;
+  // Only the bottom-right view has a title bar (30844), made once.
+  void CreateSupperTitle() override;
   void SetSize(CRect rect, int nFlag) override;
   LRESULT RefreshPage(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnPageAnswer(WPARAM wParam, LPARAM lParam) override;
@@ -60,6 +63,11 @@ class CInfoAdvanceViewBase : public CKqTabManagerView {
  protected:
   // The strip keeps its place while no module page is shown yet.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The views lay out their strip and title bar as a tab manager does: the unit's own
+  // placement has no title bar, and the bottom-right view has one above its strip.
+  void LayoutTabs() override { CKqTabManagerView::LayoutTabs(); }
+  void AdjustForTabWnd(CRect& rect) override { CKqTabManagerView::AdjustForTabWnd(rect); }
+  void LayoutTabWnd(int& height, CRect& rect) override { CKqTabManagerView::LayoutTabWnd(height, rect); }
 
  private:
   CInfoAdvanceFrame* Frame();

@@ -117,6 +117,8 @@ void CKqSplitViewBase::OnDestroy() {
   CKqTabManagerView::OnDestroy();
 }
 
+CViewCutPage* CKqSplitViewBase::GetFollowedView() const { return CViewCutPage::FromLiveView(m_pFollowed); }
+
 short CKqSplitViewBase::NextUnitNo() {
   short n = m_nUnitNo;
   ForEachFrameView(this, [&](CViewCutPage* v) {

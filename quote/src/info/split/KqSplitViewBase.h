@@ -75,6 +75,11 @@ class CKqSplitViewBase : public CKqTabManagerView {
   void LockPaneSize(DWORD dwStyle, BOOL bWidth);
   // The same with a size the inner splitter already totalled.
   void PassFixedSize(int& nSize, DWORD dwStyle, BOOL bWidth);
+  // The page view whose instrument the unit's tabs follow (the information bar's view sets
+  // it); null once that view is gone.
+  void SetFollowedView(CViewCutPage* pView) { m_pFollowed = pView; }
+  CViewCutPage* GetFollowedView() const;
+
   // Ctrl held: a module is added as a further tab.
   static inline bool (*IsControlHeld)() = nullptr;
 
@@ -115,4 +120,5 @@ class CKqSplitViewBase : public CKqTabManagerView {
 
   short m_nUnitNo = 0;
   short m_nViewId = -1;
+  CViewCutPage* m_pFollowed = nullptr;
 };

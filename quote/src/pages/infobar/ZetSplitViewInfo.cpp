@@ -9,15 +9,13 @@
 #include "pages/tabs/ZetTCItem.h"
 #include "pages/views/ViewInfo.h"
 
-IMPLEMENT_DYNCREATE(CZetSplitViewInfo, CKqTabManagerView)
+IMPLEMENT_DYNCREATE(CZetSplitViewInfo, CKqSplitViewBase)
 
 namespace {
 constexpr int kItemTextClick = -6;
 constexpr int kTabsShown = 16;
 constexpr int kShowHidden = 0x10001;
 }  // namespace
-
-CViewCutPage* CZetSplitViewInfo::GetFollowedView() const { return CViewCutPage::FromLiveView(m_pFollowed); }
 
 CView* CZetSplitViewInfo::AddInfoTab(const InfoTabRecord* pRecord, int bActivate) {
   if (!pRecord || !pRecord->pViewClass) return nullptr;
@@ -45,7 +43,7 @@ LRESULT CZetSplitViewInfo::OnCommNotify(WPARAM, LPARAM lParam) {
 }
 
 void CZetSplitViewInfo::OnSize(UINT nType, int cx, int cy) {
-  CKqTabManagerView::OnSize(nType, cx, cy);
+  CKqSplitViewBase::OnSize(nType, cx, cy);
   LayoutTabs();
 }
 
@@ -72,9 +70,9 @@ LRESULT CZetSplitViewInfo::OnCoolTabClick(WPARAM wParam, LPARAM lParam) {
       if (auto* bar = dynamic_cast<CDlgToolBarBase*>(m_pMenuOwner)) bar->ShowContextMenu(0, 0);
       return 1;
     }
-    return CKqTabManagerView::OnCoolTabClick(wParam, lParam);
+    return CKqSplitViewBase::OnCoolTabClick(wParam, lParam);
   }
-  const LRESULT taken = CKqTabManagerView::OnCoolTabClick(wParam, lParam);
+  const LRESULT taken = CKqSplitViewBase::OnCoolTabClick(wParam, lParam);
   if (!taken) return 0;
   // The tab shown takes its own page's instrument with the followed page's description.
   CViewCutPage* shown = GetActiveTabPage();

@@ -1,13 +1,14 @@
-// CZetSplitViewInfo: the information bar's one view: a tab manager whose tabs are
-// information pages that follow the instrument of the page view it follows.
+// CZetSplitViewInfo: the information bar's one view: an analysis unit whose tabs are
+// information pages that follow the instrument of the page view it follows. Its tabs are
+// fixed: no unit menu, no module choice.
 #pragma once
 
-#include "pages/tabs/KqTabManagerView.h"
+#include "info/split/KqSplitViewBase.h"
 
 struct InfoTabRecord;
 class CViewCutPage;
 
-class CZetSplitViewInfo : public CKqTabManagerView {
+class CZetSplitViewInfo : public CKqSplitViewBase {
   DECLARE_DYNCREATE(CZetSplitViewInfo)
 
  public:
@@ -26,14 +27,12 @@ class CZetSplitViewInfo : public CKqTabManagerView {
   // The bar sizes the view: the strip and the shown tab follow.
   void OnSize(UINT nType, int cx, int cy) override;
   LRESULT OnCoolTabClick(WPARAM wParam, LPARAM lParam) override;
+  void ShowBlockMenu(UINT, int, int) override {}
+  CViewCutPage* OnPageCommand(int, int, int) override { return nullptr; }
 
-  // The page view whose instrument the tabs follow.
-  void SetFollowedView(CViewCutPage* pView) { m_pFollowed = pView; }
-  CViewCutPage* GetFollowedView() const;
   // Who opens the bar's menu for "操" (the bar sets it).
   void SetMenuOwner(CWnd* pOwner) { m_pMenuOwner = pOwner; }
 
  protected:
-  CViewCutPage* m_pFollowed = nullptr;
   CWnd* m_pMenuOwner = nullptr;
 };

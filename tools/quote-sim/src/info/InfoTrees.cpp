@@ -42,16 +42,22 @@ int PromptItemOf(const std::string& name) {
   return name == want ? k : 0;
 }
 
-// The per-stock names of baseinfotree.ini and secrettree.ini: "<exchange>\<code>\<list>".
-bool StockList(const std::string& name, std::string& code, std::string& list) {
+// A per-stock name of baseinfotree.ini and secrettree.ini: "<exchange>\<code>\<rest>".
+bool StockPath(const std::string& name, std::string& exchange, std::string& code, std::string& rest) {
   const size_t a = name.find('\\');
   const size_t b = a == std::string::npos ? a : name.find('\\', a + 1);
   if (b == std::string::npos) return false;
-  const std::string exchange = name.substr(0, a);
+  exchange = name.substr(0, a);
   if (exchange != "shase" && exchange != "sznse") return false;
   code = name.substr(a + 1, b - a - 1);
-  list = name.substr(b + 1);
-  return code.size() == 6 && (list == "notice.idx" || list == "news.idx" || list == "rating.idx");
+  rest = name.substr(b + 1);
+  return code.size() == 6 && !rest.empty();
+}
+
+// The stock's lists: "<exchange>\<code>\<list>".
+bool StockList(const std::string& name, std::string& code, std::string& list) {
+  std::string exchange;
+  return StockPath(name, exchange, code, list) && (list == "notice.idx" || list == "news.idx" || list == "rating.idx");
 }
 
 std::vector<Entry> ListOf(const std::string& rawName) {
@@ -80,11 +86,14 @@ std::vector<Entry> ListOf(const std::string& rawName) {
   return {};
 }
 
-// The entry whose title a text request asks for, across every list.
-const Entry* ByTitle(const std::string& title, std::vector<Entry>& found) {
-  static const char* const kLists[] = {"news\\list.idx", "notice\\list.idx", "report\\list.idx",
-                                       "secret\\list.idx"};
-  for (const char* l : kLists)
+// The entry whose title a text request asks for: across the market's lists, and for a
+// per-stock text name ("<exchange>\<code>\<file>") across that stock's lists.
+const Entry* ByTitle(const std::string& title, const std::string& textName, std::vector<Entry>& found) {
+  std::vector<std::string> lists = {"news\\list.idx", "notice\\list.idx", "report\\list.idx", "secret\\list.idx"};
+  std::string exchange, code, rest;
+  if (StockPath(Lower(textName), exchange, code, rest))
+    for (const char* l : {"notice.idx", "news.idx", "rating.idx"}) lists.push_back(exchange + "\\" + code + "\\" + l);
+  for (const std::string& l : lists)
     for (const Entry& e : ListOf(l))
       if (e.title == title) {
         found.push_back(e);
@@ -122,7 +131,7 @@ bool IsInfoTreeRequest(const Reader& r) {
   if (type == 0x0503) {
     std::vector<Entry> found;
     const std::string title = Trim(r.text(kTitleAt, 64));
-    return ByTitle(title, found) != nullptr || title.rfind("[要闻]", 0) == 0;
+    return ByTitle(title, Name(r), found) != nullptr || title.rfind("[要闻]", 0) == 0;
   }
   return false;
 }
