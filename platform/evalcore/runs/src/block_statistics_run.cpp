@@ -159,8 +159,7 @@ void Work(const std::shared_ptr<Run>& run) {
 constexpr size_t kBatch = 256;
 
 void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<bool>>& finished) {
-  std::vector<std::thread> workers;
-  for (int w = 0; w < run->workers; ++w) workers.emplace_back(Work, run);
+  WorkerGroup workers(run->workers, [run] { Work(run); });
   const size_t total = run->stocks.size();
   const auto wanted = [&] { return !run->stop.load() && !g_reporters.Ending(); };
   std::vector<BlockCalcResult> records(kBatch);
@@ -197,7 +196,7 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     }
     i += ready;
   }
-  for (std::thread& t : workers) t.join();
+  workers.Join();
   if (complete && !run->stop.load()) {
     BlockCalcResult record;
     record.m_nDone = static_cast<int>(total + 1);

@@ -405,8 +405,7 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     return;
   }
   // The workers start before the column list goes: they compute while the window lays it out.
-  std::vector<std::thread> workers;
-  for (int w = 0; w < run->workers; ++w) workers.emplace_back(Work, run);
+  WorkerGroup workers(run->workers, [run] { Work(run); });
   Send(*run, 30, &run->list);
   const size_t total = run->stocks.size();
   ReportProgress progress;
@@ -479,7 +478,7 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     }
   }
   run->stop = true;
-  for (std::thread& t : workers) t.join();
+  workers.Join();
   progress.m_pItem = nullptr;
   Send(*run, 5, &progress);
   g_reports.Ended();
