@@ -158,6 +158,7 @@ class CGridReportAnalysisBase : public CKqGridTable {
   // The rows ordered by a computed column, the page shown again; the sequence and mark
   // columns do not sort, code and name go to the table's own order.
   virtual void SortByColumn(int nColumnID);
+  // From the row's cells alone: the local sort keeps what it read while the cells stay.
   virtual double GetCellValue(ZetOneRowData* pRow, int nColumnID);
   virtual CString GetCellText(ZetOneRowData* pRow, int nColumnID);
   virtual void SortAfterCalculation(int nUnused);
