@@ -23,11 +23,17 @@ constexpr int16_t kDayUnit = 16;
 // the runs' own ends at teardown have joined their groups.
 class ThreadPool {
  public:
-  void Run(std::function<void()> task) {
-    std::lock_guard hold(lock_);
-    tasks_.push_back(std::move(task));
-    if (tasks_.size() > idle_) std::thread([this] { Serve(); }).detach();
-    else ready_.notify_one();
+  // The copies go in under one hold of the lock and the threads are woken after it: a thread
+  // woken while the rest still waited to go in would hold them up on a busy machine.
+  void Run(int count, const std::function<void()>& task) {
+    size_t start = 0;
+    {
+      std::lock_guard hold(lock_);
+      for (int i = 0; i < count; ++i) tasks_.push_back(task);
+      if (tasks_.size() > idle_) start = tasks_.size() - idle_;
+    }
+    ready_.notify_all();
+    for (size_t i = 0; i < start; ++i) std::thread([this] { Serve(); }).detach();
   }
 
  private:
@@ -60,12 +66,11 @@ ThreadPool& Pool() {
 
 WorkerGroup::WorkerGroup(int count, std::function<void()> body) {
   latch_->left = count;
-  for (int i = 0; i < count; ++i)
-    Pool().Run([latch = latch_, body] {
-      body();
-      std::lock_guard hold(latch->lock);
-      if (--latch->left == 0) latch->ended.notify_all();
-    });
+  Pool().Run(count, [latch = latch_, body] {
+    body();
+    std::lock_guard hold(latch->lock);
+    if (--latch->left == 0) latch->ended.notify_all();
+  });
 }
 
 void WorkerGroup::Join() {
