@@ -152,6 +152,23 @@ void BM_StrengthReportRun(benchmark::State& state) {
   state.counters["values"] = (double)g_values;
 }
 
+// The run on one worker: what a stock costs from its file to its record.
+void BM_StrengthReportOneWorker(benchmark::State& state) {
+  Request r(TheMarket());
+  CFormulaCalc::SetWorkerCount(1);
+  for (auto _ : state) {
+    g_ended = false;
+    CFormulaCalc::m_curSelStockCondition = &r.condition;
+    if (CFormulaCalc::Start() != 1) {
+      state.SkipWithError("the run did not start");
+      break;
+    }
+    MSG m;
+    while (!g_ended && GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+  }
+  CFormulaCalc::SetWorkerCount(0);
+}
+
 // The same run with nobody to report to: what the workers alone cost.
 void BM_StrengthReportUnreported(benchmark::State& state) {
   Market& market = TheMarket();
@@ -200,6 +217,7 @@ void BM_StrengthInMemory(benchmark::State& state) {
 
 BENCHMARK(BM_StrengthInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StrengthReportRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StrengthReportOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StrengthReportUnreported)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 

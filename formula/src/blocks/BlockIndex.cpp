@@ -49,7 +49,11 @@ void TabStockSortData::Build(const BlockTypeInfo& group) {
   m_records.assign(size, {nullptr, -1});
   m_mask = size - 1;
   // In list order, so that of a stock listed twice, and of equal keys, the first place stays.
-  for (INT_PTR i = 0; i < group.m_ayStock.GetSize(); ++i) {
+  // Each record is a read of its own: those a little ahead are asked for meanwhile.
+  constexpr INT_PTR kAhead = 16;
+  const INT_PTR listed = group.m_ayStock.GetSize();
+  for (INT_PTR i = 0; i < listed; ++i) {
+    if (i + kAhead < listed && group.m_ayStock[i + kAhead]) __builtin_prefetch(&group.m_ayStock[i + kAhead]->m_stockCode);
     const StockUserInfo* s = group.m_ayStock[i];
     if (!s) continue;
     for (size_t at = Spread(reinterpret_cast<uintptr_t>(s)) & m_mask;; at = (at + 1) & m_mask) {
@@ -107,6 +111,13 @@ bool StockResult(const BlockTypeInfo& group, int p, size_t j, double& value) {
 }
 
 namespace {
+// Asks for stock p's result record and weight ahead of their reads.
+void Prefetch(const BlockTypeInfo& group, int p) {
+  if (p < 0) return;
+  if (p < group.m_ayCalcRet.GetSize() && group.m_ayCalcRet[p]) __builtin_prefetch(group.m_ayCalcRet[p]);
+  if (p < group.m_ayOtherData.GetSize() && group.m_ayOtherData[p]) __builtin_prefetch(group.m_ayOtherData[p]);
+}
+
 double Weight(const BlockTypeInfo& group, int p) {
   if (p < 0 || p >= group.m_ayOtherData.GetSize() || !group.m_ayOtherData[p]) return 0;
   return group.m_ayOtherData[p]->m_dValue;
@@ -124,6 +135,12 @@ void ComputeGroup(const BlockTypeInfo& group, const TabStockSortData& index,
   std::vector<unsigned char> weighted(user);
   for (size_t c = 0; c < user; ++c) weighted[c] = columns[c + 2].method == 1;
   std::vector<int> places;
+  struct Member {
+    const double* values;  // null: no results
+    size_t count;
+    double weight;
+  };
+  std::vector<Member> found;
   std::vector<double> sums(user);
   for (INT_PTR i = 0; i < blocks && static_cast<size_t>(i) < table.rows.size(); ++i) {
     const BlockInfo* block = group.m_ayBlock[i];
@@ -134,19 +151,26 @@ void ComputeGroup(const BlockTypeInfo& group, const TabStockSortData& index,
     double weights = 0;
     const INT_PTR members = block->m_ayStock.GetSize();
     row.values[0] = static_cast<double>(members);
-    // The members' places first, then their results: each pass's reads do not wait on one
-    // another, so the memory serves them together.
+    // The members' places first, then what their results are, then the sums: each pass's
+    // reads do not wait on one another, so the memory serves them together.
     places.resize(static_cast<size_t>(members));
     for (INT_PTR k = 0; k < members; ++k) places[static_cast<size_t>(k)] = index.Find(block->m_ayStock[k]);
+    found.resize(static_cast<size_t>(members));
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < kAhead && k < places.size(); ++k) Prefetch(group, places[k]);
     for (INT_PTR k = 0; k < members; ++k) {
+      if (static_cast<size_t>(k) + kAhead < places.size()) Prefetch(group, places[static_cast<size_t>(k) + kAhead]);
       const int p = places[static_cast<size_t>(k)];
       const BlockCalcRet* r = p < 0 ? nullptr : Results(group, p);
-      if (!r) continue;
-      const double w = Weight(group, p);
-      const double* values = r->m_ayValues.GetData();
-      const size_t count = std::min(user, static_cast<size_t>(r->m_ayValues.GetSize()));
-      for (size_t c = 0; c < count; ++c) sums[c] += weighted[c] ? values[c] * w : values[c];
-      weights += w;
+      Member& m = found[static_cast<size_t>(k)];
+      m.values = r ? r->m_ayValues.GetData() : nullptr;
+      m.count = r ? std::min(user, static_cast<size_t>(r->m_ayValues.GetSize())) : 0;
+      m.weight = r ? Weight(group, p) : 0;
+    }
+    for (const Member& m : found) {
+      if (!m.values) continue;
+      for (size_t c = 0; c < m.count; ++c) sums[c] += weighted[c] ? m.values[c] * m.weight : m.values[c];
+      weights += m.weight;
     }
     if (members == 0) continue;
     for (size_t c = 0; c < user; ++c) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "evalcore/FormulaCalc.h"
+#include "run_delivery.h"
 #include "run_support.h"
 
 namespace kr::eval::runs {
@@ -45,6 +46,7 @@ struct Formula {
 struct Run {
   int endDate = 0;
   HWND msgWnd = nullptr;
+  std::unique_ptr<RunDelivery> delivery;  // made on the starting thread
   std::vector<StockUserInfo*> stocks;
   std::vector<double> capital;  // per stock, read on the starting thread
   std::vector<Formula> formulas;
@@ -152,19 +154,20 @@ void Work(const std::shared_ptr<Run>& run) {
   run->changed.notify_all();
 }
 
-void Send(HWND wnd, const BlockCalcResult& record) {
-  if (g_reporters.Ending()) return;
-  if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, 15, (LPARAM)&record);
-}
+// The records of a batch: as many as are ready when the reporter looks, so that the window's
+// thread is woken once for them.
+constexpr size_t kBatch = 256;
 
 void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<bool>>& finished) {
-  std::vector<std::thread> workers;
-  for (int w = 0; w < run->workers; ++w) workers.emplace_back(Work, run);
+  WorkerGroup workers(run->workers, [run] { Work(run); });
   const size_t total = run->stocks.size();
-  BlockCalcResult record;
+  const auto wanted = [&] { return !run->stop.load() && !g_reporters.Ending(); };
+  std::vector<BlockCalcResult> records(kBatch);
+  std::vector<RunMessage> messages;
+  std::vector<std::vector<double>> values(kBatch);
   bool complete = true;
-  for (size_t i = 0; i < total; ++i) {
-    std::vector<double> values;
+  for (size_t i = 0; i < total;) {
+    size_t ready = 0;
     {
       std::unique_lock hold(run->lock);
       run->waitFor = i;
@@ -174,19 +177,31 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
         complete = false;
         break;
       }
-      values.swap(run->values[i]);
+      while (i + ready < total && ready < kBatch && run->done[i + ready]) {
+        values[ready].swap(run->values[i + ready]);
+        ++ready;
+      }
     }
-    record.m_nDone = static_cast<int>(i + 1);
-    record.m_ayValues.SetSize(static_cast<INT_PTR>(values.size()));
-    for (size_t k = 0; k < values.size(); ++k) record.m_ayValues[static_cast<INT_PTR>(k)] = values[k];
-    Send(run->msgWnd, record);
+    messages.resize(ready);
+    for (size_t k = 0; k < ready; ++k) {
+      BlockCalcResult& record = records[k];
+      record.m_nDone = static_cast<int>(i + k + 1);
+      record.m_ayValues.SetSize(static_cast<INT_PTR>(values[k].size()));
+      for (size_t v = 0; v < values[k].size(); ++v) record.m_ayValues[static_cast<INT_PTR>(v)] = values[k][v];
+      messages[k] = {15, &record};
+    }
+    if (run->delivery->Send(messages.data(), ready, wanted) < ready) {
+      complete = false;
+      break;
+    }
+    i += ready;
   }
-  for (std::thread& t : workers) t.join();
+  workers.Join();
   if (complete && !run->stop.load()) {
+    BlockCalcResult record;
     record.m_nDone = static_cast<int>(total + 1);
-    record.m_ayValues.RemoveAll();
     record.m_ayValues.Add(0);
-    Send(run->msgWnd, record);
+    run->delivery->Send(15, &record, [] { return !g_reporters.Ending(); });
   }
   g_reporters.Ended();
   *finished = true;
@@ -202,6 +217,7 @@ int StartBlockStatistics() {
   auto run = std::make_shared<Run>();
   run->endDate = request->m_nEndDate != 0 ? request->m_nEndDate : Today();
   run->msgWnd = CFormulaCalc::m_pMsgWnd ? CFormulaCalc::m_pMsgWnd->GetSafeHwnd() : nullptr;
+  run->delivery = std::make_unique<RunDelivery>(run->msgWnd);
   const UnionSelConditionSub* group = u->m_pGroups->GetAt(0);
   for (INT_PTR k = 0; group && group->m_pConditions && k < group->m_pConditions->GetSize(); ++k)
     if (const SingleSelCondition* c = group->m_pConditions->GetAt(k)) run->formulas.push_back(Compile(*c));

@@ -32,7 +32,9 @@
 #include <vector>
 
 #include "evalcore/FormulaCalc.h"
+#include "run_delivery.h"
 #include "run_registry.h"
+#include "run_support.h"
 
 namespace kr::eval::runs {
 
@@ -88,6 +90,7 @@ struct Run {
   std::vector<Block> blocks;  // the hot-block run; empty for a stock report
   int endDate = 0, beginDate = 0;
   HWND msgWnd = nullptr;
+  std::unique_ptr<RunDelivery> delivery;  // made on the starting thread
   std::vector<StockUserInfo*> stocks;
   std::vector<double> capital;  // per stock, NaN for none
   std::vector<Column> columns;
@@ -105,6 +108,7 @@ struct Run {
   std::condition_variable changed;
   std::vector<Slot> slots;
   int workersDone = 0;
+  size_t waitFor = SIZE_MAX;  // the slot the reporter waits for
 };
 
 // The report runs' reporters (before the teardown below, so that it outlives it).
@@ -146,9 +150,20 @@ double Change(const std::vector<double>& close, size_t last, long n) {
 
 // ---- one stock ----------------------------------------------------------------------------
 
+// What a worker keeps from stock to stock, so that a stock costs no allocation of its own.
+struct WorkerState {
+  CArray<StockDay, StockDay&> read;
+  std::vector<StockDay> days;
+  std::string path;
+  Bars bars;
+};
+
 class StockReport {
  public:
-  StockReport(const Run& run, size_t index) : run_(run), index_(index), stock_(run.stocks[index]) {}
+  StockReport(const Run& run, size_t index, WorkerState& state)
+      : run_(run), index_(index), stock_(run.stocks[index]), state_(state), bars_(state.bars) {}
+  // The bars outlive this stock: their look-up of the host's values must not.
+  ~StockReport() { bars_.hostValue = nullptr; }
 
   Slot Compute(std::vector<std::unique_ptr<Evaluator>>& columnEvals, std::vector<std::unique_ptr<Evaluator>>& indEvals) {
     Slot slot;
@@ -202,25 +217,29 @@ class StockReport {
 
  private:
   bool Load() {
-    CArray<StockDay, StockDay&> all;
-    if (!ReadBars(run_, stock_->m_stockCode, all)) return false;
+    CArray<StockDay, StockDay&>& all = state_.read;
+    if (!ReadDayFile(run_.nativeFolder, run_.folder, *stock_, all, &state_.path)) return false;
     INT_PTR n = all.GetSize();
     while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
     if (n == 0) return false;
-    std::vector<StockDay> days(all.GetData(), all.GetData() + n);
+    const StockDay* days = all.GetData();
     unit_ = CStockManager::GetStockPriceUnit(&stock_->m_stockCode);
     if (unit_ <= 0) unit_ = 1;
     if (run_.flags & kExRights) {
+      state_.days.assign(days, days + n);
       CKqDisk disk;
       KqDiskDayParam param{1, 0, 0, 0, kDayUnit, stock_->m_stockCode};
-      KqDayDataRet* adjusted = disk.MakePeriodData(days.data(), static_cast<int>(days.size()), &param, 1, kChuQuanForward);
-      if (adjusted && adjusted->m_nSize == static_cast<int>(days.size()))
-        days.assign(adjusted->m_pData, adjusted->m_pData + adjusted->m_nSize);
+      KqDayDataRet* adjusted =
+          disk.MakePeriodData(state_.days.data(), static_cast<int>(state_.days.size()), &param, 1, kChuQuanForward);
+      if (adjusted && adjusted->m_nSize == static_cast<int>(state_.days.size()))
+        state_.days.assign(adjusted->m_pData, adjusted->m_pData + adjusted->m_nSize);
       CKqDisk::FreeDayData(adjusted);
+      days = state_.days.data();
     }
     const double unit = static_cast<double>(unit_);
-    bars_.Resize(days.size());
-    for (size_t i = 0; i < days.size(); ++i) {
+    const size_t count = static_cast<size_t>(n);
+    bars_.Resize(count);
+    for (size_t i = 0; i < count; ++i) {
       bars_.date[i] = days[i].m_lDate;
       bars_.open[i] = days[i].m_lOpenPrice / unit;
       bars_.high[i] = days[i].m_lMaxPrice / unit;
@@ -270,7 +289,8 @@ class StockReport {
   const Run& run_;
   size_t index_;
   StockUserInfo* stock_;
-  Bars bars_;
+  WorkerState& state_;
+  Bars& bars_;
   long unit_ = 1;
   size_t first_ = 0;
   long intervalPeriod_ = 0;
@@ -280,25 +300,29 @@ class StockReport {
 
 void Work(const std::shared_ptr<Run>& run) {
   std::vector<std::unique_ptr<Evaluator>> columnEvals(run->columns.size()), indEvals(run->indicators.size());
+  WorkerState state;
   const size_t total = run->stocks.size();
   while (!run->stop.load()) {
     const size_t i = run->next.fetch_add(1);
     if (i >= total) break;
-    Slot slot = StockReport(*run, i).Compute(columnEvals, indEvals);
+    Slot slot = StockReport(*run, i, state).Compute(columnEvals, indEvals);
     slot.done = true;
     std::lock_guard hold(run->lock);
     run->slots[i] = std::move(slot);
-    run->changed.notify_all();
+    if (i == run->waitFor) run->changed.notify_one();
   }
   std::lock_guard hold(run->lock);
   ++run->workersDone;
   run->changed.notify_all();
 }
 
-void Send(HWND wnd, int code, const void* record) {
-  if (g_reports.Ending()) return;
-  if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, static_cast<WPARAM>(code), (LPARAM)record);
-}
+// The records of a batch: as many as are ready when the reporter looks, so that the window's
+// thread is woken once for them.
+constexpr size_t kBatch = 256;
+
+bool Wanted() { return !g_reports.Ending(); }
+
+void Send(const Run& run, int code, const void* record) { run.delivery->Send(static_cast<WPARAM>(code), record, Wanted); }
 
 // The block functions over one block's members' latest quotes.
 ReportResult BlockValues(const Run& run, const Block& b) {
@@ -354,77 +378,109 @@ ReportResult BlockValues(const Run& run, const Block& b) {
 }
 
 void ReportBlocks(const std::shared_ptr<Run>& run) {
-  ReportProgress progress;
-  progress.m_nTotal = static_cast<int>(run->blocks.size());
-  for (const Block& b : run->blocks) {
-    if (run->stop.load()) break;
-    ReportResult r = BlockValues(*run, b);
-    ++progress.m_nDone;
-    progress.m_pItem = b.pseudo ? &r : nullptr;
-    Send(run->msgWnd, 4, &progress);
+  const size_t total = run->blocks.size();
+  std::vector<ReportResult> results(total);
+  std::vector<ReportProgress> progress(total);
+  std::vector<RunMessage> messages(total);
+  for (size_t k = 0; k < total; ++k) {
+    const Block& b = run->blocks[k];
+    results[k] = BlockValues(*run, b);
+    progress[k].m_nTotal = static_cast<int>(total);
+    progress[k].m_nDone = static_cast<int>(k + 1);
+    progress[k].m_pItem = b.pseudo ? &results[k] : nullptr;
+    messages[k] = {4, &progress[k]};
   }
+  run->delivery->Send(messages.data(), total, [&] { return !run->stop.load() && Wanted(); });
 }
 
 void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<bool>>& finished) {
-  Send(run->msgWnd, 30, &run->list);
   if (!run->blocks.empty() || (run->flags & kReportBlocks)) {
+    Send(*run, 30, &run->list);
     ReportBlocks(run);
     ReportProgress end;
     end.m_nTotal = end.m_nDone = static_cast<int>(run->blocks.size());
-    Send(run->msgWnd, 5, &end);
+    Send(*run, 5, &end);
     g_reports.Ended();
     *finished = true;
     return;
   }
-  std::vector<std::thread> workers;
-  for (int w = 0; w < run->workers; ++w) workers.emplace_back(Work, run);
+  // The workers start before the column list goes: they compute while the window lays it out.
+  WorkerGroup workers(run->workers, [run] { Work(run); });
+  Send(*run, 30, &run->list);
   const size_t total = run->stocks.size();
   ReportProgress progress;
   progress.m_nTotal = static_cast<int>(total);
-  // Waits for stock i; false when the run was stopped before it.
+  const auto wanted = [&] { return !run->stop.load() && Wanted(); };
+  // Waits for stock i; false when the run was stopped before it. Then the slots from i on
+  // that are done, at most a batch: their number.
   auto waitFor = [&](size_t i) {
     std::unique_lock hold(run->lock);
+    run->waitFor = i;
     run->changed.wait(hold, [&] { return run->slots[i].done || run->workersDone == run->workers; });
-    return run->slots[i].done;
+    run->waitFor = SIZE_MAX;
+    size_t ready = 0;
+    while (i + ready < total && ready < kBatch && run->slots[i + ready].done) ++ready;
+    return ready;
+  };
+  std::vector<ReportProgress> records;
+  std::vector<RunMessage> messages;
+  auto deliver = [&] {
+    messages.resize(records.size());
+    for (size_t k = 0; k < records.size(); ++k) messages[k] = {4, &records[k]};
+    return run->delivery->Send(messages.data(), messages.size(), wanted);
   };
   size_t reported = 0;
   if (run->share) {
     // The share of the range's amount needs every stock first: the progress moves while
     // the workers compute, then the results go out.
-    for (size_t i = 0; i < total && !run->stop.load(); ++i) {
-      if (!waitFor(i)) break;
-      progress.m_nDone = static_cast<int>(i + 1);
-      Send(run->msgWnd, 4, &progress);
-      reported = i + 1;
+    while (reported < total && !run->stop.load()) {
+      const size_t ready = waitFor(reported);
+      if (ready == 0) break;
+      records.assign(ready, progress);
+      for (size_t k = 0; k < ready; ++k) records[k].m_nDone = static_cast<int>(reported + k + 1);
+      const size_t sent = deliver();
+      if (sent > 0) progress.m_nDone = static_cast<int>(reported + sent);
+      reported += sent;
+      if (sent < ready) break;
     }
     double sum = 0;
     for (size_t i = 0; i < reported; ++i) sum += run->slots[i].betweenAmount;
-    for (size_t i = 0; i < reported && !run->stop.load(); ++i) {
+    records.clear();
+    for (size_t i = 0; i < reported; ++i) {
       Slot& slot = run->slots[i];
       if (!slot.has) continue;
       for (const Column& col : run->columns)
         if (col.kind == Kind::Share && col.program && sum > 0)
           slot.result.m_values.emplace_back(col.id, slot.betweenAmount / sum * 100);
-      progress.m_pItem = &slot.result;
-      Send(run->msgWnd, 4, &progress);
+      records.push_back(progress);
+      records.back().m_pItem = &slot.result;
     }
+    if (!run->stop.load()) deliver();
   } else {
-    for (size_t i = 0; i < total && !run->stop.load(); ++i) {
-      if (!waitFor(i)) break;
-      Slot slot;
+    std::vector<Slot> batch;
+    while (reported < total && !run->stop.load()) {
+      const size_t ready = waitFor(reported);
+      if (ready == 0) break;
+      batch.resize(ready);
       {
         std::lock_guard hold(run->lock);
-        slot = std::move(run->slots[i]);
+        for (size_t k = 0; k < ready; ++k) batch[k] = std::move(run->slots[reported + k]);
       }
-      progress.m_nDone = static_cast<int>(i + 1);
-      progress.m_pItem = slot.has ? &slot.result : nullptr;
-      Send(run->msgWnd, 4, &progress);
+      records.assign(ready, progress);
+      for (size_t k = 0; k < ready; ++k) {
+        records[k].m_nDone = static_cast<int>(reported + k + 1);
+        records[k].m_pItem = batch[k].has ? &batch[k].result : nullptr;
+      }
+      const size_t sent = deliver();
+      if (sent > 0) progress.m_nDone = static_cast<int>(reported + sent);
+      reported += sent;
+      if (sent < ready) break;
     }
   }
   run->stop = true;
-  for (std::thread& t : workers) t.join();
+  workers.Join();
   progress.m_pItem = nullptr;
-  Send(run->msgWnd, 5, &progress);
+  Send(*run, 5, &progress);
   g_reports.Ended();
   *finished = true;
 }
@@ -520,6 +576,7 @@ int StartReport() {
   if (request && (request->m_wFlags & kReportBlocks) && request->m_pBlocks) {
     auto run = BlockRun(*request);
     run->msgWnd = CFormulaCalc::m_pMsgWnd ? CFormulaCalc::m_pMsgWnd->GetSafeHwnd() : nullptr;
+    run->delivery = std::make_unique<RunDelivery>(run->msgWnd);
     Launch(run);
     return 1;
   }
@@ -529,6 +586,7 @@ int StartReport() {
   run->endDate = request->m_nEndDate > 0 ? request->m_nEndDate : Today();
   run->beginDate = request->m_nBeginDate;
   run->msgWnd = CFormulaCalc::m_pMsgWnd ? CFormulaCalc::m_pMsgWnd->GetSafeHwnd() : nullptr;
+  run->delivery = std::make_unique<RunDelivery>(run->msgWnd);
   for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i) {
     StockUserInfo* stock = StockArea::ayStock[i];
     run->stocks.push_back(stock);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <thread>
 
 #include "evalcore/FormulaCalc.h"
 
@@ -16,6 +18,64 @@ namespace kr::eval::runs {
 
 namespace {
 constexpr int16_t kDayUnit = 16;
+
+// The kept threads. It is never freed: its threads wait in it until the process ends, after
+// the runs' own ends at teardown have joined their groups.
+class ThreadPool {
+ public:
+  // The copies go in under one hold of the lock and the threads are woken after it: a thread
+  // woken while the rest still waited to go in would hold them up on a busy machine.
+  void Run(int count, const std::function<void()>& task) {
+    size_t start = 0;
+    {
+      std::lock_guard hold(lock_);
+      for (int i = 0; i < count; ++i) tasks_.push_back(task);
+      if (tasks_.size() > idle_) start = tasks_.size() - idle_;
+    }
+    ready_.notify_all();
+    for (size_t i = 0; i < start; ++i) std::thread([this] { Serve(); }).detach();
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock hold(lock_);
+    for (;;) {
+      ++idle_;
+      ready_.wait(hold, [&] { return !tasks_.empty(); });
+      --idle_;
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      hold.unlock();
+      task();
+      task = nullptr;
+      hold.lock();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+  size_t idle_ = 0;
+};
+
+ThreadPool& Pool() {
+  static ThreadPool* pool = new ThreadPool;
+  return *pool;
+}
+}  // namespace
+
+WorkerGroup::WorkerGroup(int count, std::function<void()> body) {
+  latch_->left = count;
+  Pool().Run(count, [latch = latch_, body] {
+    body();
+    std::lock_guard hold(latch->lock);
+    if (--latch->left == 0) latch->ended.notify_all();
+  });
+}
+
+void WorkerGroup::Join() {
+  std::unique_lock hold(latch_->lock);
+  latch_->ended.wait(hold, [&] { return latch_->left == 0; });
 }
 
 bool ReadDayFile(const std::string& nativeFolder, const CString& folder, const StockUserInfo& stock,

@@ -1,11 +1,15 @@
 // What the engine's runs over many stocks share beside their settings and look-ups
-// (run_registry.h): a stock's day file read.
+// (run_registry.h): a stock's day file read, and their worker threads.
 #pragma once
 
 #include <afxwin.h>
 
 #include <FinanceData.h>
 
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "run_registry.h"
@@ -19,5 +23,25 @@ namespace kr::eval::runs {
 // buffer for the file's name, so that a stock costs no allocation.
 bool ReadDayFile(const std::string& nativeFolder, const CString& folder, const StockUserInfo& stock,
                  CArray<StockDay, StockDay&>& bars, std::string* pathBuffer = nullptr);
+
+// A run's workers: count threads running body at once, taken from threads kept from earlier
+// runs (made when too few are idle), so that a run does not pay for starting its threads.
+// Join (or the end of the group) waits until every one has returned.
+class WorkerGroup {
+ public:
+  WorkerGroup(int count, std::function<void()> body);
+  ~WorkerGroup() { Join(); }
+  WorkerGroup(const WorkerGroup&) = delete;
+  WorkerGroup& operator=(const WorkerGroup&) = delete;
+  void Join();
+
+ private:
+  struct Latch {
+    std::mutex lock;
+    std::condition_variable ended;
+    int left = 0;
+  };
+  std::shared_ptr<Latch> latch_ = std::make_shared<Latch>();
+};
 
 }  // namespace kr::eval::runs

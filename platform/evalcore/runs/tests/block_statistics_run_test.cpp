@@ -1,6 +1,7 @@
 // The block-statistics run over bar files on disk: one code 15 record per stock in list
 // order whatever the number of workers, each formula's value equal to the formula evaluated
-// alone on the same bars, the circulating shares last, and the closing record.
+// alone on the same bars, the circulating shares last, and the closing record; the records
+// reach the window on its own thread, however the run was started, and a stop ends them.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -14,6 +15,7 @@
 #include <evalcore/core.h>
 #include <evalcore/records.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +32,7 @@ namespace fs = std::filesystem;
 
 struct Heard {
   std::vector<int> done;
+  std::vector<DWORD> threads;  // the thread each record was heard on
   std::vector<std::vector<double>> values;
   bool closed = false;
   int stopAfter = -1;  // stops the run when this many stocks were heard
@@ -40,6 +43,7 @@ LRESULT CALLBACK ProcHeard(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == JW_USER_COMPILEDATA && w == 15 && g_heard) {
     const auto* r = reinterpret_cast<const BlockCalcResult*>(l);
     g_heard->done.push_back(r->m_nDone);
+    g_heard->threads.push_back(GetCurrentThreadId());
     std::vector<double> v;
     for (INT_PTR i = 0; i < r->m_ayValues.GetSize(); ++i) v.push_back(r->m_ayValues[i]);
     g_heard->values.push_back(v);
@@ -245,6 +249,44 @@ TEST_F(BlockStatisticsRun, TheRunStopsAtTheDateAndWithinAStockWithoutClosing) {
   ASSERT_GE(heard_.done.size(), 2u);
   EXPECT_LT(heard_.done.size(), stocks_.size());  // nothing after the stop but a stock in hand
   for (int n : heard_.done) EXPECT_LE(n, (int)stocks_.size());
+}
+
+TEST_F(BlockStatisticsRun, RecordsReachTheWindowOnItsOwnThreadAndAStopEndsThemThere) {
+  CFormulaCalc::SetWorkerCount(0);
+  heard_.stopAfter = 3;
+  Run({"MA"});
+  EXPECT_EQ(heard_.done, (std::vector<int>{1, 2, 3})) << "the records in hand when the window stopped go no further";
+  heard_.stopAfter = -1;
+  Run({"MA"});
+  ASSERT_EQ(heard_.done.size(), stocks_.size() + 1);
+  for (DWORD t : heard_.threads) EXPECT_EQ(t, GetCurrentThreadId());
+
+  // A window of another thread than the one that starts the run hears the same records there.
+  std::atomic<HWND> other{nullptr};
+  std::atomic<bool> quit{false};
+  DWORD otherThread = 0;
+  std::thread owner([&] {
+    otherThread = GetCurrentThreadId();
+    HWND h = CreateWindowEx(0, ClassName(), "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    other = h;
+    MSG m;
+    while (!quit)
+      if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      else std::this_thread::yield();
+    DestroyWindow(h);
+  });
+  while (!other) std::this_thread::yield();
+  CWnd otherWnd;
+  otherWnd.Attach(other);
+  CFormulaCalc::m_pMsgWnd = &otherWnd;
+  Run({"MA"});
+  CFormulaCalc::m_pMsgWnd = &wnd_;
+  otherWnd.Detach();
+  quit = true;
+  owner.join();
+  ASSERT_EQ(heard_.done.size(), stocks_.size() + 1);
+  for (size_t i = 0; i < heard_.done.size(); ++i) EXPECT_EQ(heard_.done[i], (int)i + 1);
+  for (DWORD t : heard_.threads) EXPECT_EQ(t, otherThread);
 }
 
 }  // namespace

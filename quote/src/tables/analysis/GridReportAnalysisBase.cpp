@@ -2,11 +2,11 @@
 #include "tables/analysis/GridReportAnalysisBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "tables/columns/jwTableColume.h"
@@ -20,26 +20,48 @@ constexpr int kCellOptions = 21;  // by id, redrawn, measured
 constexpr DWORD kAbsoluteSort = 0x800000;
 }  // namespace
 
-double ZetDataItem::GetValue() const {
-  if (m_bText) return 0;
+namespace {
+std::atomic<unsigned long long> g_cellGeneration{0};
+
+// As atof reads it: blanks, a sign, then the longest number; anything else is 0.
+double ReadNumber(const CString& s) {
   // A colour marker ahead of a signed number ("--2.24") is no part of the number.
-  const char* text = m_strValue.GetString();
-  const char* end = text + m_strValue.GetLength();
+  const char* text = s.GetString();
+  const char* end = text + s.GetLength();
   if (end - text > 1 && std::strchr("+- ", text[0]) && (text[1] == '-' || text[1] == '+')) ++text;
-  // As atof reads it: blanks, a sign, then the longest number; anything else is 0.
   while (text < end && (*text == ' ' || *text == '\t')) ++text;
   bool negative = false;
   if (text < end && (*text == '+' || *text == '-')) negative = *text++ == '-';
   double v = 0;
   if (std::from_chars(text, end, v).ec != std::errc()) v = 0;
-  if (negative) v = -v;
-  // The units are double-byte characters: their bytes compare, as no case applies to them.
-  const char* unit = m_strUnit.GetString();
-  if (!*unit) return v;
-  if (std::strcmp(unit, "亿") == 0) return v * 100000000.0;
-  if (std::strcmp(unit, "万") == 0) return v * 10000.0;
-  if (std::strcmp(unit, "千") == 0) return v * 1000.0;
+  return negative ? -v : v;
+}
+
+// The units are double-byte characters: their bytes compare, as no case applies to them.
+double UnitMultiplier(const CString& s) {
+  const char* unit = s.GetString();
+  if (!*unit) return 1;
+  if (std::strcmp(unit, "亿") == 0) return 100000000.0;
+  if (std::strcmp(unit, "万") == 0) return 10000.0;
+  if (std::strcmp(unit, "千") == 0) return 1000.0;
   return 0;
+}
+}  // namespace
+
+unsigned long long ZetCellGeneration() { return g_cellGeneration.load(std::memory_order_relaxed); }
+void ZetCellChanged() { g_cellGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+ZetCellText& ZetCellText::Assign(const CString& s) {
+  m_text = s;
+  m_parsed = m_kind == kNumber ? ReadNumber(m_text) : UnitMultiplier(m_text);
+  ZetCellChanged();
+  return *this;
+}
+
+double ZetDataItem::GetValue() const {
+  if (m_bText) return 0;
+  const double unit = m_strUnit.Parsed();
+  return unit == 0 ? 0 : m_strValue.Parsed() * unit;
 }
 
 ZetDataItem* ZetOneRowData::Find(int nColumnID) const {
@@ -158,6 +180,9 @@ ZetOneRowData* CGridReportAnalysisBase::AddRow(StockUserInfo* pStock) {
   if (ZetOneRowData* held = FindRow(pStock)) return held;
   auto* row = new ZetOneRowData;
   m_mapRowData.SetAt(pStock, row);
+  // A whole market's rows: the buckets grow with them, so a look-up stays short.
+  if ((UINT)m_mapRowData.GetCount() > m_mapRowData.GetHashTableSize())
+    m_mapRowData.InitHashTable(m_mapRowData.GetHashTableSize() * 2 + 1);
   if (m_ayStock.GetSize() == 0)
     for (int i = 0; i < m_nFixedRows; ++i) m_ayStock.Add(nullptr);
   m_ayStock.Add(pStock);
@@ -180,7 +205,7 @@ double CGridReportAnalysisBase::GetCellValue(ZetOneRowData* pRow, int nColumnID)
   ZetDataItem* item = pRow ? pRow->Find(nColumnID) : nullptr;
   if (!item) return 0;
   if (nColumnID == kTime) {
-    CString digits = item->m_strValue;
+    CString digits = item->m_strValue.Get();
     digits.Remove(':');
     return std::atof(digits);
   }
@@ -203,38 +228,40 @@ void CGridReportAnalysisBase::SortByColumn(int nColumnID) {
   }
   jwTableColume* column = GetColumnByID((WORD)nColumnID);
   const bool absolute = column && column->m_pMask && (*column->m_pMask & kAbsoluteSort);
-  struct Entry {
-    StockUserInfo* stock;
-    double key;
-  };
-  // The rows' map has few buckets: one walk over it, then look-ups in a table of the size.
-  std::unordered_map<StockUserInfo*, ZetOneRowData*> rows((size_t)m_mapRowData.GetCount() * 2);
-  for (POSITION pos = m_mapRowData.GetStartPosition(); pos;) {
-    StockUserInfo* stock = nullptr;
-    ZetOneRowData* row = nullptr;
-    m_mapRowData.GetNextAssoc(pos, stock, row);
-    rows[stock] = row;
-  }
-  // In list order, so equal keys keep the order the rows came in.
-  std::vector<Entry> entries;
-  entries.reserve((size_t)m_mapRowData.GetCount());
-  for (INT_PTR i = 0; i < m_ayStock.GetSize(); ++i) {
-    StockUserInfo* stock = m_ayStock[i];
-    auto found = stock ? rows.find(stock) : rows.end();
-    ZetOneRowData* row = found == rows.end() ? nullptr : found->second;
-    if (!row) continue;
-    const double v = GetCellValue(row, nColumnID);
-    entries.push_back({stock, absolute ? std::fabs(v) : v});
+  const INT_PTR fixed = std::max(0, m_nFixedRows);
+  std::vector<SortKey>& keys = m_sortKeys.keys;
+  if (!SortKeysHold(nColumnID, absolute)) {
+    m_sortKeys.generation = ZetCellGeneration();
+    m_sortKeys.column = nColumnID;
+    m_sortKeys.absolute = absolute;
+    // In list order, so equal keys keep the order the rows came in.
+    keys.clear();
+    keys.reserve((size_t)m_mapRowData.GetCount());
+    for (INT_PTR i = 0; i < m_ayStock.GetSize(); ++i) {
+      StockUserInfo* stock = m_ayStock[i];
+      ZetOneRowData* row = FindRow(stock);
+      if (!row) continue;
+      const double v = GetCellValue(row, nColumnID);
+      keys.push_back({stock, absolute ? std::fabs(v) : v});
+    }
   }
   const bool ascending = m_bSortAscending != 0;
-  std::stable_sort(entries.begin(), entries.end(),
-                   [ascending](const Entry& a, const Entry& b) { return ascending ? a.key < b.key : a.key > b.key; });
+  std::stable_sort(keys.begin(), keys.end(),
+                   [ascending](const SortKey& a, const SortKey& b) { return ascending ? a.key < b.key : a.key > b.key; });
   // Sized once: growing by one entry at a time would copy the list over and over.
-  const INT_PTR fixed = std::max(0, m_nFixedRows);
-  m_ayStock.SetSize(fixed + (INT_PTR)entries.size());
+  m_ayStock.SetSize(fixed + (INT_PTR)keys.size());
   for (INT_PTR i = 0; i < fixed; ++i) m_ayStock[i] = nullptr;
-  for (size_t i = 0; i < entries.size(); ++i) m_ayStock[fixed + (INT_PTR)i] = entries[i].stock;
+  for (size_t i = 0; i < keys.size(); ++i) m_ayStock[fixed + (INT_PTR)i] = keys[i].stock;
+  m_sortKeys.rows = m_mapRowData.GetCount();
+  m_sortKeys.list.assign(m_ayStock.GetData(), m_ayStock.GetData() + m_ayStock.GetSize());
   ShowPage(GetPage(m_nCurPage));
+}
+
+bool CGridReportAnalysisBase::SortKeysHold(int nColumnID, bool bAbsolute) const {
+  const SortKeys& k = m_sortKeys;
+  return k.column == nColumnID && k.absolute == bAbsolute && k.generation == ZetCellGeneration() &&
+         k.rows == m_mapRowData.GetCount() && k.list.size() == (size_t)m_ayStock.GetSize() &&
+         std::equal(k.list.begin(), k.list.end(), m_ayStock.GetData());
 }
 
 void CGridReportAnalysisBase::OnHeadingClick(CCellID cell, int nOrder) {

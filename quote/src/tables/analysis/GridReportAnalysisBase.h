@@ -16,15 +16,75 @@
 class StockArea;
 class CExpression;
 
+// Every write to a computed cell, and every cell or row made or gone, moves this count on:
+// a sort's keys kept from an earlier count may have come from texts since changed.
+unsigned long long ZetCellGeneration();
+void ZetCellChanged();
+
+// A cell's flag: read as the byte; each write counts as a change of the cell.
+class ZetCellFlag {
+ public:
+  ZetCellFlag() = default;
+  ZetCellFlag(const ZetCellFlag&) = default;
+  ZetCellFlag& operator=(const ZetCellFlag& o) { return *this = o.m_value; }
+  ZetCellFlag& operator=(BYTE v) {
+    m_value = v;
+    ZetCellChanged();
+    return *this;
+  }
+  operator BYTE() const { return m_value; }
+
+ private:
+  BYTE m_value = 0;
+};
+
+// A cell's text: read as the string; it is written only whole, so the number it reads as is
+// worked out once per write and can never be left behind by one.
+class ZetCellText {
+ public:
+  // How the text reads as a number: the value's digits, or the multiplier of a unit.
+  enum Kind { kNumber, kUnit };
+  explicit ZetCellText(Kind kind) : m_parsed(kind == kUnit ? 1 : 0), m_kind(kind) {}
+  ZetCellText(const ZetCellText&) = default;
+  ZetCellText& operator=(const ZetCellText& o) { return Assign(o.m_text); }
+  ZetCellText& operator=(const CString& s) { return Assign(s); }
+  ZetCellText& operator=(LPCTSTR psz) { return Assign(CString(psz)); }
+  void Empty() { Assign(CString()); }
+
+  operator const CString&() const { return m_text; }
+  operator LPCTSTR() const { return m_text.GetString(); }
+  const CString& Get() const { return m_text; }
+  LPCTSTR GetString() const { return m_text.GetString(); }
+  int GetLength() const { return m_text.GetLength(); }
+  BOOL IsEmpty() const { return m_text.IsEmpty(); }
+  // The number the text reads as (kNumber), or its unit's multiplier, 0 for an unknown unit
+  // (kUnit).
+  double Parsed() const { return m_parsed; }
+
+ private:
+  ZetCellText& Assign(const CString& s);
+
+  CString m_text;
+  double m_parsed = 0;
+  Kind m_kind;
+};
+
 // One computed cell: a number text with its magnitude unit, or a text.
 struct ZetDataItem {
-  BYTE m_bText = 0;
-  CString m_strValue;
-  CString m_strUnit;
+  ZetDataItem() { ZetCellChanged(); }
+  ZetDataItem(const ZetDataItem& o) : m_bText(o.m_bText), m_strValue(o.m_strValue), m_strUnit(o.m_strUnit) {
+    ZetCellChanged();
+  }
+  ZetDataItem& operator=(const ZetDataItem&) = default;
+  ~ZetDataItem() { ZetCellChanged(); }
+
+  ZetCellFlag m_bText;
+  ZetCellText m_strValue{ZetCellText::kNumber};
+  ZetCellText m_strUnit{ZetCellText::kUnit};
 
   // A text is 0; a number is its text times its unit ("亿", "万", "千"; any other unit 0).
   double GetValue() const;
-  CString GetDisplayText() const { return m_strValue + m_strUnit; }
+  CString GetDisplayText() const { return m_strValue.Get() + m_strUnit.Get(); }
   // Two decimals of the value scaled by its magnitude with the unit; the invalid marker
   // 0x7FFFFFFF leaves both empty.
   void SetNumber(double v);
@@ -33,8 +93,14 @@ struct ZetDataItem {
 // The computed cells of one stock by column id; it owns its items.
 class ZetOneRowData {
  public:
-  ZetOneRowData() : m_mapItems(10) { m_mapItems.InitHashTable(17); }
-  ~ZetOneRowData() { RemoveAll(); }
+  ZetOneRowData() : m_mapItems(10) {
+    m_mapItems.InitHashTable(17);
+    ZetCellChanged();
+  }
+  ~ZetOneRowData() {
+    RemoveAll();
+    ZetCellChanged();
+  }
   ZetOneRowData(const ZetOneRowData&) = delete;
   ZetOneRowData& operator=(const ZetOneRowData&) = delete;
 
@@ -92,6 +158,7 @@ class CGridReportAnalysisBase : public CKqGridTable {
   // The rows ordered by a computed column, the page shown again; the sequence and mark
   // columns do not sort, code and name go to the table's own order.
   virtual void SortByColumn(int nColumnID);
+  // From the row's cells alone: the local sort keeps what it read while the cells stay.
   virtual double GetCellValue(ZetOneRowData* pRow, int nColumnID);
   virtual CString GetCellText(ZetOneRowData* pRow, int nColumnID);
   virtual void SortAfterCalculation(int nUnused);
@@ -174,4 +241,21 @@ class CGridReportAnalysisBase : public CKqGridTable {
  private:
   // The parameter lists the definitions made; freed with them.
   CArray<FormulaGeneralParam*, FormulaGeneralParam*> m_ayParams;
+
+  // The last local sort's keys, in the order it left the list: turning the order of the same
+  // column sorts them again without reading a cell, while no cell, row or list entry moved.
+  struct SortKey {
+    StockUserInfo* stock;
+    double key;
+  };
+  struct SortKeys {
+    int column = -1;
+    bool absolute = false;
+    unsigned long long generation = 0;
+    INT_PTR rows = -1;
+    std::vector<StockUserInfo*> list;
+    std::vector<SortKey> keys;
+  };
+  bool SortKeysHold(int nColumnID, bool bAbsolute) const;
+  SortKeys m_sortKeys;
 };

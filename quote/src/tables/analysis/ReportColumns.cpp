@@ -39,15 +39,21 @@ int BaseColumnOf(const CString& title) {
 
 void ZetDataItem::SetNumber(double v) {
   m_bText = 0;
-  m_strValue.Empty();
-  m_strUnit.Empty();
-  if (v == kInvalid) return;
+  if (v == kInvalid) {
+    m_strValue.Empty();
+    m_strUnit.Empty();
+    return;
+  }
   const double a = v < 0 ? -v : v;
   double scale = 1;
-  if (a >= 100000000.0) scale = 100000000.0, m_strUnit = "亿";
-  else if (a >= 10000.0) scale = 10000.0, m_strUnit = "万";
-  else if (a >= 1000.0) scale = 1000.0, m_strUnit = "千";
-  m_strValue.Format("%.2f", v / scale);
+  const char* unit = "";
+  if (a >= 100000000.0) scale = 100000000.0, unit = "亿";
+  else if (a >= 10000.0) scale = 10000.0, unit = "万";
+  else if (a >= 1000.0) scale = 1000.0, unit = "千";
+  CString text;
+  text.Format("%.2f", v / scale);
+  m_strValue = text;
+  m_strUnit = unit;
 }
 
 void ZetOneRowData::SetText(int nColumnID, const CString& strText) {

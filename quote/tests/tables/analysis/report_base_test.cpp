@@ -1,7 +1,10 @@
 // The reports' result rows: a cell's value by its unit, the columns of the base, the page
 // filled with the computed cells, the local sort (序 and 雷 not, equal values in their order)
-// and the heading click that toggles the direction.
+// and the heading click that toggles the direction, sorting again after cells, rows or the
+// list changed.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "../detail/detail_test_support.h"
 #include "tables/analysis/GridReportAnalysisBase.h"
@@ -108,6 +111,47 @@ TEST_F(ReportBase, ThePageShowsTheComputedCellsAndSortsByThem) {
   report.ClearRows(TRUE, -1);
   EXPECT_EQ(report.GetResultRowCount(), 0);
   EXPECT_EQ(report.m_ayStock.GetSize(), 0);
+}
+
+// A sort of the column sorted last sorts the keys it kept; any change of a cell's text or unit,
+// of the rows or of the list between the two sorts is read.
+TEST_F(ReportBase, SortingAgainReadsWhatChangedSinceTheLastSort) {
+  constexpr int kId = 11525;
+  auto order = [&] {
+    std::vector<StockUserInfo*> out;
+    for (INT_PTR i = report.m_nFixedRows; i < report.m_ayStock.GetSize(); ++i) out.push_back(report.m_ayStock[i]);
+    return out;
+  };
+  StockUserInfo* a = stocks[0];
+  StockUserInfo* b = stocks[1];
+  StockUserInfo* c = stocks[2];
+  report.AddRow(a)->SetNumber(kId, "5.00");
+  report.AddRow(b)->SetNumber(kId, "2.00");
+  report.m_bSortAscending = 0;
+  report.SortByColumn(kId);
+  ASSERT_EQ(order(), (std::vector<StockUserInfo*>{a, b}));
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    BYTE ascending;
+    std::vector<StockUserInfo*> expected;
+  } steps[] = {
+      {"the same order again", [] {}, 0, {a, b}},
+      {"the order turned", [] {}, 1, {b, a}},
+      {"a text written in place", [&] { report.FindRow(b)->Find(kId)->m_strValue = "9.00"; }, 1, {a, b}},
+      {"a unit written in place", [&] { report.FindRow(a)->Find(kId)->m_strUnit = "万"; }, 1, {b, a}},
+      {"a cell turned text", [&] { report.FindRow(a)->Find(kId)->m_bText = 1; }, 1, {a, b}},
+      {"a row added", [&] { report.AddRow(c)->SetNumber(kId, "-1.00"); }, 1, {c, a, b}},
+      {"the cell gone", [&] { report.FindRow(b)->RemoveAll(); }, 1, {c, a, b}},
+      {"the list reordered", [&] { std::swap(report.m_ayStock[2], report.m_ayStock[3]); }, 1, {c, b, a}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    report.m_bSortAscending = step.ascending;
+    report.SortByColumn(kId);
+    EXPECT_EQ(order(), step.expected) << step.what;
+  }
 }
 
 }  // namespace
