@@ -297,6 +297,31 @@ BOOL RebindRaster(HDC hdc, const Raster& raster, const DeviceInfo& info) {
   return TRUE;
 }
 
+BOOL ResetRasterDC(HDC hdc, const Raster& raster, const DeviceInfo& info) {
+  auto dc = GetDC_(hdc);
+  if (!dc || dc->kind != DcKind::Raster) return FALSE;
+  DcState fresh;
+  fresh.pen = (HPEN)GetStockObject(BLACK_PEN);
+  fresh.brush = (HBRUSH)GetStockObject(WHITE_BRUSH);
+  fresh.font = (HFONT)GetStockObject(SYSTEM_FONT);
+  fresh.palette = (HPALETTE)GetStockObject(DEFAULT_PALETTE);
+  const HGDIOBJ was[] = {dc->s.pen, dc->s.brush, dc->s.font, dc->s.bitmap};
+  const HGDIOBJ now[] = {fresh.pen, fresh.brush, fresh.font, fresh.bitmap};
+  for (int i = 0; i < 4; ++i) {
+    if (was[i] == now[i]) continue;
+    if (auto o = GetObj(was[i])) o->selected = std::max(0, o->selected - 1);
+    if (auto o = GetObj(now[i])) o->selected++;
+  }
+  dc->s = std::move(fresh);
+  dc->saved.clear();
+  dc->ResolveSelected();
+  dc->dashPhase = 0;
+  dc->external = raster;
+  dc->info = info;
+  dc->InvalidateClip();
+  return TRUE;
+}
+
 namespace {
 struct WindowRegistry {
   std::mutex mu;

@@ -192,6 +192,51 @@ TEST(Paint, AnOwnDcIsKeptPlacedAfreshAndGoesWithItsWindow) {
   DestroyWindow(top);
 }
 
+// A kept DC: the same DC each time, placed where the window is now and started as a new one
+// whatever it was left with; asked again while it is out, a DC of its own; gone with the window.
+TEST(Paint, AKeptDcComesBackAsANewOneWhereTheWindowIsNow) {
+  HWND top = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, top, nullptr, nullptr, nullptr);
+  kr::ui::PumpPending();
+  HDC first = kr::ui::KeptDC(child);
+  ASSERT_NE(first, nullptr);
+  SetTextColor(first, RGB(1, 2, 3));
+  SetViewportOrgEx(first, 5, 5, nullptr);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  SelectObject(first, blue);
+  IntersectClipRect(first, 0, 0, 1, 1);
+  SaveDC(first);
+  HDC second = kr::ui::KeptDC(child);
+  EXPECT_NE(second, first) << "the kept DC was started afresh under its user";
+  ReleaseDC(child, second);
+  EXPECT_EQ(GetObjectType(second), 0u) << "the second DC stays after its release";
+  EXPECT_EQ(ReleaseDC(child, first), 1);
+  EXPECT_NE(GetObjectType(first), 0u) << "the kept DC went at its release";
+  EXPECT_FALSE(DeleteObject(blue)) << "the kept DC still holds the brush it was left with";
+
+  MoveWindow(child, 100, 50, 40, 30, FALSE);
+  HDC again = kr::ui::KeptDC(child);
+  EXPECT_EQ(again, first);
+  EXPECT_TRUE(DeleteObject(blue)) << "started afresh, the DC let the brush go";
+  EXPECT_EQ(GetTextColor(again), RGB(0, 0, 0));
+  POINT org{};
+  GetViewportOrgEx(again, &org);
+  EXPECT_EQ(org.x, 0);
+  EXPECT_EQ(RestoreDC(again, -1), FALSE) << "no saved state is left";
+  RECT all{-20, -20, 200, 200};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(again, &all, red);
+  DeleteObject(red);
+  ReleaseDC(child, again);
+  EXPECT_EQ(Pixel(top, 100, 50), RGB(255, 0, 0));
+  EXPECT_EQ(Pixel(top, 139, 79), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 99, 50), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 15, 15), RGB(255, 0, 0)) << "nothing at the old place";
+  DestroyWindow(child);
+  EXPECT_EQ(GetObjectType(first), 0u) << "deleted with the window";
+  DestroyWindow(top);
+}
+
 namespace {
 // The headless surfaces, with every area presented kept.
 class PresentLog : public kr::test::HeadlessDisplay {
