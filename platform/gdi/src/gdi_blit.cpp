@@ -133,19 +133,49 @@ bool UsesPattern(BYTE rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 // One row of MixRows, the source's and destination's kinds and the brush's fixed for it.
 // kPat: 0 no brush (black), 1 a solid brush, 2 a patterned one.
 template <bool kMonoSrc, bool kMonoDst, int kPat>
-void MixRow(const uint32_t* srow, uint32_t* drow, int x0, int x1, int y, uint32_t fg, uint32_t bg, uint32_t sbk,
-            const Paint& pat, const Rop3Masks& rop) {
-  for (int x = x0; x < x1; ++x) {
-    uint32_t sv = srow[x];
-    if constexpr (kMonoSrc && !kMonoDst) sv = (sv & 0xFFFFFF) ? bg : fg;
-    if constexpr (!kMonoSrc && kMonoDst) sv = (sv & 0xFFFFFF) == sbk ? 0xFFFFFF : 0;
-    const uint32_t d = drow[x];
-    uint32_t p = 0;
-    if constexpr (kPat == 1) p = pat.color;
-    if constexpr (kPat == 2)
+void MixRow(const uint32_t* __restrict srow, uint32_t* __restrict drow, int x0, int x1, int y, uint32_t fg,
+            uint32_t bg, uint32_t sbk, const Paint& pat, const Rop3Masks& rop) {
+  if constexpr (kPat != 2) {
+    // One pattern value for the row: the code is a function of source and destination, the
+    // destination's outcome for a source bit of 1 (a) and of 0 (b) as masks (hi: where the
+    // destination bit is 1, lo: where it is 0).
+    const uint32_t p = kPat == 1 ? pat.color : 0;
+    const uint32_t* m = rop.m;
+    const uint32_t aHi = (p & m[7]) | (~p & m[3]), aLo = (p & m[6]) | (~p & m[2]);
+    const uint32_t bHi = (p & m[5]) | (~p & m[1]), bLo = (p & m[4]) | (~p & m[0]);
+    auto mix = [&](uint32_t sv, uint32_t d) {
+      const uint32_t hi = (sv & aHi) | (~sv & bHi), lo = (sv & aLo) | (~sv & bLo);
+      return ((d & hi) | (~d & lo)) & 0xFFFFFF;
+    };
+    if constexpr (kMonoSrc && !kMonoDst) {
+      // The source is one of two colours: each has its two masks.
+      const uint32_t hiFg = (fg & aHi) | (~fg & bHi), loFg = (fg & aLo) | (~fg & bLo);
+      const uint32_t hiBg = (bg & aHi) | (~bg & bHi), loBg = (bg & aLo) | (~bg & bLo);
+      for (int x = x0; x < x1; ++x) {
+        const bool set = (srow[x] & 0xFFFFFF) != 0;
+        const uint32_t hi = set ? hiBg : hiFg, lo = set ? loBg : loFg;
+        const uint32_t d = drow[x];
+        drow[x] = ((d & hi) | (~d & lo)) & 0xFFFFFF;
+      }
+    } else {
+      for (int x = x0; x < x1; ++x) {
+        uint32_t sv = srow[x];
+        if constexpr (!kMonoSrc && kMonoDst) sv = (sv & 0xFFFFFF) == sbk ? 0xFFFFFF : 0;
+        const uint32_t v = mix(sv, drow[x]);
+        drow[x] = kMonoDst ? MonoQuantise(v) : v;
+      }
+    }
+  } else {
+    for (int x = x0; x < x1; ++x) {
+      uint32_t sv = srow[x];
+      if constexpr (kMonoSrc && !kMonoDst) sv = (sv & 0xFFFFFF) ? bg : fg;
+      if constexpr (!kMonoSrc && kMonoDst) sv = (sv & 0xFFFFFF) == sbk ? 0xFFFFFF : 0;
+      const uint32_t d = drow[x];
+      uint32_t p = 0;
       if (!pat.Pixel(x, y, &p)) p = d;
-    const uint32_t v = rop.Apply(p, sv, d);
-    drow[x] = kMonoDst ? MonoQuantise(v) : v;
+      const uint32_t v = rop.Apply(p, sv, d);
+      drow[x] = kMonoDst ? MonoQuantise(v) : v;
+    }
   }
 }
 
