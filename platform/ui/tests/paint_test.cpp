@@ -140,6 +140,21 @@ TEST(Paint, AChildHiddenBeforeItsPaintDrawsNothing) {
   DestroyWindow(top);
 }
 
+// A 40 x 30 window moved from (10, 10) to (100, 50): a fill far past its edges on dc, then
+// released, lands inside the window at its new place only.
+void ExpectFillOnlyAtTheNewPlace(HWND top, HWND wnd, HDC dc) {
+  RECT all{-20, -20, 200, 200};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  ReleaseDC(wnd, dc);
+  EXPECT_EQ(Pixel(top, 100, 50), RGB(255, 0, 0));
+  EXPECT_EQ(Pixel(top, 139, 79), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 99, 50), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 140, 50), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 15, 15), RGB(255, 0, 0)) << "nothing at the old place";
+}
+
 // A class with CS_OWNDC: one DC for the window's life, given again by GetDC and BeginPaint
 // with the attributes the window left in it, placed where the window is now, and gone with
 // the window.
@@ -171,16 +186,7 @@ TEST(Paint, AnOwnDcIsKeptPlacedAfreshAndGoesWithItsWindow) {
   MoveWindow(own, 100, 50, 40, 30, FALSE);
   HDC moved = GetDC(own);
   EXPECT_EQ(moved, first);
-  RECT all{-20, -20, 200, 200};
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(moved, &all, red);
-  DeleteObject(red);
-  ReleaseDC(own, moved);
-  EXPECT_EQ(Pixel(top, 100, 50), RGB(255, 0, 0));
-  EXPECT_EQ(Pixel(top, 139, 79), RGB(255, 0, 0));
-  EXPECT_NE(Pixel(top, 99, 50), RGB(255, 0, 0));
-  EXPECT_NE(Pixel(top, 140, 50), RGB(255, 0, 0));
-  EXPECT_NE(Pixel(top, 15, 15), RGB(255, 0, 0)) << "nothing at the old place";
+  ExpectFillOnlyAtTheNewPlace(top, own, moved);
   // A window DC of it is its own, made and deleted as ever.
   HDC whole = GetWindowDC(own);
   EXPECT_NE(whole, first);
@@ -223,15 +229,7 @@ TEST(Paint, AKeptDcComesBackAsANewOneWhereTheWindowIsNow) {
   GetViewportOrgEx(again, &org);
   EXPECT_EQ(org.x, 0);
   EXPECT_EQ(RestoreDC(again, -1), FALSE) << "no saved state is left";
-  RECT all{-20, -20, 200, 200};
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(again, &all, red);
-  DeleteObject(red);
-  ReleaseDC(child, again);
-  EXPECT_EQ(Pixel(top, 100, 50), RGB(255, 0, 0));
-  EXPECT_EQ(Pixel(top, 139, 79), RGB(255, 0, 0));
-  EXPECT_NE(Pixel(top, 99, 50), RGB(255, 0, 0));
-  EXPECT_NE(Pixel(top, 15, 15), RGB(255, 0, 0)) << "nothing at the old place";
+  ExpectFillOnlyAtTheNewPlace(top, child, again);
   DestroyWindow(child);
   EXPECT_EQ(GetObjectType(first), 0u) << "deleted with the window";
   DestroyWindow(top);
