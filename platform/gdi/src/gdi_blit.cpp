@@ -151,9 +151,24 @@ void MixRow(const uint32_t* __restrict srow, uint32_t* __restrict drow, int x0, 
       // The source is one of two colours: each has its two masks.
       const uint32_t hiFg = (fg & aHi) | (~fg & bHi), loFg = (fg & aLo) | (~fg & bLo);
       const uint32_t hiBg = (bg & aHi) | (~bg & bHi), loBg = (bg & aLo) | (~bg & bLo);
-      for (int x = x0; x < x1; ++x) {
-        const bool set = (srow[x] & 0xFFFFFF) != 0;
-        const uint32_t hi = set ? hiBg : hiFg, lo = set ? loBg : loFg;
+      // Four pixels at a time: the source bit chooses its masks by a compare, not a branch
+      // (a glyph's shape is no pattern a predictor learns).
+      typedef uint32_t Quad __attribute__((vector_size(16)));
+      const Quad rgb = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, zero = {0, 0, 0, 0};
+      const Quad hiF = zero + hiFg, hiB = zero + hiBg, loF = zero + loFg, loB = zero + loBg;
+      int x = x0;
+      for (; x + 4 <= x1; x += 4) {
+        Quad sv, d;
+        std::memcpy(&sv, srow + x, sizeof sv);
+        std::memcpy(&d, drow + x, sizeof d);
+        const Quad set = (Quad)((sv & rgb) != zero);
+        const Quad hi = (hiB & set) | (hiF & ~set), lo = (loB & set) | (loF & ~set);
+        const Quad v = ((d & hi) | (~d & lo)) & rgb;
+        std::memcpy(drow + x, &v, sizeof v);
+      }
+      for (; x < x1; ++x) {
+        const uint32_t set = (srow[x] & 0xFFFFFF) != 0 ? 0xFFFFFFFFu : 0u;
+        const uint32_t hi = (hiBg & set) | (hiFg & ~set), lo = (loBg & set) | (loFg & ~set);
         const uint32_t d = drow[x];
         drow[x] = ((d & hi) | (~d & lo)) & 0xFFFFFF;
       }

@@ -243,24 +243,24 @@ TEST(PixelRules, EveryRop3CodeIsItsTruthTableBitByBit) {
   }
   // From a monochrome source the bits take the destination's text (0) and background (1)
   // colours first.
-  HBITMAP monoBits = CreateBitmap(4, 1, 1, 1, nullptr);
+  HBITMAP monoBits = CreateBitmap(7, 1, 1, 1, nullptr);  // four pixels at once and three alone
   HDC mono = CreateCompatibleDC(nullptr);
   HGDIOBJ oldMono = SelectObject(mono, monoBits);
-  for (int x = 0; x < 4; ++x) SetPixel(mono, x, 0, x % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+  for (int x = 0; x < 7; ++x) SetPixel(mono, x, 0, x % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
   const uint32_t text = 0x965A3C, back = 0x69A5C3;  // the two colours as pixels
   for (int code = 0; code < 256; ++code) {
-    Surface dst(4, 1);
-    std::copy(std::begin(dstPx), std::end(dstPx), dst.px.begin());
+    Surface dst(7, 1);
+    for (int x = 0; x < 7; ++x) dst.px[x] = dstPx[x % 4];
     SetTextColor(dst.dc, RGB(0x96, 0x5A, 0x3C));
     SetBkColor(dst.dc, RGB(0x69, 0xA5, 0xC3));
     HBRUSH br = CreateSolidBrush(brush);
     HGDIOBJ old = SelectObject(dst.dc, br);
-    BitBlt(dst.dc, 0, 0, 4, 1, mono, 0, 0, (DWORD)code << 16);
-    for (int x = 0; x < 4; ++x) {
+    BitBlt(dst.dc, 0, 0, 7, 1, mono, 0, 0, (DWORD)code << 16);
+    for (int x = 0; x < 7; ++x) {
       const uint32_t sv = x % 2 ? back : text;
       uint32_t want = 0;
       for (int bit = 0; bit < 24; ++bit) {
-        const int i = (int)((p >> bit) & 1) << 2 | (int)((sv >> bit) & 1) << 1 | (int)((dstPx[x] >> bit) & 1);
+        const int i = (int)((p >> bit) & 1) << 2 | (int)((sv >> bit) & 1) << 1 | (int)((dstPx[x % 4] >> bit) & 1);
         want |= (uint32_t)((code >> i) & 1) << bit;
       }
       ASSERT_EQ(dst.at(x, 0), want) << std::hex << "monochrome source, code " << code << " x " << x;
