@@ -250,6 +250,28 @@ void BM_WalkPushAlone(benchmark::State& state) {
 void BM_Push5000(benchmark::State& s) { RunPush(s, 5000, &g_push5000); }
 void BM_Push50000(benchmark::State& s) { RunPush(s, 50000, nullptr); }
 
+// One cell repainted alone (a cursor or a box moving) against the same cell painted on a DC
+// the caller holds: "vs_held_dc" is what taking a DC costs a cell (goal at most 1.5).
+double g_cellOnHeldDC = 0;
+void CellRedraw(benchmark::State& state, bool held) {
+  TableWindow w(5000);
+  const int row = 10, col = 5;
+  CDC* dc = held ? w.table->GetDC() : nullptr;
+  int64_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    w.table->RedrawCell(row, col, dc);
+    ++count;
+  }
+  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (double)count;
+  if (dc) w.table->ReleaseDC(dc);
+  kr::ui::PumpPending();
+  if (held) g_cellOnHeldDC = each;
+  else if (g_cellOnHeldDC > 0) state.counters["vs_held_dc"] = each / g_cellOnHeldDC;
+}
+void BM_OneCellOnHeldDC(benchmark::State& s) { CellRedraw(s, true); }
+void BM_OneCellAlone(benchmark::State& s) { CellRedraw(s, false); }
+
 void BM_StdSortNames(benchmark::State& state) {
   Stocks stocks(5000);
   int64_t count = 0;
@@ -286,6 +308,8 @@ BENCHMARK(BM_Push5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Push50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StdSortNames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocalSortByName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCellOnHeldDC)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCellAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneRecordPushX11)->Unit(benchmark::kMicrosecond);  // last: it keeps its X11 connection
 
 // Settings files go to a private folder, never into a real client's.

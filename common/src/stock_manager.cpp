@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BlockRecords.h"
@@ -48,8 +49,9 @@ std::vector<CKqBourseInfo*> AllMarkets() {
 }
 
 // Letters of each character of "pyjc.dat", keyed by the character's bytes (b1 | b2 << 8).
-std::map<unsigned short, std::string>& VoiceTable() {
-  static std::map<unsigned short, std::string> table;
+// Looked up for every character of every name made (the former names: 10,000 of them).
+std::unordered_map<unsigned short, std::string>& VoiceTable() {
+  static std::unordered_map<unsigned short, std::string> table;
   return table;
 }
 
@@ -706,8 +708,16 @@ void CStockManager::WordToPYJC(const char* text, char* out, int len) {
   memset(out, 0, outSize);
   if (text == nullptr) return;
   const int n = len & 0xFFFF;
-  std::vector<const std::string*> chars;
+  // At most four characters count.
+  struct {
+    const std::string* at[4];
+    size_t n = 0;
+    size_t size() const { return n; }
+    void push_back(const std::string* s) { at[n++] = s; }
+    const std::string* operator[](size_t i) const { return at[i]; }
+  } chars;
   const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const auto& table = VoiceTable();
   for (int i = 0; i < n && p[i] != 0 && chars.size() < 4;) {
     unsigned short key = p[i];
     if (p[i] >= 0x80 && i + 1 < n && p[i + 1] >= 0x80) {
@@ -716,8 +726,8 @@ void CStockManager::WordToPYJC(const char* text, char* out, int len) {
     } else {
       ++i;
     }
-    auto it = VoiceTable().find(key);
-    if (it != VoiceTable().end() && !it->second.empty()) chars.push_back(&it->second);
+    auto it = table.find(key);
+    if (it != table.end() && !it->second.empty()) chars.push_back(&it->second);
   }
   auto put = [&](int at, char c) {
     if (at < outSize) out[at] = c;

@@ -245,7 +245,6 @@ namespace {
 class RegionBatch {
  public:
   static constexpr DWORD kStep = 200;
-  static constexpr DWORD kBatch = 2000;
 
   RegionBatch() { Reset(); }
   DWORD count() const { return Header()->nCount; }
@@ -332,10 +331,6 @@ HRGN CZetBmpProc::ExportRegion(COLORREF clr) {
       int start = x;
       while (x < w && (row[x] & 0xFFFFFF) != key) ++x;
       batch.Add(start, y, x, y + 1);
-      if (batch.count() == RegionBatch::kBatch && !batch.MergeInto(&result)) {
-        ok = false;
-        break;
-      }
     }
   }
   if (ok && (batch.count() || !result)) ok = batch.MergeInto(&result);

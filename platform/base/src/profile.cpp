@@ -25,6 +25,7 @@
 
 #include "kr/gbk.h"
 #include "kr/paths.h"
+#include "kr/profile_scope.h"
 
 namespace {
 
@@ -178,7 +179,29 @@ struct Target {
   struct stat st{};
 };
 
+// The statuses a ProfileReadScope of this thread holds, by the name the caller gave.
+struct HeldTargets {
+  int depth = 0;
+  std::unordered_map<std::string, Target> byName;
+};
+thread_local HeldTargets g_held;
+
+bool LookUpTarget(LPCSTR file, Target* t);
+
 bool ProfileTarget(LPCSTR file, Target* t) {
+  if (g_held.depth == 0) return LookUpTarget(file, t);
+  const std::string given = file ? file : "win.ini";
+  auto it = g_held.byName.find(given);
+  if (it != g_held.byName.end()) {
+    *t = it->second;
+    return true;
+  }
+  if (!LookUpTarget(file, t)) return false;
+  g_held.byName.emplace(given, *t);
+  return true;
+}
+
+bool LookUpTarget(LPCSTR file, Target* t) {
   std::string name = file ? file : "win.ini";
   bool hasFolder = LastCharOf(name, '\\') != std::string::npos || LastCharOf(name, '/') != std::string::npos;
   if (!hasFolder) name = kr::UserConfigFolder() + name;
@@ -503,6 +526,7 @@ void AppendSection(Doc& d, const std::string& name, std::vector<Line> body) {
 // Applies edit to the file under the writers' lock and saves it when it changed.
 template <class Edit>
 BOOL Modify(LPCSTR file, Edit edit) {
+  g_held.byName.clear();  // what this thread writes, its next reads see
   Target t;
   if (!ProfileTarget(file, &t)) return FALSE;
   const std::string native = t.native;
@@ -618,6 +642,7 @@ bool TextIs(const std::string& text, const TextLines& t) {
 // The section write under the writers' lock: the body replaces the section's, and the file is
 // saved when its text changed, as Modify does for the line edits.
 BOOL ReplaceSection(LPCSTR file, const std::string& section, const std::vector<std::string_view>& body) {
+  g_held.byName.clear();  // what this thread writes, its next reads see
   Target t;
   if (!ProfileTarget(file, &t)) return FALSE;
   const std::string native = t.native;
@@ -851,3 +876,13 @@ BOOL WriteProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString) {
 }
 
 }  // extern "C"
+
+namespace kr {
+
+ProfileReadScope::ProfileReadScope() { ++g_held.depth; }
+
+ProfileReadScope::~ProfileReadScope() {
+  if (--g_held.depth == 0) g_held.byName.clear();
+}
+
+}  // namespace kr

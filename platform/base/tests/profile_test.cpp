@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kr/paths.h"
+#include "kr/profile_scope.h"
 #include "kr/test/kill_loop.h"
 #include "kr_test_support.h"
 #include "windows.h"
@@ -396,6 +397,31 @@ TEST(Profile, KeptCopyGivesWayToAnyChangeOfTheFile) {
     c.change(file);
     EXPECT_EQ(ReadKey(file), c.want);
   }
+}
+
+// Inside a read scope the file's status is taken once: another writer's change waits for the
+// scope's end, the thread's own write is read back at once.
+TEST(Profile, AReadScopeLooksAtTheFileOnceButSeesItsOwnWrites) {
+  std::string file = Dir() + "scoped.ini";
+  std::remove(file.c_str());
+  WriteRaw(file, "[S]\nk=1\n");
+  Age(file);
+  {
+    kr::ProfileReadScope outer;
+    ASSERT_EQ(ReadKey(file), "1");
+    WriteRaw(file, "[S]\nk=other\n");
+    Age(file);
+    {
+      kr::ProfileReadScope inner;
+      EXPECT_EQ(ReadKey(file), "1") << "a nested scope looked again";
+    }
+    EXPECT_EQ(ReadKey(file), "1") << "the end of a nested scope ended the outer one";
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "mine", file.c_str()));
+    EXPECT_EQ(ReadKey(file), "mine");
+    WriteRaw(file, "[S]\nk=later\n");
+    Age(file);
+  }
+  EXPECT_EQ(ReadKey(file), "later");
 }
 
 // A writer edits the kept copy of an old file and a fresh parse of a young one alike: the

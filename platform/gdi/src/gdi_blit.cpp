@@ -130,6 +130,104 @@ void CopyRows(DeviceContext& src, DeviceContext& dst, const RECT& sr, const RECT
 bool UsesSource(BYTE rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
 bool UsesPattern(BYTE rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 
+// One row of MixRows, the source's and destination's kinds and the brush's fixed for it.
+// kPat: 0 no brush (black), 1 a solid brush, 2 a patterned one.
+template <bool kMonoSrc, bool kMonoDst, int kPat>
+void MixRow(const uint32_t* __restrict srow, uint32_t* __restrict drow, int x0, int x1, int y, uint32_t fg,
+            uint32_t bg, uint32_t sbk, const Paint& pat, const Rop3Masks& rop) {
+  if constexpr (kPat != 2) {
+    // One pattern value for the row: the code is a function of source and destination, the
+    // destination's outcome for a source bit of 1 (a) and of 0 (b) as masks (hi: where the
+    // destination bit is 1, lo: where it is 0).
+    const uint32_t p = kPat == 1 ? pat.color : 0;
+    const uint32_t* m = rop.m;
+    const uint32_t aHi = (p & m[7]) | (~p & m[3]), aLo = (p & m[6]) | (~p & m[2]);
+    const uint32_t bHi = (p & m[5]) | (~p & m[1]), bLo = (p & m[4]) | (~p & m[0]);
+    auto mix = [&](uint32_t sv, uint32_t d) {
+      const uint32_t hi = (sv & aHi) | (~sv & bHi), lo = (sv & aLo) | (~sv & bLo);
+      return ((d & hi) | (~d & lo)) & 0xFFFFFF;
+    };
+    if constexpr (kMonoSrc && !kMonoDst) {
+      // The source is one of two colours: each has its two masks.
+      const uint32_t hiFg = (fg & aHi) | (~fg & bHi), loFg = (fg & aLo) | (~fg & bLo);
+      const uint32_t hiBg = (bg & aHi) | (~bg & bHi), loBg = (bg & aLo) | (~bg & bLo);
+      // Four pixels at a time: the source bit chooses its masks by a compare, not a branch
+      // (a glyph's shape is no pattern a predictor learns).
+      typedef uint32_t Quad __attribute__((vector_size(16)));
+      const Quad rgb = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, zero = {0, 0, 0, 0};
+      const Quad hiF = zero + hiFg, hiB = zero + hiBg, loF = zero + loFg, loB = zero + loBg;
+      int x = x0;
+      for (; x + 4 <= x1; x += 4) {
+        Quad sv, d;
+        std::memcpy(&sv, srow + x, sizeof sv);
+        std::memcpy(&d, drow + x, sizeof d);
+        const Quad set = (Quad)((sv & rgb) != zero);
+        const Quad hi = (hiB & set) | (hiF & ~set), lo = (loB & set) | (loF & ~set);
+        const Quad v = ((d & hi) | (~d & lo)) & rgb;
+        std::memcpy(drow + x, &v, sizeof v);
+      }
+      for (; x < x1; ++x) {
+        const uint32_t set = (srow[x] & 0xFFFFFF) != 0 ? 0xFFFFFFFFu : 0u;
+        const uint32_t hi = (hiBg & set) | (hiFg & ~set), lo = (loBg & set) | (loFg & ~set);
+        const uint32_t d = drow[x];
+        drow[x] = ((d & hi) | (~d & lo)) & 0xFFFFFF;
+      }
+    } else {
+      for (int x = x0; x < x1; ++x) {
+        uint32_t sv = srow[x];
+        if constexpr (!kMonoSrc && kMonoDst) sv = (sv & 0xFFFFFF) == sbk ? 0xFFFFFF : 0;
+        const uint32_t v = mix(sv, drow[x]);
+        drow[x] = kMonoDst ? MonoQuantise(v) : v;
+      }
+    }
+  } else {
+    for (int x = x0; x < x1; ++x) {
+      uint32_t sv = srow[x];
+      if constexpr (kMonoSrc && !kMonoDst) sv = (sv & 0xFFFFFF) ? bg : fg;
+      if constexpr (!kMonoSrc && kMonoDst) sv = (sv & 0xFFFFFF) == sbk ? 0xFFFFFF : 0;
+      const uint32_t d = drow[x];
+      uint32_t p = 0;
+      if (!pat.Pixel(x, y, &p)) p = d;
+      const uint32_t v = rop.Apply(p, sv, d);
+      drow[x] = kMonoDst ? MonoQuantise(v) : v;
+    }
+  }
+}
+
+// Any other code between two rasters at one size, row by row, with what ReadSource and the
+// per-pixel path do to each pixel (the colours a monochrome source takes, the source's
+// reach, the brush, a monochrome destination) but without a copy of the source or a
+// scaling per pixel: a toolbar draws its disabled images with two such transfers each.
+void MixRows(DeviceContext& src, DeviceContext& dst, const RECT& sr, const RECT& dr, BYTE code) {
+  Raster sras = src.pixels(), dras = dst.pixels();
+  if (!dras.bits) return;
+  dst.Drew(dr);
+  const bool sm = src.monochrome(), dm = dst.monochrome();
+  const uint32_t fg = ToPixel(dst.s.textColor), bg = ToPixel(dst.s.bkColor), sbk = ToPixel(src.s.bkColor);
+  Paint pat;
+  const bool havePat = UsesPattern(code) && BrushPaint(dst, dst.s.brush, &pat);
+  const int patKind = !havePat ? 0 : pat.solid ? 1 : 2;
+  using Row = void (*)(const uint32_t*, uint32_t*, int, int, int, uint32_t, uint32_t, uint32_t, const Paint&,
+                       const Rop3Masks&);
+  static constexpr Row kRows[2][2][3] = {
+      {{MixRow<false, false, 0>, MixRow<false, false, 1>, MixRow<false, false, 2>},
+       {MixRow<false, true, 0>, MixRow<false, true, 1>, MixRow<false, true, 2>}},
+      {{MixRow<true, false, 0>, MixRow<true, false, 1>, MixRow<true, false, 2>},
+       {MixRow<true, true, 0>, MixRow<true, true, 1>, MixRow<true, true, 2>}}};
+  const Row row = kRows[sm][dm][patKind];
+  const RECT b = src.RasterBounds();
+  const int dx = sr.left - dr.left, dy = sr.top - dr.top;
+  const Rop3Masks rop(code);
+  for (const RECT& c : dst.Clip()) {
+    int x0 = std::max({dr.left, c.left, b.left - dx}), x1 = std::min({dr.right, c.right, b.right - dx});
+    int y0 = std::max({dr.top, c.top, b.top - dy}), y1 = std::min({dr.bottom, c.bottom, b.bottom - dy});
+    if (x0 >= x1 || y0 >= y1) continue;
+    for (int y = y0; y < y1; ++y)
+      row(reinterpret_cast<const uint32_t*>(sras.bits + (ptrdiff_t)(y + dy) * sras.stride) + dx,
+          reinterpret_cast<uint32_t*>(dras.bits + (ptrdiff_t)y * dras.stride), x0, x1, y, fg, bg, sbk, pat, rop);
+  }
+}
+
 BOOL Blit(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, DWORD rop,
           bool stretch) {
   auto dc = GetDC_(hdest);
@@ -175,6 +273,15 @@ BOOL Blit(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int w
       if (!src->pixels().bits) return FALSE;
       CopyRows(*src, *dc, sr, dr);
       return TRUE;
+    }
+    if (!src->screen && !fx && !fy && !sfx && !sfy && sr.right - sr.left == dw && sr.bottom - sr.top == dh) {
+      // Within one raster the source is read before it is written only through a copy.
+      const Raster from = src->pixels();
+      if (!from.bits) return FALSE;
+      if (from.bits != dc->pixels().bits) {
+        MixRows(*src, *dc, sr, dr, code);
+        return TRUE;
+      }
     }
     if (!ReadSource(*src, *dc, sr, &sp, &valid)) return FALSE;
     if (sp.w <= 0 || sp.h <= 0) return TRUE;

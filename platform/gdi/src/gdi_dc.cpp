@@ -22,8 +22,8 @@ HandleTable<DeviceContext>& DcTable() {
 constexpr LONG kHuge = 1 << 27;
 }  // namespace
 
-// Every drawing call looks its DC up; most calls in a row go to the same one. Each thread
-// keeps the last DC it found, good until any DC is deleted.
+// Every drawing call looks its DC up; most calls in a row go to the same one or two. Each
+// thread keeps the last two DCs it found, good until any DC is deleted.
 std::atomic<uint64_t> g_dcDeletions{0};
 
 namespace {
@@ -35,21 +35,30 @@ thread_local bool t_lastGone = false;
 std::shared_ptr<DeviceContext> GetDC_(HDC hdc) {
   if (!hdc) return nullptr;
   if (t_lastGone) return DcTable().Get((uint32_t)(uintptr_t)hdc);
+  // The last two DCs: a blit names two, and a run of blits between the same two (a toolbar's
+  // images from their mask) would otherwise look one of them up every call.
   struct Last {
-    HDC hdc = nullptr;
-    uint64_t deletions = 0;
-    std::shared_ptr<DeviceContext> dc;
+    HDC hdc[2] = {nullptr, nullptr};
+    uint64_t deletions[2] = {0, 0};
+    std::shared_ptr<DeviceContext> dc[2];
+    int older = 0;
     ~Last() { t_lastGone = true; }
   };
   thread_local Last last;
   uint64_t deletions = g_dcDeletions.load(std::memory_order_acquire);
-  if (last.hdc == hdc && last.deletions == deletions) return last.dc;
+  for (int i = 0; i < 2; ++i)
+    if (last.hdc[i] == hdc && last.deletions[i] == deletions) {
+      last.older = 1 - i;
+      return last.dc[i];
+    }
   auto dc = DcTable().Get((uint32_t)(uintptr_t)hdc);
   // Field by field: a temporary Last would run the destructor that marks the cache gone.
   if (dc) {
-    last.hdc = hdc;
-    last.deletions = deletions;
-    last.dc = dc;
+    const int slot = last.older;
+    last.hdc[slot] = hdc;
+    last.deletions[slot] = deletions;
+    last.dc[slot] = dc;
+    last.older = 1 - slot;
   }
   return dc;
 }
@@ -293,6 +302,31 @@ BOOL RebindRaster(HDC hdc, const Raster& raster, const DeviceInfo& info) {
   dc->external = raster;
   dc->info = info;
   dc->s.clip.reset();
+  dc->InvalidateClip();
+  return TRUE;
+}
+
+BOOL ResetRasterDC(HDC hdc, const Raster& raster, const DeviceInfo& info) {
+  auto dc = GetDC_(hdc);
+  if (!dc || dc->kind != DcKind::Raster) return FALSE;
+  DcState fresh;
+  fresh.pen = (HPEN)GetStockObject(BLACK_PEN);
+  fresh.brush = (HBRUSH)GetStockObject(WHITE_BRUSH);
+  fresh.font = (HFONT)GetStockObject(SYSTEM_FONT);
+  fresh.palette = (HPALETTE)GetStockObject(DEFAULT_PALETTE);
+  const HGDIOBJ was[] = {dc->s.pen, dc->s.brush, dc->s.font, dc->s.bitmap};
+  const HGDIOBJ now[] = {fresh.pen, fresh.brush, fresh.font, fresh.bitmap};
+  for (int i = 0; i < 4; ++i) {
+    if (was[i] == now[i]) continue;
+    if (auto o = GetObj(was[i])) o->selected = std::max(0, o->selected - 1);
+    if (auto o = GetObj(now[i])) o->selected++;
+  }
+  dc->s = std::move(fresh);
+  dc->saved.clear();
+  dc->ResolveSelected();
+  dc->dashPhase = 0;
+  dc->external = raster;
+  dc->info = info;
   dc->InvalidateClip();
   return TRUE;
 }

@@ -225,6 +225,21 @@ inline COLORREF ToColor(uint32_t p) {
 }
 uint32_t Rop2Apply(int rop2, uint32_t pen, uint32_t dst);
 uint32_t Rop3Apply(BYTE rop, uint32_t pat, uint32_t src, uint32_t dst);
+// Rop3Apply for one code over many pixels: the code's eight outcomes as masks, chosen by the
+// destination, then the source, then the pattern, with no branch a pixel.
+struct Rop3Masks {
+  uint32_t m[8];
+  explicit Rop3Masks(BYTE rop) {
+    for (int i = 0; i < 8; ++i) m[i] = (rop >> i) & 1 ? 0xFFFFFFFFu : 0u;
+  }
+  uint32_t Apply(uint32_t p, uint32_t s, uint32_t d) const {
+    const uint32_t nd = ~d;
+    const uint32_t g00 = (d & m[1]) | (nd & m[0]), g01 = (d & m[3]) | (nd & m[2]);
+    const uint32_t g10 = (d & m[5]) | (nd & m[4]), g11 = (d & m[7]) | (nd & m[6]);
+    const uint32_t h0 = (s & g01) | (~s & g00), h1 = (s & g11) | (~s & g10);
+    return ((p & h1) | (~p & h0)) & 0xFFFFFF;
+  }
+};
 // Colour as drawn on a monochrome surface: white when light, else black.
 uint32_t MonoQuantise(uint32_t p);
 

@@ -123,7 +123,53 @@ void Region::SetRect(const RECT& r) {
   if (n.left < n.right && n.top < n.bottom) rects_.push_back(n);
 }
 
+namespace {
+
+// Rectangles already in the banded order (by top, then left; a band's rectangles of one
+// height, apart and not touching; bands not overlapping), as a scan of a picture row by row
+// gives them.
+bool AlreadyBanded(const std::vector<RECT>& v) {
+  for (size_t i = 0; i < v.size(); ++i) {
+    const RECT& r = v[i];
+    if (r.left >= r.right || r.top >= r.bottom) return false;
+    if (i == 0) continue;
+    const RECT& p = v[i - 1];
+    if (r.top == p.top) {
+      if (r.bottom != p.bottom || r.left <= p.right) return false;
+    } else if (r.top < p.bottom) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 Region Region::FromRects(const std::vector<RECT>& rects) {
+  if (AlreadyBanded(rects)) {
+    // One pass: each band is taken as it stands, or joins the band above it when the two
+    // touch and have the same rectangles across.
+    Region out;
+    std::vector<RECT>& o = out.rects_;
+    o.reserve(rects.size());
+    size_t prev = 0;  // where the last band written starts
+    for (size_t i = 0; i < rects.size();) {
+      size_t j = i;
+      while (j < rects.size() && rects[j].top == rects[i].top) ++j;
+      const size_t width = o.size() - prev;
+      bool join = width == j - i && width > 0 && o[prev].bottom == rects[i].top;
+      for (size_t k = 0; join && k < width; ++k)
+        join = o[prev + k].left == rects[i + k].left && o[prev + k].right == rects[i + k].right;
+      if (join) {
+        for (size_t k = prev; k < o.size(); ++k) o[k].bottom = rects[i].bottom;
+      } else {
+        prev = o.size();
+        o.insert(o.end(), rects.begin() + (ptrdiff_t)i, rects.begin() + (ptrdiff_t)j);
+      }
+      i = j;
+    }
+    return out;
+  }
   std::vector<RECT> valid;
   valid.reserve(rects.size());
   for (const RECT& r : rects)

@@ -216,6 +216,63 @@ TEST(PixelRules, Rop3CodesAgainstTruthTable) {
     }
 }
 
+// Every code on colours whose bits differ, against the code's own definition bit by bit: bit
+// (P << 2 | S << 1 | D) of the code is the outcome.
+TEST(PixelRules, EveryRop3CodeIsItsTruthTableBitByBit) {
+  const uint32_t srcPx[] = {0x00F0CC, 0x5A3C0F, 0xFFFFFF, 0x000000};
+  const uint32_t dstPx[] = {0x0FAA33, 0xC3A50F, 0x123456, 0xFEDCBA};
+  const COLORREF brush = RGB(0x96, 0x69, 0xE1);
+  const uint32_t p = 0x9669E1;  // the brush as a pixel
+  for (int code = 0; code < 256; ++code) {
+    Surface src(4, 1), dst(4, 1);
+    std::copy(std::begin(srcPx), std::end(srcPx), src.px.begin());
+    std::copy(std::begin(dstPx), std::end(dstPx), dst.px.begin());
+    HBRUSH br = CreateSolidBrush(brush);
+    HGDIOBJ old = SelectObject(dst.dc, br);
+    BitBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, (DWORD)code << 16);
+    for (int x = 0; x < 4; ++x) {
+      uint32_t want = 0;
+      for (int bit = 0; bit < 24; ++bit) {
+        const int i = (int)((p >> bit) & 1) << 2 | (int)((srcPx[x] >> bit) & 1) << 1 | (int)((dstPx[x] >> bit) & 1);
+        want |= (uint32_t)((code >> i) & 1) << bit;
+      }
+      ASSERT_EQ(dst.at(x, 0), want) << std::hex << "code " << code << " x " << x;
+    }
+    SelectObject(dst.dc, old);
+    DeleteObject(br);
+  }
+  // From a monochrome source the bits take the destination's text (0) and background (1)
+  // colours first.
+  HBITMAP monoBits = CreateBitmap(7, 1, 1, 1, nullptr);  // four pixels at once and three alone
+  HDC mono = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldMono = SelectObject(mono, monoBits);
+  for (int x = 0; x < 7; ++x) SetPixel(mono, x, 0, x % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+  const uint32_t text = 0x965A3C, back = 0x69A5C3;  // the two colours as pixels
+  for (int code = 0; code < 256; ++code) {
+    Surface dst(7, 1);
+    for (int x = 0; x < 7; ++x) dst.px[x] = dstPx[x % 4];
+    SetTextColor(dst.dc, RGB(0x96, 0x5A, 0x3C));
+    SetBkColor(dst.dc, RGB(0x69, 0xA5, 0xC3));
+    HBRUSH br = CreateSolidBrush(brush);
+    HGDIOBJ old = SelectObject(dst.dc, br);
+    BitBlt(dst.dc, 0, 0, 7, 1, mono, 0, 0, (DWORD)code << 16);
+    for (int x = 0; x < 7; ++x) {
+      const uint32_t sv = x % 2 ? back : text;
+      uint32_t want = 0;
+      for (int bit = 0; bit < 24; ++bit) {
+        const int i = (int)((p >> bit) & 1) << 2 | (int)((sv >> bit) & 1) << 1 | (int)((dstPx[x % 4] >> bit) & 1);
+        want |= (uint32_t)((code >> i) & 1) << bit;
+      }
+      ASSERT_EQ(dst.at(x, 0), want) << std::hex << "monochrome source, code " << code << " x " << x;
+    }
+    SelectObject(dst.dc, old);
+    DeleteObject(br);
+  }
+  SelectObject(mono, oldMono);
+  DeleteDC(mono);
+  DeleteObject(monoBits);
+}
+
 TEST(PixelRules, MonochromeToColourBlitUsesTextAndBackgroundColours) {
   HBITMAP mono = CreateBitmap(2, 1, 1, 1, nullptr);
   HDC mem = CreateCompatibleDC(nullptr);

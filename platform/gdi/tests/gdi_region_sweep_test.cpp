@@ -81,4 +81,47 @@ TEST(RegionSweep, EveryModeMatchesSetsOfPixels) {
   }
 }
 
+std::vector<BYTE> DataOf(HRGN rgn) {
+  std::vector<BYTE> block(GetRegionData(rgn, 0, nullptr));
+  GetRegionData(rgn, (DWORD)block.size(), reinterpret_cast<RGNDATA*>(block.data()));
+  return block;
+}
+
+// The runs of a picture scanned row by row come in the banded order already and take the
+// one-pass road; the same rectangles in reverse take the sweep. Both give one region, rect
+// for rect, with equal neighbouring rows joined and empty rows left as gaps.
+TEST(RegionSweep, ScannedRowsGiveWhatTheSweepGives) {
+  uint32_t seed = 7;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    Pixels px;
+    std::vector<RECT> runs;
+    std::vector<bool> row(kW);
+    for (int y = 0; y < kH; ++y) {
+      // Now and then a row repeats the one above or stays empty.
+      const uint32_t kind = Next(seed) % 4;
+      if (kind == 0) std::fill(row.begin(), row.end(), false);
+      else if (kind != 1 || y == 0)
+        for (int x = 0; x < kW; ++x) row[x] = Next(seed) % 3 != 0;
+      for (int x = 0; x < kW;) {
+        if (!row[x]) { ++x; continue; }
+        const int start = x;
+        while (x < kW && row[x]) ++x;
+        runs.push_back(RECT{start, y, x, y + 1});
+        px.Add(runs.back());
+      }
+    }
+    HRGN scanned = FromRects(runs);
+    std::vector<RECT> reversed(runs.rbegin(), runs.rend());
+    HRGN swept = FromRects(reversed);
+    ASSERT_NE(scanned, nullptr);
+    ExpectBanded(scanned);
+    EXPECT_EQ(DataOf(scanned), DataOf(swept));
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) ASSERT_EQ(PtInRegion(scanned, x, y) != FALSE, px.in[y * kW + x]) << x << "," << y;
+    DeleteObject(scanned);
+    DeleteObject(swept);
+  }
+}
+
 }  // namespace

@@ -140,6 +140,21 @@ TEST(Paint, AChildHiddenBeforeItsPaintDrawsNothing) {
   DestroyWindow(top);
 }
 
+// A 40 x 30 window moved from (10, 10) to (100, 50): a fill far past its edges on dc, then
+// released, lands inside the window at its new place only.
+void ExpectFillOnlyAtTheNewPlace(HWND top, HWND wnd, HDC dc) {
+  RECT all{-20, -20, 200, 200};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  ReleaseDC(wnd, dc);
+  EXPECT_EQ(Pixel(top, 100, 50), RGB(255, 0, 0));
+  EXPECT_EQ(Pixel(top, 139, 79), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 99, 50), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 140, 50), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(top, 15, 15), RGB(255, 0, 0)) << "nothing at the old place";
+}
+
 // A class with CS_OWNDC: one DC for the window's life, given again by GetDC and BeginPaint
 // with the attributes the window left in it, placed where the window is now, and gone with
 // the window.
@@ -171,16 +186,7 @@ TEST(Paint, AnOwnDcIsKeptPlacedAfreshAndGoesWithItsWindow) {
   MoveWindow(own, 100, 50, 40, 30, FALSE);
   HDC moved = GetDC(own);
   EXPECT_EQ(moved, first);
-  RECT all{-20, -20, 200, 200};
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(moved, &all, red);
-  DeleteObject(red);
-  ReleaseDC(own, moved);
-  EXPECT_EQ(Pixel(top, 100, 50), RGB(255, 0, 0));
-  EXPECT_EQ(Pixel(top, 139, 79), RGB(255, 0, 0));
-  EXPECT_NE(Pixel(top, 99, 50), RGB(255, 0, 0));
-  EXPECT_NE(Pixel(top, 140, 50), RGB(255, 0, 0));
-  EXPECT_NE(Pixel(top, 15, 15), RGB(255, 0, 0)) << "nothing at the old place";
+  ExpectFillOnlyAtTheNewPlace(top, own, moved);
   // A window DC of it is its own, made and deleted as ever.
   HDC whole = GetWindowDC(own);
   EXPECT_NE(whole, first);
@@ -189,6 +195,43 @@ TEST(Paint, AnOwnDcIsKeptPlacedAfreshAndGoesWithItsWindow) {
   DestroyWindow(own);
   EXPECT_EQ(GetObjectType(first), 0u) << "deleted with the window";
   EXPECT_EQ(WindowFromDC(first), nullptr);
+  DestroyWindow(top);
+}
+
+// A kept DC: the same DC each time, placed where the window is now and started as a new one
+// whatever it was left with; asked again while it is out, a DC of its own; gone with the window.
+TEST(Paint, AKeptDcComesBackAsANewOneWhereTheWindowIsNow) {
+  HWND top = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, top, nullptr, nullptr, nullptr);
+  kr::ui::PumpPending();
+  HDC first = kr::ui::KeptDC(child);
+  ASSERT_NE(first, nullptr);
+  SetTextColor(first, RGB(1, 2, 3));
+  SetViewportOrgEx(first, 5, 5, nullptr);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  SelectObject(first, blue);
+  IntersectClipRect(first, 0, 0, 1, 1);
+  SaveDC(first);
+  HDC second = kr::ui::KeptDC(child);
+  EXPECT_NE(second, first) << "the kept DC was started afresh under its user";
+  ReleaseDC(child, second);
+  EXPECT_EQ(GetObjectType(second), 0u) << "the second DC stays after its release";
+  EXPECT_EQ(ReleaseDC(child, first), 1);
+  EXPECT_NE(GetObjectType(first), 0u) << "the kept DC went at its release";
+  EXPECT_FALSE(DeleteObject(blue)) << "the kept DC still holds the brush it was left with";
+
+  MoveWindow(child, 100, 50, 40, 30, FALSE);
+  HDC again = kr::ui::KeptDC(child);
+  EXPECT_EQ(again, first);
+  EXPECT_TRUE(DeleteObject(blue)) << "started afresh, the DC let the brush go";
+  EXPECT_EQ(GetTextColor(again), RGB(0, 0, 0));
+  POINT org{};
+  GetViewportOrgEx(again, &org);
+  EXPECT_EQ(org.x, 0);
+  EXPECT_EQ(RestoreDC(again, -1), FALSE) << "no saved state is left";
+  ExpectFillOnlyAtTheNewPlace(top, child, again);
+  DestroyWindow(child);
+  EXPECT_EQ(GetObjectType(first), 0u) << "deleted with the window";
   DestroyWindow(top);
 }
 

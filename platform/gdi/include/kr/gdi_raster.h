@@ -39,6 +39,9 @@ HDC CreateDCOnRaster(const Raster& raster, const DeviceInfo& info = DeviceInfo()
 // Points an existing raster DC at another raster (the next printer page, a resized
 // surface) and resets its clip to the new bounds; objects and state are kept.
 BOOL RebindRaster(HDC hdc, const Raster& raster, const DeviceInfo& info);
+// The same with a new DC's state: the stock objects, default attributes and mapping, no clip
+// and no saved states, whatever the DC was left with. A DC kept for reuse starts afresh.
+BOOL ResetRasterDC(HDC hdc, const Raster& raster, const DeviceInfo& info);
 // The raster pixels the DC's drawing changed since it was made or last asked, within what
 // it reaches (as GetBoundsRect accumulates them, but always on); false, with an empty
 // rectangle, when it drew nothing. Asking starts the count afresh.

@@ -123,6 +123,11 @@ int PumpPending();
 // sent with the next present, and starts its count afresh: one DC painting scattered
 // cells sends each cell rather than their bounding box when it is released.
 void NoteDrawnSoFar(HDC dc);
+// A client DC of the window that is made once and kept for the window's life: each call
+// places and clips it afresh and gives it a new DC's attributes, so a window repainting one
+// small thing at a time (a cell, a cursor) makes no DC for it. ReleaseDC notes what it drew
+// and keeps it; while it is out, a second call gets a DC of its own.
+HDC KeptDC(HWND hwnd);
 // Delivers the messages sent to this thread's windows by other threads (what a blocked
 // sender does while it waits).
 void ServeIncomingSends();

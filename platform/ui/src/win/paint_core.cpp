@@ -40,6 +40,9 @@ std::map<HDC, DcRecord> g_dcs;
 // that paints on every tick of a fast timer then makes no DC a tick: GetDC and BeginPaint
 // give it again, placed and clipped afresh, with the attributes the window left in it.
 std::map<HWND, HDC> g_ownDcs;
+// The kept DCs (KeptDC), one a window for its life, and those handed out and not yet released.
+std::map<HWND, HDC> g_keptDcs;
+std::set<HDC> g_keptBusy;
 // The thread that takes the display's events (the first to make a top-level window); the
 // windows of every UI thread are on the screen, and their events are handed to the
 // thread that owns the window.
@@ -453,12 +456,14 @@ bool ChainGeometry(HWND hwnd, bool whole, HWND* top, RECT* topRect, RECT* area, 
 
 // A DC on the window's top-level surface. Client DCs start at the client origin; window
 // DCs at the window's corner. Clipped to the visible part.
-HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
+// kept: the window's kept DC, made once and started afresh each time (KeptDC).
+HDC MakeDC(HWND hwnd, bool whole, const RECT* paint, bool kept = false) {
   HWND top = nullptr;
   RECT topRect, area, vis;
   bool ownDc = false;
   if (!ChainGeometry(hwnd, whole, &top, &topRect, &area, &vis, &ownDc)) top = nullptr;
   ownDc = ownDc && !whole;
+  kept = kept && !whole && !ownDc;
   // Whatever is drawn now goes under the drag image, which comes back before the present.
   if (top) DragImageOff(top);
   kr::display::Surface s{};
@@ -483,34 +488,46 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
   if (Empty(b)) b = RECT{0, 0, 0, 0};
   info.bounds = b;
   HDC dc = nullptr;
-  if (ownDc) {
+  if (ownDc || kept) {
     {
       std::lock_guard<std::mutex> lock(g_dcMu);
-      auto it = g_ownDcs.find(hwnd);
-      if (it != g_ownDcs.end()) dc = it->second;
+      auto& held = ownDc ? g_ownDcs : g_keptDcs;
+      auto it = held.find(hwnd);
+      if (it != held.end()) dc = it->second;
+      // A kept DC still in use (a repaint inside a repaint) is not started afresh under
+      // its user: that one gets a DC of its own.
+      if (kept && dc && !g_keptBusy.insert(dc).second) {
+        dc = nullptr;
+        kept = false;
+      }
     }
-    // Placed on the surface as it is now; the clip starts again from the window's.
-    if (dc && !kr::gdi::RebindRaster(dc, raster, info)) dc = nullptr;
+    // Placed on the surface as it is now; the clip starts again from the window's. An own
+    // DC keeps the attributes the window left in it, a kept DC starts as a new one.
+    if (dc && !(ownDc ? kr::gdi::RebindRaster(dc, raster, info) : kr::gdi::ResetRasterDC(dc, raster, info))) dc = nullptr;
   }
   if (!dc) {
     dc = kr::gdi::CreateDCOnRaster(raster, info);
     if (!dc) return nullptr;
-    if (ownDc) {
+    if (ownDc || kept) {
       static const int forget = AddDestroyHook([](HWND gone) {
-        HDC own = nullptr;
+        std::vector<HDC> held;
         {
           std::lock_guard<std::mutex> lock(g_dcMu);
-          auto it = g_ownDcs.find(gone);
-          if (it == g_ownDcs.end()) return;
-          own = it->second;
-          g_ownDcs.erase(it);
-          g_dcs.erase(own);
+          for (auto* map : {&g_ownDcs, &g_keptDcs}) {
+            auto it = map->find(gone);
+            if (it == map->end()) continue;
+            held.push_back(it->second);
+            g_dcs.erase(it->second);
+            g_keptBusy.erase(it->second);
+            map->erase(it);
+          }
         }
-        DeleteDC(own);
+        for (HDC h : held) DeleteDC(h);
       });
       (void)forget;
       std::lock_guard<std::mutex> lock(g_dcMu);
-      g_ownDcs[hwnd] = dc;
+      (ownDc ? g_ownDcs : g_keptDcs)[hwnd] = dc;
+      if (kept) g_keptBusy.insert(dc);
     }
   }
   if (Empty(b)) {
@@ -519,7 +536,7 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* paint) {
     ClipHiddenParts(hwnd, dc, area);
   }
   std::lock_guard<std::mutex> lock(g_dcMu);
-  g_dcs[dc] = DcRecord{hwnd, top, b, ownDc};
+  g_dcs[dc] = DcRecord{hwnd, top, b, ownDc || kept};
   return dc;
 }
 
@@ -723,6 +740,11 @@ void SendPendingNcPaint(HWND hwnd) {
   if (IsWindowVisible(hwnd)) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
 }
 
+HDC KeptDC(HWND hwnd) {
+  if (!hwnd || !GetWindowRecord(hwnd)) return nullptr;
+  return MakeDC(hwnd, false, nullptr, true);
+}
+
 void NoteDrawnSoFar(HDC dc) {
   DcRecord rec;
   {
@@ -891,6 +913,7 @@ int ReleaseDC(HWND hWnd, HDC dc) {
     if (it == g_dcs.end()) return 0;
     rec = it->second;
     if (!rec.own) g_dcs.erase(it);
+    g_keptBusy.erase(dc);
   }
   RECT drawn{0, 0, 0, 0};
   const bool drew = kr::gdi::TakeDrawnBounds(dc, &drawn);

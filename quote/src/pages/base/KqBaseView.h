@@ -1,5 +1,5 @@
 // CKqBaseView: the window under every page view. A scrolling view joined to the chart
-// library's view mixin: it paints the page's objects through one off-screen bitmap, routes
+// library's view mixin: it paints the page's objects into the window's back buffer, routes
 // the mouse and keys to them, runs the drawing-tool commands and hands every answer that
 // reaches the window to every object. The order of the virtual operations is a contract
 // with the page views that derive from it; keep new ones at the end.
@@ -11,6 +11,7 @@
 #include "ZetPrintWnd.h"
 #include "pages/base/ViewMouseState.h"
 
+class CKqBaseDC;
 class CKqDrawObj;
 
 // View style bits the base view reads through the mixin.
@@ -156,9 +157,8 @@ class CKqBaseView : public CScrollView, public CKqView {
   const KqViewMouseState& GetMouseState() const { return m_mouse; }
   const CString& GetPageName() const { return m_strPageName; }
   void SetPageName(const CString& name) { m_strPageName = name; }
-  // The area the last paint covered (client pixels) and its bitmap.
+  // The area the last paint covered (client pixels).
   CRect GetLastPaintArea() const { return m_rcLastPaint; }
-  CBitmap* GetLastPaintBitmap() { return m_bmpLast.GetSafeHandle() ? &m_bmpLast : nullptr; }
   void SetSuperTitleWnd(CWnd* pWnd) { m_pSuperTitle = pWnd; }
   void SetPreviewWnd(CZetPrintWnd* pWnd) { m_pPreviewWnd = pWnd; }
   CZetPrintWnd* GetPreviewWnd() const { return m_pPreviewWnd; }
@@ -191,9 +191,11 @@ class CKqBaseView : public CScrollView, public CKqView {
 
  protected:
 
-  // The whole page painted into dc through one off-screen bitmap covering clip (client
-  // pixels); the bitmap is the caller's or the view's own.
+  // The page inside clip (page units) painted into the window's DC, or into pBitmap, which
+  // then takes the clip's area grown by the paint margin (client pixels) and is copied there.
   void PaintThrough(CDC* pWindowDC, CRect clip, CBitmap* pBitmap);
+  // Background, selection, page layers and objects, in that order; whole is the area painted.
+  void DrawPageLayers(CKqBaseDC* dc, const CRect& whole, const CRect& page);
   void DrawObjects(CDC* pDC, const CRect& page);
   // OnDraw on a printer: the page's negative, painted at a fraction of the printer's
   // resolution and stretched by 2 (KqBaseView_print.cpp).
@@ -224,7 +226,6 @@ class CKqBaseView : public CScrollView, public CKqView {
   // (client); each view keeps its own, so two views never reuse each other's.
   CRect m_rcInvalAsked;
   CRect m_rcInvalDone;
-  CBitmap m_bmpLast;
   CDC m_mappingDC;  // the page's mapping for conversions, made on first use
   CDC* MappingDC();
   CRect m_rcLastPaint;

@@ -1,5 +1,5 @@
-// CKqBaseView painting: one off-screen bitmap per paint, the objects' repaint rectangles and
-// the page picture written to a file.
+// CKqBaseView painting: the page's layers straight into the window's DC (or into a bitmap the
+// caller gives), the objects' repaint rectangles and the page picture written to a file.
 #include <KqTools.h>
 
 #include "KqBaseDC.h"
@@ -17,7 +17,6 @@ void CKqBaseView::OnDraw(CDC* pDC) {
 }
 
 void CKqBaseView::PaintThrough(CDC* pWindowDC, CRect clip, CBitmap* pBitmap) {
-  CKqBaseDC dc(pWindowDC);
   CRect page;
   GetClientRect(&page);
   CRect meet;
@@ -27,44 +26,39 @@ void CKqBaseView::PaintThrough(CDC* pWindowDC, CRect clip, CBitmap* pBitmap) {
   CRect area = clip;
   area.InflateRect(KQ_PAINT_MARGIN, KQ_PAINT_MARGIN);
   DocToClient(area);
+  m_rcLastPaint = area;
 
+  if (pBitmap == nullptr) {
+    // A window's DC already draws into the window's own back buffer, which reaches the
+    // screen only after the paint: a bitmap of the view's own would only be copied into it.
+    const int saved = pWindowDC->SaveDC();
+    pWindowDC->IntersectClipRect(&clip);
+    CRect whole = area;
+    pWindowDC->DPtoLP(&whole);
+    whole.NormalizeRect();
+    CKqBaseDC dc(pWindowDC);
+    DrawPageLayers(&dc, whole, page);
+    pWindowDC->RestoreDC(saved);
+    return;
+  }
+
+  // The caller's bitmap takes the area around the clip.
   CDC mem;
   mem.CreateCompatibleDC(pWindowDC);
-  // The last paint's bitmap serves again when it has the size: a page repainted whole
-  // would otherwise make and clear a screen-sized bitmap every time.
-  CBitmap own;
-  CBitmap* bitmap = pBitmap;
-  if (bitmap == nullptr) {
-    BITMAP last{};
-    if (m_bmpLast.GetSafeHandle() != nullptr && m_bmpLast.GetBitmap(&last) && last.bmWidth == area.Width() &&
-        last.bmHeight == area.Height())
-      bitmap = &m_bmpLast;
-    else
-      bitmap = &own;
-  }
-  if (bitmap->GetSafeHandle() == nullptr) bitmap->CreateCompatibleBitmap(pWindowDC, area.Width(), area.Height());
+  if (pBitmap->GetSafeHandle() == nullptr) pBitmap->CreateCompatibleBitmap(pWindowDC, area.Width(), area.Height());
   OnPrepareDC(&mem, nullptr);
   mem.OffsetViewportOrg(-area.left, -area.top);
-  CBitmap* old = mem.SelectObject(bitmap);
+  CBitmap* old = mem.SelectObject(pBitmap);
   // Patterned brushes line up with what is already on the screen.
   mem.SetBrushOrg(area.left % 8, area.top % 8);
   mem.IntersectClipRect(&clip);
-
-  CKqBaseDC memDC(&mem);
-  const int oldMode = memDC.SetBkMode(TRANSPARENT);
-  // The background goes over the whole bitmap, in the page's own units: a reused bitmap
-  // still holds the last paint, and the view's client rectangle is not where the page's
-  // units put the bitmap, so texts drawn transparently would land on their old values.
   CRect whole(0, 0, area.Width(), area.Height());
   mem.DPtoLP(&whole);
   whole.NormalizeRect();
-  DrawBack(&memDC, whole);
-  DrawSelRect(&memDC);
-  DrawPageBack(&memDC);
-  DrawObjects(&memDC, page);
-  DrawPageFore(&memDC, page);
-  DrawPageOverlay(&memDC, page);
-  memDC.SetBkMode(oldMode);
+  {
+    CKqBaseDC memDC(&mem);
+    DrawPageLayers(&memDC, whole, page);
+  }
 
   mem.SetViewportOrg(0, 0);
   mem.SetWindowOrg(0, 0);
@@ -77,12 +71,20 @@ void CKqBaseView::PaintThrough(CDC* pWindowDC, CRect clip, CBitmap* pBitmap) {
   pWindowDC->BitBlt(area.left, area.top, area.Width(), area.Height(), &mem, 0, 0, SRCCOPY);
   pWindowDC->RestoreDC(saved);
   mem.SelectObject(old);
+}
 
-  m_rcLastPaint = area;
-  if (bitmap == &own) {
-    m_bmpLast.DeleteObject();
-    m_bmpLast.Attach(own.Detach());
-  }
+void CKqBaseView::DrawPageLayers(CKqBaseDC* dc, const CRect& whole, const CRect& page) {
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  // The background goes over the whole area painted, in the page's units: the view's client
+  // rectangle is not where the page's units put that area, and texts drawn transparently
+  // would land on their old values.
+  DrawBack(dc, whole);
+  DrawSelRect(dc);
+  DrawPageBack(dc);
+  DrawObjects(dc, page);
+  DrawPageFore(dc, page);
+  DrawPageOverlay(dc, page);
+  dc->SetBkMode(oldMode);
 }
 
 void CKqBaseView::DrawObjects(CDC* pDC, const CRect& page) {

@@ -17,6 +17,7 @@
 #include "WindowStyle.h"
 #include "WriteReadStandardConfig.h"
 #include "app/bindings/ApiCompile.h"
+#include "kr/profile_scope.h"
 #include "frame/KqChildFrame.h"
 #include "pages/table/PageNames.h"
 
@@ -132,6 +133,8 @@ int CKqPageInfoSetting::FindPageForStock(const KqCurKeyInfo* pStock, PageDefine*
   if (!pStock || !pResult) return 0;
   int group = pCurrent ? pCurrent->m_nGroup : 1;
   if (group <= 0 || group == 2) group = 1;
+  // Sixteen keys a page over every page: the file's status is looked at once.
+  kr::ProfileReadScope oneLook;
   CStringArray sections;
   if (!CWriteReadStandardConfig::ReadConfigSectionEntry(NULL, sections, GetProfileName())) return 0;
   CString code(pStock->m_szCode, (int)strnlen(pStock->m_szCode, sizeof pStock->m_szCode));
@@ -144,6 +147,7 @@ int CKqPageInfoSetting::FindPageForStock(const KqCurKeyInfo* pStock, PageDefine*
 }
 
 int CKqPageInfoSetting::LoadPageDefine() {
+  kr::ProfileReadScope oneLook;
   CStringArray sections;
   if (!CWriteReadStandardConfig::ReadConfigSectionEntry(NULL, sections, GetProfileName())) return 0;
   int registered = 0;

@@ -271,6 +271,9 @@ class CKqGridCtrl : public CWnd, public CKqHelpID {
   void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
   void Invalidate(BOOL bErase = TRUE) { InvalidateRect(nullptr, bErase); }
   CDC* GetDC();
+  // The drawing window's kept DC (kr::ui::KeptDC): made once, placed afresh each time; given
+  // back with ReleaseDC.
+  CDC* GetKeptDC();
   int ReleaseDC(CDC* pDC);
   void GetClientRect(LPRECT lpRect) const;
   LRESULT SendMessageToParent(int nRow, int nCol, int nMessage);

@@ -605,7 +605,9 @@ void CKqGridCtrl::RedrawCell(int nRow, int nCol, CDC* pDC, LPARAM lExtra) {
 }
 
 CDC* CKqGridCtrl::GetCellDC() {
-  if (m_nCellBatch == 0) return GetDC();
+  // A cell repainted alone (a cursor, a box, one changed value) draws on the window's kept
+  // DC, placed afresh, rather than on a DC made and freed for that one cell.
+  if (m_nCellBatch == 0) return GetKeptDC();
   if (m_pCellBatchDC == nullptr) m_pCellBatchDC = GetDC();
   return m_pCellBatchDC;
 }

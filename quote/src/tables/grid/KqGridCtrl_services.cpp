@@ -2,6 +2,7 @@
 // the own-stock map, the signed-text painter, drawing through a hosting page view,
 // notifications and the walk to the hosting frame, view and table window.
 #include "tables/grid/KqGridCtrl.h"
+#include "kr/ui_internal.h"
 
 #include "ColumnCatalogue.h"
 #include "MarketRecords.h"
@@ -152,6 +153,13 @@ CDC* CKqGridCtrl::GetDC() {
   if (m_bDrawInHost)
     if (CViewCutPage* pView = FindParentPageView()) return pView->CWnd::GetDC();
   return CWnd::GetDC();
+}
+
+CDC* CKqGridCtrl::GetKeptDC() {
+  HWND target = m_hWnd;
+  if (m_bDrawInHost)
+    if (CViewCutPage* pView = FindParentPageView()) target = pView->GetSafeHwnd();
+  return CDC::FromHandle(kr::ui::KeptDC(target));
 }
 
 int CKqGridCtrl::ReleaseDC(CDC* pDC) {

@@ -306,9 +306,32 @@ TEST_F(BaseView, TheClientAreaMakesRoomForTheSuperTitleAndTheTopGap) {
   view->SetSuperTitleWnd(nullptr);
 }
 
-TEST_F(BaseView, APaintGoesThroughOneBitmapOfTheClipBoxGrownByFive) {
+// A damaged rectangle is painted straight into the window: inside it the picture of a whole
+// repaint, outside it every pixel as it was, only the objects reaching into it drawn.
+TEST_F(BaseView, APaintDrawsTheClipBoxGrownByFiveAndTouchesNothingOutsideIt) {
   Mouse(WM_MOUSEMOVE, 0, CPoint(150, 150));  // A selected: its tracker is drawn
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   kr::test::PumpPending();
+  CRect client;
+  view->CWnd::GetClientRect(&client);
+  CRect wnd;
+  frame->GetWindowRect(&wnd);
+  auto screen = [&] {
+    std::vector<COLORREF> px;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) {
+        CPoint on(x, y);
+        view->ClientToScreen(&on);
+        px.push_back(kr::test::SurfacePixel(frame->m_hWnd, on.x - wnd.left, on.y - wnd.top));
+      }
+    return px;
+  };
+  const std::vector<COLORREF> whole = screen();
+  // A mark over the page that only a paint can take away.
+  {
+    CClientDC mark(view);
+    mark.FillSolidRect(&client, RGB(1, 2, 3));
+  }
   log.clear();
   CRect dirty(50, 60, 150, 160);
   view->InvalidateRect(&dirty, FALSE);
@@ -321,11 +344,18 @@ TEST_F(BaseView, APaintGoesThroughOneBitmapOfTheClipBoxGrownByFive) {
   expect.InflateRect(KQ_PAINT_MARGIN, KQ_PAINT_MARGIN);
   dc.LPtoDP(&expect);
   EXPECT_EQ(view->GetLastPaintArea(), expect);
-  ASSERT_NE(view->GetLastPaintBitmap(), nullptr);
-  BITMAP bm{};
-  view->GetLastPaintBitmap()->GetBitmap(&bm);
-  EXPECT_EQ(bm.bmWidth, expect.Width());
-  EXPECT_EQ(bm.bmHeight, expect.Height());
+  const std::vector<COLORREF> after = screen();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      const size_t i = (size_t)y * client.right + x;
+      if (dirty.PtInRect(CPoint(x, y)))
+        inside += after[i] != whole[i];
+      else
+        outside += after[i] != RGB(1, 2, 3);
+    }
+  EXPECT_EQ(inside, 0) << "pixels unlike the whole repaint's inside the damaged rectangle";
+  EXPECT_EQ(outside, 0) << "pixels painted outside the damaged rectangle";
   // B and C lie wholly outside the damaged area: the paint leaves them alone.
   EXPECT_EQ(log, (Log{"A draw", "A tracker"}));
 }
