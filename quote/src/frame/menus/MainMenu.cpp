@@ -153,10 +153,13 @@ int RemoveMenuItemByText(const CString& text, int popupIndex, CMenu* menu) {
 int RebuildMainMenu() {
   FrameCaptionBar().RefreshCaption(0, 0);
   const int market = ResolveMarketType(-1);
-  if (MenuIdForMarket(24100, market) <= 0) return 0;
+  const int menuId = MenuIdForMarket(CMainFrame::kMenuBase, market);
+  if (menuId <= 0) return 0;
 
+  // The market's own variant: the futures bar alone carries the arbitrage analysis, and the
+  // words for the instrument follow the market.
   CZetMenu temp;
-  if (!temp.LoadMenu(CMainFrame::kMenuId)) return 0;
+  if (!temp.LoadMenu((UINT)menuId)) return 0;
   temp.DeleteMenu(0, MF_BYPOSITION);
   CZetMenu markets;
   markets.CreatePopupMenu();
