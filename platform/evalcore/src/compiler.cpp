@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -739,7 +740,19 @@ class Compiler {
     const Node& n = nodes_[idx];
     switch (n.kind) {
       case Node::Num: return Emit(opConst, {}, n.num);
-      case Node::Str: Fail(kErrStringArgument, n, "\"" + n.text + "\"");
+      case Node::Str: {
+        // "CODE$FIELD" reads that field of another instrument's bars.
+        const size_t dollar = n.text.find('$');
+        if (dollar != std::string::npos && dollar > 0) {
+          std::string field = n.text.substr(dollar + 1);
+          for (char& c : field) c = (char)std::toupper((unsigned char)c);
+          static const std::map<std::string, int> fields = {{"OPEN", 0}, {"HIGH", 1}, {"LOW", 2},
+                                                            {"CLOSE", 3}, {"VOL", 4}, {"AMOUNT", 5}};
+          if (auto f = fields.find(field); f != fields.end())
+            return Emit(opOther, {}, f->second, n.text.substr(0, dollar));
+        }
+        Fail(kErrStringArgument, n, "\"" + n.text + "\"");
+      }
       case Node::Unary: {
         int a = Expr(n.args[0]);
         return Emit(n.text == "NOT" ? opNot : opNeg, {a});
