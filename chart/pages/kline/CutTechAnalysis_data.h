@@ -25,6 +25,11 @@ void ForgetIssued(const CCutTechAnalysis* page);
 // stock's.
 void FinanceToSource(CKqDataSource* src, const CodeInfo& code);
 
+// A formula's "CODE$FIELD" reads that instrument's local bars of the page's period (as an
+// overlay reads them), each code once per data update; an unknown code or no local bars
+// gives no values. The bars are read through the main window's disk when they are asked.
+void OtherInstrumentsToSource(CKqDataSource* src, const ReqDayData& request, int period, long volumeDivisor);
+
 inline constexpr int kMaxRequestCount = 32000;
 
 // The count of base bars a request asks: fewer than 30 bars count as 80, times the base

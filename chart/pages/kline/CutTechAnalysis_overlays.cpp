@@ -225,6 +225,7 @@ void CCutTechAnalysis::MainBarsToSource() {
   CKqDataSource* src = GetJwDataSource();
   if (src == nullptr || m_pMainData == nullptr || m_pMainData->m_pDay == nullptr) return;
   kline::FinanceToSource(src, m_pMainData->m_ciCode);
+  kline::OtherInstrumentsToSource(src, m_reqDay, m_nPeriod, m_nVolumeDivisor);
   src->SetDay(m_pMainData->m_pDay, m_pMainData->m_nDayCount, m_nVolumeDivisor, 0, 0, m_nPriceUnit, m_nPriceDecimal);
 }
 

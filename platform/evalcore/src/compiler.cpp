@@ -179,6 +179,9 @@ constexpr AttrWord kAttrWords[] = {
     {"COLORLIGHTBLUE", 0, 0xFF8080},   {"COLORBROWN", 0, 0x004080},
 };
 
+// The number that marks a line as computed but not drawn, as generated formulas write it.
+constexpr double kHiddenLineMark = 1073807360;
+
 // Returns true for a drawing attribute word and fills style/colour/thickness.
 bool ParseAttribute(const std::string& w, OutputInfo& out) {
   for (const auto& a : kAttrWords) {
@@ -353,8 +356,11 @@ class Parser {
       ++pos_;
       const Token* t = Peek();
       if (!t) FailUnexpected();
-      if (t->kind != TokenKind::Identifier || !ParseAttribute(t->text, st.info))
+      if (t->kind == TokenKind::Number && t->number == kHiddenLineMark) {
+        st.info.style |= kLineNoDraw;  // computed for the lines that use it, not drawn
+      } else if (t->kind != TokenKind::Identifier || !ParseAttribute(t->text, st.info)) {
         Fail(kErrUnknownAttribute, t, t->text);
+      }
       ++pos_;
     }
     if (IsPunct(";")) {

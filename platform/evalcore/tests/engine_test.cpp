@@ -256,6 +256,7 @@ TEST(CompileErrors, NumberAndPosition) {
       {"A:MA(\"x\",5);", kErrStringArgument, 5, 8},
       {"A:\"IF2601$WIDTH\";", kErrStringArgument, 2, 16},
       {"A:\"$CLOSE\";", kErrStringArgument, 2, 10},
+      {"A:C,1073807361;", kErrUnknownAttribute, 4, 14},
   };
   FormulaLibrary lib;
   for (const auto& r : SystemFormulas()) lib.Add(r);
@@ -382,8 +383,10 @@ TEST(OtherInstruments, AFieldOfAnotherInstrumentByDate) {
     asked.push_back(code);
     return code == "IF2602" ? &other : nullptr;
   };
-  auto r = Compile("A:\"IF2602$close\";B:C-\"IF2602$HIGH\";D:\"CU2601$CLOSE\";");
+  auto r = Compile("A:\"IF2602$close\";B:C-\"IF2602$HIGH\",1073807360;D:\"CU2601$CLOSE\";");
   ASSERT_TRUE(r.program) << (r.errors.empty() ? "" : r.errors[0].text);
+  EXPECT_EQ(r.program->Outputs()[1].style & kLineNoDraw, (uint32_t)kLineNoDraw) << "the hide mark";
+  EXPECT_EQ(r.program->Outputs()[0].style & kLineNoDraw, 0u);
   Evaluator ev(r.program);
   ev.Run(main);
   EXPECT_TRUE(SameSeries({2, 3, N, 4, N, 5}, {ev.Output(0).begin(), ev.Output(0).end()}));
