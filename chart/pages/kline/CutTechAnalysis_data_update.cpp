@@ -53,7 +53,9 @@ void OtherInstrumentsToSource(CKqDataSource* src, const ReqDayData& request, int
     std::unique_ptr<kr::eval::Bars>& slot = (*read)[code];
     if (slot) return slot.get();
     slot = std::make_unique<kr::eval::Bars>();
-    const StockUserInfo* stock = CStockManager::GetStockUserInfoOnly(code.c_str());
+    // The page's own market first, then any other: a code names one instrument there.
+    const StockUserInfo* stock = CStockManager::GetStockUserInfo(code.c_str(), base.m_ciCode.m_marketType, 1, 0);
+    if (stock == nullptr) stock = CStockManager::GetStockUserInfoEx(code.c_str(), 0, 1);
     CKqBaseMainFrame* frame = GetMainWnd(nullptr);
     CKqDisk* disk = frame != nullptr ? frame->GetZetDisk() : nullptr;
     if (stock == nullptr || disk == nullptr) return slot.get();
