@@ -39,6 +39,17 @@ void FinanceToSource(CKqDataSource* src, const CodeInfo& code) {
     src->SetFinaceData(id, record != nullptr ? value(record->GetDataByID((unsigned)id)) : NAN);
 }
 
+const KqDayDataRet* ReadStoredBars(CKqDisk* disk, const ReqDayData& param) {
+  uint8_t ask[40] = {};
+  const uint16_t type = 0x0414, units = 3;
+  std::memcpy(ask, &type, 2);
+  std::memcpy(ask + 16, &units, 2);
+  std::memcpy(ask + 20, &param, sizeof param);
+  ReqDayData base = param;
+  base.m_nMultiple = 1;
+  return disk->GetDayData(ask, &base, 1, 0);
+}
+
 void OtherInstrumentsToSource(CKqDataSource* src, const ReqDayData& request, int period, long volumeDivisor) {
   if (src == nullptr) return;
   ReqDayData base = request;
@@ -59,19 +70,11 @@ void OtherInstrumentsToSource(CKqDataSource* src, const ReqDayData& request, int
     CKqBaseMainFrame* frame = GetMainWnd(nullptr);
     CKqDisk* disk = frame != nullptr ? frame->GetZetDisk() : nullptr;
     if (stock == nullptr || disk == nullptr) return slot.get();
-    uint8_t ask[40] = {};
-    const uint16_t type = 0x0414, units = 3;
-    std::memcpy(ask, &type, 2);
-    std::memcpy(ask + 16, &units, 2);
     ReqDayData param = base;
     param.m_ciCode = stock->m_stockCode;
     param.m_lBeginPosition = 0;
     param.m_nDayCount = 0;
-    std::memcpy(ask + 20, &param, sizeof param);
-    const int16_t periodMultiple = param.m_nMultiple;
-    param.m_nMultiple = 1;
-    const KqDayDataRet* stored = disk->GetDayData(ask, &param, 1, 0);
-    param.m_nMultiple = periodMultiple;
+    const KqDayDataRet* stored = ReadStoredBars(disk, param);
     if (stored == nullptr || stored->m_nSize <= 0 || stored->m_pData == nullptr) return slot.get();
     std::vector<StockDay> bars(stored->m_pData, stored->m_pData + stored->m_nSize);
     if (KqDayDataRet* made = disk->MakePeriodData(bars.data(), (int)bars.size(), &param, 0, 0)) {
