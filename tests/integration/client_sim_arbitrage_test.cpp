@@ -27,6 +27,7 @@
 #include "dialogs/blocks/DlgSelStock.h"
 #include "dialogs/charttools/TLFXdlg.h"
 #include "evalcore/expression.h"
+#include "frame/ChildFrame.h"
 #include "frame/KqChildFrame.h"
 #include "frame/MainFrame.h"
 #include "frame/menus/MainMenu.h"
@@ -74,7 +75,7 @@ CCutTechAnalysis* ChartOf(CKqChildFrame* frame) {
   return page ? dynamic_cast<CCutTechAnalysis*>(page->GetDispObj()) : nullptr;
 }
 
-class ArbitrageOnSimulator : public clientsim::ClientFixture<QuietAnswers, CKqChildFrame, CKqControlApp> {
+class ArbitrageOnSimulator : public clientsim::ClientFixture<QuietAnswers, CChildFrame, CKqControlApp> {
  protected:
   ArbitrageOnSimulator() : ClientFixture("ArbitrageOnSimulator", clientsim::kShownPage, WithFutures()) {}
   void SetUp() override {
@@ -157,18 +158,19 @@ TEST_F(ArbitrageOnSimulator, TheFuturesMenusArbitrageDrawsTheSpreadOfTwoContract
   const StockUserInfo* first = CStockManager::GetStockUserInfo("IF2601", 0x4501, 1, 0);
   const StockUserInfo* second = CStockManager::GetStockUserInfo("IF2602", 0x4501, 1, 0);
   ASSERT_TRUE(first && second);
-  // The trader looked at both contracts' charts (their bars are local now), the first last.
-  CViewCutPage* chart = NewPageView();
-  ASSERT_NE(chart, nullptr);
+  // The trader came from a stock page: the stock market's menu, without the arbitrage.
   main->MDIActivate(frame);
   ASSERT_TRUE(PumpUntil([&] { return main->MDIGetActive() == frame; }));
+  ASSERT_EQ(kr::quote::RebuildMainMenu(), 1);
+  EXPECT_EQ(::GetMenuState(main->m_hMenuDefault, 30051, MF_BYCOMMAND), (UINT)-1);
+  // The trader looked at both contracts' charts (their bars are local now), the first last;
+  // the menu follows the futures page to the futures bar.
+  CViewCutPage* chart = NewPageView();
+  ASSERT_NE(chart, nullptr);
   const std::map<int32_t, double> seconds = ChartBars(chart, second);
   const std::map<int32_t, double> firsts = ChartBars(chart, first);
   ASSERT_GE(firsts.size(), 20u) << sim.Dump();
   ASSERT_GE(seconds.size(), 20u) << sim.Dump();
-
-  // The page's activation makes the main menu for its market: the futures bar.
-  ASSERT_EQ(kr::quote::RebuildMainMenu(), 1);
   EXPECT_NE(kr::quote::GlobalMainMenu().GetMenuState(30051, MF_BYCOMMAND), (UINT)-1);
   EXPECT_NE(::GetMenuState(main->m_hMenuDefault, 30051, MF_BYCOMMAND), (UINT)-1) << "on the menu bar";
 
