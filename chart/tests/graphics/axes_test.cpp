@@ -210,6 +210,30 @@ TEST(VerticalAxis, KLinePercentLabelsCarryTheirSign) {
   }
 }
 
+// An indicator pane's plain labels below zero keep their minus sign clear of the tick's line
+// the same way: a narrow margin costs decimals, never the sign.
+TEST(VerticalAxis, IndicatorLabelsBelowZeroKeepTheirSign) {
+  FigureStandIn figures;
+  FigureStandIn::mainChart = 0;
+  struct Case {
+    int margin;
+    const char *top, *bottom;
+  } cases[] = {{120, "140.96", "-689.87"}, {50, "141.0", "-689.9"}};
+  for (const Case& c : cases) {
+    ScaleOnRecorder s;
+    s.g.SetMargin(CRect(66, 20, c.margin, 23));
+    RECT r = CRect(0, 0, 400, 250);
+    s.g.RecalcRects(r);
+    s.g.AddAxesStyle(KQ_AXES_LABEL_TOP | KQ_AXES_LABEL_BOTTOM);
+    s.g.SetYRefParam(-689.87, 140.96, -1, -1, 1, 2);
+    s.Paint([&] { s.g.RiXiaRightYAxis(); });
+    const auto texts = s.Texts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts.front(), c.top) << c.margin;
+    EXPECT_EQ(texts.back(), c.bottom) << c.margin;
+  }
+}
+
 // The right axis's multiplier, framed, ends where its labels end: inside the pane.
 TEST(VerticalAxis, TheRightAxisMultiplierStaysInsideThePane) {
   FigureStandIn figures;
