@@ -327,20 +327,26 @@ void CGraphics::RiXiaRightYAxis() {
   const int n = m_nYTickCount;
   const bool plain = IsAxesStyle(KQ_AXES_PLAIN_LABELS) || !IsMainChart();
   // A label that reaches back to its tick reads as part of the tick's line and a minus sign
-  // is lost in it: every label of the axis gives up decimals until the widest one keeps a
-  // gap to its tick.
-  int decimals = 2;
-  if (!plain) {
-    const int room = m_rcPixel.right - 2 - (m_nChartRight + R + 3);
-    for (; decimals > 0; --decimals) {
-      int widest = 0;
-      WalkVertTicks(*this, multiplier != 0, [&](const VertTick& t) {
-        if (!t.major || (t.last && !IsAxesStyle(KQ_AXES_LABEL_BOTTOM))) return;
-        const CString text = Percent(M - t.i * (M - m) / n, reference, true, decimals);
-        widest = std::max(widest, (int)m_pDC->GetTextExtent(text, text.GetLength()).cx);
-      });
-      if (widest <= room) break;
-    }
+  // is lost in it (a percent change, an indicator below zero): every label of the axis gives
+  // up decimals until the widest one keeps a gap to its tick.
+  auto label = [&](double v, int d) {
+    CString text;
+    if (plain)
+      Format(d, text, m_nYUnit != 0 ? v / m_nYUnit : v);
+    else
+      text = Percent(v, reference, true, d);
+    return text;
+  };
+  int decimals = plain ? m_nYDecimals : 2;
+  const int room = m_rcPixel.right - 2 - (m_nChartRight + R + 3);
+  for (; decimals > 0; --decimals) {
+    int widest = 0;
+    WalkVertTicks(*this, multiplier != 0, [&](const VertTick& t) {
+      if (!t.major || (t.last && !IsAxesStyle(KQ_AXES_LABEL_BOTTOM))) return;
+      const CString text = label(M - t.i * (M - m) / n, decimals);
+      widest = std::max(widest, (int)m_pDC->GetTextExtent(text, text.GetLength()).cx);
+    });
+    if (widest <= room) break;
   }
   WalkVertTicks(*this, multiplier != 0, [&](const VertTick& t) {
     if (t.major) {
@@ -349,14 +355,8 @@ void CGraphics::RiXiaRightYAxis() {
         MultiplierText(*this, m_rcPixel.right - 2, t.y - m_cTickLen[3] - 1, multiplier);
       } else {
         const double v = M - t.i * (M - m) / n;
-        CString text;
-        if (plain) {
-          Format(m_nYDecimals, text, m_nYUnit != 0 ? v / m_nYUnit : v);
-        } else {
-          text = Percent(v, reference, true, decimals);
-          m_pDC->SetTextColor(TrendColour(v, reference));
-        }
-        PrintString(m_rcPixel.right - 2, t.y, 0, text);
+        if (!plain) m_pDC->SetTextColor(TrendColour(v, reference));
+        PrintString(m_rcPixel.right - 2, t.y, 0, label(v, decimals));
       }
     }
     if (t.line) DrawLine(t.major ? m_nChartRight + R : m_nChartRight + 1, t.y, m_nChartRight, t.y);

@@ -12,6 +12,8 @@
 
 class CCutTechAnalysis;
 class CKqDataSource;
+class CKqDisk;
+struct KqDayDataRet;
 
 namespace kline {
 
@@ -24,6 +26,16 @@ void ForgetIssued(const CCutTechAnalysis* page);
 // without a record (or a figure without a value) leaving none rather than the last
 // stock's.
 void FinanceToSource(CKqDataSource* src, const CodeInfo& code);
+
+// The base bars of param's instrument and period from the local store, as a 0x0414 request
+// for them reads it (param's multiple says the period; the base bars come back): the disk's
+// own result, valid until its next call; null for none.
+const KqDayDataRet* ReadStoredBars(CKqDisk* disk, const ReqDayData& param);
+
+// A formula's "CODE$FIELD" reads that instrument's local bars of the page's period (as an
+// overlay reads them), each code once per data update; an unknown code or no local bars
+// gives no values. The bars are read through the main window's disk when they are asked.
+void OtherInstrumentsToSource(CKqDataSource* src, const ReqDayData& request, int period, long volumeDivisor);
 
 inline constexpr int kMaxRequestCount = 32000;
 

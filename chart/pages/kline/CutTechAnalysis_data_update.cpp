@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "CutTechAnalysis.h"
@@ -34,6 +37,67 @@ void FinanceToSource(CKqDataSource* src, const CodeInfo& code) {
     src->SetFinaceData(id, record != nullptr ? value(record->GetDataByID((unsigned)id)) : NAN);
   for (int id = 11172; id <= 11199; ++id)
     src->SetFinaceData(id, record != nullptr ? value(record->GetDataByID((unsigned)id)) : NAN);
+}
+
+const KqDayDataRet* ReadStoredBars(CKqDisk* disk, const ReqDayData& param) {
+  uint8_t ask[40] = {};
+  const uint16_t type = 0x0414, units = 3;
+  std::memcpy(ask, &type, 2);
+  std::memcpy(ask + 16, &units, 2);
+  std::memcpy(ask + 20, &param, sizeof param);
+  ReqDayData base = param;
+  base.m_nMultiple = 1;
+  return disk->GetDayData(ask, &base, 1, 0);
+}
+
+void OtherInstrumentsToSource(CKqDataSource* src, const ReqDayData& request, int period, long volumeDivisor) {
+  if (src == nullptr) return;
+  ReqDayData base = request;
+  short multiple = 1, unit = 0;
+  if (GetPeriodType(period, multiple, unit, nullptr)) {
+    base.m_nMultiple = multiple;
+    base.m_nPeriodUnit = unit;
+  }
+  if (volumeDivisor <= 0) volumeDivisor = 1;
+  auto read = std::make_shared<std::map<std::string, std::unique_ptr<kr::eval::Bars>>>();
+  src->GetBars().otherInstrument = [read, base, period, volumeDivisor](const std::string& code) -> const kr::eval::Bars* {
+    std::unique_ptr<kr::eval::Bars>& slot = (*read)[code];
+    if (slot) return slot.get();
+    slot = std::make_unique<kr::eval::Bars>();
+    // The page's own market first, then any other: a code names one instrument there.
+    const StockUserInfo* stock = CStockManager::GetStockUserInfo(code.c_str(), base.m_ciCode.m_marketType, 1, 0);
+    if (stock == nullptr) stock = CStockManager::GetStockUserInfoEx(code.c_str(), 0, 1);
+    CKqBaseMainFrame* frame = GetMainWnd(nullptr);
+    CKqDisk* disk = frame != nullptr ? frame->GetZetDisk() : nullptr;
+    if (stock == nullptr || disk == nullptr) return slot.get();
+    ReqDayData param = base;
+    param.m_ciCode = stock->m_stockCode;
+    param.m_lBeginPosition = 0;
+    param.m_nDayCount = 0;
+    const KqDayDataRet* stored = ReadStoredBars(disk, param);
+    if (stored == nullptr || stored->m_nSize <= 0 || stored->m_pData == nullptr) return slot.get();
+    std::vector<StockDay> bars(stored->m_pData, stored->m_pData + stored->m_nSize);
+    if (KqDayDataRet* made = disk->MakePeriodData(bars.data(), (int)bars.size(), &param, 0, 0)) {
+      bars.assign(made->m_pData, made->m_pData + std::max(0, (int)made->m_nSize));
+      CKqDisk::FreeDayData(made);
+    }
+    long unitOfPrice = CStockManager::GetStockPriceUnit(&stock->m_stockCode);
+    if (unitOfPrice <= 0) unitOfPrice = 1;
+    kr::eval::Bars& b = *slot;
+    b.period = period;
+    b.Resize(bars.size());
+    for (size_t i = 0; i < bars.size(); ++i) {
+      const StockDay& d = bars[i];
+      b.date[i] = (int)d.m_lDate;
+      b.open[i] = (double)d.m_lOpenPrice / unitOfPrice;
+      b.high[i] = (double)d.m_lMaxPrice / unitOfPrice;
+      b.low[i] = (double)d.m_lMinPrice / unitOfPrice;
+      b.close[i] = (double)d.m_lClosePrice / unitOfPrice;
+      b.amount[i] = (double)d.m_lMoney;
+      b.vol[i] = (double)d.m_lTotal / volumeDivisor;
+    }
+    return slot.get();
+  };
 }
 }  // namespace kline
 
@@ -213,6 +277,7 @@ void CCutTechAnalysis::UpExpressData(AnalisysObjData* data, CKqView* view, int r
     src->SetAsk(nullptr, m_nPeriod);
   }
   kline::FinanceToSource(src, data->m_ciCode);
+  kline::OtherInstrumentsToSource(src, m_reqDay, m_nPeriod, m_nVolumeDivisor);
   src->SetDay(data->m_pDay, data->m_nDayCount, m_nVolumeDivisor, 0, 0, m_nPriceUnit, m_nPriceDecimal, 0,
               tick != nullptr && data->m_nDayCount > 0 ? &data->m_pDay[data->m_nDayCount - 1] : nullptr);
   RefreshPeriodStyle(src, m_nPeriod);

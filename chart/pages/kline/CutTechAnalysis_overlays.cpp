@@ -225,6 +225,7 @@ void CCutTechAnalysis::MainBarsToSource() {
   CKqDataSource* src = GetJwDataSource();
   if (src == nullptr || m_pMainData == nullptr || m_pMainData->m_pDay == nullptr) return;
   kline::FinanceToSource(src, m_pMainData->m_ciCode);
+  kline::OtherInstrumentsToSource(src, m_reqDay, m_nPeriod, m_nVolumeDivisor);
   src->SetDay(m_pMainData->m_pDay, m_pMainData->m_nDayCount, m_nVolumeDivisor, 0, 0, m_nPriceUnit, m_nPriceDecimal);
 }
 
@@ -281,10 +282,6 @@ int CCutTechAnalysis::ReadOverlay(AnalisysObjData* data) {
   CKqBaseMainFrame* frame = GetMainWnd(m_pParentView);
   CKqDisk* disk = frame != nullptr ? frame->GetZetDisk() : nullptr;
   if (data == nullptr || m_pMainData == nullptr || disk == nullptr) return 0;
-  uint8_t ask[40] = {};
-  const uint16_t type = 0x0414, units = 3;
-  std::memcpy(ask, &type, 2);
-  std::memcpy(ask + 16, &units, 2);
   ReqDayData param = m_reqDay;
   param.m_ciCode = data->m_ciCode;
   // The period's unit and multiple as a request would carry them, also on a page whose
@@ -295,11 +292,7 @@ int CCutTechAnalysis::ReadOverlay(AnalisysObjData* data) {
     param.m_nMultiple = multiple0;
     param.m_nPeriodUnit = unit0;
   }
-  std::memcpy(ask + 20, &param, sizeof param);
-  const int16_t multiple = param.m_nMultiple;
-  param.m_nMultiple = 1;
-  const KqDayDataRet* read = disk->GetDayData(ask, &param, 1, 0);
-  param.m_nMultiple = multiple;
+  const KqDayDataRet* read = kline::ReadStoredBars(disk, param);
   if (read == nullptr || read->m_nSize <= 0 || read->m_pData == nullptr) return 0;
   if (!data->AllocSrc(read->m_nSize)) return 0;
   std::memcpy(data->m_pSrcDay, read->m_pData, sizeof(StockDay) * (size_t)read->m_nSize);

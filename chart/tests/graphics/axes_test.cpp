@@ -185,22 +185,31 @@ TEST(VerticalAxis, IntradayLabelsRiseFallAndFlatAboutTheMiddle) {
 }
 
 // The K-line right axis labels percent change from its reference with the sign: a fall
-// must read as one without its colour. Where the widest label would reach back to its
-// tick, every label gives up decimals, so the minus sign stays clear of the tick's line.
-TEST(VerticalAxis, KLinePercentLabelsCarryTheirSign) {
+// must read as one without its colour; an indicator pane's plain values below zero too.
+// Where the widest label would reach back to its tick, every label gives up decimals, so
+// the minus sign stays clear of the tick's line.
+TEST(VerticalAxis, RightAxisLabelsGiveUpDecimalsNeverTheirSign) {
   FigureStandIn figures;
-  FigureStandIn::mainChart = 1;
   struct Case {
-    int margin;
+    int mainChart, margin;
+    double min, max, reference;
+    int decimals;
     const char *top, *middle, *bottom;
-  } cases[] = {{120, "10.00%", "0.00%", "-10.00%"}, {50, "10.0%", "0.0%", "-10.0%"}, {30, "10%", "0%", "-10%"}};
+  } cases[] = {
+      {1, 120, 9, 11, 10, 0, "10.00%", "0.00%", "-10.00%"},
+      {1, 50, 9, 11, 10, 0, "10.0%", "0.0%", "-10.0%"},
+      {1, 30, 9, 11, 10, 0, "10%", "0%", "-10%"},
+      {0, 120, -689.87, 140.96, -1, 2, "140.96", "-274.46", "-689.87"},
+      {0, 50, -689.87, 140.96, -1, 2, "141.0", "-274.5", "-689.9"},
+  };
   for (const Case& c : cases) {
+    FigureStandIn::mainChart = c.mainChart;
     ScaleOnRecorder s;
     s.g.SetMargin(CRect(66, 20, c.margin, 23));
     RECT r = CRect(0, 0, 400, 250);
     s.g.RecalcRects(r);
     s.g.AddAxesStyle(KQ_AXES_LABEL_TOP | KQ_AXES_LABEL_BOTTOM);
-    s.g.SetYRefParam(9, 11, -1, 10, 1, 0);
+    s.g.SetYRefParam(c.min, c.max, -1, c.reference, 1, c.decimals);
     s.Paint([&] { s.g.RiXiaRightYAxis(); });
     const auto texts = s.Texts();
     ASSERT_GE(texts.size(), 3u);

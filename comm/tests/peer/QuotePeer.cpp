@@ -129,6 +129,11 @@ void QuotePeer::AddAnswer(uint16_t requestType, const std::string& payload, bool
   answers_[requestType].push_back(Frame(compress ? Compressed(payload) : payload));
 }
 
+void QuotePeer::SetResponder(std::function<std::vector<std::string>(const std::string& request)> responder) {
+  std::lock_guard<std::mutex> lock(mu_);
+  responder_ = std::move(responder);
+}
+
 void QuotePeer::SetLoginAnswer(const std::string& payload, bool compress) {
   std::lock_guard<std::mutex> lock(mu_);
   loginAnswer_ = Frame(compress ? Compressed(payload) : payload);
@@ -235,6 +240,14 @@ void QuotePeer::ParseIncoming() {
     requestsAsSent_.push_back(payload);
     std::string raw = Inflated(payload);
     requests_.push_back(raw);
+    if (responder_) {
+      std::vector<std::string> made = responder_(raw);
+      for (std::string& m : made) out_.push_back(Frame(m));
+      if (!made.empty()) {
+        cv_.notify_all();
+        continue;
+      }
+    }
     if (composite_ && TypeOf(raw) == 0x8FFE) {
       OnComposite(raw);
       continue;

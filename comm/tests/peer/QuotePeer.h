@@ -57,6 +57,11 @@ class QuotePeer {
   // an unframed one).
   std::vector<std::string> Logins();
 
+  // Answers made from the request itself (after inflating), for protocols whose answers
+  // echo the request's head: each payload it returns goes out framed, in order; a request it
+  // returns nothing for falls to the scripted answers. It runs on the peer's thread.
+  void SetResponder(std::function<std::vector<std::string>(const std::string& request)> responder);
+
   // Commands on the current connection.
   void SendRaw(const std::string& bytes);
   // All frames in one write.
@@ -125,6 +130,7 @@ class QuotePeer {
   bool loginSeen_ = false;
   std::vector<std::string> logins_;
   std::map<uint16_t, std::deque<std::string>> answers_;
+  std::function<std::vector<std::string>(const std::string&)> responder_;
   std::deque<std::string> out_;
   std::string in_;
   size_t parsed_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -177,6 +178,9 @@ constexpr AttrWord kAttrWords[] = {
     {"COLORLIGHTRED", 0, 0x8080FF},    {"COLORLIGHTGREEN", 0, 0x80FF80},
     {"COLORLIGHTBLUE", 0, 0xFF8080},   {"COLORBROWN", 0, 0x004080},
 };
+
+// The number that marks a line as computed but not drawn, as generated formulas write it.
+constexpr double kHiddenLineMark = 1073807360;
 
 // Returns true for a drawing attribute word and fills style/colour/thickness.
 bool ParseAttribute(const std::string& w, OutputInfo& out) {
@@ -352,8 +356,11 @@ class Parser {
       ++pos_;
       const Token* t = Peek();
       if (!t) FailUnexpected();
-      if (t->kind != TokenKind::Identifier || !ParseAttribute(t->text, st.info))
+      if (t->kind == TokenKind::Number && t->number == kHiddenLineMark) {
+        st.info.style |= kLineNoDraw;  // computed for the lines that use it, not drawn
+      } else if (t->kind != TokenKind::Identifier || !ParseAttribute(t->text, st.info)) {
         Fail(kErrUnknownAttribute, t, t->text);
+      }
       ++pos_;
     }
     if (IsPunct(";")) {
@@ -739,7 +746,19 @@ class Compiler {
     const Node& n = nodes_[idx];
     switch (n.kind) {
       case Node::Num: return Emit(opConst, {}, n.num);
-      case Node::Str: Fail(kErrStringArgument, n, "\"" + n.text + "\"");
+      case Node::Str: {
+        // "CODE$FIELD" reads that field of another instrument's bars.
+        const size_t dollar = n.text.find('$');
+        if (dollar != std::string::npos && dollar > 0) {
+          std::string field = n.text.substr(dollar + 1);
+          for (char& c : field) c = (char)std::toupper((unsigned char)c);
+          static const std::map<std::string, int> fields = {{"OPEN", 0}, {"HIGH", 1}, {"LOW", 2},
+                                                            {"CLOSE", 3}, {"VOL", 4}, {"AMOUNT", 5}};
+          if (auto f = fields.find(field); f != fields.end())
+            return Emit(opOther, {}, f->second, n.text.substr(0, dollar));
+        }
+        Fail(kErrStringArgument, n, "\"" + n.text + "\"");
+      }
       case Node::Unary: {
         int a = Expr(n.args[0]);
         return Emit(n.text == "NOT" ? opNot : opNeg, {a});

@@ -60,6 +60,7 @@ int CKqDataSource::SetDayWords(const void* days, size_t stride, int count, long 
   b.intervalEnd = m_bars.intervalEnd;
   b.otherPeriod = m_bars.otherPeriod;
   b.hostValue = m_bars.hostValue;
+  b.otherInstrument = m_bars.otherInstrument;
   if (!days || count < 0) count = 0;
   if (priceUnit <= 0) priceUnit = 1;
   if (volumeDivisor <= 0) volumeDivisor = 1;

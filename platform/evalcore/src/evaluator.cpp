@@ -999,6 +999,24 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         }
         break;
       }
+      case opOther: {
+        // The other instrument's bar of the same date (and time for minute bars); none
+        // there, no value.
+        std::fill(o, o + n, NaN);
+        const Bars* other = bars.otherInstrument ? bars.otherInstrument(op.s) : nullptr;
+        if (!other) break;
+        const std::vector<double>* columns[] = {&other->open, &other->high, &other->low,
+                                                &other->close, &other->vol, &other->amount};
+        const std::vector<double>& column = *columns[static_cast<int>(op.k)];
+        const bool withTime = bars.period < kPeriodDay;
+        size_t j = 0;
+        for (size_t i = 0; i < n; ++i) {
+          const double s = Stamp(bars, i, withTime);
+          while (j < other->Size() && Stamp(*other, j, withTime) < s) ++j;
+          if (j < other->Size() && j < column.size() && Stamp(*other, j, withTime) == s) o[i] = column[j];
+        }
+        break;
+      }
       default:
         std::fill(o + from, o + n, NaN);
     }

@@ -27,6 +27,9 @@ enum OpCode : int {
   opBetweenHigh, opBetweenVol, opBetweenAmount, opBetweenBegin, opBetweenEnd,
   // another formula's output line
   opFormula,
+  // a field of another instrument's bars: k the field (open, high, low, close, vol, amount),
+  // s the instrument's code
+  opOther,
 };
 
 struct Program::Op {

@@ -254,6 +254,9 @@ TEST(CompileErrors, NumberAndPosition) {
       {"N:C;", kErrAssignToParameter, 0, 1},
       {"A:MACD.DIF#FORTNIGHT;", kErrUnknownPeriod, 11, 20},
       {"A:MA(\"x\",5);", kErrStringArgument, 5, 8},
+      {"A:\"IF2601$WIDTH\";", kErrStringArgument, 2, 16},
+      {"A:\"$CLOSE\";", kErrStringArgument, 2, 10},
+      {"A:C,1073807361;", kErrUnknownAttribute, 4, 14},
   };
   FormulaLibrary lib;
   for (const auto& r : SystemFormulas()) lib.Add(r);
@@ -364,6 +367,44 @@ TEST(References, OtherFormulaLinesAndPeriods) {
   ASSERT_FALSE(l.errors.empty());
   EXPECT_EQ(l.errors[0].number, kErrRecursiveFormula);
   EXPECT_EQ(l.errors[0].text, "公式引用了自己 LOOP");
+}
+
+// "CODE$FIELD" reads the bar of the same date of another instrument; a day the other lacks
+// and an instrument the host does not know read as no value.
+TEST(OtherInstruments, AFieldOfAnotherInstrumentByDate) {
+  Bars main = SixBars();
+  Bars other;
+  other.Resize(5);
+  other.date = {20170228, 20170301, 20170302, 20170304, 20170306};  // no 0303, no 0305
+  other.close = {1, 2, 3, 4, 5};
+  other.high = {10, 20, 30, 40, 50};
+  std::vector<std::string> asked;
+  main.otherInstrument = [&](const std::string& code) -> const Bars* {
+    asked.push_back(code);
+    return code == "IF2602" ? &other : nullptr;
+  };
+  auto r = Compile("A:\"IF2602$close\";B:C-\"IF2602$HIGH\",1073807360;D:\"CU2601$CLOSE\";");
+  ASSERT_TRUE(r.program) << (r.errors.empty() ? "" : r.errors[0].text);
+  EXPECT_EQ(r.program->Outputs()[1].style & kLineNoDraw, (uint32_t)kLineNoDraw) << "the hide mark";
+  EXPECT_EQ(r.program->Outputs()[0].style & kLineNoDraw, 0u);
+  Evaluator ev(r.program);
+  ev.Run(main);
+  EXPECT_TRUE(SameSeries({2, 3, N, 4, N, 5}, {ev.Output(0).begin(), ev.Output(0).end()}));
+  EXPECT_TRUE(SameSeries({10 - 20, 12 - 30, N, 13 - 40, N, 14 - 50}, {ev.Output(1).begin(), ev.Output(1).end()}));
+  EXPECT_TRUE(SameSeries({N, N, N, N, N, N}, {ev.Output(2).begin(), ev.Output(2).end()}));
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "CU2601"), asked.end());
+
+  // Minute bars match by time as well; without the host's hook there are no values.
+  main.period = kPeriodMin30;
+  other.Resize(6);
+  other.date = main.date;
+  other.time = {930, 1000, 1031, 1100, 1130, 1300};
+  other.close = {1, 2, 3, 4, 5, 6};
+  ev.Run(main);
+  EXPECT_TRUE(SameSeries({1, 2, N, 4, 5, 6}, {ev.Output(0).begin(), ev.Output(0).end()}));
+  main.otherInstrument = nullptr;
+  ev.Run(main);
+  EXPECT_TRUE(SameSeries({N, N, N, N, N, N}, {ev.Output(0).begin(), ev.Output(0).end()}));
 }
 
 TEST(Parameters, ChangedAtRunTimeWithoutRecompiling) {

@@ -2,12 +2,28 @@
 
 #include <afxwin.h>
 
+#include "app/bindings/ApiCompile.h"
 #include "app/tables/ProgramTables.h"
+#include "bars/xiadan/ApiXiaDan.h"
+#include "controls/menuxp/MenuXP.h"
+#include "dui/hosts/PzDuiCaptionBar.h"
+#include "frame/host/HostState.h"
+#include "frame/host/ShellWindowHooks.h"
+#include "frame/menus/MainMenu.h"
+#include "frame/services/ShellObjects.h"
 #include "html/leftinfo/LeftInfoPage.h"
 #include "htmleditor/toolbar/CHyperToolBar.h"
 #include "infoservice/grade/GradeTexts.h"
 #include "infoservice/items/InfoItemPackets.h"
 #include "infoservice/protocol/ServiceRequest.h"
+#include "info/finance/InfoModuleTables.h"
+#include "info/split/SplitModules.h"
+#include "net/FrameNetHost.h"
+#include "net/InitialLoad.h"
+#include "pages/colourpick/KqTopWnd.h"
+#include "tables/hotblock/BlockStore.h"
+#include "tables/quote/QuoteColumns.h"
+#include "tables/quote/QuoteTableServices.h"
 
 // Registered while the program loads, before any window can send or wait for one.
 UINT g_msgQorrvan = ::RegisterWindowMessageA("QORRVAN");
@@ -72,9 +88,55 @@ void ProgramObjects::DestroyAll() {
 ProgramObjects& TheProgramObjects() {
   static ProgramObjects objects = [] {
     ProgramObjects o;
+    // The shell: the formula library's binding (made again when an earlier end released
+    // it), the disk store's link, the shell's window slots and host state, its hooks, and
+    // the main menu with the menu bar's copy, which the first page activation fills.
+    o.Add("quote client shell", "formula-library binding", [] {
+      if (!g_pApiCompile) g_pApiCompile = new CApiCompile;
+    });
+    o.Add("quote client shell", "disk communication", [] { (void)kr::quote::net::GetDiskCommunication(); });
+    o.Add("quote client shell", "window slots", [] { (void)kr::quote::GetShellObjects(); });
+    o.Add("quote client shell", "host state", [] { (void)kr::quote::host::GetHostState(); });
+    o.Add("quote client shell", "window hooks", [] { (void)kr::quote::GetShellWindowHooks(); });
+    o.Add(
+        "quote client shell", "main menus", [] { (void)kr::quote::GlobalMainMenu(), (void)kr::quote::MenuBarCopy(); },
+        [] {
+          for (CMenu* menu : {&kr::quote::MenuBarCopy(), &kr::quote::GlobalMainMenu()})
+            if (menu->GetSafeHmenu()) menu->DestroyMenu();
+        });
+    // The quote tables: the hot-block store, the tables' services and the information
+    // marks the quote table, the right-hand panels and the page frames share.
+    o.Add("quote tables", "hot-block store", [] { (void)BlockStore::Shared(); });
+    o.Add("quote tables", "table services", [] { (void)TableServices(); });
+    o.Add(
+        "quote tables", "information marks", [] { (void)kq::quote::InfoMarkMap(), (void)kr::quote::net::ReportInfoMarks(); },
+        [] {
+          kq::quote::InfoMarkMap().RemoveAll();
+          kr::quote::net::ReportInfoMarks().RemoveAll();
+        });
+    // The tool bars and own controls: the trading container's binding, the main caption
+    // bar, the flat menus' texts and the colour palette's pick.
+    o.Add("tool bars and own controls", "trading-container binding", [] { (void)GetApiXiaDan(); });
+    o.Add("tool bars and own controls", "main caption bar", [] { (void)kr::quote::FrameCaptionBar(); });
+    o.Add(
+        "tool bars and own controls", "flat menu texts", [] { (void)MenuXP_TextById(), (void)MenuXP_TextByMenu(); },
+        [] {
+          MenuXP_TextById().RemoveAll();
+          MenuXP_TextByMenu().RemoveAll();
+        });
+    o.Add(
+        "tool bars and own controls", "colour palette state", [] { (void)GetColourPickHost(); },
+        [] {
+          GetColourPickHost().onPick = nullptr;
+          GetColourPickHost().picking = false;
+        });
+    // Information and news: the analysis units' module table and menus (the frame builds
+    // them with its menus) and the finance tables' shared formula name.
+    o.Add("information and news", "analysis units' modules and menus", [] {}, [] { FreeSplitViewGlobals(); });
+    o.Add("information and news", "finance tables' formula name", [] { (void)LastFinFormula(); });
     // The information publishing part's constant tables, left-page defaults, grade texts,
-    // editor font names and the star names its windows share. Other owners add theirs in
-    // their places of the order (the shell first, the settings tools last).
+    // editor font names and the star names its windows share. The analysis tools and the
+    // settings tools keep no program-wide object of their own in this client.
     o.Add("information publishing", "text tables", [] {
       int n = 0;
       kr::quote::tables::DownloadKinds(&n);

@@ -267,6 +267,9 @@ void CChildFrame::OnPageCreated(PageViewInfo* pInfo, int) {
   std::memcpy(code.m_code, pInfo->m_szCode, sizeof code.m_code);
   const StockUserInfo* stock = CKqBaseMainFrame::GetStockUserInfo(&code, 1);
   if (stock) LinkTradeStock(const_cast<StockUserInfo*>(stock));
+  // The main menu follows the market of the page made (the futures bar for a contract).
+  if (!kr::quote::IsApplicationClosing() && dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+    kr::quote::FollowPageMarket(pInfo->m_nMarket);
   // The caption selects the page and keeps the stocks of recent chart pages.
   PageDefine* page = GetPageDefine();
   kr::quote::FrameCaptionBar().ForwardToCaptionWindow(page ? (LPCSTR)page->m_strName : "", stock, pInfo->m_nPageType);

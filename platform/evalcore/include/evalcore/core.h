@@ -41,6 +41,9 @@ struct Bars {
   std::function<const Bars*(int period)> otherPeriod;
   // Values the hosts supply by function name (block figures, index-relative strength ...).
   std::function<double(const std::string& name, std::span<const double> args)> hostValue;
+  // Bars of another instrument by its code, for "CODE$FIELD" (null or unset: no values);
+  // what it returns stays valid until the evaluation ends.
+  std::function<const Bars*(const std::string& code)> otherInstrument;
 
   size_t Size() const { return close.size(); }
   // Resizes every column to n (new bars zero); convenience for tests and callers.

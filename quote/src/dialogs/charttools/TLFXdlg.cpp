@@ -16,6 +16,7 @@
 #include "app/bindings/ApiCompile.h"
 #include "dialogs/blocks/DlgSelStock.h"
 #include "frame/KqChildFrame.h"
+#include "info/split/KqSplitViewBase.h"
 #include "pages/cutpage/IndicatorFavorites.h"
 
 namespace kr::quote::spread {
@@ -79,6 +80,22 @@ constexpr WPARAM kApplyIndicators = 0x1007;
 constexpr char kName[] = "套利分析";
 
 CString Shown(const StockUserInfo* stock) { return stock->GetCode() + " - " + stock->GetName(); }
+
+// A page of analysis units shows its chart inside a unit: the unit's shown page takes the
+// indicators and the instrument (the unit itself would keep them to itself).
+CView* ShownPageView(CView* view) {
+  for (int depth = 0; depth < 16; ++depth) {
+    auto* unit = dynamic_cast<CKqSplitViewBase*>(view);
+    if (!unit) break;
+    if (unit->HasSplitter()) {
+      view = unit->GetFirstPane();
+      continue;
+    }
+    if (CViewCutPage* shown = unit->GetActiveTabPage()) view = shown;
+    break;
+  }
+  return view;
+}
 
 }  // namespace
 
@@ -185,7 +202,7 @@ void CTLFXdlg::OnOK() {
   if (built == 0) return Say("解析套利分析公式错误！");
   CKqChildFrame* frame = CKqChildFrame::OpenPageByName(kName, 1);
   if (!frame) return Say("套利分析页面不存在！");
-  CView* pageView = frame->GetActivePageView();
+  CView* pageView = ShownPageView(frame->GetActivePageView());
   auto* view = dynamic_cast<CKqView*>(pageView);
   if (!view) return Say("打开套利分析页面错误！");
   TechWizardArray items;
@@ -204,6 +221,10 @@ void CTLFXdlg::OnOK() {
     Say("套利分析组合图不存在，请手手工加入！");
   }
   view->SetStock(const_cast<StockUserInfo*>(m_pStock1));
+  // The page's chart takes the instrument as a page of it opens (the chart and its
+  // indicators stay); the frame then asks for its data.
+  PageViewInfo shown = *view->GetPageInfo();
+  view->CreatePage(&shown, 1, 1, nullptr, 0);
   frame->RequestData();
   CZetBaseDialog::OnOK();
 }

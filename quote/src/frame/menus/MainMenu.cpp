@@ -150,13 +150,32 @@ int RemoveMenuItemByText(const CString& text, int popupIndex, CMenu* menu) {
   return 0;
 }
 
-int RebuildMainMenu() {
-  FrameCaptionBar().RefreshCaption(0, 0);
-  const int market = ResolveMarketType(-1);
-  if (MenuIdForMarket(24100, market) <= 0) return 0;
+namespace {
+// The menu library's variant the global menu was last made from.
+int g_builtMenuId = 0;
+int Rebuild(int market);
+}  // namespace
 
+int RebuildMainMenu() { return Rebuild(ResolveMarketType(-1)); }
+
+int FollowPageMarket(int marketType) {
+  const int market = MarketClassOf((unsigned short)marketType);
+  const int menuId = MenuIdForMarket(CMainFrame::kMenuBase, market);
+  if (menuId <= 0 || menuId == g_builtMenuId) return 0;
+  return Rebuild(market);
+}
+
+namespace {
+
+int Rebuild(int market) {
+  FrameCaptionBar().RefreshCaption(0, 0);
+  const int menuId = MenuIdForMarket(CMainFrame::kMenuBase, market);
+  if (menuId <= 0) return 0;
+
+  // The market's own variant: the futures bar alone carries the arbitrage analysis, and the
+  // words for the instrument follow the market.
   CZetMenu temp;
-  if (!temp.LoadMenu(CMainFrame::kMenuId)) return 0;
+  if (!temp.LoadMenu((UINT)menuId)) return 0;
   temp.DeleteMenu(0, MF_BYPOSITION);
   CZetMenu markets;
   markets.CreatePopupMenu();
@@ -180,6 +199,7 @@ int RebuildMainMenu() {
   for (INT_PTR i = 0; i < made.GetSize(); ++i) delete made[i];
   temp.DestroyMenu();
   CheckCurrent(global);
+  g_builtMenuId = menuId;
 
   // The caption window does not ask for the menu yet: the menu bar shows a copy of it (the
   // bar takes the maximised page's system menu in, the global menu keeps its pop-ups' places).
@@ -204,6 +224,8 @@ int RebuildMainMenu() {
   }
   return 1;
 }
+
+}  // namespace
 
 CMenu& MenuBarCopy() {
   static CMenu menu;

@@ -10,6 +10,12 @@ namespace kr::quote {
 // 1 when the global menu was rebuilt, 0 when the current market has no menu (the menu
 // stays as it was). Until the caption window asks for it, it is the main window's menu bar.
 int RebuildMainMenu();
+// A page of this market type was made: the menu is made again when its market's variant is
+// not the one shown (a futures page after a stock one). 1 when it was rebuilt.
+int FollowPageMarket(int marketType);
+// A page of this market type was made: the menu is made again when its market's variant is
+// not the one shown (a futures page after a stock one). 1 when it was rebuilt.
+int FollowPageMarket(int marketType);
 // The global menu; no handle before the first rebuild.
 CMenu& GlobalMainMenu();
 // The main window's menu bar: a copy of the global menu made with each rebuild.
