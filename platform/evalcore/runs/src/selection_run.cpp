@@ -486,24 +486,49 @@ struct EndAtTeardown {
 // pass over the records: each 40-byte record is read once and spread over the columns
 // (a pass per column read the file's bytes seven times, strided, and cost four times as
 // much as the whole file's read).
-void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b) {
+void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b, unsigned columns) {
   b.period = period;
   const size_t n = static_cast<size_t>(std::max(0, count));
-  b.Resize(n);
   const double unit = static_cast<double>(priceUnit > 0 ? priceUnit : 1);
+  b.close.resize(n);
+  b.date.resize(n);
+  b.time.resize(n, 0);
   int* date = b.date.data();
-  double *open = b.open.data(), *high = b.high.data(), *low = b.low.data(), *close = b.close.data();
-  double *amount = b.amount.data(), *vol = b.vol.data();
-  for (size_t i = 0; i < n; ++i) {
-    const StockDay& d = days[i];
-    date[i] = d.m_lDate;
-    open[i] = static_cast<double>(d.m_lOpenPrice) / unit;
-    high[i] = static_cast<double>(d.m_lMaxPrice) / unit;
-    low[i] = static_cast<double>(d.m_lMinPrice) / unit;
-    close[i] = static_cast<double>(d.m_lClosePrice) / unit;
-    amount[i] = static_cast<double>(d.m_lMoney);
-    vol[i] = static_cast<double>(d.m_lTotal);
+  double* close = b.close.data();
+  if ((columns & kAllColumns) == kAllColumns) {
+    b.Resize(n);
+    double *open = b.open.data(), *high = b.high.data(), *low = b.low.data();
+    double *amount = b.amount.data(), *vol = b.vol.data();
+    for (size_t i = 0; i < n; ++i) {
+      const StockDay& d = days[i];
+      date[i] = d.m_lDate;
+      open[i] = static_cast<double>(d.m_lOpenPrice) / unit;
+      high[i] = static_cast<double>(d.m_lMaxPrice) / unit;
+      low[i] = static_cast<double>(d.m_lMinPrice) / unit;
+      close[i] = static_cast<double>(d.m_lClosePrice) / unit;
+      amount[i] = static_cast<double>(d.m_lMoney);
+      vol[i] = static_cast<double>(d.m_lTotal);
+    }
+    return;
   }
+  for (size_t i = 0; i < n; ++i) {
+    date[i] = days[i].m_lDate;
+    close[i] = static_cast<double>(days[i].m_lClosePrice) / unit;
+  }
+  // A column left out is empty; one kept costs a pass of its own over the records.
+  auto column = [&](std::vector<double>& v, unsigned bit, auto value) {
+    if (!(columns & bit)) {
+      v.clear();
+      return;
+    }
+    v.resize(n);
+    for (size_t i = 0; i < n; ++i) v[i] = value(days[i]);
+  };
+  column(b.open, kColumnOpen, [&](const StockDay& d) { return static_cast<double>(d.m_lOpenPrice) / unit; });
+  column(b.high, kColumnHigh, [&](const StockDay& d) { return static_cast<double>(d.m_lMaxPrice) / unit; });
+  column(b.low, kColumnLow, [&](const StockDay& d) { return static_cast<double>(d.m_lMinPrice) / unit; });
+  column(b.amount, kColumnAmount, [](const StockDay& d) { return static_cast<double>(d.m_lMoney); });
+  column(b.vol, kColumnVol, [](const StockDay& d) { return static_cast<double>(d.m_lTotal); });
 }
 
 std::string BarFolder() { return NativeBarFolder(RunBarFolder()); }
