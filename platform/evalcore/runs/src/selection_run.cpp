@@ -90,6 +90,7 @@ struct Run {
   HWND msgWnd = nullptr, hostWnd = nullptr;
   std::vector<StockUserInfo*> stocks;
   std::vector<EvalSlot> evals;
+  unsigned columns = 0;  // the bar columns the evaluations read beside close, date and time
   std::vector<CondTest> conds;
   std::vector<GroupTest> groups;  // empty for a single condition (conds[0])
   CString name;                   // the condition's text for the chart's marks
@@ -169,6 +170,7 @@ bool AddCondition(Run& run, const SingleSelCondition& c) {
     if (run.evals[i].program == program && run.evals[i].period == period && run.evals[i].params == params)
       t.eval = static_cast<int>(i);
   if (t.eval < 0) {
+    run.columns |= program->BarColumns();
     run.evals.push_back({program, period, params});
     t.eval = static_cast<int>(run.evals.size()) - 1;
   }
@@ -291,13 +293,13 @@ class StockTest {
     if (made) return b;
     made = true;
     if (period == kPeriodDay) {
-      ToBars(base_.data(), static_cast<int>(base_.size()), unit_, period, b);
+      ToBars(base_.data(), static_cast<int>(base_.size()), unit_, period, b, run_.columns);
       return b;
     }
     KqDiskDayParam p = param_;
     p.m_nPeriodNum = period == kPeriodWeek ? 7 : 30;
     KqDayDataRet* made2 = state_.disk.MakePeriodData(base_.data(), static_cast<int>(base_.size()), &p, 0, 0);
-    ToBars(made2 ? made2->m_pData : nullptr, made2 ? made2->m_nSize : 0, unit_, period, b);
+    ToBars(made2 ? made2->m_pData : nullptr, made2 ? made2->m_nSize : 0, unit_, period, b, run_.columns);
     CKqDisk::FreeDayData(made2);
     return b;
   }
