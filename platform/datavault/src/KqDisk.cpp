@@ -27,7 +27,7 @@
 namespace {
 // The data layer runs on the user-interface thread only, like its callers.
 std::atomic<int> g_live{0};  // a selection run's workers make theirs on their own threads
-bool g_shared = false;
+std::atomic<bool> g_shared{false};  // set by those workers too
 
 constexpr int kDay = 16, kFive = 48, kOne = 192, kTrendHistory = 772;
 
