@@ -29,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <tuple>
 #include <vector>
 
@@ -238,6 +239,7 @@ void CopyList(ListCopy& out) {
     if (!c.active) continue;
     c.plan = MakePlan(r->m_pCondition);
     if (!c.plan) continue;
+    c.stocks.reserve(static_cast<size_t>(r->m_ayStock.GetSize()));
     for (INT_PTR s = 0; s < r->m_ayStock.GetSize(); ++s) {
       const StockUserInfo* stock = r->m_ayStock[s];
       if (!stock) continue;
@@ -391,7 +393,8 @@ struct Watch {
 
 struct RecordState {
   std::string signature;
-  std::map<uint64_t, std::unique_ptr<Watch>> watches;
+  // By stock: looked up for every stock of every pass, before the workers start.
+  std::unordered_map<uint64_t, std::unique_ptr<Watch>> watches;
   uint64_t nextDue = 0;
   bool ended = false;  // fired and not to be kept: until the next start
 };
@@ -653,19 +656,24 @@ class AlarmRun {
       }
     }
     if (jobs.empty()) return;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int count = std::clamp(static_cast<int>(jobs.size()), 1, cores);
+    // Jobs are taken a few at a time, so that the workers of a later pass (a bar a stock)
+    // meet on the shared counter less often.
+    const size_t chunk = std::clamp<size_t>(jobs.size() / (static_cast<size_t>(count) * 32), 1, 16);
     std::atomic<size_t> next{0};
     const std::function<void()> work = [&] {
       CArray<StockDay, StockDay&> days;
-      for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
-        if (stop_.load()) return;
-        Job& j = jobs[k];
-        const Plan& plan = *plans[static_cast<size_t>(j.record)];
-        if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder, plan.columns, days)) continue;
-        j.fired = j.watch->Test(plan, j.stock->quote);
+      for (size_t from; (from = next.fetch_add(chunk)) < jobs.size();) {
+        for (size_t k = from; k < std::min(jobs.size(), from + chunk); ++k) {
+          if (stop_.load()) return;
+          Job& j = jobs[k];
+          const Plan& plan = *plans[static_cast<size_t>(j.record)];
+          if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder, plan.columns, days)) continue;
+          j.fired = j.watch->Test(plan, j.stock->quote);
+        }
       }
     };
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int count = std::clamp(static_cast<int>(jobs.size()), 1, cores);
     workers.Run(count, work);
     for (const Job& j : jobs) {
       if (!j.fired) continue;
