@@ -1,7 +1,8 @@
 // The alert run: 20 alerts of 250 stocks each (5,000 evaluations of MACDXG on 2,000 day bars
 // from files and today's bar from a quote), its first pass and a later pass in which only
 // today's bars moved, against MACDXG from scratch on the same bars in memory in one thread.
-// Wall times (the pass runs on its workers); a manual clock starts the later passes.
+// Wall times (the pass runs on its workers; the CPU column is the whole process's); a manual
+// clock starts the later passes.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -215,8 +216,8 @@ void BM_AlarmLaterPass(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MacdxgInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_AlarmFirstPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_AlarmLaterPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_AlarmFirstPass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_AlarmLaterPass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(10);
 
 
 }  // namespace
@@ -229,8 +230,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double cores = std::max(1u, std::thread::hardware_concurrency());
   const double base = reporter.wall["BM_MacdxgInMemory/iterations:3/real_time"];
-  const double first = reporter.wall["BM_AlarmFirstPass/iterations:3/real_time"];
-  const double later = reporter.wall["BM_AlarmLaterPass/iterations:10/real_time"];
+  const double first = reporter.wall["BM_AlarmFirstPass/iterations:3/process_time/real_time"];
+  const double later = reporter.wall["BM_AlarmLaterPass/iterations:10/process_time/real_time"];
   if (base > 0 && first > 0 && later > 0) {
     std::printf("cores: %.0f\n", cores);
     std::printf("first pass: %.2f x the in-memory baseline / cores (goal: at most 3 x)\n", first / (base / cores));

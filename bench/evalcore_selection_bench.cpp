@@ -3,7 +3,8 @@
 // and on one worker, against MACD evaluated on the same bars held in memory in one thread.
 // Wall times (the run's work is on its workers, not on the thread that waits); the files are
 // read once before, so the cache is warm. The bare read of every file on one thread shows
-// how much of a worker's time per stock the file system itself takes.
+// how much of a worker's time per stock the file system itself takes, and the same read on
+// every core the least an all-core run can take.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -173,8 +175,36 @@ void BM_ReadDayFiles(benchmark::State& state) {
   state.counters["bars"] = (double)bars;
 }
 
+// The same bare reading on every core, the stocks shared out as the run shares them: the
+// least an all-core run can take while it reads every file.
+void BM_ReadDayFilesAllCores(benchmark::State& state) {
+  Market& market = TheMarket();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  for (auto _ : state) {
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> bars{0};
+    auto work = [&] {
+      CArray<StockDay, StockDay&> days;
+      std::string path;
+      size_t mine = 0;
+      for (size_t k; (k = next.fetch_add(1)) < market.stocks.size();) {
+        const StockUserInfo* s = market.stocks[k];
+        path.assign(market.folder.string()).append("/1101").append(s->m_stockCode.m_code, 6).append(".day");
+        if (CKqDisk::ReadNativeBarFile(path.c_str(), days, nullptr)) mine += (size_t)days.GetSize();
+      }
+      bars += mine;
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < cores; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    benchmark::DoNotOptimize(bars.load());
+  }
+}
+
 BENCHMARK(BM_MacdInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReadDayFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadDayFilesAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SelectionAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SelectionOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -192,6 +222,7 @@ int main(int argc, char** argv) {
   const double all = reporter.wall["BM_SelectionAllCores/iterations:3/real_time"];
   const double one = reporter.wall["BM_SelectionOneWorker/iterations:2/real_time"];
   const double read = reporter.wall["BM_ReadDayFiles/iterations:3/real_time"];
+  const double readAll = reporter.wall["BM_ReadDayFilesAllCores/iterations:5/real_time"];
   if (base > 0 && all > 0 && one > 0) {
     std::printf("cores: %.0f\n", cores);
     std::printf("all workers: %.2f x the in-memory baseline / cores (goal: at most 3 x)\n", all / (base / cores));
@@ -202,6 +233,7 @@ int main(int argc, char** argv) {
     std::printf("one worker: %.2f x the in-memory baseline; %.1f us a stock beyond the evaluation, "
                 "of which %.1f us the bare read (%.2f x the baseline)\n",
                 one / base, (one - base) * perStock, read * perStock, read / base);
+    std::printf("the bare read on all cores: %.2f x the in-memory baseline / cores\n", readAll / (base / cores));
   }
   benchmark::Shutdown();
   return 0;

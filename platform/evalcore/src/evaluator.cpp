@@ -418,6 +418,29 @@ void Evaluator::Update(const Bars& bars, std::span<const double> params) {
   Exec(bars, from);
 }
 
+// Keep in step with the operations below that read a column of the bars other than close,
+// date and time.
+unsigned Program::BarColumns() const {
+  unsigned columns = 0;
+  for (const auto& op : ops_) {
+    switch (op->code) {
+      case opOpen: case opBetweenOpen: columns |= kColumnOpen; break;
+      case opHigh: case opBetweenHigh: columns |= kColumnHigh; break;
+      case opLow: case opBetweenLow: columns |= kColumnLow; break;
+      case opVol: case opBetweenVol: case opHuanShou: columns |= kColumnVol; break;
+      case opAmount: case opBetweenAmount: columns |= kColumnAmount; break;
+      case opSar: case opZhenDang: columns |= kColumnHigh | kColumnLow; break;
+      case opFormula: {
+        const auto sub = static_cast<size_t>(op->sub);
+        columns |= sub < subs_.size() && subs_[sub] ? subs_[sub]->BarColumns() : kAllColumns;
+        break;
+      }
+      default: break;
+    }
+  }
+  return columns;
+}
+
 void Evaluator::Exec(const Bars& bars, size_t from) {
   const size_t n = bars.Size();
   auto& S = state_->slots;

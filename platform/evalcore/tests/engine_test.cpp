@@ -472,6 +472,54 @@ TEST(Incremental, LastBarChangesEqualFullRuns) {
   EXPECT_FALSE(ev.LastWasIncremental());
 }
 
+// A caller that keeps only the columns a program reads gets the same lines: every system
+// formula on bars without the columns it does not name, and the bits a few functions name.
+TEST(Incremental, OnlyTheColumnsAProgramReadsAreNeeded) {
+  Bars b = RandomBars(300, 5);
+  b.capital = 1e6;
+  FormulaLibrary lib;
+  for (const auto& r : SystemFormulas()) lib.Add(r);
+  auto without = [&](unsigned columns) {
+    Bars kept = b;
+    const std::pair<std::vector<double>*, unsigned> all[] = {{&kept.open, kColumnOpen}, {&kept.high, kColumnHigh},
+                                                             {&kept.low, kColumnLow},   {&kept.vol, kColumnVol},
+                                                             {&kept.amount, kColumnAmount}};
+    for (const auto& [v, bit] : all)
+      if (!(columns & bit)) v->clear();
+    return kept;
+  };
+  for (const auto& r : SystemFormulas()) {
+    SCOPED_TRACE(r.name);
+    auto c = lib.Get(r.name);
+    ASSERT_TRUE(c.program);
+    const Bars kept = without(c.program->BarColumns());
+    Evaluator full(c.program), part(c.program);
+    full.Run(b);
+    part.Run(kept);
+    for (size_t o = 0; o < full.OutputCount(); ++o) {
+      const auto want = full.Output(o), got = part.Output(o);
+      EXPECT_TRUE(SameSeries({want.begin(), want.end()}, {got.begin(), got.end()})) << o;
+    }
+  }
+  const struct {
+    const char* source;
+    unsigned columns;
+  } cases[] = {
+      {"C>REF(C,1) AND DATE>0;", 0},
+      {"X:MACD.DIF;", 0},
+      {"X:KDJ.K;", kColumnHigh | kColumnLow},
+      {"O+AMOUNT;", kColumnOpen | kColumnAmount},
+      {"SAR(10,2,20);", kColumnHigh | kColumnLow},
+      {"ZHENGDANGFUDU(5)+HUANSHOULV(5);", kColumnHigh | kColumnLow | kColumnVol},
+      {"BETWEENOPEN+BETWEENHIGH+BETWEENLOW+BETWEENVOL+BETWEENAMOUNT+BETWEENCLOSE;", kAllColumns},
+  };
+  for (const auto& k : cases) {
+    auto c = lib.CompileSource(k.source, {});
+    ASSERT_TRUE(c.program) << k.source;
+    EXPECT_EQ(c.program->BarColumns(), k.columns) << k.source;
+  }
+}
+
 TEST(Incremental, ResultCacheKeysAndUpdates) {
   Bars b = RandomBars(100, 9);
   auto c = Compile("A:EMA(C,N);", {ParamDef{"N", 1, 50, 10, 1}});

@@ -326,6 +326,8 @@ void CExchCalcMain::CaclMain() {
   g_current = this;
   m_bWorkerStarted = true;
   m_nLastProgress = -1;
+  m_unitByMarket.clear();
+  m_nameByCode.clear();
   try {
     ClearData();
     if (!m_setting.m_pExp) {
@@ -418,8 +420,11 @@ LRESULT CExchCalcMain::SendHost(int code, LPARAM value) const {
 }
 
 long CExchCalcMain::PriceUnit(const CodeInfo* code) const {
-  const long unit = code ? static_cast<long>(SendHost(kRequestPriceUnit, static_cast<WORD>(code->m_marketType))) : 1;
-  return unit > 0 ? unit : 1;
+  if (!code) return 1;
+  const WORD market = static_cast<WORD>(code->m_marketType);
+  if (auto it = m_unitByMarket.find(market); it != m_unitByMarket.end()) return it->second;
+  const long unit = static_cast<long>(SendHost(kRequestPriceUnit, market));
+  return m_unitByMarket[market] = unit > 0 ? unit : 1;
 }
 
 int CExchCalcMain::MoneyParts() const {
@@ -565,8 +570,11 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
       m_lPriceUnit = k.unit;
       const StockDay* days = DaysOf(k.request);
       const int n = k.request.m_nDayCount;
-      SetStockPrice(k.code, days[0], TRUE, n);
-      SetStockPrice(k.code, days[n - 1], FALSE, n);
+      // The first and last prices are the same on every bar: set on the first.
+      if (bar == 0) {
+        SetStockPrice(k.code, days[0], TRUE, n);
+        SetStockPrice(k.code, days[n - 1], FALSE, n);
+      }
       UpdateFloatProfit(k.code, days[bar]);
       k.mark = 0;
       const int r = IsSell(k.request, bar);
@@ -638,7 +646,11 @@ int CExchCalcMain::IsBuy(const TCaclTemp& t, int bar) {
     if (!IsValue(L)) return FALSE;
     const TExchBuy& b = m_setting.m_buy;
     const double Lp = LineAt(t.m_ayCondition, bar - 1);
-    if (!m_bOperandsRead || m_strOperand1 != b.m_strValue1 || m_strOperand2 != b.m_strValue2) {
+    // Asked on every bar: the texts compared by length and bytes, not through CString.
+    auto same = [](const CString& a, const CString& b) {
+      return a.GetLength() == b.GetLength() && (a.GetLength() == 0 || std::memcmp(a.GetString(), b.GetString(), a.GetLength()) == 0);
+    };
+    if (!m_bOperandsRead || !same(m_strOperand1, b.m_strValue1) || !same(m_strOperand2, b.m_strValue2)) {
       m_strOperand1 = b.m_strValue1;
       m_strOperand2 = b.m_strValue2;
       m_bNumber1 = IsNumberText(b.m_strValue1);
@@ -861,34 +873,47 @@ void CExchCalcMain::SetStockPrice(const CodeInfo* code, const StockDay& bar, BOO
   }
 }
 
-TDealFlowStock* CExchCalcMain::FindFlow(const CodeInfo* code) {
-  TExchCaclResult* last = FindResult(-1);
+TDealFlowStock* CExchCalcMain::FindFlow(const CodeInfo* code) { return FindFlowIn(FindResult(-1), code); }
+
+TDealFlowStock* CExchCalcMain::FindFlowIn(TExchCaclResult* last, const CodeInfo* code) {
   if (!last) return nullptr;
   if (!code) return last->m_flow.GetLastFlow();
   if (m_pIndexed != last) {
     m_flowIndex.clear();
+    m_pMemo = nullptr;
     for (size_t i = 0; i < last->m_flow.GetCount(); ++i)
       if (TDealFlowStock* s = last->m_flow.GetAt(i)) m_flowIndex.emplace(FlowKey(*s), s);
     m_pIndexed = last;
   }
-  auto it = m_flowIndex.find(FlowKey(*code));
-  return it == m_flowIndex.end() ? nullptr : it->second;
+  const uint64_t key = FlowKey(*code);
+  if (m_pMemo && key == m_memoKey) return m_pMemo;
+  auto it = m_flowIndex.find(key);
+  if (it == m_flowIndex.end()) return nullptr;
+  m_memoKey = key;
+  m_pMemo = it->second;
+  return m_pMemo;
 }
 
 TDealFlowStock* CExchCalcMain::GetFlowFormCode(const CodeInfo* code) {
   try {
     TExchCaclResult* last = FindResult(-1);
     if (!last || !code) return nullptr;
+    // Every bar of a pass asks: the found record costs a look-up and nothing more.
+    if (TDealFlowStock* s = FindFlowIn(last, code)) return s;
     const CString text = CodeText(code);
-    if (TDealFlowStock* s = FindFlow(code)) return s;
-    // The host answers an unknown code with its default stock: only the asked code counts.
-    const auto* info = reinterpret_cast<const StockUserInfo*>(SendHost(kRequestStock, reinterpret_cast<LPARAM>(code)));
-    CString name = text;
-    if (info && info->m_stockCode.GetCode() == text && info->m_stockCode.m_marketType == code->m_marketType) {
-      char buffer[17] = {};
-      std::memcpy(buffer, info->m_stockName, 16);
-      if (buffer[0]) name = buffer;
+    auto known = m_nameByCode.find(FlowKey(*code));
+    if (known == m_nameByCode.end()) {
+      // The host answers an unknown code with its default stock: only the asked code counts.
+      const auto* info = reinterpret_cast<const StockUserInfo*>(SendHost(kRequestStock, reinterpret_cast<LPARAM>(code)));
+      CString name = text;
+      if (info && info->m_stockCode.GetCode() == text && info->m_stockCode.m_marketType == code->m_marketType) {
+        char buffer[17] = {};
+        std::memcpy(buffer, info->m_stockName, 16);
+        if (buffer[0]) name = buffer;
+      }
+      known = m_nameByCode.emplace(FlowKey(*code), name).first;
     }
+    const CString& name = known->second;
     auto* s = new TDealFlowStock(text, name, m_setting.m_model.m_dMoney);
     s->m_nMarket = code->m_marketType;
     TDealFlowStock::m_lLastBuy = 0;
@@ -1031,6 +1056,7 @@ int CExchCalcMain::ClearData() {
     m_mapHold.RemoveAll();
     m_flowIndex.clear();
     m_pIndexed = nullptr;
+    m_pMemo = nullptr;
     return 1;
   } catch (...) {
     CString text;

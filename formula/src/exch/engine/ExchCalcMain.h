@@ -163,6 +163,8 @@ class CExchCalcMain {
   BOOL CanBuy(const CodeInfo* code, int buysOnBar) const;
   BOOL SetParamValues(const TExchParam& param);
   int TotalResult();
+  // FindFlow in a result already found.
+  TDealFlowStock* FindFlowIn(TExchCaclResult* last, const CodeInfo* code);
   LRESULT SendHost(int code, LPARAM value) const;
   long PriceUnit(const CodeInfo* code) const;
   void Progress(int value);
@@ -190,12 +192,20 @@ class CExchCalcMain {
   // The last result's records by market and code, so that a pass over many stocks finds
   // each in constant time.
   std::unordered_map<uint64_t, TDealFlowStock*> m_flowIndex;
+  // The host's answers that hold for a whole run, asked once a run rather than once a stock
+  // and parameter set (each is a round trip to the UI thread): the price unit of a market
+  // word (68) and the name of a stock (19).
+  mutable std::unordered_map<WORD, long> m_unitByMarket;
+  std::unordered_map<uint64_t, CString> m_nameByCode;
   // The buy rule's operand texts as last read: a number, or the name of a line.
   CString m_strOperand1, m_strOperand2;
   bool m_bNumber1 = false, m_bNumber2 = false;
   double m_dNumber1 = 0, m_dNumber2 = 0;
   bool m_bOperandsRead = false;
   const TExchCaclResult* m_pIndexed = nullptr;
+  // The record found last: a pass asks for one stock's record several times a bar.
+  uint64_t m_memoKey = 0;
+  TDealFlowStock* m_pMemo = nullptr;
 };
 
 // The engine the wizard's pages and result views work on (the sheet sets it).

@@ -50,6 +50,10 @@ struct Bars {
   void Resize(size_t n);
 };
 
+// Bar columns beside close, date and time.
+enum BarColumn : unsigned { kColumnOpen = 1, kColumnHigh = 2, kColumnLow = 4, kColumnVol = 8, kColumnAmount = 16,
+                            kAllColumns = 31 };
+
 struct Error {
   int number = 0;
   int start = 0;  // byte offsets into the source, [start, end)
@@ -176,6 +180,9 @@ class Program {
   int FindOutput(std::string_view name) const;  // any letter case; -1 when absent
   size_t OpCount() const { return ops_.size(); }
   bool Causal() const { return causal_; }  // false when a bar's value may depend on later bars
+  // The BarColumn bits of the columns its operations, and its sub-formulas', read. Close, date
+  // and time are read by any evaluation; a caller may leave the other columns empty.
+  unsigned BarColumns() const;
   std::vector<double> DefaultParams() const;
 
   struct Op;  // defined in the engine

@@ -20,13 +20,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <tuple>
 #include <vector>
 
 #include "evalcore/FormulaCalc.h"
@@ -72,6 +76,7 @@ struct Plan {
   std::vector<PlanCond> conds;
   std::vector<PlanGroup> groups;  // empty: conds[0] alone
   std::string signature;
+  unsigned columns = 0;  // the bar columns its formulas read beside close, date and time
 };
 
 bool IsNumberText(const CString& text) {
@@ -118,6 +123,7 @@ bool AddCondition(Plan& plan, const SingleSelCondition& c) {
   for (size_t i = 0; i < plan.evals.size() && t.eval < 0; ++i)
     if (plan.evals[i].program == program && plan.evals[i].params == params) t.eval = static_cast<int>(i);
   if (t.eval < 0) {
+    plan.columns |= program->BarColumns();
     plan.evals.push_back({program, params});
     t.eval = static_cast<int>(plan.evals.size()) - 1;
   }
@@ -233,6 +239,7 @@ void CopyList(ListCopy& out) {
     if (!c.active) continue;
     c.plan = MakePlan(r->m_pCondition);
     if (!c.plan) continue;
+    c.stocks.reserve(static_cast<size_t>(r->m_ayStock.GetSize()));
     for (INT_PTR s = 0; s < r->m_ayStock.GetSize(); ++s) {
       const StockUserInfo* stock = r->m_ayStock[s];
       if (!stock) continue;
@@ -258,15 +265,20 @@ struct Watch {
   bool loaded = false, readable = false;
   Bars bars;
   size_t fileBars = 0;  // bars that came from the file; a bar past them is today's
+  unsigned columns = kAllColumns;  // those kept beside close, date and time
   std::vector<std::unique_ptr<Evaluator>> evaluators;
   bool wasTrue = false;
   uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
   // native: the folder in the system's form (empty: not resolved); folder as the client names it.
-  bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder) {
+  // days is the worker's own buffer, which keeps its room from one stock to the next.
+  // Only the columns the record's formulas read are kept: a watch holds its bars from pass to
+  // pass, and every column of them is memory a start has to fill.
+  bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder, unsigned columns,
+            CArray<StockDay, StockDay&>& days) {
     if (loaded) return readable;
     loaded = true;
-    CArray<StockDay, StockDay&> days;
+    this->columns = columns;
     // The file by its name in the resolved folder; only a name spelt otherwise on disk is
     // looked for the slow way.
     bool read = false, damaged = false;
@@ -280,22 +292,24 @@ struct Watch {
       read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, days);
     }
     if (!read) return false;
-    const double u = static_cast<double>(unit > 0 ? unit : 1);
     const int today = TodayOnClock();
     INT_PTR n = days.GetSize();
     // A bar of today in the file is what the quotes replace.
     while (n > 0 && days[n - 1].m_lDate >= today) --n;
-    bars.Resize(static_cast<size_t>(n));
-    for (INT_PTR i = 0; i < n; ++i) {
-      const StockDay& d = days[i];
-      bars.date[i] = d.m_lDate;
-      bars.open[i] = d.m_lOpenPrice / u;
-      bars.high[i] = d.m_lMaxPrice / u;
-      bars.low[i] = d.m_lMinPrice / u;
-      bars.close[i] = d.m_lClosePrice / u;
-      bars.amount[i] = static_cast<double>(d.m_lMoney);
-      bars.vol[i] = static_cast<double>(d.m_lTotal);
-    }
+    // Room for today's bar from the start: growing by one bar later would move every column
+    // to a block twice the size.
+    const size_t room = static_cast<size_t>(n) + 1;
+    bars.close.reserve(room);
+    bars.date.reserve(room);
+    bars.time.reserve(room);
+    const std::pair<std::vector<double>*, unsigned> kept[] = {{&bars.open, kColumnOpen},
+                                                             {&bars.high, kColumnHigh},
+                                                             {&bars.low, kColumnLow},
+                                                             {&bars.vol, kColumnVol},
+                                                             {&bars.amount, kColumnAmount}};
+    for (const auto& [v, bit] : kept)
+      if (columns & bit) v->reserve(room);
+    ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, bars, columns);
     fileBars = static_cast<size_t>(n);
     readable = true;
     return true;
@@ -303,17 +317,20 @@ struct Watch {
 
   void PutQuote(const Quote& q) {
     if (!q.has) return;
-    if (bars.Size() == fileBars) {
-      bars.Resize(fileBars + 1);
-      bars.date[fileBars] = TodayOnClock();
-    }
     const size_t i = fileBars;
-    bars.open[i] = q.open;
-    bars.high[i] = q.high;
-    bars.low[i] = q.low;
+    const std::tuple<std::vector<double>*, unsigned, double> values[] = {
+        {&bars.open, kColumnOpen, q.open}, {&bars.high, kColumnHigh, q.high},  {&bars.low, kColumnLow, q.low},
+        {&bars.vol, kColumnVol, q.vol},    {&bars.amount, kColumnAmount, q.amount}};
+    if (bars.Size() == fileBars) {
+      bars.date.push_back(TodayOnClock());
+      bars.time.push_back(0);
+      bars.close.push_back(q.close);
+      for (const auto& [v, bit, value] : values)
+        if (columns & bit) v->push_back(value);
+    }
     bars.close[i] = q.close;
-    bars.vol[i] = q.vol;
-    bars.amount[i] = q.amount;
+    for (const auto& [v, bit, value] : values)
+      if (columns & bit) (*v)[i] = value;
   }
 
   bool CondHolds(const Plan& plan, int c, int bar) const {
@@ -376,7 +393,8 @@ struct Watch {
 
 struct RecordState {
   std::string signature;
-  std::map<uint64_t, std::unique_ptr<Watch>> watches;
+  // By stock: looked up for every stock of every pass, before the workers start.
+  std::unordered_map<uint64_t, std::unique_ptr<Watch>> watches;
   uint64_t nextDue = 0;
   bool ended = false;  // fired and not to be kept: until the next start
 };
@@ -389,6 +407,74 @@ struct Report {
 };
 
 // ---- the run --------------------------------------------------------------------------------
+
+// The pass's workers, kept from one pass to the next while the run goes on: a later pass
+// computes a bar a stock, and starting a thread for each core would cost more than that. A
+// pass ends when its jobs are done: a helper the system has not woken by then takes no part
+// (on a loaded machine waiting for every helper to wake cost more than the pass).
+class PassWorkers {
+ public:
+  PassWorkers() = default;
+  PassWorkers(const PassWorkers&) = delete;
+  PassWorkers& operator=(const PassWorkers&) = delete;
+  ~PassWorkers() {
+    {
+      std::lock_guard hold(lock_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Runs work on up to count threads, the caller's among them; work takes jobs until none is
+  // left. Returns when the caller's work has returned and no helper is inside work.
+  void Run(int count, const std::function<void()>& work) {
+    const size_t helpers = static_cast<size_t>(std::max(1, count) - 1);
+    while (threads_.size() < helpers) {
+      const size_t index = threads_.size();
+      threads_.emplace_back([this, index] { Serve(index); });
+    }
+    {
+      std::lock_guard hold(lock_);
+      work_ = &work;
+      wanted_ = helpers;
+      active_ = true;
+      ++generation_;
+    }
+    if (helpers > 0) wake_.notify_all();
+    work();
+    std::unique_lock hold(lock_);
+    active_ = false;
+    done_.wait(hold, [&] { return inside_ == 0; });
+    work_ = nullptr;
+  }
+
+ private:
+  void Serve(size_t index) {
+    uint64_t seen = 0;
+    std::unique_lock hold(lock_);
+    for (;;) {
+      wake_.wait(hold, [&] { return quit_ || generation_ != seen; });
+      if (quit_) return;
+      seen = generation_;
+      if (!active_ || index >= wanted_) continue;
+      const std::function<void()>* work = work_;
+      ++inside_;
+      hold.unlock();
+      (*work)();
+      hold.lock();
+      if (--inside_ == 0 && !active_) done_.notify_one();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  const std::function<void()>* work_ = nullptr;
+  size_t wanted_ = 0, inside_ = 0;
+  uint64_t generation_ = 0;
+  bool active_ = false, quit_ = false;
+};
 
 class AlarmRun {
  public:
@@ -503,6 +589,7 @@ class AlarmRun {
     } else {
       native.clear();
     }
+    PassWorkers workers;
     while (!stop_.load()) {
       {
         std::lock_guard hold(lock_);
@@ -516,7 +603,7 @@ class AlarmRun {
       if (stop_.load()) break;
       const uint64_t now = ProcessClock().TickMs();
       Report report;
-      Pass(copy, now, native, folder, report);
+      Pass(copy, now, native, folder, workers, report);
       if (!report.passes.empty() || !report.fired.empty()) {
         if (!::SendMessage(wnd_, kReport, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&report))) break;
         for (size_t k = 0; k < report.fired.size(); ++k)
@@ -543,7 +630,8 @@ class AlarmRun {
     bool fired = false;
   };
 
-  void Pass(const ListCopy& copy, uint64_t now, const std::string& native, const CString& folder, Report& report) {
+  void Pass(const ListCopy& copy, uint64_t now, const std::string& native, const CString& folder,
+            PassWorkers& workers, Report& report) {
     ++passes_;
     std::vector<Job> jobs;
     std::vector<const Plan*> plans(copy.records.size(), nullptr);
@@ -568,21 +656,25 @@ class AlarmRun {
       }
     }
     if (jobs.empty()) return;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-      for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
-        if (stop_.load()) return;
-        Job& j = jobs[k];
-        if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder)) continue;
-        j.fired = j.watch->Test(*plans[static_cast<size_t>(j.record)], j.stock->quote);
-      }
-    };
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int count = std::clamp(static_cast<int>(jobs.size()), 1, cores);
-    std::vector<std::thread> workers;
-    for (int w = 1; w < count; ++w) workers.emplace_back(work);
-    work();
-    for (std::thread& t : workers) t.join();
+    // Jobs are taken a few at a time, so that the workers of a later pass (a bar a stock)
+    // meet on the shared counter less often.
+    const size_t chunk = std::clamp<size_t>(jobs.size() / (static_cast<size_t>(count) * 32), 1, 16);
+    std::atomic<size_t> next{0};
+    const std::function<void()> work = [&] {
+      CArray<StockDay, StockDay&> days;
+      for (size_t from; (from = next.fetch_add(chunk)) < jobs.size();) {
+        for (size_t k = from; k < std::min(jobs.size(), from + chunk); ++k) {
+          if (stop_.load()) return;
+          Job& j = jobs[k];
+          const Plan& plan = *plans[static_cast<size_t>(j.record)];
+          if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder, plan.columns, days)) continue;
+          j.fired = j.watch->Test(plan, j.stock->quote);
+        }
+      }
+    };
+    workers.Run(count, work);
     for (const Job& j : jobs) {
       if (!j.fired) continue;
       AlarmDisplayData a;

@@ -123,7 +123,8 @@ int LineOf(const CString& text, const Program& p, bool conditionLine) {
 long Answer(TCaclTemp& t, const StockBars& bars, const ProgramPtr& program, std::span<const double> params,
             Evaluator& ev, Bars& scratch) {
   t.FreeData();
-  ToBars(bars.days.data(), static_cast<int>(bars.days.size()), bars.unit, PeriodOf(t.m_nPeriod), scratch);
+  ToBars(bars.days.data(), static_cast<int>(bars.days.size()), bars.unit, PeriodOf(t.m_nPeriod), scratch,
+         program->BarColumns());
   ev.Run(scratch, params);
   size_t from = 0;
   while (from < bars.days.size() && t.m_lBeginDate > 0 && bars.days[from].m_lDate < t.m_lBeginDate) ++from;
@@ -216,7 +217,8 @@ class Prepared {
       std::lock_guard hold(lock_);
       stop_ = true;
     }
-    changed_.notify_all();
+    room_.notify_all();
+    ready_.notify_all();
     for (auto& t : threads_) t.join();
     threads_.clear();
   }
@@ -247,10 +249,14 @@ class Prepared {
       }
     if (!slot) return false;
     slot->taken = true;
-    // The workers may run ahead of the first request not yet taken by the window.
+    // The workers may run ahead of the first request not yet taken by the window: as many
+    // of them as it moved on may go on (waking all of them on every request cost the UI
+    // thread more than its answer).
+    const size_t before = taken_;
     while (taken_ < slots_.size() && slots_[taken_].taken) ++taken_;
-    changed_.notify_all();
-    changed_.wait(hold, [&] { return slot->ready || stop_; });
+    if (taken_ - before == 1) room_.notify_one();
+    else if (taken_ != before) room_.notify_all();
+    ready_.wait(hold, [&] { return slot->ready || stop_; });
     if (!slot->ready) return false;
     result = slot->result;
     t.m_ayDays.swap(slot->answer.m_ayDays);
@@ -277,7 +283,7 @@ class Prepared {
       CString key;
       {
         std::unique_lock hold(lock_);
-        changed_.wait(hold, [&] { return stop_ || next_ >= slots_.size() || next_ < taken_ + window_; });
+        room_.wait(hold, [&] { return stop_ || next_ >= slots_.size() || next_ < taken_ + window_; });
         if (stop_ || next_ >= slots_.size()) return;
         i = next_++;
         request.m_pExp = key_.exp;
@@ -310,12 +316,13 @@ class Prepared {
         slots_[i].result = result;
         slots_[i].ready = true;
       }
-      changed_.notify_all();
+      ready_.notify_all();
     }
   }
 
   std::mutex lock_;
-  std::condition_variable changed_;
+  std::condition_variable room_;   // the workers wait for the window to move on
+  std::condition_variable ready_;  // a request waits for its slot
   PassKey key_;
   ProgramPtr program_;
   std::vector<Slot> slots_;

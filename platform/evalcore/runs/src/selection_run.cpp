@@ -90,6 +90,7 @@ struct Run {
   HWND msgWnd = nullptr, hostWnd = nullptr;
   std::vector<StockUserInfo*> stocks;
   std::vector<EvalSlot> evals;
+  unsigned columns = 0;  // the bar columns the evaluations read beside close, date and time
   std::vector<CondTest> conds;
   std::vector<GroupTest> groups;  // empty for a single condition (conds[0])
   CString name;                   // the condition's text for the chart's marks
@@ -169,6 +170,7 @@ bool AddCondition(Run& run, const SingleSelCondition& c) {
     if (run.evals[i].program == program && run.evals[i].period == period && run.evals[i].params == params)
       t.eval = static_cast<int>(i);
   if (t.eval < 0) {
+    run.columns |= program->BarColumns();
     run.evals.push_back({program, period, params});
     t.eval = static_cast<int>(run.evals.size()) - 1;
   }
@@ -291,13 +293,13 @@ class StockTest {
     if (made) return b;
     made = true;
     if (period == kPeriodDay) {
-      ToBars(base_.data(), static_cast<int>(base_.size()), unit_, period, b);
+      ToBars(base_.data(), static_cast<int>(base_.size()), unit_, period, b, run_.columns);
       return b;
     }
     KqDiskDayParam p = param_;
     p.m_nPeriodNum = period == kPeriodWeek ? 7 : 30;
     KqDayDataRet* made2 = state_.disk.MakePeriodData(base_.data(), static_cast<int>(base_.size()), &p, 0, 0);
-    ToBars(made2 ? made2->m_pData : nullptr, made2 ? made2->m_nSize : 0, unit_, period, b);
+    ToBars(made2 ? made2->m_pData : nullptr, made2 ? made2->m_nSize : 0, unit_, period, b, run_.columns);
     CKqDisk::FreeDayData(made2);
     return b;
   }
@@ -486,24 +488,49 @@ struct EndAtTeardown {
 // pass over the records: each 40-byte record is read once and spread over the columns
 // (a pass per column read the file's bytes seven times, strided, and cost four times as
 // much as the whole file's read).
-void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b) {
+void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b, unsigned columns) {
   b.period = period;
   const size_t n = static_cast<size_t>(std::max(0, count));
-  b.Resize(n);
   const double unit = static_cast<double>(priceUnit > 0 ? priceUnit : 1);
+  b.close.resize(n);
+  b.date.resize(n);
+  b.time.resize(n, 0);
   int* date = b.date.data();
-  double *open = b.open.data(), *high = b.high.data(), *low = b.low.data(), *close = b.close.data();
-  double *amount = b.amount.data(), *vol = b.vol.data();
-  for (size_t i = 0; i < n; ++i) {
-    const StockDay& d = days[i];
-    date[i] = d.m_lDate;
-    open[i] = static_cast<double>(d.m_lOpenPrice) / unit;
-    high[i] = static_cast<double>(d.m_lMaxPrice) / unit;
-    low[i] = static_cast<double>(d.m_lMinPrice) / unit;
-    close[i] = static_cast<double>(d.m_lClosePrice) / unit;
-    amount[i] = static_cast<double>(d.m_lMoney);
-    vol[i] = static_cast<double>(d.m_lTotal);
+  double* close = b.close.data();
+  if ((columns & kAllColumns) == kAllColumns) {
+    b.Resize(n);
+    double *open = b.open.data(), *high = b.high.data(), *low = b.low.data();
+    double *amount = b.amount.data(), *vol = b.vol.data();
+    for (size_t i = 0; i < n; ++i) {
+      const StockDay& d = days[i];
+      date[i] = d.m_lDate;
+      open[i] = static_cast<double>(d.m_lOpenPrice) / unit;
+      high[i] = static_cast<double>(d.m_lMaxPrice) / unit;
+      low[i] = static_cast<double>(d.m_lMinPrice) / unit;
+      close[i] = static_cast<double>(d.m_lClosePrice) / unit;
+      amount[i] = static_cast<double>(d.m_lMoney);
+      vol[i] = static_cast<double>(d.m_lTotal);
+    }
+    return;
   }
+  for (size_t i = 0; i < n; ++i) {
+    date[i] = days[i].m_lDate;
+    close[i] = static_cast<double>(days[i].m_lClosePrice) / unit;
+  }
+  // A column left out is empty; one kept costs a pass of its own over the records.
+  auto column = [&](std::vector<double>& v, unsigned bit, auto value) {
+    if (!(columns & bit)) {
+      v.clear();
+      return;
+    }
+    v.resize(n);
+    for (size_t i = 0; i < n; ++i) v[i] = value(days[i]);
+  };
+  column(b.open, kColumnOpen, [&](const StockDay& d) { return static_cast<double>(d.m_lOpenPrice) / unit; });
+  column(b.high, kColumnHigh, [&](const StockDay& d) { return static_cast<double>(d.m_lMaxPrice) / unit; });
+  column(b.low, kColumnLow, [&](const StockDay& d) { return static_cast<double>(d.m_lMinPrice) / unit; });
+  column(b.amount, kColumnAmount, [](const StockDay& d) { return static_cast<double>(d.m_lMoney); });
+  column(b.vol, kColumnVol, [](const StockDay& d) { return static_cast<double>(d.m_lTotal); });
 }
 
 std::string BarFolder() { return NativeBarFolder(RunBarFolder()); }

@@ -24,7 +24,8 @@ int RunningSelections();
 // The folder bar files are read from in the system's form (the client's data folder
 // unless SetBarFolder named one); empty when it cannot be resolved.
 std::string BarFolder();
-// Day records into a Bars of the period, prices divided by the unit.
-void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b);
+// Day records into a Bars of the period, prices divided by the unit; of the columns beside
+// close, date and time only the BarColumn bits of columns (the others left empty).
+void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b, unsigned columns = 31);
 
 }  // namespace kr::eval::runs

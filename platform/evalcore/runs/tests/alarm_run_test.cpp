@@ -12,7 +12,9 @@
 #include <evalcore/records.h>
 #include <kr/clock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -290,6 +292,45 @@ TEST_F(AlarmRun, ARebuiltListIsReadAtTheNextPassAndNothingComesAfterStop) {
   clock_.Advance(10000);
   kr::test::PumpPending();
   EXPECT_EQ(heard_.fired.size(), 2u);
+}
+
+// Today's bar carries each column a formula reads from the quote (the watch keeps only
+// those), and a stock whose file holds no bar is tested on today's alone.
+TEST_F(AlarmRun, TodaysBarTakesTheColumnsTheFormulaReadsFromTheQuote) {
+  AddFormula("HIGHER", 2, "H>REF(H,1);");
+  AddFormula("LOWER", 2, "L<REF(L,1);");
+  AddFormula("MOREVOL", 2, "VOL>REF(VOL,1);");
+  // The file's highs 10, 11, 12, lows 9, 10, 11, volume 100; a quote's volume is 500.
+  const struct {
+    const char* formula;
+    std::vector<int> closes;
+    int open, close;
+    bool fires;
+  } rows[] = {
+      {"HIGHER", {10, 11, 12}, 5, 13, true},  {"HIGHER", {10, 11, 12}, 5, 11, false},
+      {"LOWER", {10, 11, 12}, 5, 13, true},   {"LOWER", {10, 11, 12}, 12, 13, false},
+      {"MOREVOL", {10, 11, 12}, 5, 13, true}, {"UP", {}, 5, 13, true},
+      {"UP", {}, 13, 5, false},
+  };
+  std::vector<std::string> want;
+  for (const auto& r : rows) {
+    char code[8];
+    std::snprintf(code, sizeof code, "6000%02d", static_cast<int>(stocks_.size()));
+    StockUserInfo* stock = AddStock(code, r.closes);
+    AddRecord(r.formula, 2, 8, 5, {stock});
+    Quote(stock, r.open, r.close);
+    if (r.fires) want.push_back(code);
+  }
+  ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+  ASSERT_TRUE(kr::test::PumpUntil([&] {
+    for (INT_PTR i = 0; i < list_.GetSize(); ++i)
+      if (list_[i]->m_nCalcCount < 1) return false;
+    return true;
+  }));
+  std::vector<std::string> got;
+  for (const AlarmDisplayData& f : heard_.fired) got.push_back(f.GetCode().GetString());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(AlarmRun, StartsOnlyWithAList) {
