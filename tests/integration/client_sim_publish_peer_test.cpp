@@ -15,6 +15,7 @@
 #include "KqFilePath.h"
 #include "QuotePeer.h"
 #include "client_sim_fixture.h"
+#include "info_index_record.h"
 #include "infoservice/items/InfoItemPackets.h"
 #include "infoservice/publish/InfoSend.h"
 #include "infoservice/publish/publish_res.h"
@@ -33,16 +34,7 @@ uint16_t U16(const std::string& s, size_t at) {
 }
 
 std::string Record(int32_t id, int32_t status, int32_t publisher, const char* title, int32_t time) {
-  InfoIndex r{};
-  r.m_cReserved0[0] = 0x7F;
-  r.m_lDate = 20240102;
-  r.m_lTime = time;
-  std::strcpy(r.m_szTitle, title);
-  InfoIndexField::SetInt(r, 199, id);
-  InfoIndexField::SetInt(r, 203, status);
-  InfoIndexField::SetInt(r, 231, 10000);
-  InfoIndexField::SetInt(r, 235, publisher);
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+  return kr::test::InfoIndexRecord(id, status, publisher, 10000, title, time);
 }
 
 // The information server's side of the window's requests.

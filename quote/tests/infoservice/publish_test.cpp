@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "info_index_record.h"
 #include "infoservice/items/InfoItemPackets.h"
 #include "infoservice/publish/InfoSend.h"
 #include "infoservice/publish/publish_res.h"
@@ -61,16 +62,7 @@ Delivery IndexAnswer(uint32_t key, const std::string& data) {
 
 std::string Record(int32_t id, int32_t status, int32_t publisher, int32_t department, const char* title,
                    int32_t time = 90000) {
-  InfoIndex r{};
-  r.m_cReserved0[0] = 0x7F;
-  r.m_lDate = 20240102;
-  r.m_lTime = time;
-  std::strcpy(r.m_szTitle, title);
-  InfoIndexField::SetInt(r, 199, id);
-  InfoIndexField::SetInt(r, 203, status);
-  InfoIndexField::SetInt(r, 231, department);
-  InfoIndexField::SetInt(r, 235, publisher);
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+  return kr::test::InfoIndexRecord(id, status, publisher, department, title, time);
 }
 
 class PublishWindow : public ::testing::Test {
