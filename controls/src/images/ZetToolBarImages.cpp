@@ -511,25 +511,26 @@ bool CZetToolBarImages::DisabledStamp(int iImage, HDC* phdc, int* px, COLORREF* 
   return true;
 }
 
+namespace {
+
+// A session's picture cache: its DC given back its first bitmap and deleted, then its bitmap.
+void DropCache(HDC& dc, HBITMAP& bmp, HGDIOBJ& old, CArray<bool, bool>& made) {
+  if (dc) {
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+  }
+  if (bmp) ::DeleteObject(bmp);
+  dc = NULL;
+  bmp = NULL;
+  old = NULL;
+  made.RemoveAll();
+}
+
+}  // namespace
+
 void CZetToolBarImages::DropDisabledMasks() {
-  if (m_hdcDisabledStamps) {
-    ::SelectObject(m_hdcDisabledStamps, m_hbmDisabledStampsOld);
-    ::DeleteDC(m_hdcDisabledStamps);
-  }
-  if (m_hbmDisabledStamps) ::DeleteObject(m_hbmDisabledStamps);
-  m_hdcDisabledStamps = NULL;
-  m_hbmDisabledStamps = NULL;
-  m_hbmDisabledStampsOld = NULL;
-  m_madeDisabledStamps.RemoveAll();
-  if (m_hdcDisabledMasks) {
-    ::SelectObject(m_hdcDisabledMasks, m_hbmDisabledMasksOld);
-    ::DeleteDC(m_hdcDisabledMasks);
-  }
-  if (m_hbmDisabledMasks) ::DeleteObject(m_hbmDisabledMasks);
-  m_hdcDisabledMasks = NULL;
-  m_hbmDisabledMasks = NULL;
-  m_hbmDisabledMasksOld = NULL;
-  m_madeDisabledMasks.RemoveAll();
+  DropCache(m_hdcDisabledStamps, m_hbmDisabledStamps, m_hbmDisabledStampsOld, m_madeDisabledStamps);
+  DropCache(m_hdcDisabledMasks, m_hbmDisabledMasks, m_hbmDisabledMasksOld, m_madeDisabledMasks);
 }
 
 BOOL CZetToolBarImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bHilite, BOOL bDisabled,
