@@ -160,7 +160,6 @@ void CKqBase::ShowObject(int show, CKqView* view) {
   }
 }
 
-int CKqBase::IsShow() { return (m_dwStyle & KQ_STYLE_HIDDEN_BY_MAX) ? 0 : m_cShow; }
 CRect CKqBase::GetPosition() { return m_rect; }
 CRect CKqBase::GetMinPosition() { return m_rect; }
 CRect CKqBase::GetInvalidRect() { return m_rcInvalid; }

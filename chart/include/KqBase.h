@@ -65,7 +65,6 @@ class CKqBase : public CObject, public CKqSuperAsk, public CKqHelpID {
   virtual int MoveTo(const CRect& rect, CKqView* view);
   virtual int MouseWheel(UINT flags, short delta, CPoint pt);
   virtual void ShowObject(int show, CKqView* view);
-  virtual int IsShow();
   virtual CRect GetPosition();
   virtual CRect GetMinPosition();
   virtual CRect GetInvalidRect();
@@ -155,6 +154,9 @@ class CKqBase : public CObject, public CKqSuperAsk, public CKqHelpID {
   void RemoveStyle(DWORD bits) { m_dwStyle &= ~bits; }
   DWORD IsStyle(DWORD bits) const { return m_dwStyle & bits; }
   DWORD GetStyle() const { return m_dwStyle; }
+  // Not virtual: every answer walks a page's objects asking this first, and no element
+  // shows by any other rule than its flag and the maximised pane's hiding bit.
+  int IsShow() const { return (m_dwStyle & KQ_STYLE_HIDDEN_BY_MAX) ? 0 : m_cShow; }
   void SetStatus(short status) { m_cStatus = (signed char)status; }
   int IsStatus(short status) const { return (short)m_cStatus == status; }
   CKqBase* GetParentObj() const { return m_pParentObj; }

@@ -104,4 +104,14 @@ class CZetToolBarImages : public CObject {
   HBITMAP m_hbmDisabledMasks = NULL;
   HGDIOBJ m_hbmDisabledMasksOld = NULL;
   CArray<bool, bool> m_madeDisabledMasks;
+  // The disabled look itself, the highlight copy under the shadow on a key colour where
+  // neither paints, so that a colour destination takes it in one transfer that writes
+  // only the painted pixels. Made per image like the masks, for the brushes it was made with.
+  bool DisabledStamp(int iImage, HDC* phdc, int* px, COLORREF* key);
+  HDC m_hdcDisabledStamps = NULL;
+  HBITMAP m_hbmDisabledStamps = NULL;
+  HGDIOBJ m_hbmDisabledStampsOld = NULL;
+  CArray<bool, bool> m_madeDisabledStamps;
+  HBRUSH m_hbrStampHilite = NULL, m_hbrStampShadow = NULL;
+  COLORREF m_clrStampHilite = 0, m_clrStampShadow = 0, m_clrStampKey = 0;
 };

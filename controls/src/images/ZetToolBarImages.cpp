@@ -449,16 +449,88 @@ bool CZetToolBarImages::DisabledMask(int iImage, HDC* phdc, int* px) {
   return true;
 }
 
-void CZetToolBarImages::DropDisabledMasks() {
-  if (m_hdcDisabledMasks) {
-    ::SelectObject(m_hdcDisabledMasks, m_hbmDisabledMasksOld);
-    ::DeleteDC(m_hdcDisabledMasks);
+bool CZetToolBarImages::DisabledStamp(int iImage, HDC* phdc, int* px, COLORREF* key) {
+  const int sw = m_sizeImage.cx + 3, sh = m_sizeImage.cy + 3;
+  const COLORREF hilite = globalData.m_clrBtnHilite & 0xFFFFFF, shadow = globalData.m_clrBtnShadow & 0xFFFFFF;
+  if (m_hdcDisabledStamps && (m_hbrStampHilite != globalData.m_hbrBtnHilite || m_hbrStampShadow != globalData.m_hbrBtnShadow ||
+                              m_clrStampHilite != hilite || m_clrStampShadow != shadow)) {
+    // The colours changed during the session: the stamps made before are stale.
+    m_madeDisabledStamps.RemoveAll();
+    m_madeDisabledStamps.SetSize(m_iCount);
   }
-  if (m_hbmDisabledMasks) ::DeleteObject(m_hbmDisabledMasks);
-  m_hdcDisabledMasks = NULL;
-  m_hbmDisabledMasks = NULL;
-  m_hbmDisabledMasksOld = NULL;
-  m_madeDisabledMasks.RemoveAll();
+  if (!m_hdcDisabledStamps) {
+    ScreenDC screen;
+    m_hbmDisabledStamps = ::CreateCompatibleBitmap(screen, sw * m_iCount, sh);
+    m_hdcDisabledStamps = m_hbmDisabledStamps ? ::CreateCompatibleDC(NULL) : NULL;
+    if (!m_hdcDisabledStamps) {
+      if (m_hbmDisabledStamps) ::DeleteObject(m_hbmDisabledStamps);
+      m_hbmDisabledStamps = NULL;
+      return false;
+    }
+    m_hbmDisabledStampsOld = ::SelectObject(m_hdcDisabledStamps, m_hbmDisabledStamps);
+    m_madeDisabledStamps.RemoveAll();
+    m_madeDisabledStamps.SetSize(m_iCount);
+  }
+  m_hbrStampHilite = globalData.m_hbrBtnHilite;
+  m_hbrStampShadow = globalData.m_hbrBtnShadow;
+  m_clrStampHilite = hilite;
+  m_clrStampShadow = shadow;
+  // A key neither colour is.
+  const COLORREF keys[] = {RGB(255, 0, 255), RGB(0, 255, 0), RGB(0, 0, 255)};
+  m_clrStampKey = keys[0];
+  for (COLORREF k : keys)
+    if (k != hilite && k != shadow) {
+      m_clrStampKey = k;
+      break;
+    }
+  if (iImage >= m_madeDisabledStamps.GetSize()) return false;
+  if (!m_madeDisabledStamps[iImage]) {
+    HDC maskDC = NULL;
+    int maskX = 0;
+    if (!DisabledMask(iImage, &maskDC, &maskX)) return false;
+    HDC stamp = m_hdcDisabledStamps;
+    const int x = iImage * sw;
+    HBRUSH keyBrush = ::CreateSolidBrush(m_clrStampKey);
+    if (!keyBrush) return false;
+    RECT all{x, 0, x + sw, sh};
+    ::FillRect(stamp, &all, keyBrush);
+    ::DeleteObject(keyBrush);
+    // The very transfers a destination would take, into the stamp.
+    ::SetTextColor(stamp, RGB(0, 0, 0));
+    ::SetBkColor(stamp, RGB(255, 255, 255));
+    HGDIOBJ oldBrush = ::SelectObject(stamp, globalData.m_hbrBtnHilite);
+    ::BitBlt(stamp, x + 1, 1, sw - 1, sh - 1, maskDC, maskX, 0, 0xB8074A);
+    ::SelectObject(stamp, globalData.m_hbrBtnShadow);
+    ::BitBlt(stamp, x, 0, sw - 1, sh - 1, maskDC, maskX, 0, 0xB8074A);
+    ::SelectObject(stamp, oldBrush);
+    m_madeDisabledStamps[iImage] = true;
+  }
+  *phdc = m_hdcDisabledStamps;
+  *px = iImage * sw;
+  *key = m_clrStampKey;
+  return true;
+}
+
+namespace {
+
+// A session's picture cache: its DC given back its first bitmap and deleted, then its bitmap.
+void DropCache(HDC& dc, HBITMAP& bmp, HGDIOBJ& old, CArray<bool, bool>& made) {
+  if (dc) {
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+  }
+  if (bmp) ::DeleteObject(bmp);
+  dc = NULL;
+  bmp = NULL;
+  old = NULL;
+  made.RemoveAll();
+}
+
+}  // namespace
+
+void CZetToolBarImages::DropDisabledMasks() {
+  DropCache(m_hdcDisabledStamps, m_hbmDisabledStamps, m_hbmDisabledStampsOld, m_madeDisabledStamps);
+  DropCache(m_hdcDisabledMasks, m_hbmDisabledMasks, m_hbmDisabledMasksOld, m_madeDisabledMasks);
 }
 
 BOOL CZetToolBarImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bHilite, BOOL bDisabled,
@@ -475,8 +547,15 @@ BOOL CZetToolBarImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bHilite, B
     ::FillRect(dest, &face, (HBRUSH)globalData.m_brBtnFace.m_hObject);
   }
 
+  int stampX = 0;
+  COLORREF stampKey = 0;
   if (!bHilite && !bDisabled) {
     ::BitBlt(dest, dx, dy, w, h, glyphs, iImage * w, 0, SRCCOPY);
+  } else if (HDC stamp = NULL; bDisabled && !bIndeterminate && ::GetDeviceCaps(dest, BITSPIXEL) > 1 &&
+                                 ::GetMapMode(dest) == MM_TEXT && DisabledStamp(iImage, &stamp, &stampX, &stampKey)) {
+    // A monochrome destination would see the stamp's colours through its own two, and a
+    // scaled one would scale the stamp where it scaled the mask: those take the transfers.
+    ::TransparentBlt(dest, dx, dy, w + 3, h + 3, stamp, stampX, 0, w + 3, h + 3, stampKey);
   } else if (bDisabled || bIndeterminate) {
     HDC maskDC = mono;
     int maskX = 0;

@@ -71,6 +71,56 @@ TEST(ZetToolBarImagesDraw, DisabledShowsTheHighlightCopyUnderTheShadowAndLeavesT
     }
 }
 
+// Over a ground of distinct pixels, through a clip, and with the button colours changed
+// between two draws of one image in one session: only the shape's two copies change, each
+// in the colours of its own draw.
+TEST(ZetToolBarImagesDraw, DisabledKeepsEveryOtherPixelUnderAClipAndFollowsNewColours) {
+  std::string path = Scratch("strip_ground.bmp");
+  ASSERT_TRUE(kr::test::WriteBmp(path, StripLayout(3)));
+  CZetToolBarImages images;
+  ASSERT_TRUE(images.Load(path.c_str()));
+  Canvas canvas(40, 24);
+  auto ground = [](int x, int y) { return RGB(x * 6, y * 10, (x * y) % 200); };
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x) SetPixel(canvas.hdc(), x, y, ground(x, y));
+  const CRect clip(0, 0, 40, 8);
+  HRGN rgn = CreateRectRgnIndirect(&clip);
+  SelectClipRgn(canvas.hdc(), rgn);
+  DeleteObject(rgn);
+  const COLORREF hilite = globalData.m_clrBtnHilite, shadow = globalData.m_clrBtnShadow;
+  HBRUSH hiliteBrush = globalData.m_hbrBtnHilite, shadowBrush = globalData.m_hbrBtnShadow;
+  tagZetDrawState ds;
+  ASSERT_TRUE(images.PrepareDrawImage(ds));
+  ASSERT_TRUE(images.Draw(canvas.dc(), 1, 2, 0, FALSE, TRUE));
+  // The second draw's highlight is the first key a stamp could take: it must still show.
+  const COLORREF hilite2 = RGB(255, 0, 255), shadow2 = RGB(0, 0, 255);
+  globalData.m_clrBtnHilite = hilite2;
+  globalData.m_clrBtnShadow = shadow2;
+  globalData.m_hbrBtnHilite = CreateSolidBrush(hilite2);
+  globalData.m_hbrBtnShadow = CreateSolidBrush(shadow2);
+  const bool drew = images.Draw(canvas.dc(), 18, 1, 0, FALSE, TRUE);
+  images.EndDrawImage(ds);
+  DeleteObject(globalData.m_hbrBtnHilite);
+  DeleteObject(globalData.m_hbrBtnShadow);
+  globalData.m_clrBtnHilite = hilite;
+  globalData.m_clrBtnShadow = shadow;
+  globalData.m_hbrBtnHilite = hiliteBrush;
+  globalData.m_hbrBtnShadow = shadowBrush;
+  ASSERT_TRUE(drew);
+  SelectClipRgn(canvas.hdc(), nullptr);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x) {
+      COLORREF want = ground(x, y);
+      if (clip.PtInRect(CPoint(x, y))) {
+        if (InShape(0, x - 1, y - 2)) want = shadow;
+        else if (InShape(0, x - 2, y - 3)) want = hilite;
+        else if (InShape(0, x - 18, y - 1)) want = shadow2;
+        else if (InShape(0, x - 19, y - 2)) want = hilite2;
+      }
+      ASSERT_EQ(canvas.At(x, y), want) << x << "," << y;
+    }
+}
+
 TEST(ZetToolBarImagesEdit, ResourceStripIsAppendedOnceAndCannotBeEdited) {
   CZetToolBarImages images;
   images.SetImageSize(CSize(9, 9));

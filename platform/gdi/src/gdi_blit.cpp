@@ -376,13 +376,35 @@ BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC hsrc, int xs, int 
   auto dc = GetDC_(dest);
   auto src = GetDC_(hsrc);
   if (!dc || !src || w <= 0 || h <= 0 || ws <= 0 || hs <= 0) return FALSE;
-  bool fx, fy;
+  bool fx, fy, sfx, sfy;
   RECT dr = DestRect(*dc, x, y, w, h, &fx, &fy);
-  RECT sr = DestRect(*src, xs, ys, ws, hs, &fx, &fy);
+  RECT sr = DestRect(*src, xs, ys, ws, hs, &sfx, &sfy);
+  uint32_t key = ToPixel(transparent);
+  if (!fx && !fy && !sfx && !sfy && sr.right - sr.left == dr.right - dr.left && sr.bottom - sr.top == dr.bottom - dr.top &&
+      !src->screen && !src->monochrome() && !dc->monochrome()) {
+    // Between two colour rasters at one size every pixel is the source's or left alone: no
+    // copy of the source, and the destination is written only where the source shows.
+    const Raster from = src->pixels(), to = dc->pixels();
+    if (from.bits && to.bits && from.bits != to.bits) {
+      dc->Drew(dr);
+      const RECT b = src->RasterBounds();
+      const int dx = sr.left - dr.left, dy = sr.top - dr.top;
+      for (const RECT& c : dc->Clip()) {
+        int x0 = std::max({dr.left, c.left, b.left - dx}), x1 = std::min({dr.right, c.right, b.right - dx});
+        int y0 = std::max({dr.top, c.top, b.top - dy}), y1 = std::min({dr.bottom, c.bottom, b.bottom - dy});
+        for (int row = y0; row < y1; ++row) {
+          const uint32_t* srow = reinterpret_cast<const uint32_t*>(from.bits + (ptrdiff_t)(row + dy) * from.stride) + dx;
+          uint32_t* drow = reinterpret_cast<uint32_t*>(to.bits + (ptrdiff_t)row * to.stride);
+          for (int px = x0; px < x1; ++px)
+            if (const uint32_t v = srow[px] & 0xFFFFFF; v != key) drow[px] = v;
+        }
+      }
+      return TRUE;
+    }
+  }
   Pixels sp;
   std::vector<uint8_t> valid;
   if (!ReadSource(*src, *dc, sr, &sp, &valid)) return FALSE;
-  uint32_t key = ToPixel(transparent);
   int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
   ForEachDestPixel(*dc, dr, [&](int px, int py, uint32_t, uint32_t* out) {
     int sx = (int)((int64_t)(px - dr.left) * sp.w / dw), sy = (int)((int64_t)(py - dr.top) * sp.h / dh);

@@ -234,6 +234,28 @@ TEST(Blits, StretchShrinkMirrorAndMaskedCopies) {
   EXPECT_EQ(t.at(3, 1), kBlack);
 }
 
+// At one size the key is compared without the source's top byte, and only pixels inside the
+// destination's clip and the source's own reach are written.
+TEST(Blits, TransparentCopyAtOneSizeKeepsToTheClipAndTheSource) {
+  const uint32_t kKey = 0x00FF00, kGround = 0x404040;
+  std::vector<uint32_t> pixels(4 * 3);
+  for (int i = 0; i < 12; ++i) pixels[(size_t)i] = i % 3 == 0 ? (0xFF000000u | kKey) : 0x01000000u * (uint32_t)i + 0x100 * (uint32_t)i + 7;
+  MemImage src(4, 3, pixels);
+  Surface d(8, 6, kGround);
+  HRGN clip = CreateRectRgn(2, 0, 5, 3);
+  SelectClipRgn(d.dc, clip);
+  DeleteObject(clip);
+  // Source columns 1..5 of a 4-wide image: the last two lie past its edge.
+  ASSERT_TRUE(TransparentBlt(d.dc, 1, 1, 5, 3, src.dc, 1, 0, 5, 3, RGB(0, 255, 0)));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const int sx = x - 1 + 1, sy = y - 1;
+      const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3 && sx < 4 && sy >= 0 && sy < 3;
+      const uint32_t s = inside ? src.bits[sy * 4 + sx] & 0xFFFFFF : kKey;
+      ASSERT_EQ(d.at(x, y), s != kKey ? s : kGround) << x << "," << y;
+    }
+}
+
 uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
 
 TEST(Blits, AlphaBlendConstantAndPerPixel) {
