@@ -187,6 +187,10 @@ void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area);
 // A window's own region (SetWindowRgn): whether it holds a screen point (true without
 // one), and the DC clipped to it.
 bool WindowRegionHolds(HWND hwnd, POINT screen);
+// The window under a point that the screen says lies over top: the screen's stacking is what
+// the user sees, and windows of other UI threads may stand in another order in ours. Any
+// window under the point when it is not on top.
+HWND WindowFromPointOn(HWND top, POINT screen);
 void ClipToWindowRegion(HWND hwnd, HDC dc, const RECT& area);
 // Takes the part of other's region inside limit (screen) out of the DC; false when other has
 // no region.
