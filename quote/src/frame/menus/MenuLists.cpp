@@ -103,7 +103,9 @@ void FillHkRankMenu(CCmdUI* ui) {
 }
 
 void FillRankItemMenu(CCmdUI* ui, CWnd* frame) {
-  if (!ui || !ui->m_pMenu) return;
+  // The pop-up's own item in the menu above it names the placeholder too: that menu is not
+  // the list's.
+  if (!ui || !ui->m_pMenu || ui->m_pSubMenu) return;
   // The configured rankings go in ahead of the placeholder, which the pop-up holds alone:
   // what stands before it is the last opening's fill, separator and all.
   CMenu* menu = ui->m_pMenu;

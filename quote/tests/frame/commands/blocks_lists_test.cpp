@@ -214,9 +214,25 @@ TEST(RankItems, TheConfiguredRankingsStandBeforeThePlaceholderOnceEachOpening) {
   std::strcpy(e.szFirstCaption, "涨幅");
   std::strcpy(e.szSecondCaption, "跌幅");
   CKqConfigBase::WriteBinary(kr::quote::kRankingSection, "k1", &e, sizeof e, profile);
-  CMenu menu;
+  CMenu markets, menu;
+  markets.CreatePopupMenu();
   menu.CreatePopupMenu();
   menu.AppendMenu(MF_STRING, 30040, "沪深排名项");
+  markets.AppendMenu(MF_STRING, 29880, "自选板块...");
+  markets.AppendMenu(MF_SEPARATOR);
+  markets.AppendMenu(MF_POPUP, (UINT_PTR)menu.GetSafeHmenu(), "市场排名");
+  {
+    // The walk over the pop-up above passes the list's item with its first id.
+    CCmdUI above;
+    above.m_pMenu = &markets;
+    above.m_pSubMenu = &menu;
+    above.m_nID = 30040;
+    above.m_nIndex = 2;
+    above.m_nIndexMax = 3;
+    kr::quote::FillRankItemMenu(&above, nullptr);
+    EXPECT_EQ(markets.GetMenuItemCount(), 3);
+    EXPECT_EQ(menu.GetMenuItemCount(), 1);
+  }
   for (int opening = 0; opening < 2; ++opening) {
     CCmdUI ui;
     ui.m_pMenu = &menu;
@@ -236,6 +252,7 @@ TEST(RankItems, TheConfiguredRankingsStandBeforeThePlaceholderOnceEachOpening) {
     EXPECT_EQ(ui.m_nIndex, 3u) << "the walk goes on after the placeholder";
     EXPECT_EQ(ui.m_nIndexMax, 4u);
   }
+  markets.RemoveMenu(2, MF_BYPOSITION);
   ::WritePrivateProfileStringA(kr::quote::kRankingSection, nullptr, nullptr, profile);
 }
 
