@@ -180,6 +180,9 @@ TEST_F(ArbitrageOnSimulator, TheFuturesMenusArbitrageDrawsTheSpreadOfTwoContract
   EXPECT_NE(markets->GetMenuState(30040, MF_BYCOMMAND), (UINT)-1);
   EXPECT_EQ(markets->GetMenuState(30041, MF_BYCOMMAND), (UINT)-1);
   EXPECT_NE(markets->GetMenuState(29880, MF_BYCOMMAND), (UINT)-1);
+  const int items = markets->GetMenuItemCount();
+  main->MDIGetActive()->SendMessage(WM_INITMENUPOPUP, (WPARAM)markets->GetSafeHmenu(), 0);
+  EXPECT_EQ(markets->GetMenuItemCount(), items) << "opened, it keeps its items";
 
   std::string shownFirst, shownSecond;
   kr::UiScript script;
