@@ -173,6 +173,16 @@ TEST_F(ArbitrageOnSimulator, TheFuturesMenusArbitrageDrawsTheSpreadOfTwoContract
   ASSERT_GE(seconds.size(), 20u) << sim.Dump();
   EXPECT_NE(kr::quote::GlobalMainMenu().GetMenuState(30051, MF_BYCOMMAND), (UINT)-1);
   EXPECT_NE(::GetMenuState(main->m_hMenuDefault, 30051, MF_BYCOMMAND), (UINT)-1) << "on the menu bar";
+  // Its market pop-up is the futures one: the rankings' list where the stock bar has the
+  // composite rankings.
+  CMenu* markets = kr::quote::GlobalMainMenu().GetSubMenu(0);
+  ASSERT_NE(markets, nullptr);
+  EXPECT_NE(markets->GetMenuState(30040, MF_BYCOMMAND), (UINT)-1);
+  EXPECT_EQ(markets->GetMenuState(30041, MF_BYCOMMAND), (UINT)-1);
+  EXPECT_NE(markets->GetMenuState(29880, MF_BYCOMMAND), (UINT)-1);
+  const int items = markets->GetMenuItemCount();
+  main->MDIGetActive()->SendMessage(WM_INITMENUPOPUP, (WPARAM)markets->GetSafeHmenu(), 0);
+  EXPECT_EQ(markets->GetMenuItemCount(), items) << "opened, it keeps its items";
 
   std::string shownFirst, shownSecond;
   kr::UiScript script;

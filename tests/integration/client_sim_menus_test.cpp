@@ -422,3 +422,59 @@ TEST_F(MenusRoad, TheTabDialogsAndTheWorkspaceManagerOpenOverTheStartPage) {
 }
 
 }  // namespace
+
+// Without a report list of its own the main menu's market pop-up is the resource's: the market
+// lists, the block dialogs and the composite rankings, whose classes open the nine tables.
+TEST_F(MenusRoad, TheMarketMenuOpensTheCompositeRankingOfAClass) {
+  CKqGridTable* grid = StartPage();
+  ASSERT_NE(grid, nullptr);
+  CKqChildFrame* page = FirstStockPage(grid);
+  ASSERT_NE(page, nullptr);
+  page->UpdateFrameMenu(0);
+  // The bar shows the maximised page's system menu ahead of the global menu's pop-ups.
+  CMenu* markets = PopupNamed(&kr::quote::MenuBarCopy(), "市场选择(&Q)");
+  ASSERT_NE(markets, nullptr);
+  EXPECT_EQ(Items(markets), (std::vector<std::string>{"沪深股市 ", "国内期货", "国际市场 ", "外汇市场   ", "-",
+                                                      "自选板块...", "系统板块...", "-", "-", "沪深综合排名"}));
+  EXPECT_EQ(markets->GetMenuItemID(5), 29880u);
+  EXPECT_EQ(markets->GetMenuItemID(6), 29882u);
+
+  // Each market pop-up fills with its classes as it opens.
+  CMenu* stocks = markets->GetSubMenu(0);
+  ASSERT_NE(stocks, nullptr);
+  page->SendMessage(WM_INITMENUPOPUP, (WPARAM)stocks->GetSafeHmenu(), 0);
+  bool shanghai = false;
+  for (int i = 0; i < (int)stocks->GetMenuItemCount(); ++i) shanghai |= stocks->GetMenuItemID(i) == FindMarketIndex(0x1101);
+  EXPECT_TRUE(shanghai) << "沪深股市 lists the Shanghai A shares";
+
+  CMenu* rank = PopupNamed(markets, "沪深综合排名");
+  ASSERT_NE(rank, nullptr);
+  page->SendMessage(WM_INITMENUPOPUP, (WPARAM)rank->GetSafeHmenu(), 0);
+  ASSERT_GE(rank->GetMenuItemCount(), 1);
+  const UINT classId = rank->GetMenuItemID(0);
+  ASSERT_NE(classId, 0u) << "a class, not the empty list's 无";
+  EXPECT_EQ(classId, (UINT)(CPublicData::GetIdByStockType(0x1100, 1, 0) + 501)) << "the Shanghai A shares first";
+  EXPECT_FALSE(MenuXP_TextById()[classId].IsEmpty());
+  ShowAndCapture(rank, "menus_composite_ranking_menu.png");
+
+  Command(classId);
+  CKqChildFrame* ranking = GetActiveChildFrame();
+  ASSERT_NE(ranking, nullptr);
+  EXPECT_NE(ranking, page) << "the ranking opens on a page of its own";
+  std::vector<CKqGridTable*> tables;
+  std::vector<HWND> todo{ranking->m_hWnd};
+  while (!todo.empty()) {
+    HWND h = todo.back();
+    todo.pop_back();
+    for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      CWnd* wnd = CWnd::FromHandlePermanent(c);
+      if (wnd && std::strcmp(wnd->GetRuntimeClass()->m_lpszClassName, "CZetGridTableSpe") == 0)
+        tables.push_back(dynamic_cast<CKqGridTable*>(wnd));
+      todo.push_back(c);
+    }
+  }
+  ASSERT_EQ(tables.size(), 9u) << "the nine ranking tables";
+  EXPECT_TRUE(PumpUntil([&] { return tables[0] && tables[0]->GetRowStock(tables[0]->m_nFixedRows) != nullptr; }, 10000))
+      << "the server's ranking fills the tables";
+  Capture("menus_composite_ranking.png");
+}

@@ -333,6 +333,65 @@ TEST_F(NcInput, CaptionButtonsActOnReleaseOverThemselves) {
   DestroyWindow(h);
 }
 
+// A screen that reports the mouse on the window it shows on top, as a real display does,
+// when it is next pumped.
+class ScreenInput : public kr::test::HeadlessDisplay {
+ public:
+  const char* name() const override { return "screen-input"; }
+  void SetInputSink(kr::display::InputSink* s) override {
+    sink_ = s;
+    HeadlessDisplay::SetInputSink(s);
+  }
+  int Pump(int ms) override {
+    int n = HeadlessDisplay::Pump(ms);
+    auto todo = std::move(pending);
+    pending.clear();
+    for (auto& f : todo) f(*sink_);
+    return n + (int)todo.size();
+  }
+  std::vector<std::function<void(kr::display::InputSink&)>> pending;
+
+ private:
+  kr::display::InputSink* sink_ = nullptr;
+};
+
+// A window another UI thread raised can stand below ours in our order while the screen
+// shows it on top: a click the screen reports on it is its own. Press and release come at
+// once, as a quick click brings them.
+TEST_F(NcInput, AClickTheScreenReportsOnAWindowIsThatWindowsWhateverOurOrder) {
+  auto owned = std::make_unique<ScreenInput>();
+  ScreenInput* screen = owned.get();
+  kr::display::SetCurrent(std::move(owned));
+  HWND notice = Frame();
+  HWND cover = CreateWindowEx(WS_EX_NOACTIVATE, "NcRecord", "", WS_POPUP, 50, 50, 500, 400, nullptr, nullptr, nullptr,
+                              nullptr);
+  ShowWindow(cover, SW_SHOWNA);
+  SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  kr::ui::PumpPending();
+  int f = M(SM_CXFRAME), bw = M(SM_CXSIZE) - 2, y = f + 8, closeX = 300 - f - 2 - bw / 2;
+  ASSERT_EQ(WindowFromPoint(At(notice, closeX, y)), cover) << "ours has the cover on top";
+  using kr::display::Button;
+  screen->pending.push_back([&](kr::display::InputSink& s) {
+    s.OnButton(notice, Button::Left, true, closeX, y, 0);
+    s.OnButton(notice, Button::Left, false, closeX, y, 0);
+  });
+  g_log.clear();
+  kr::ui::PumpPending();
+  EXPECT_EQ(g_log, std::vector<std::string>{"close"});
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+  // Where the screen's window is not under the point, the window under it in ours takes it.
+  screen->pending.push_back([&](kr::display::InputSink& s) {
+    s.OnButton(notice, Button::Left, true, 450, 350, 0);
+    s.OnButton(notice, Button::Left, false, 450, 350, 0);
+  });
+  g_log.clear();
+  kr::ui::PumpPending();
+  EXPECT_TRUE(g_log.empty());
+  DestroyWindow(cover);
+  DestroyWindow(notice);
+  kr::display::SetCurrent(kr::display::CreateHeadlessBackend());
+}
+
 TEST_F(NcInput, CloseIsRefusedWhereTheClassOrTheSystemMenuForbidsIt) {
   HWND noClose = Frame(0, "NcNoClose");
   int f = M(SM_CXFRAME), bw = M(SM_CXSIZE) - 2;

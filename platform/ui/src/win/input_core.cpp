@@ -129,14 +129,15 @@ void PostInput(HWND hwnd, UINT msg, WPARAM w, LPARAM l, POINT screen, const std:
 const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
 const UINT kVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
 
-void MouseEvent(POINT screen, int button, bool down, bool move) {
+// over: the top-level window the screen reported the event on, when it came from the screen.
+void MouseEvent(POINT screen, int button, bool down, bool move, HWND over = nullptr) {
   {
     std::lock_guard<std::mutex> lock(g_inputMu);
     g_cursorPos = screen;
   }
   if (!move) SetKey(kVk[button], down);
   HWND capture = GetCapture();
-  HWND target = capture ? capture : WindowFromPoint(screen);
+  HWND target = capture ? capture : over ? WindowFromPointOn(over, screen) : WindowFromPoint(screen);
   // Leaving the tracked window ends its tracking with WM_MOUSELEAVE.
   if (g_tracked && g_tracked != target) {
     HWND t = g_tracked;
@@ -347,7 +348,7 @@ HCURSOR StandardCursor(LPCSTR idc) { return (HCURSOR)(uintptr_t)(0x00020000u | (
 void DeliverSurfaceMouse(HWND top, int x, int y, int button, bool down, bool move) {
   RECT r;
   if (!WindowScreenRect(top, &r)) return;
-  MouseEvent(POINT{r.left + x, r.top + y}, button, down, move);
+  MouseEvent(POINT{r.left + x, r.top + y}, button, down, move, top);
 }
 void DeliverSurfaceWheel(HWND top, int x, int y, int delta) {
   RECT r;

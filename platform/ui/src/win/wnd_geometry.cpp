@@ -328,21 +328,25 @@ static HWND HitChild(HWND parent, POINT screen) {
   return nullptr;
 }
 
-HWND WindowFromPoint(POINT pt) {
-  for (HWND h : TopLevelWindows()) {
-    auto w = GetWindowRecord(h);
-    if (!w || !(w->style & WS_VISIBLE) || w->minimized) continue;
-    RECT r;
-    WindowScreenRect(h, &r);
-    if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) continue;
-    if (!WindowRegionHolds(h, pt)) continue;
-    RECT cr;
-    ClientScreenRect(h, &cr);
-    if (!(w->style & WS_DISABLED) && pt.x >= cr.left && pt.x < cr.right && pt.y >= cr.top && pt.y < cr.bottom) {
-      if (HWND c = HitChild(h, pt)) return c;
-    }
-    return h;
+// The window of a shown top-level window under a point, null when the point is not on it.
+static HWND HitTopLevel(HWND h, POINT pt) {
+  auto w = GetWindowRecord(h);
+  if (!w || !(w->style & WS_VISIBLE) || w->minimized) return nullptr;
+  RECT r;
+  WindowScreenRect(h, &r);
+  if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) return nullptr;
+  if (!WindowRegionHolds(h, pt)) return nullptr;
+  RECT cr;
+  ClientScreenRect(h, &cr);
+  if (!(w->style & WS_DISABLED) && pt.x >= cr.left && pt.x < cr.right && pt.y >= cr.top && pt.y < cr.bottom) {
+    if (HWND c = HitChild(h, pt)) return c;
   }
+  return h;
+}
+
+HWND WindowFromPoint(POINT pt) {
+  for (HWND h : TopLevelWindows())
+    if (HWND hit = HitTopLevel(h, pt)) return hit;
   return nullptr;
 }
 
@@ -369,3 +373,14 @@ HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
 HWND ChildWindowFromPoint(HWND parent, POINT pt) { return ChildWindowFromPointEx(parent, pt, 0); }
 
 }  // extern "C"
+
+namespace kr::ui {
+
+HWND WindowFromPointOn(HWND top, POINT pt) {
+  auto w = top ? GetWindowRecord(top) : nullptr;
+  if (w && !w->parent)
+    if (HWND hit = HitTopLevel(top, pt)) return hit;
+  return WindowFromPoint(pt);
+}
+
+}  // namespace kr::ui

@@ -187,6 +187,10 @@ void ClipHiddenParts(HWND hwnd, HDC dc, const RECT& area);
 // A window's own region (SetWindowRgn): whether it holds a screen point (true without
 // one), and the DC clipped to it.
 bool WindowRegionHolds(HWND hwnd, POINT screen);
+// The window under a point that the screen reported on top: the screen's stacking is what
+// the user sees, and windows of other UI threads may stand in another order in ours. When
+// the point is not on top, the window under it in our order.
+HWND WindowFromPointOn(HWND top, POINT screen);
 void ClipToWindowRegion(HWND hwnd, HDC dc, const RECT& area);
 // Takes the part of other's region inside limit (screen) out of the DC; false when other has
 // no region.

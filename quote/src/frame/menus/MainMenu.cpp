@@ -33,14 +33,11 @@ CString PopupText(CMenu* menu, int pos) {
   return text;
 }
 
-// The markets of [ReportMenu], else the default list of the stock class.
-void FillMarketPopup(CMenu& popup) {
+// The markets of [ReportMenu]; false when the section lists none the code table knows.
+bool FillMarketPopup(CMenu& popup) {
   CStringArray keys, values;
   const int n = ReadIniSectionPairs(keys, values, "ReportMenu", UIConfigFile());
-  if (n == 0) {
-    BuildStockPopupMenu(&popup, (short)0x4000, FALSE, TRUE, FALSE);
-    return;
-  }
+  if (n == 0) return false;
   // Separators stand between the markets listed: an unknown market takes its own with it.
   bool first = true;
   for (int i = 0; i < n; ++i) {
@@ -50,6 +47,7 @@ void FillMarketPopup(CMenu& popup) {
     popup.AppendMenu(MF_STRING, id, keys[i]);
     first = false;
   }
+  return !first;
 }
 
 void FillWindowPopup(CMenu* window, CMenu*& styles, CMenu*& colours) {
@@ -176,11 +174,17 @@ int Rebuild(int market) {
   // words for the instrument follow the market.
   CZetMenu temp;
   if (!temp.LoadMenu((UINT)menuId)) return 0;
-  temp.DeleteMenu(0, MF_BYPOSITION);
+  // A configured report list stands in for the resource's market pop-up; without one the
+  // resource's own stays: its market lists, block dialogs and composite rankings are what
+  // a trader reaches the markets by, and their placeholders are filled as it opens.
   CZetMenu markets;
   markets.CreatePopupMenu();
-  FillMarketPopup(markets);
-  temp.InsertMenu(0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)markets.Detach(), "市场选择");
+  if (FillMarketPopup(markets)) {
+    temp.DeleteMenu(0, MF_BYPOSITION);
+    temp.InsertMenu(0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)markets.Detach(), "市场选择");
+  } else {
+    markets.DestroyMenu();
+  }
   if (UIConfigInt(UIKey::EnvConnSet) == 0) RemoveMenuItemByText("通讯设置...", 3, &temp);
   for (int i = 0; i < (int)temp.GetMenuItemCount(); ++i) {
     if (PopupText(&temp, i).CompareNoCase("窗口页面(&W)") != 0) continue;

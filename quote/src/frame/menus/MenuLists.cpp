@@ -14,6 +14,7 @@
 #include "frame/menus/StockPopupMenu.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "pages/table/PageDefine.h"
+#include "pages/tables/TableHostMenus.h"
 
 namespace kr::quote {
 namespace {
@@ -99,6 +100,27 @@ void FillHkRankMenu(CCmdUI* ui) {
     }
   }
   EndAtLast(ui);
+}
+
+void FillRankItemMenu(CCmdUI* ui, CWnd* frame) {
+  // The pop-up's own item in the menu above it names the placeholder too: that menu is not
+  // the list's.
+  if (!ui || !ui->m_pMenu || ui->m_pSubMenu) return;
+  // The configured rankings go in ahead of the placeholder, which the pop-up holds alone:
+  // what stands before it is the last opening's fill, separator and all.
+  CMenu* menu = ui->m_pMenu;
+  while (ui->m_nIndex > 0 && menu->GetMenuItemCount() > 1 && menu->GetMenuItemID(0) != ui->m_nID) {
+    menu->DeleteMenu(0, MF_BYPOSITION);
+    --ui->m_nIndex;
+  }
+  RankingMenuContext context;
+  context.pSubMenu = menu;
+  context.nFirstCommand = ui->m_nID;
+  context.nInsertPos = (int)ui->m_nIndex;
+  if (!BuildRankingMenu(0, 0, frame, &context, 0)) return;
+  ui->m_nIndexMax = (UINT)context.nItemCount;
+  for (int i = 0; i < context.nItemCount; ++i)
+    if (menu->GetMenuItemID(i) == ui->m_nID) ui->m_nIndex = (UINT)i;
 }
 
 void FillFuturesClassMenu(CCmdUI* ui) {

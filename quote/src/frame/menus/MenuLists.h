@@ -11,6 +11,7 @@ class CKqChildFrame;
 namespace kr::quote {
 void FillShSzRankMenu(CCmdUI* pCmdUI);       // 30041
 void FillHkRankMenu(CCmdUI* pCmdUI);         // 30042
+void FillRankItemMenu(CCmdUI* pCmdUI, CWnd* pFrame);  // 30040
 void FillFuturesClassMenu(CCmdUI* pCmdUI);   // 30029
 void FillMarketGroupMenu(CCmdUI* pCmdUI);    // 30030
 void FillWindowListMenu(CCmdUI* pCmdUI);     // 29150, 29151

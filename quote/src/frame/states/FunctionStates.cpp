@@ -283,7 +283,7 @@ void CKqChildFrame::OnUpdateFunctionCommand(CCmdUI* pCmdUI) {
   switch (id) {
     case 30029: FillFuturesClassMenu(pCmdUI); return;
     case 30030: FillMarketGroupMenu(pCmdUI); return;
-    case 30040: return;  // the ranking items come with the report page's ranking menu
+    case 30040: FillRankItemMenu(pCmdUI, this); return;
     case 30041: FillShSzRankMenu(pCmdUI); return;
     case 30042: FillHkRankMenu(pCmdUI); return;
     default: break;

@@ -14,6 +14,8 @@
 #include "frame/menus/MenuLists.h"
 #include "frame/menus/StockPopupMenu.h"
 #include "frame/services/ShellObjects.h"
+#include "KqConfigBase.h"
+#include "tables/report/RankingEntries.h"
 #include "kr/paths.h"
 #include "pages/table/KqPageInfoSetting.h"
 #include "kr/uiscript.h"
@@ -198,6 +200,60 @@ TEST_F(Markets, RankingListsTheClassesOfBothExchanges) {
     EXPECT_EQ(ui.m_nIndex, 2u);
     EXPECT_EQ(ui.m_nIndexMax, 3u);
   }
+}
+
+// The futures menu's "市场排名": the configured rankings ahead of the placeholder, the same
+// list however often the menu opens, and the walk going on after the placeholder.
+TEST(RankItems, TheConfiguredRankingsStandBeforeThePlaceholderOnceEachOpening) {
+  const CString profile = kr::quote::RankingProfilePath();
+  ::WritePrivateProfileStringA(kr::quote::kRankingSection, nullptr, nullptr, profile);
+  RankingMenuEntry e{};
+  e.nColumnID = 10057;
+  e.nFirstCommand = 27302;
+  e.nSecondCommand = 27303;
+  std::strcpy(e.szFirstCaption, "涨幅");
+  std::strcpy(e.szSecondCaption, "跌幅");
+  CKqConfigBase::WriteBinary(kr::quote::kRankingSection, "k1", &e, sizeof e, profile);
+  CMenu markets, menu;
+  markets.CreatePopupMenu();
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 30040, "沪深排名项");
+  markets.AppendMenu(MF_STRING, 29880, "自选板块...");
+  markets.AppendMenu(MF_SEPARATOR);
+  markets.AppendMenu(MF_POPUP, (UINT_PTR)menu.GetSafeHmenu(), "市场排名");
+  {
+    // The walk over the pop-up above passes the list's item with its first id.
+    CCmdUI above;
+    above.m_pMenu = &markets;
+    above.m_pSubMenu = &menu;
+    above.m_nID = 30040;
+    above.m_nIndex = 2;
+    above.m_nIndexMax = 3;
+    kr::quote::FillRankItemMenu(&above, nullptr);
+    EXPECT_EQ(markets.GetMenuItemCount(), 3);
+    EXPECT_EQ(menu.GetMenuItemCount(), 1);
+  }
+  for (int opening = 0; opening < 2; ++opening) {
+    CCmdUI ui;
+    ui.m_pMenu = &menu;
+    ui.m_nID = 30040;
+    ui.m_nIndex = (UINT)(menu.GetMenuItemCount() - 1);
+    ui.m_nIndexMax = (UINT)menu.GetMenuItemCount();
+    kr::quote::FillRankItemMenu(&ui, nullptr);
+    ASSERT_EQ(menu.GetMenuItemCount(), 4) << opening;
+    CString first, second;
+    menu.GetMenuString(0, first, MF_BYPOSITION);
+    menu.GetMenuString(1, second, MF_BYPOSITION);
+    EXPECT_STREQ(first, "1、涨幅");
+    EXPECT_STREQ(second, "2、跌幅");
+    EXPECT_EQ(menu.GetMenuItemID(0), 27302u);
+    EXPECT_EQ(menu.GetMenuItemID(2), 0u) << "a separator";
+    EXPECT_EQ(menu.GetMenuItemID(3), 30040u);
+    EXPECT_EQ(ui.m_nIndex, 3u) << "the walk goes on after the placeholder";
+    EXPECT_EQ(ui.m_nIndexMax, 4u);
+  }
+  markets.RemoveMenu(2, MF_BYPOSITION);
+  ::WritePrivateProfileStringA(kr::quote::kRankingSection, nullptr, nullptr, profile);
 }
 
 TEST_F(Markets, ClassesThatAllFailGiveOneNone) {

@@ -130,25 +130,33 @@ class MainMenu : public ::testing::Test {
 };
 
 TEST_F(MainMenu, TheMarketPopupListsTheKnownReportMarkets) {
+  // Without a market the code table knows, the resource's own pop-up stays, placeholders and all.
+  const std::vector<std::string> resource = {"沪深股市 ", "国内期货", "国际市场 ", "外汇市场   ", "-", "自选板块...",
+                                             "系统板块...", "-", "-", "沪深综合排名"};
   struct Case {
     const char* name;
     std::string section;
     std::vector<std::string> items;
+    const char* caption;
   } cases[] = {
-      {"three markets", "上证A股=1101\n深证A股=1201\n上证B股=1102\n", {"上证A股", "-", "深证A股", "-", "上证B股"}},
-      {"an unknown market", "上证A股=1101\n外星=9F01\n深证A股=1201\n", {"上证A股", "-", "深证A股"}},
-      {"futures kept", "期货主力=1101\n", {"期货主力"}},
-      // The default list of the futures class, which has no market here.
-      {"an empty section", "", {"无"}},
+      {"three markets", "上证A股=1101\n深证A股=1201\n上证B股=1102\n", {"上证A股", "-", "深证A股", "-", "上证B股"}, "市场选择"},
+      {"an unknown market", "上证A股=1101\n外星=9F01\n深证A股=1201\n", {"上证A股", "-", "深证A股"}, "市场选择"},
+      {"futures kept", "期货主力=1101\n", {"期货主力"}, "市场选择"},
+      {"an empty section", "", resource, "市场选择(&Q)"},
+      {"only unknown markets", "外星=9F01\n", resource, "市场选择(&Q)"},
   };
   for (const Case& c : cases) {
     CMenu& menu = Rebuilt("[ReportMenu]\n" + c.section);
     EXPECT_EQ(Texts(menu.GetSubMenu(0)), c.items) << c.name;
     CString caption;
     menu.GetMenuString(0, caption, MF_BYPOSITION);
-    EXPECT_STREQ(caption, "市场选择") << c.name;
+    EXPECT_STREQ(caption, c.caption) << c.name;
   }
-  EXPECT_EQ(kr::quote::GlobalMainMenu().GetSubMenu(0) ? 0 : 1, 0);
+  CMenu& kept = Rebuilt("");
+  CMenu* rank = PopupNamed(kept.GetSubMenu(0), "沪深综合排名");
+  ASSERT_NE(rank, nullptr);
+  EXPECT_EQ(rank->GetMenuItemID(0), 30041u) << "the ranking list's placeholder, for its filler";
+  EXPECT_EQ(kept.GetSubMenu(0)->GetSubMenu(0)->GetMenuItemID(0), 28756u);
   CMenu& menu = Rebuilt("[ReportMenu]\n上证A股=1101\n");
   EXPECT_EQ(menu.GetSubMenu(0)->GetMenuItemID(0), FindMarketIndex(0x1101));
 }
