@@ -8,6 +8,7 @@
 
 #include "../tests/data/app_res.h"
 #include "ctl_test_support.h"
+#include "win/fileapi.h"
 #include "win/commctrl_animate.h"
 #include "win/wingdi.h"
 

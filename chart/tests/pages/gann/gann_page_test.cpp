@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../chart_test_support.h"
+#include "../../graphics/drawing_test_support.h"
 #include "CutGannAnalysis.h"
 #include "DrawGannHexagon.h"
 #include "DrawGannSquare.h"
