@@ -12,6 +12,7 @@
 
 #include "afxdisp.h"
 #include "afxwin.h"
+#include "dom/clipboard.h"
 #include "dom/html_objects.h"
 #include "exdisp.h"
 #include "kr/display.h"

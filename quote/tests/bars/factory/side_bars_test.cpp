@@ -8,8 +8,10 @@
 #include <string>
 
 #include "CutRMainManager.h"
+#include "KqFilePath.h"
 #include "MarketRecords.h"
 #include "PublicData.h"
+#include "kr/paths.h"
 #include "../bars_fixture.h"
 #include "bars/factory/FrameSideBars.h"
 #include "bars/main/DlgToolBarMain.h"

@@ -13,6 +13,7 @@
 #include "KqBase.h"
 #include "KqBaseMainFrame.h"
 #include "KqFilePath.h"
+#include "PublicData.h"
 #include "MarketRecords.h"
 #include "SysbenchMessages.h"
 #include "../bars_fixture.h"

@@ -23,6 +23,7 @@
 #include "kr/paths.h"
 #include "kr/test/captures.h"
 #include "kr/test/pump.h"
+#include "SysbenchMessages.h"
 #include "kr/uiscript.h"
 #include "net/CommDispatch.h"
 #include "pages/views/ViewInfo.h"

@@ -6,6 +6,7 @@
 
 #include "kr/recording_dc.h"
 #include "CutRBottom.h"
+#include "PublicData.h"
 #include "SysbenchMessages.h"
 #include "../detail/detail_test_support.h"
 #include "right_panel_support.h"

@@ -1,6 +1,8 @@
 // The link record's bytes and what the trading side takes from the market-data client.
 #include <gtest/gtest.h>
 
+#include <afxwin.h>
+
 #include <cstring>
 
 #include "frame/LinkRecord.h"
