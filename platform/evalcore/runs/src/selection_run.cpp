@@ -146,7 +146,7 @@ int OperandLine(const CString& text, const Program& p) {
 }
 
 int PeriodOf(short period) {
-  return period == kPeriodWeek || period == kPeriodMonth ? period : kPeriodDay;
+  return period == kPeriodWeek || period == kPeriodMonth ? int{period} : int{kPeriodDay};
 }
 
 // Adds one condition to the run; false when its formula is unknown or does not compile.
