@@ -87,6 +87,29 @@ struct Page {
   std::vector<BenchObj*> objs;
 };
 
+// A page of count bench objects, keyed from key on; the first is the view's current one.
+inline Page AddBenchObjects(CViewCutPage* view, int count, uint32_t& key) {
+  Page page{view, {}};
+  for (int o = 0; o < count; ++o) {
+    auto* obj = new BenchObj(key++);
+    view->AddObject(obj);
+    page.objs.push_back(obj);
+  }
+  view->SetCurObj(page.objs[0]);
+  return page;
+}
+
+// The world's main window, the application's, with one page frame in it.
+template <class World>
+CChildFrame* MakeFrames(World& w, const CRect& mainRect, const CRect& frameRect) {
+  w.main = new CMDIFrameWnd;
+  w.main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, mainRect);
+  w.app.m_pMainWnd = w.main;
+  auto* frame = new CChildFrame;
+  frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, frameRect, w.main);
+  return frame;
+}
+
 using DirectList = std::vector<std::pair<CKqDrawObj*, CKqView*>>;
 
 template <class World>

@@ -24,7 +24,6 @@ namespace {
 constexpr int kPages = 8, kObjects = 3, kAnswers = 10000;
 
 using fanout::Answer;
-using fanout::BenchObj;
 
 using fanout::Page;
 
@@ -38,25 +37,14 @@ struct World {
 World* g_world = nullptr;
 
 void MakeWorld(World& w) {
-  w.main = new CMDIFrameWnd;
-  w.main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600));
-  w.app.m_pMainWnd = w.main;
-  auto* frame = new CChildFrame;
-  frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 500), w.main);
+  CChildFrame* frame = fanout::MakeFrames(w, CRect(0, 0, 800, 600), CRect(0, 0, 700, 500));
   uint32_t key = 0;
   for (int p = 0; p <= kPages; ++p) {
     auto* view = new CViewCutPage;
     view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), frame, AFX_IDW_PANE_FIRST + (UINT)p,
                  nullptr);
     view->OnInitialUpdate();
-    Page page{view, {}};
-    for (int o = 0; o < kObjects; ++o) {
-      auto* obj = new BenchObj(key++);
-      view->AddObject(obj);
-      page.objs.push_back(obj);
-    }
-    view->SetCurObj(page.objs[0]);
-    w.pages.push_back(page);
+    w.pages.push_back(fanout::AddBenchObjects(view, kObjects, key));
   }
   // The last page is the first one's partner, outside the frame's list.
   CPtrList& list = frame->GetViewList();

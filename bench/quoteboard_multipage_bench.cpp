@@ -26,7 +26,6 @@ namespace {
 constexpr int kPanes = 9, kObjects = 3, kAnswers = 10000;
 
 using fanout::Answer;
-using fanout::BenchObj;
 
 using fanout::Page;
 
@@ -42,11 +41,7 @@ struct World {
 World* g_world = nullptr;
 
 void MakeWorld(World& w) {
-  w.main = new CMDIFrameWnd;
-  w.main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760));
-  w.app.m_pMainWnd = w.main;
-  auto* frame = new CChildFrame;
-  frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), w.main);
+  CChildFrame* frame = fanout::MakeFrames(w, CRect(0, 0, 1000, 760), CRect(0, 0, 900, 700));
   frame->MDIActivate();
   w.multi = new CViewMulti;
   w.multi->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 660), frame, AFX_IDW_PANE_FIRST, nullptr);
@@ -69,14 +64,7 @@ void MakeWorld(World& w) {
     // The trend the pane made stays its own (its page objects end with it); the list the
     // answers walk is the bench's objects alone.
     pane->GetObj()->RemoveAll();
-    Page page{pane, {}};
-    for (int o = 0; o < kObjects; ++o) {
-      auto* obj = new BenchObj(key++);
-      pane->AddObject(obj);
-      page.objs.push_back(obj);
-    }
-    pane->SetCurObj(page.objs[0]);
-    w.pages.push_back(page);
+    w.pages.push_back(fanout::AddBenchObjects(pane, kObjects, key));
   }
   kr::ui::PumpPending();
 }
