@@ -4,8 +4,9 @@
 //   newest first, every row made) against sorting the same 5,000 keys with the system
 //   library's quick sort alone (goal: within 3 x);
 // - the content of a 4 MB item with its signatures and an attachment split by
-//   ParseInfoContent against one memchr pass over it (goal: within 2 x); the one copy of
-//   the text it makes is printed beside, against the same pass.
+//   ParseInfoContent against one memchr pass over it (goal: within 2 x); the split leaves
+//   the text where it lies, and the two ways its readers take it on are printed beside,
+//   against the same pass: a plain copy, and the split into a string the window keeps.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -100,11 +101,30 @@ void BM_QuickSortOfTheKeys(benchmark::State& state) {
   }
 }
 
-void BM_ParseInfoContent(benchmark::State& state) {
+InfoIndex ItemOfTheContent() {
   InfoIndex item{};
   item.m_cReserved0[0] = 0x7F;
   item.SetAnnexId(0, 7001);
-  // The window keeps its text between items, as the editor's page keeps its size.
+  return item;
+}
+
+void BM_ParseInfoContent(benchmark::State& state) {
+  const InfoIndex item = ItemOfTheContent();
+  for (auto _ : state) {
+    CInfoAnnexArray annexes;
+    InfoSignRecord first, second;
+    InfoContentText text;
+    ParseInfoContent(&item, g_content.data(), (int32_t)g_content.size(), text, &annexes, &first, &second);
+    if (annexes.GetSize() != 1 || first.m_cType != 1 || text.length != 4 << 20) state.SkipWithError("content lost");
+    benchmark::DoNotOptimize(text.data);
+    FreeInfoAnnexes(annexes);
+  }
+}
+
+// Printed beside the goal: the split with its text copied into a string the window keeps
+// between items, as the editor's page keeps its size.
+void BM_ParseInfoContentIntoString(benchmark::State& state) {
+  const InfoIndex item = ItemOfTheContent();
   CString text;
   for (auto _ : state) {
     CInfoAnnexArray annexes;
@@ -120,7 +140,7 @@ void BM_OneMemchrPass(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(std::memchr(g_content.data(), 'z', g_content.size()));
 }
 
-// Printed beside the goal: the one copy of the text that the split must make.
+// Printed beside the goal: one plain copy of the content.
 void BM_OneCopy(benchmark::State& state) {
   std::string copy(g_content.size(), '\0');
   for (auto _ : state) {
@@ -132,6 +152,7 @@ void BM_OneCopy(benchmark::State& state) {
 BENCHMARK(BM_IndexAnswerIntoTitleList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuickSortOfTheKeys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseInfoContent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseInfoContentIntoString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneMemchrPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCopy)->Unit(benchmark::kMillisecond);
 
@@ -157,7 +178,9 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("an index answer of 5,000 items into the title list", "BM_IndexAnswerIntoTitleList",
                       "BM_QuickSortOfTheKeys", 3);
   reporter.PrintRatio("the content of a 4 MB item", "BM_ParseInfoContent", "BM_OneMemchrPass", 2);
-  reporter.PrintRatio("one copy of the 4 MB (for comparison)", "BM_OneCopy", "BM_OneMemchrPass", 2);
+  reporter.PrintInfo("one copy of the 4 MB (for comparison)", "BM_OneCopy", "BM_OneMemchrPass");
+  reporter.PrintInfo("the 4 MB split into a kept string (for comparison)", "BM_ParseInfoContentIntoString",
+                     "BM_OneMemchrPass");
   main->DestroyWindow();
   app.m_pMainWnd = nullptr;
   benchmark::Shutdown();

@@ -34,12 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       InfoIndex record{};
       record.m_cReserved0[0] = 0x7F;
       for (int i = 0; i < data[1] % 6; ++i) record.SetAnnexId(i, 100 + i);
-      CString text;
+      InfoContentText part;
       CInfoAnnexArray annexes;
       InfoSignRecord first{}, second{};
       const bool signs = data[1] & 0x80;
-      if (ParseInfoContent(&record, p, (int32_t)n, text, &annexes, signs ? &first : nullptr, signs ? &second : nullptr)) {
-        if (annexes.GetSize() > 5 || text.GetLength() > n + 2) std::abort();
+      if (ParseInfoContent(&record, p, (int32_t)n, part, &annexes, signs ? &first : nullptr, signs ? &second : nullptr)) {
+        if (annexes.GetSize() > 5 || part.data != p || part.length < 1 || part.length > n) std::abort();
+        const CString text = part.ToString();
         CStringArray names;
         for (INT_PTR i = 0; i < annexes.GetSize(); ++i) {
           if (annexes[i]->m_szFileName[79] != 0 || annexes[i]->m_nLength != 0) std::abort();

@@ -31,13 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       InfoIndex record{};
       record.m_cReserved0[0] = 0x7F;
       for (int i = 0; i < data[1] % 6; ++i) record.SetAnnexId(i, 100 + i);
-      CString text;
+      InfoContentText text;
       CInfoAnnexArray annexes;
       InfoSignRecord first{}, second{};
       EmptyInfoSignRecord(first);
       EmptyInfoSignRecord(second);
-      ParseInfoContent(&record, p, n, text, &annexes, &first, &second);
-      if (text.GetLength() > n + 2 || annexes.GetSize() > 5) std::abort();
+      // The text is read in place: it must lie inside the content.
+      if (ParseInfoContent(&record, p, n, text, &annexes, &first, &second) &&
+          (text.data != p || text.length < 1 || text.length > n))
+        std::abort();
+      if (annexes.GetSize() > 5) std::abort();
       if ((first.m_cType != 1 && first.m_cType != 0xFF) || (second.m_cType != 2 && second.m_cType != 0xFF)) std::abort();
       CInfoAttachmentList list;
       list.AddPlaceholders(annexes);

@@ -182,6 +182,65 @@ TEST(InfoItemPackets, ContentSplitsIntoTextSignaturesAndPlaceholders) {
   FreeInfoAnnexes(annexes);
 }
 
+// The split leaves the text where it lies: its readers see the content's own first bytes,
+// so a cut one byte off at either edge, or a text copied by mistake, shows here.
+TEST(InfoItemPackets, TheSplitTextIsTheContentsOwnFirstBytes) {
+  const std::string names = Entry("a.txt") + Entry("b.doc");
+  const std::string signs = Sign(1, "作者", "甲") + Sign(2, "编辑", "乙");
+  std::string big(4 << 20, 'w');
+  big += signs + "\r\n" + Entry("big.dat");
+  struct Case {
+    const char* what;
+    InfoIndex record;
+    std::string data;
+    int32_t length;  // of the text in place
+    bool lineEnd;
+    int annexes;
+  };
+  const Case cases[] = {
+      {"one byte before the names", ItemWith({11, 12}), "x" + names, 1, true, 2},
+      {"nothing but the names: no cut, the last CR LF off", ItemWith({11, 12}), names, (int32_t)names.size() - 2,
+       false, 0},
+      {"signatures first, nothing before them: no cut", ItemWith({}), signs + "\r\n", (int32_t)signs.size() + 2,
+       false, 0},
+      {"one byte, then signatures and a name", ItemWith({11}), "x" + signs + "\r\n" + Entry("a.txt"), 1, false, 1},
+      {"a zero byte inside the text is text", ItemWith({11}), std::string("a\0b", 3) + "\r\n" + Entry("a.txt"), 3,
+       false, 1},
+      {"the 4 MB item", ItemWith({3}), big, 4 << 20, false, 1},
+  };
+  for (const Case& c : cases) {
+    InfoContentText text;
+    CInfoAnnexArray annexes;
+    InfoSignRecord first{}, second{};
+    ASSERT_TRUE(ParseInfoContent(&c.record, c.data.data(), (int32_t)c.data.size(), text, &annexes, &first, &second))
+        << c.what;
+    EXPECT_EQ(text.data, c.data.data()) << c.what;
+    EXPECT_EQ(text.length, c.length) << c.what;
+    EXPECT_EQ(text.lineEnd, c.lineEnd) << c.what;
+    EXPECT_EQ(annexes.GetSize(), c.annexes) << c.what;
+    const CString copied = text.ToString();
+    EXPECT_EQ(std::string((LPCSTR)copied, copied.GetLength()),
+              c.data.substr(0, (size_t)c.length) + (c.lineEnd ? "\r\n" : ""))
+        << c.what;
+    FreeInfoAnnexes(annexes);
+  }
+  // No content: the text is left as it was, and a string kept from the last item too.
+  const char kept[] = "kept";
+  InfoContentText text{kept, 4, true};
+  EXPECT_FALSE(ParseInfoContent(nullptr, kept, 0, text, nullptr, nullptr, nullptr));
+  EXPECT_EQ(text.data, kept);
+  EXPECT_EQ(text.Length(), 6);
+  CString last("上一条");
+  EXPECT_FALSE(ParseInfoContent(nullptr, nullptr, 5, last, nullptr, nullptr, nullptr));
+  EXPECT_EQ(last, "上一条");
+  // A string kept from a longer item takes the shorter one whole, nothing of the old left.
+  CString longer(std::string(1000, 'z').c_str());
+  InfoIndex one = ItemWith({11});
+  const std::string shortOne = "<P>x</P>\r\n" + Entry("a.txt");
+  ASSERT_TRUE(ParseInfoContent(&one, shortOne.data(), (int32_t)shortOne.size(), longer, nullptr, nullptr, nullptr));
+  EXPECT_EQ(std::string((LPCSTR)longer, longer.GetLength()), "<P>x</P>\r\n\r\n");
+}
+
 TEST(InfoItemPackets, CaptionsStatesOperatorsAndTheStamp) {
   InfoIndex r{};
   std::strcpy(r.m_szTitle, "标题");

@@ -179,10 +179,14 @@ LRESULT CDlgKqInfoDataBrowse::OnCommNotify(WPARAM, LPARAM lParam) {
 
 void CDlgKqInfoDataBrowse::ShowText(const char* data, long length) {
   if (!m_pTextPane) return;
-  CString text(data, (int)length);
+  // The text is copied once: whole, or only the part the split leaves of an item with
+  // attachments.
+  InfoSignRecord first{}, second{};
+  InfoContentText part;
+  const bool split = m_pAttachRecord &&
+                     ParseInfoContent(m_pAttachRecord.get(), data, (int32_t)length, part, &m_annexes, &first, &second);
+  CString text = split ? part.ToString() : CString(data, (int)length);
   if (m_pAttachRecord) {
-    InfoSignRecord first{}, second{};
-    ParseInfoContent(m_pAttachRecord.get(), data, (int32_t)length, text, &m_annexes, &first, &second);
     if (m_annexes.GetSize() > 0) {
       CStringArray names;
       for (INT_PTR i = 0; i < m_annexes.GetSize(); ++i) names.Add(GetAttachmentName((int)i));

@@ -101,11 +101,26 @@ int AppendOwnItems(const char* data, int32_t length, int32_t sender, int32_t dep
   return added;
 }
 
-BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length, CString& text,
+void InfoContentText::CopyTo(CString& out) const {
+  char* p = out.GetBuffer(length + 2);
+  if (length > 0) std::memcpy(p, data, (size_t)length);
+  if (lineEnd) {
+    p[length] = '\r';
+    p[length + 1] = '\n';
+  }
+  out.ReleaseBuffer(Length());
+}
+
+CString InfoContentText::ToString() const {
+  CString out;
+  CopyTo(out);
+  return out;
+}
+
+BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length, InfoContentText& text,
                       CInfoAnnexArray* annexes, InfoSignRecord* first, InfoSignRecord* second) {
   if (data == nullptr || length < 1) return FALSE;
   try {
-    // The text's end is found first, so that the text is copied once.
     int32_t textPart = length;
     bool tableCut = false;
     if (record) {
@@ -140,13 +155,19 @@ BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length,
         withLineEnd = false;
       }
     }
-    char* out = text.GetBuffer(end + 2);
-    std::memcpy(out, data, (size_t)end);
-    if (withLineEnd) {
-      out[end] = '\r';
-      out[end + 1] = '\n';
-    }
-    text.ReleaseBuffer(end + (withLineEnd ? 2 : 0));
+    text = InfoContentText{data, end, withLineEnd};
+  } catch (...) {
+    text = InfoContentText{};
+  }
+  return TRUE;
+}
+
+BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length, CString& text,
+                      CInfoAnnexArray* annexes, InfoSignRecord* first, InfoSignRecord* second) {
+  InfoContentText part;
+  if (!ParseInfoContent(record, data, length, part, annexes, first, second)) return FALSE;
+  try {
+    part.CopyTo(text);
   } catch (...) {
     text.Empty();
   }

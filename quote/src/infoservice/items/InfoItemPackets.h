@@ -72,10 +72,28 @@ int AppendOwnItems(const char* data, int32_t length, int32_t sender, int32_t dep
 // The date (yyyymmdd) and time (hhmmss) of a moment on the local clock into a record.
 void StampInfoRecord(InfoIndex& record, const CTime& when);
 
+// The text of a content where it lies: the first bytes of the content itself, good while
+// the content is, and whether CR LF follows them. A 4 MB item's text is read in place by
+// whoever shows it, never copied just to be split off its tail.
+struct InfoContentText {
+  const char* data = nullptr;
+  int32_t length = 0;
+  bool lineEnd = false;
+
+  int32_t Length() const { return length + (lineEnd ? 2 : 0); }
+  // The text as one string (reusing the string's buffer when it is large enough).
+  void CopyTo(CString& out) const;
+  CString ToString() const;
+};
+
 // Splits a content: with a record of N attachments the last N name blocks become entries
 // (id from the record's slot, number slot + 1 with 0x80, data not fetched) and the text
 // ends with CR LF before them; with both signature outputs the trailing signature records
-// of types 1 and 2 are taken off the text with the CR LF after them. FALSE for no data.
+// of types 1 and 2 are taken off the text with the CR LF after them. FALSE for no data
+// (text untouched then).
+BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length, InfoContentText& text,
+                      CInfoAnnexArray* annexes, InfoSignRecord* first, InfoSignRecord* second);
+// The same with the text copied into a string.
 BOOL ParseInfoContent(const InfoIndex* record, const char* data, int32_t length, CString& text,
                       CInfoAnnexArray* annexes, InfoSignRecord* first, InfoSignRecord* second);
 

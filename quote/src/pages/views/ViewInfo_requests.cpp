@@ -210,14 +210,18 @@ LRESULT CViewInfo::OnPageAnswer(WPARAM wParam, LPARAM lParam) {
         std::memcpy(&n, rec->m_pData + kTextLengthAt, 4);
         n = std::min<uint32_t>(n, rec->m_nReceived - kTextAt);
         const char* p = reinterpret_cast<const char*>(rec->m_pData + kTextAt);
-        text = CString(p, (int)strnlen(p, n));
         // An extended item's text is followed by its attachments' names, which are no text.
         const bool tabs = InfoKind() == kStockInfo || InfoKind() == kStockInfoList || m_nTabMode;
         const InfoIndex* asked = tabs ? GetCurTabItem() : static_cast<const InfoIndex*>(m_pCurItem);
-        CString body;
+        InfoContentText body;
         if (asked && InfoItemAnnexCount(*asked) > 0 &&
-            ParseInfoContent(asked, p, (int32_t)n, body, nullptr, nullptr, nullptr))
-          text = CString((LPCSTR)body, (int)strnlen(body, (size_t)body.GetLength()));
+            ParseInfoContent(asked, p, (int32_t)n, body, nullptr, nullptr, nullptr)) {
+          // The text ends at its first zero, which may come before the CR LF the split adds.
+          const int32_t shown = body.data ? (int32_t)strnlen(body.data, (size_t)body.length) : 0;
+          text = shown < body.length ? CString(body.data, (int)shown) : body.ToString();
+        } else {
+          text = CString(p, (int)strnlen(p, n));
+        }
       }
       WriteInfoHtml(text, -1);
       return 0;

@@ -31,11 +31,12 @@ namespace {
 
 using namespace kr::quote::infopage;
 
-// The requests the page sends through its frame: type, file and the key.
+// The requests the page sends through its frame: type, file, the key and packet index.
 struct Sent {
   uint16_t type;
   std::string file;
   uint32_t key;
+  uint8_t index;
 };
 
 class SendingFrame : public CKqChildFrame {
@@ -44,7 +45,8 @@ class SendingFrame : public CKqChildFrame {
   void SendData(void* data, int length, int, long) override {
     if (length < (int)sizeof(InfoRequestPacket)) return;
     const auto* p = static_cast<const InfoRequestPacket*>(data);
-    sent.push_back({p->m_nType, std::string(p->m_szFile, strnlen(p->m_szFile, sizeof p->m_szFile)), p->m_lKey});
+    sent.push_back({p->m_nType, std::string(p->m_szFile, strnlen(p->m_szFile, sizeof p->m_szFile)), p->m_lKey,
+                    static_cast<const uint8_t*>(data)[2]});
   }
 };
 
@@ -112,8 +114,8 @@ class InfoPage : public ::testing::Test {
     view->SetPageViewInfo(&info);
     return view;
   }
-  // The page's index answer with one record per title.
-  static void AnswerIndex(CViewInfo* view, const std::vector<std::string>& titles) {
+  // The page's index answer with one record per title, each with that many attachments.
+  static void AnswerIndex(CViewInfo* view, const std::vector<std::string>& titles, int attachments = 0) {
     std::vector<uint8_t> answer(sizeof(InfoAnswerHead) + titles.size() * sizeof(InfoIndex));
     InfoAnswerHead head{};
     head.m_nType = 0x0502;
@@ -125,6 +127,8 @@ class InfoPage : public ::testing::Test {
       InfoIndex item{};
       std::strcpy(item.m_szTitle, titles[i].c_str());
       std::strcpy(item.m_szFileName, "F10/600000.txt");
+      if (attachments > 0) item.m_cReserved0[0] = 0x7F;
+      for (int a = 0; a < attachments; ++a) item.SetAnnexId(a, 11 + a);
       std::memcpy(answer.data() + sizeof head + i * sizeof item, &item, sizeof item);
     }
     CNI_ReceiveData rec{};
@@ -166,6 +170,56 @@ TEST_F(InfoPage, TheIndexIsAskedFirstThenTheTextOfTheChosenCategory) {
   CViewInfo* other = NewInfoPage(CViewInfo::kStockInfo);
   AnswerIndex(other, {"甲"});
   EXPECT_EQ(Tabs(view).size(), 2u);
+}
+
+// An item with attachments shows the text before their names, up to its first zero.
+TEST_F(InfoPage, AnItemsTextEndsBeforeItsAttachmentsNames) {
+  const auto entry = [](const char* name) {
+    std::string e(80, '\0');
+    e.replace(0, std::strlen(name), name);
+    return e + "\r\n";
+  };
+  const std::string names = entry("a.txt") + entry("b.doc");
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string shown;
+  } cases[] = {
+      {"text and CR LF before the names", "正文\r\n" + names, "正文\r\n\r\n"},
+      {"one byte before the names", "x" + names, "x\r\n"},
+      {"a zero inside the text ends it", std::string("正文\0尾", 7) + "\r\n" + names, "正文"},
+      {"nothing but the names: up to the first name's end", names, "a.txt"},
+      {"shorter than the names: the whole up to its zero", "abc", "abc"},
+  };
+  for (const Case& c : cases) {
+    // A page of its own each time: the shown text takes the category tabs away.
+    frame->sent.clear();
+    CViewInfo* view = NewInfoPage(CViewInfo::kStockInfo);
+    view->RequestData();
+    AnswerIndex(view, {"公司概况"}, 2);
+    ASSERT_EQ(frame->sent.size(), 2u);
+    ASSERT_EQ(frame->sent[1].type, 0x0503);
+    const uint8_t index = frame->sent[1].index;
+    std::vector<uint8_t> answer(420 + c.content.size());
+    const uint16_t type = 0x0503;
+    const uint32_t key = view->GetInfoKey(), n = (uint32_t)c.content.size();
+    std::memcpy(answer.data(), &type, 2);
+    answer[2] = index;
+    std::memcpy(answer.data() + 4, &key, 4);
+    std::memcpy(answer.data() + 416, &n, 4);
+    std::memcpy(answer.data() + 420, c.content.data(), c.content.size());
+    CNI_ReceiveData rec{};
+    rec.m_nSize = sizeof rec;
+    rec.m_lKind = 4;
+    rec.m_nTotal = rec.m_nReceived = (DWORD)answer.size();
+    rec.m_pData = answer.data();
+    view->OnPageAnswer(0, (LPARAM)&rec);
+    BOOL browser = TRUE;
+    const CString shown = view->GetCurrentText(&browser);
+    EXPECT_FALSE(browser) << c.what;
+    EXPECT_EQ(std::string((LPCSTR)shown, shown.GetLength()), c.shown) << c.what;
+    view->DestroyWindow();
+  }
 }
 
 TEST_F(InfoPage, EachKindAsksItsOwnOrOpensItsAddress) {
