@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <KqFilePath.h>
+#include <kr/paths.h>
 
 #include <cmath>
 #include <filesystem>
@@ -49,6 +50,11 @@ TEST(BlockDefinitions, WrittenWholeAndReadBack) {
   EXPECT_EQ(BlockDefinitionsText(columns), "[均价]\n;MA\n1-1\n[涨幅]\n;ROC\n0-2\n");  // format-method
   const CString path = CKqFilePath::GetPath(4) + "blockanalyse_test.def";
   ASSERT_TRUE(WriteBlockDefinitions(path, columns));
+  EXPECT_EQ(Describe(ReadBlockDefinitions(path)), "均价|MA|1-1;涨幅|ROC|0-2;");
+  // A write that fails before its rename keeps the columns the file had.
+  kr::SetBeforeRenameHook([](const std::string&, const std::string&) { return false; });
+  EXPECT_FALSE(WriteBlockDefinitions(path, FixedColumns()));
+  kr::SetBeforeRenameHook(nullptr);
   EXPECT_EQ(Describe(ReadBlockDefinitions(path)), "均价|MA|1-1;涨幅|ROC|0-2;");
   std::filesystem::remove(kr::test::Native(path));
   EXPECT_TRUE(ReadBlockDefinitions(path).empty());
