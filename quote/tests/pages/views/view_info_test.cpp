@@ -131,6 +131,10 @@ class InfoPage : public ::testing::Test {
       for (int a = 0; a < attachments; ++a) item.SetAnnexId(a, 11 + a);
       std::memcpy(answer.data() + sizeof head + i * sizeof item, &item, sizeof item);
     }
+    Deliver(view, answer);
+  }
+  // A whole answer, as the communication layer hands it to the page.
+  static void Deliver(CViewInfo* view, std::vector<uint8_t>& answer) {
     CNI_ReceiveData rec{};
     rec.m_nSize = sizeof rec;
     rec.m_lKind = 4;
@@ -208,12 +212,7 @@ TEST_F(InfoPage, AnItemsTextEndsBeforeItsAttachmentsNames) {
     std::memcpy(answer.data() + 4, &key, 4);
     std::memcpy(answer.data() + 416, &n, 4);
     std::memcpy(answer.data() + 420, c.content.data(), c.content.size());
-    CNI_ReceiveData rec{};
-    rec.m_nSize = sizeof rec;
-    rec.m_lKind = 4;
-    rec.m_nTotal = rec.m_nReceived = (DWORD)answer.size();
-    rec.m_pData = answer.data();
-    view->OnPageAnswer(0, (LPARAM)&rec);
+    Deliver(view, answer);
     BOOL browser = TRUE;
     const CString shown = view->GetCurrentText(&browser);
     EXPECT_FALSE(browser) << c.what;
