@@ -6,6 +6,9 @@
 #include <limits>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "internal.h"
 #include "window_sums.h"
@@ -298,7 +301,86 @@ void RunFiltersOf(const FilterGroup& g, size_t from, size_t n) {
   }
 }
 
+#if defined(__SSE2__)
+// Filters none of which reads another run two to a vector: each lane does the operations of
+// the one-at-a-time loop above, so the values are the same to the bit, in half the
+// instructions and with every weight and previous value kept in a register.
+template <size_t G>
+void RunPairedFiltersOf(const FilterGroup& g, size_t from, size_t n) {
+  constexpr size_t P = G / 2;
+  __m128d a[P], b[P], p[P];
+  const double* x[G];
+  double* o[G];
+  for (size_t m = 0; m < G; ++m) {
+    x[m] = g.x[m];
+    o[m] = g.o[m];
+  }
+  for (size_t k = 0; k < P; ++k) {
+    a[k] = _mm_setr_pd(g.a[2 * k], g.a[2 * k + 1]);
+    b[k] = _mm_setr_pd(g.b[2 * k], g.b[2 * k + 1]);
+    p[k] = from > 0 ? _mm_setr_pd(o[2 * k][from - 1], o[2 * k + 1][from - 1]) : _mm_set1_pd(NaN);
+  }
+  double a1 = 0, b1 = 0, p1 = NaN;  // the odd one out of an odd group
+  if constexpr (G % 2 != 0) {
+    a1 = g.a[G - 1];
+    b1 = g.b[G - 1];
+    p1 = from > 0 ? o[G - 1][from - 1] : NaN;
+  }
+  for (size_t i = from; i < n; ++i) {
+    __m128d v[P], y[P];
+    __m128d missing = _mm_setzero_pd();
+    for (size_t k = 0; k < P; ++k) {
+      v[k] = _mm_loadh_pd(_mm_load_sd(x[2 * k] + i), x[2 * k + 1] + i);
+      y[k] = _mm_add_pd(_mm_mul_pd(a[k], v[k]), _mm_mul_pd(b[k], p[k]));
+      missing = _mm_or_pd(missing, _mm_cmpunord_pd(y[k], y[k]));
+    }
+    // One test a bar for every lane; only a bar without a value looks further.
+    if (_mm_movemask_pd(missing) != 0) [[unlikely]] {
+      for (size_t k = 0; k < P; ++k) {
+        // A lane whose previous value is missing has none now either: it takes the seed.
+        const __m128d seed = _mm_and_pd(_mm_cmpunord_pd(y[k], y[k]), _mm_cmpunord_pd(p[k], p[k]));
+        y[k] = _mm_or_pd(_mm_and_pd(seed, v[k]), _mm_andnot_pd(seed, y[k]));
+      }
+    }
+    for (size_t k = 0; k < P; ++k) {
+      _mm_store_sd(o[2 * k] + i, y[k]);
+      _mm_storeh_pd(o[2 * k + 1] + i, y[k]);
+      p[k] = y[k];
+    }
+    if constexpr (G % 2 != 0) {
+      const double v = x[G - 1][i];
+      double y = a1 * v + b1 * p1;
+      if (std::isnan(y) && std::isnan(p1)) [[unlikely]] y = v;
+      o[G - 1][i] = p1 = y;
+    }
+  }
+}
+#endif
+
+// Whether the group runs two to a vector: no member reads another's output of the same bar.
+bool FiltersPair(const FilterGroup& g) {
+#if defined(__SSE2__)
+  for (size_t m = 0; m < g.count; ++m)
+    for (size_t k = 0; k < g.count; ++k)
+      if (g.x[m] == g.o[k]) return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
 void RunFilters(const FilterGroup& g, size_t from, size_t n) {
+#if defined(__SSE2__)
+  if (FiltersPair(g)) {
+    switch (g.count) {
+      case 2: RunPairedFiltersOf<2>(g, from, n); return;
+      case 3: RunPairedFiltersOf<3>(g, from, n); return;
+      case 4: RunPairedFiltersOf<4>(g, from, n); return;
+      case 5: RunPairedFiltersOf<5>(g, from, n); return;
+      default: RunPairedFiltersOf<6>(g, from, n); return;
+    }
+  }
+#endif
   switch (g.count) {
     case 2: RunFiltersOf<2>(g, from, n); break;
     case 3: RunFiltersOf<3>(g, from, n); break;

@@ -341,6 +341,36 @@ TEST(Filters, FiltersSideBySideGiveTheValuesOfEachAlone) {
   }
 }
 
+// Groups of two to six filters none of which reads another, over inputs with holes (the
+// filter starts again after each), give the bits of each filter run alone, in a full run and
+// bar by bar as updates.
+TEST(Filters, GroupsOfEverySizeGiveEachFiltersBitsAcrossHolesAndUpdates) {
+  const Bars b = CentBars(260, 31);
+  const std::string hole = "X:=(C-REF(C,1))/MOD(BARSCOUNT(C),17);Y:=C/MOD(BARSCOUNT(C)+5,23);";
+  const char* filters[] = {"SMA(X,6,1)", "EMA(Y,12)", "SMA(Y,24,2)", "EMA(X,5)", "SMA(C,9,3)", "SMA(X,12,1)"};
+  for (size_t count = 2; count <= 6; ++count) {
+    SCOPED_TRACE(count);
+    std::string src = hole;
+    for (size_t k = 0; k < count; ++k) src += "F" + std::to_string(k) + ":" + filters[k] + ";";
+    auto p = MustCompile(src);
+    ASSERT_TRUE(p);
+    Evaluator full(p), inc(p);
+    full.Run(b);
+    inc.Run(Prefix(b, 200));
+    for (size_t n = 201; n <= b.Size(); ++n) inc.Update(Prefix(b, n));
+    for (size_t k = 0; k < count; ++k) {
+      const auto alone = First(hole + "F:" + filters[k] + ";", b);
+      size_t holes = 0;
+      for (size_t i = 0; i < b.Size(); ++i) {
+        holes += std::isnan(alone[i]);
+        ASSERT_TRUE(SameBits(full.Output(k)[i], alone[i])) << filters[k] << " bar " << i;
+        ASSERT_TRUE(SameBits(inc.Output(k)[i], alone[i])) << filters[k] << " updated, bar " << i;
+      }
+      if (k != 4) EXPECT_GT(holes, 5u) << filters[k];  // the holes are there to restart from
+    }
+  }
+}
+
 // A period that changes per bar is the period of that bar: each bar has the value the same
 // function gives at that bar with that bar's period written as a number.
 TEST(VaryingPeriods, EachBarUsesItsOwnPeriod) {
