@@ -85,12 +85,47 @@ void WindowExtreme(const double* x, size_t from, size_t n, long N, double* o) {
   for (; i < n; ++i) o[i] = value(pick(suf[i + 1 - w], pre[i]));
 }
 
+// The element-wise loops, built once more for processors with wider vectors and chosen when
+// the program starts. Each lane does the operation the narrow loop does, so the values are
+// the same to the bit; no product is fused with a sum in either build.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KR_EVAL_WIDE 1
+#define KR_EVAL_WIDE_TARGET __attribute__((target("avx2")))
+const bool kWideVectors = __builtin_cpu_supports("avx2");
+#else
+#define KR_EVAL_WIDE 0
+#define KR_EVAL_WIDE_TARGET
+#endif
+
+template <class F>
+KR_EVAL_WIDE_TARGET void Map1Wide(double* __restrict po, const double* __restrict pa, size_t from, size_t n, F f) {
+  for (size_t i = from; i < n; ++i) po[i] = f(pa[i]);
+}
+template <class F>
+KR_EVAL_WIDE_TARGET void Map2Wide(double* __restrict po, const double* __restrict pa, const double* __restrict pb,
+                                  size_t from, size_t n, F f) {
+  for (size_t i = from; i < n; ++i) po[i] = f(pa[i], pb[i]);
+}
+template <class F>
+KR_EVAL_WIDE_TARGET void Map2WideRight(double* __restrict po, const double* __restrict pa, double kb, size_t from,
+                                       size_t n, F f) {
+  for (size_t i = from; i < n; ++i) po[i] = f(pa[i], kb);
+}
+template <class F>
+KR_EVAL_WIDE_TARGET void Map2WideLeft(double* __restrict po, double ka, const double* __restrict pb, size_t from,
+                                      size_t n, F f) {
+  for (size_t i = from; i < n; ++i) po[i] = f(ka, pb[i]);
+}
+
 template <class F>
 void Map1(double* out, const Col& a, size_t from, size_t n, F f) {
   if (a.scalar) {
     double v = f(a.k);
     for (size_t i = from; i < n; ++i) out[i] = v;
   } else {
+#if KR_EVAL_WIDE
+    if (kWideVectors) return Map1Wide(out, a.p, from, n, f);
+#endif
     const double* __restrict pa = a.p;
     double* __restrict po = out;
     for (size_t i = from; i < n; ++i) po[i] = f(pa[i]);
@@ -102,14 +137,23 @@ void Map2(double* out, const Col& a, const Col& b, size_t from, size_t n, F f) {
   // Restricted pointers let the element-wise loops run two bars to an instruction.
   double* __restrict po = out;
   if (!a.scalar && !b.scalar) {
+#if KR_EVAL_WIDE
+    if (kWideVectors) return Map2Wide(out, a.p, b.p, from, n, f);
+#endif
     const double* __restrict pa = a.p;
     const double* __restrict pb = b.p;
     for (size_t i = from; i < n; ++i) po[i] = f(pa[i], pb[i]);
   } else if (a.scalar && !b.scalar) {
+#if KR_EVAL_WIDE
+    if (kWideVectors) return Map2WideLeft(out, a.k, b.p, from, n, f);
+#endif
     const double ka = a.k;
     const double* __restrict pb = b.p;
     for (size_t i = from; i < n; ++i) po[i] = f(ka, pb[i]);
   } else if (!a.scalar) {
+#if KR_EVAL_WIDE
+    if (kWideVectors) return Map2WideRight(out, a.p, b.k, from, n, f);
+#endif
     const double* __restrict pa = a.p;
     const double kb = b.k;
     for (size_t i = from; i < n; ++i) po[i] = f(pa[i], kb);
