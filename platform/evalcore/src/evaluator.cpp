@@ -91,7 +91,11 @@ void WindowExtreme(const double* x, size_t from, size_t n, long N, double* o) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define KR_EVAL_WIDE 1
 #define KR_EVAL_WIDE_TARGET __attribute__((target("avx2")))
-const bool kWideVectors = __builtin_cpu_supports("avx2");
+bool HasWideVectors() {
+  __builtin_cpu_init();  // the library's constructors may run before the runtime's own check
+  return __builtin_cpu_supports("avx2");
+}
+const bool kWideVectors = HasWideVectors();
 #else
 #define KR_EVAL_WIDE 0
 #define KR_EVAL_WIDE_TARGET
