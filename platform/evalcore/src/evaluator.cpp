@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -417,25 +418,23 @@ bool FiltersPair(const FilterGroup& g) {
 #endif
 }
 
+// Calls run with the group's size as a constant, so that each size gets its own loop.
+template <class Run>
+void WithGroupSize(size_t count, Run run) {
+  switch (count) {
+    case 2: run(std::integral_constant<size_t, 2>{}); break;
+    case 3: run(std::integral_constant<size_t, 3>{}); break;
+    case 4: run(std::integral_constant<size_t, 4>{}); break;
+    case 5: run(std::integral_constant<size_t, 5>{}); break;
+    default: run(std::integral_constant<size_t, 6>{}); break;
+  }
+}
+
 void RunFilters(const FilterGroup& g, size_t from, size_t n) {
 #if defined(__SSE2__)
-  if (FiltersPair(g)) {
-    switch (g.count) {
-      case 2: RunPairedFiltersOf<2>(g, from, n); return;
-      case 3: RunPairedFiltersOf<3>(g, from, n); return;
-      case 4: RunPairedFiltersOf<4>(g, from, n); return;
-      case 5: RunPairedFiltersOf<5>(g, from, n); return;
-      default: RunPairedFiltersOf<6>(g, from, n); return;
-    }
-  }
+  if (FiltersPair(g)) return WithGroupSize(g.count, [&](auto G) { RunPairedFiltersOf<G()>(g, from, n); });
 #endif
-  switch (g.count) {
-    case 2: RunFiltersOf<2>(g, from, n); break;
-    case 3: RunFiltersOf<3>(g, from, n); break;
-    case 4: RunFiltersOf<4>(g, from, n); break;
-    case 5: RunFiltersOf<5>(g, from, n); break;
-    default: RunFiltersOf<6>(g, from, n); break;
-  }
+  WithGroupSize(g.count, [&](auto G) { RunFiltersOf<G()>(g, from, n); });
 }
 
 struct Interval {
