@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "internal.h"
 #include "window_sums.h"
@@ -82,12 +86,51 @@ void WindowExtreme(const double* x, size_t from, size_t n, long N, double* o) {
   for (; i < n; ++i) o[i] = value(pick(suf[i + 1 - w], pre[i]));
 }
 
+// The element-wise loops, built once more for processors with wider vectors and chosen when
+// the program starts. Each lane does the operation the narrow loop does, so the values are
+// the same to the bit; no product is fused with a sum in either build.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KR_EVAL_WIDE 1
+#define KR_EVAL_WIDE_TARGET __attribute__((target("avx2")))
+bool HasWideVectors() {
+  __builtin_cpu_init();  // the library's constructors may run before the runtime's own check
+  return __builtin_cpu_supports("avx2");
+}
+const bool kWideVectors = HasWideVectors();
+#else
+#define KR_EVAL_WIDE 0
+#define KR_EVAL_WIDE_TARGET
+#endif
+
+template <class F>
+KR_EVAL_WIDE_TARGET void Map1Wide(double* __restrict po, const double* __restrict pa, size_t from, size_t n, F f) {
+  for (size_t i = from; i < n; ++i) po[i] = f(pa[i]);
+}
+template <class F>
+KR_EVAL_WIDE_TARGET void Map2Wide(double* __restrict po, const double* __restrict pa, const double* __restrict pb,
+                                  size_t from, size_t n, F f) {
+  for (size_t i = from; i < n; ++i) po[i] = f(pa[i], pb[i]);
+}
+template <class F>
+KR_EVAL_WIDE_TARGET void Map2WideRight(double* __restrict po, const double* __restrict pa, double kb, size_t from,
+                                       size_t n, F f) {
+  for (size_t i = from; i < n; ++i) po[i] = f(pa[i], kb);
+}
+template <class F>
+KR_EVAL_WIDE_TARGET void Map2WideLeft(double* __restrict po, double ka, const double* __restrict pb, size_t from,
+                                      size_t n, F f) {
+  for (size_t i = from; i < n; ++i) po[i] = f(ka, pb[i]);
+}
+
 template <class F>
 void Map1(double* out, const Col& a, size_t from, size_t n, F f) {
   if (a.scalar) {
     double v = f(a.k);
     for (size_t i = from; i < n; ++i) out[i] = v;
   } else {
+#if KR_EVAL_WIDE
+    if (kWideVectors) return Map1Wide(out, a.p, from, n, f);
+#endif
     const double* __restrict pa = a.p;
     double* __restrict po = out;
     for (size_t i = from; i < n; ++i) po[i] = f(pa[i]);
@@ -99,14 +142,23 @@ void Map2(double* out, const Col& a, const Col& b, size_t from, size_t n, F f) {
   // Restricted pointers let the element-wise loops run two bars to an instruction.
   double* __restrict po = out;
   if (!a.scalar && !b.scalar) {
+#if KR_EVAL_WIDE
+    if (kWideVectors) return Map2Wide(out, a.p, b.p, from, n, f);
+#endif
     const double* __restrict pa = a.p;
     const double* __restrict pb = b.p;
     for (size_t i = from; i < n; ++i) po[i] = f(pa[i], pb[i]);
   } else if (a.scalar && !b.scalar) {
+#if KR_EVAL_WIDE
+    if (kWideVectors) return Map2WideLeft(out, a.k, b.p, from, n, f);
+#endif
     const double ka = a.k;
     const double* __restrict pb = b.p;
     for (size_t i = from; i < n; ++i) po[i] = f(ka, pb[i]);
   } else if (!a.scalar) {
+#if KR_EVAL_WIDE
+    if (kWideVectors) return Map2WideRight(out, a.p, b.k, from, n, f);
+#endif
     const double* __restrict pa = a.p;
     const double kb = b.k;
     for (size_t i = from; i < n; ++i) po[i] = f(pa[i], kb);
@@ -298,14 +350,91 @@ void RunFiltersOf(const FilterGroup& g, size_t from, size_t n) {
   }
 }
 
-void RunFilters(const FilterGroup& g, size_t from, size_t n) {
-  switch (g.count) {
-    case 2: RunFiltersOf<2>(g, from, n); break;
-    case 3: RunFiltersOf<3>(g, from, n); break;
-    case 4: RunFiltersOf<4>(g, from, n); break;
-    case 5: RunFiltersOf<5>(g, from, n); break;
-    default: RunFiltersOf<6>(g, from, n); break;
+#if defined(__SSE2__)
+// Filters none of which reads another run two to a vector: each lane does the operations of
+// the one-at-a-time loop above, so the values are the same to the bit, in half the
+// instructions and with every weight and previous value kept in a register.
+template <size_t G>
+void RunPairedFiltersOf(const FilterGroup& g, size_t from, size_t n) {
+  constexpr size_t P = G / 2;
+  __m128d a[P], b[P], p[P];
+  const double* x[G];
+  double* o[G];
+  for (size_t m = 0; m < G; ++m) {
+    x[m] = g.x[m];
+    o[m] = g.o[m];
   }
+  for (size_t k = 0; k < P; ++k) {
+    a[k] = _mm_setr_pd(g.a[2 * k], g.a[2 * k + 1]);
+    b[k] = _mm_setr_pd(g.b[2 * k], g.b[2 * k + 1]);
+    p[k] = from > 0 ? _mm_setr_pd(o[2 * k][from - 1], o[2 * k + 1][from - 1]) : _mm_set1_pd(NaN);
+  }
+  double a1 = 0, b1 = 0, p1 = NaN;  // the odd one out of an odd group
+  if constexpr (G % 2 != 0) {
+    a1 = g.a[G - 1];
+    b1 = g.b[G - 1];
+    p1 = from > 0 ? o[G - 1][from - 1] : NaN;
+  }
+  for (size_t i = from; i < n; ++i) {
+    __m128d v[P], y[P];
+    __m128d missing = _mm_setzero_pd();
+    for (size_t k = 0; k < P; ++k) {
+      v[k] = _mm_loadh_pd(_mm_load_sd(x[2 * k] + i), x[2 * k + 1] + i);
+      y[k] = _mm_add_pd(_mm_mul_pd(a[k], v[k]), _mm_mul_pd(b[k], p[k]));
+      missing = _mm_or_pd(missing, _mm_cmpunord_pd(y[k], y[k]));
+    }
+    // One test a bar for every lane; only a bar without a value looks further.
+    if (_mm_movemask_pd(missing) != 0) [[unlikely]] {
+      for (size_t k = 0; k < P; ++k) {
+        // A lane whose previous value is missing has none now either: it takes the seed.
+        const __m128d seed = _mm_and_pd(_mm_cmpunord_pd(y[k], y[k]), _mm_cmpunord_pd(p[k], p[k]));
+        y[k] = _mm_or_pd(_mm_and_pd(seed, v[k]), _mm_andnot_pd(seed, y[k]));
+      }
+    }
+    for (size_t k = 0; k < P; ++k) {
+      _mm_store_sd(o[2 * k] + i, y[k]);
+      _mm_storeh_pd(o[2 * k + 1] + i, y[k]);
+      p[k] = y[k];
+    }
+    if constexpr (G % 2 != 0) {
+      const double v = x[G - 1][i];
+      double y = a1 * v + b1 * p1;
+      if (std::isnan(y) && std::isnan(p1)) [[unlikely]] y = v;
+      o[G - 1][i] = p1 = y;
+    }
+  }
+}
+#endif
+
+// Whether the group runs two to a vector: no member reads another's output of the same bar.
+bool FiltersPair(const FilterGroup& g) {
+#if defined(__SSE2__)
+  for (size_t m = 0; m < g.count; ++m)
+    for (size_t k = 0; k < g.count; ++k)
+      if (g.x[m] == g.o[k]) return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
+// Calls run with the group's size as a constant, so that each size gets its own loop.
+template <class Run>
+void WithGroupSize(size_t count, Run run) {
+  switch (count) {
+    case 2: run(std::integral_constant<size_t, 2>{}); break;
+    case 3: run(std::integral_constant<size_t, 3>{}); break;
+    case 4: run(std::integral_constant<size_t, 4>{}); break;
+    case 5: run(std::integral_constant<size_t, 5>{}); break;
+    default: run(std::integral_constant<size_t, 6>{}); break;
+  }
+}
+
+void RunFilters(const FilterGroup& g, size_t from, size_t n) {
+#if defined(__SSE2__)
+  if (FiltersPair(g)) return WithGroupSize(g.count, [&](auto G) { RunPairedFiltersOf<G()>(g, from, n); });
+#endif
+  WithGroupSize(g.count, [&](auto G) { RunFiltersOf<G()>(g, from, n); });
 }
 
 struct Interval {

@@ -341,6 +341,106 @@ TEST(Filters, FiltersSideBySideGiveTheValuesOfEachAlone) {
   }
 }
 
+// Groups of two to six filters none of which reads another, over inputs with holes (the
+// filter starts again after each), give the bits of each filter run alone, in a full run and
+// bar by bar through updates whose last bar moves.
+TEST(Filters, GroupsOfEverySizeGiveEachFiltersBitsAcrossHolesAndUpdates) {
+  const Bars b = CentBars(260, 31);
+  const std::string hole = "X:=(C-REF(C,1))/MOD(BARSCOUNT(C),17);Y:=C/MOD(BARSCOUNT(C)+5,23);";
+  const char* filters[] = {"SMA(X,6,1)", "EMA(Y,12)", "SMA(Y,24,2)", "EMA(X,5)", "SMA(C,9,3)", "SMA(X,12,1)"};
+  for (size_t count = 2; count <= 6; ++count) {
+    SCOPED_TRACE(count);
+    std::string src = hole;
+    for (size_t k = 0; k < count; ++k) src += "F" + std::to_string(k) + ":" + filters[k] + ";";
+    auto p = MustCompile(src);
+    ASSERT_TRUE(p);
+    Evaluator full(p), inc(p);
+    full.Run(b);
+    inc.Run(Prefix(b, 200));
+    for (size_t n = 201; n <= b.Size(); ++n) {
+      Bars moved = Prefix(b, n);  // a trade moves the last bar before it settles
+      moved.close[n - 1] += 0.37;
+      inc.Update(moved);
+      inc.Update(Prefix(b, n));
+    }
+    for (size_t k = 0; k < count; ++k) {
+      const auto alone = First(hole + "F:" + filters[k] + ";", b);
+      size_t holes = 0;
+      for (size_t i = 0; i < b.Size(); ++i) {
+        holes += std::isnan(alone[i]);
+        ASSERT_TRUE(SameBits(full.Output(k)[i], alone[i])) << filters[k] << " bar " << i;
+        ASSERT_TRUE(SameBits(inc.Output(k)[i], alone[i])) << filters[k] << " updated, bar " << i;
+      }
+      if (k != 4) EXPECT_GT(holes, 5u) << filters[k];  // the holes are there to restart from
+    }
+  }
+}
+
+// Element-wise operations over columns, a column and a number, and a number and a column give
+// each bar the bits of the same operation on that bar's values, in a full run and through
+// updates whose last bar moves, across holes, zeros and signs.
+TEST(ElementWise, EachBarHasTheBitsOfItsOwnOperation) {
+  const Bars b = CentBars(203, 17);
+  const size_t n = b.Size();
+  std::vector<double> x(n), y(n);
+  for (size_t i = 0; i < n; ++i) {
+    x[i] = b.close[i] - b.open[i];
+    const double m = static_cast<double>((i + 1) % 7);
+    y[i] = m == 0 ? NAN : (b.high[i] - b.low[i]) / m - 0.05;
+  }
+  auto both = [](double a, double c, double v) { return std::isnan(a) || std::isnan(c) ? NAN : v; };
+  struct Op {
+    const char* formula;
+    double (*want)(double, double);
+  };
+  const Op ops[] = {
+      {"X+Y", [](double a, double c) { return a + c; }},
+      {"X-Y", [](double a, double c) { return a - c; }},
+      {"X*Y", [](double a, double c) { return a * c; }},
+      {"X/Y", [](double a, double c) { return c == 0 ? NAN : a / c; }},
+      {"Y/X", [](double a, double c) { return a == 0 ? NAN : c / a; }},
+      {"X*100", [](double a, double) { return a * 100; }},
+      {"3/X", [](double a, double) { return a == 0 ? NAN : 3 / a; }},
+      {"0.25-Y", [](double, double c) { return 0.25 - c; }},
+      {"ABS(X)", [](double a, double) { return std::fabs(a); }},
+      {"-Y", [](double, double c) { return -c; }},
+      {"MAX(X,0)", [](double a, double) { return std::isnan(a) ? NAN : a > 0 ? a : 0.0; }},
+  };
+  const Op selects[] = {
+      {"MAX(X,Y)", [](double a, double c) { return a > c ? a : c; }},
+      {"MIN(X,Y)", [](double a, double c) { return a < c ? a : c; }},
+      {"X>Y", [](double a, double c) { return a > c ? 1.0 : 0.0; }},
+      {"X<Y", [](double a, double c) { return a < c ? 1.0 : 0.0; }},
+  };
+  const std::string cols = "X:=C-O;Y:=(H-L)/MOD(BARSCOUNT(C),7)-0.05;";
+  auto check = [&](const Op& op, bool select) {
+    SCOPED_TRACE(op.formula);
+    auto p = MustCompile(cols + "A:" + op.formula + ";");
+    ASSERT_TRUE(p);
+    for (size_t start : {size_t{0}, size_t{190}}) {
+      Evaluator ev(p);
+      ev.Run(Prefix(b, start == 0 ? n : start));
+      for (size_t m = start + 1; start != 0 && m <= n; ++m) {
+        Bars moved = Prefix(b, m);  // a trade moves the last bar before it settles
+        moved.close[m - 1] += 0.37;
+        moved.high[m - 1] += 0.5;
+        ev.Update(moved);
+        ev.Update(Prefix(b, m));
+      }
+      for (size_t i = 0; i < n; ++i) {
+        const double want = select ? both(x[i], y[i], op.want(x[i], y[i])) : op.want(x[i], y[i]);
+        ASSERT_TRUE(SameBits(ev.Output(0)[i], want)) << "bar " << i << " from " << start << ": "
+                                                     << ev.Output(0)[i] << ", want " << want;
+      }
+    }
+  };
+  for (const Op& op : ops) check(op, false);
+  for (const Op& op : selects) check(op, true);
+  size_t zeros = 0;
+  for (double v : x) zeros += v == 0;
+  EXPECT_GT(zeros, 3u);  // divisions by zero are among the bars
+}
+
 // A period that changes per bar is the period of that bar: each bar has the value the same
 // function gives at that bar with that bar's period written as a number.
 TEST(VaryingPeriods, EachBarUsesItsOwnPeriod) {
