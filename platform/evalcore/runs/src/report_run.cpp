@@ -120,6 +120,7 @@ struct Run {
   std::mutex lock;
   std::condition_variable changed;
   int workersDone = 0;
+  std::unique_ptr<WorkerGroup> workerGroup;  // started with the run, joined by its reporter
 
   ~Run() {
     if (folderFd >= 0) ::close(folderFd);
@@ -183,6 +184,7 @@ class StockReport {
     Slot slot;
     slot.result.m_pStock = stock_;
     if (!stock_ || !Load()) return slot;
+    slot.result.m_values.reserve(run_.list.m_columns.size());
     const size_t last = bars_.Size() - 1;
     // The bars of the interval and the period the period functions take over it.
     first_ = 0;
@@ -332,9 +334,11 @@ void Work(const std::shared_ptr<Run>& run) {
   run->changed.notify_all();
 }
 
-// The records of a batch: as many as are ready when the reporter looks, so that the window's
-// thread is woken once for them.
+// The reporter is woken when about this many stocks are done past the one it reported last
+// (or the progress is due); it then sends every record ready in one go, at most kMostSent,
+// so that a reporter or window thread held up on a busy machine catches up in one send.
 constexpr size_t kBatch = 256;
+constexpr size_t kMostSent = 4096;
 // The longest the progress waits for a batch to fill.
 constexpr auto kProgressEvery = std::chrono::milliseconds(25);
 
@@ -422,8 +426,6 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     *finished = true;
     return;
   }
-  // The workers start before the column list goes: they compute while the window lays it out.
-  WorkerGroup workers(run->workers, [run] { Work(run); });
   Send(*run, 30, &run->list);
   const size_t total = run->stocks.size();
   ReportProgress progress;
@@ -445,7 +447,7 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     run->wakeAt = SIZE_MAX;
     hold.unlock();
     size_t ready = 0;
-    while (i + ready < total && ready < kBatch && isDone(i + ready)) ++ready;
+    while (i + ready < total && ready < kMostSent && isDone(i + ready)) ++ready;
     due = std::chrono::steady_clock::now() + kProgressEvery;
     return ready;
   };
@@ -484,16 +486,14 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     }
     if (!run->stop.load()) deliver();
   } else {
-    std::vector<Slot> batch;
     while (reported < total && !run->stop.load()) {
       const size_t ready = waitFor(reported);
       if (ready == 0) break;
-      batch.resize(ready);
-      for (size_t k = 0; k < ready; ++k) batch[k] = std::move(run->slots[reported + k]);
       records.assign(ready, progress);
       for (size_t k = 0; k < ready; ++k) {
+        Slot& slot = run->slots[reported + k];
         records[k].m_nDone = static_cast<int>(reported + k + 1);
-        records[k].m_pItem = batch[k].has ? &batch[k].result : nullptr;
+        records[k].m_pItem = slot.has ? &slot.result : nullptr;
       }
       const size_t sent = deliver();
       if (sent > 0) progress.m_nDone = static_cast<int>(reported + sent);
@@ -502,10 +502,12 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     }
   }
   run->stop = true;
-  workers.Join();
+  run->workerGroup->Join();
   progress.m_pItem = nullptr;
   Send(*run, 5, &progress);
   g_reports.Ended();
+  // The results are freed here, after the end went out, not on the window's thread.
+  std::vector<Slot>().swap(run->slots);
   *finished = true;
 }
 
@@ -668,9 +670,12 @@ int StartReport() {
   if (const std::string native = NativeBarFolder(run->folder); !native.empty())
     run->folderFd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // The exchanges' main indexes, for the strength against the market.
+  int lastExchange = -1;
   for (StockUserInfo* stock : run->stocks) {
     if (!stock) continue;
     const int exchange = stock->m_stockCode.m_marketType & 0xFF00;
+    if (exchange == lastExchange) continue;  // a range comes market by market
+    lastExchange = exchange;
     if (run->indexBars.count(exchange)) continue;
     std::vector<StockDay>& bars = run->indexBars[exchange];
     const StockUserInfo* index = CStockManager::GetMainIndexInfo(static_cast<short>(exchange));
@@ -681,6 +686,9 @@ int StartReport() {
   run->workers = RunWorkers(run->stocks.size());
   run->slots.resize(run->stocks.size());
   run->done = std::make_unique<std::atomic<bool>[]>(run->stocks.size());
+  // The workers start before the reporter and its column list: they compute while the
+  // reporter's thread starts and the window lays the list out.
+  run->workerGroup = std::make_unique<WorkerGroup>(run->workers, [run] { Work(run); });
   Launch(run);
   return 1;
 }
