@@ -41,6 +41,7 @@
 #include "run_delivery.h"
 #include "run_registry.h"
 #include "run_support.h"
+#include "selection_run.h"
 
 namespace kr::eval::runs {
 
@@ -106,6 +107,8 @@ struct Run {
   int folderFd = -1;  // the bar folder as the system spells it, open for the run
   int workers = 1;
   bool share = false;
+  // The bar columns the programs and the share read, and the volume the host's volume ratio reads.
+  unsigned barColumns = kColumnVol;
 
   std::atomic<bool> stop{false};
   std::atomic<size_t> next{0};
@@ -192,7 +195,8 @@ class StockReport {
       while (first_ < last && bars_.date[first_] < run_.beginDate) ++first_;
     const long count = static_cast<long>(last - first_ + 1);
     intervalPeriod_ = first_ > 0 ? count : count - 1;
-    for (size_t i = first_; i <= last; ++i) slot.betweenAmount += bars_.amount[i];
+    if (run_.share)
+      for (size_t i = first_; i <= last; ++i) slot.betweenAmount += bars_.amount[i];
     for (size_t c = 0; c < run_.columns.size(); ++c) {
       const Column& col = run_.columns[c];
       if (!col.program || col.kind == Kind::Share) continue;
@@ -252,18 +256,7 @@ class StockReport {
       CKqDisk::FreeDayData(adjusted);
       days = state_.days.data();
     }
-    const double unit = static_cast<double>(unit_);
-    const size_t count = static_cast<size_t>(n);
-    bars_.Resize(count);
-    for (size_t i = 0; i < count; ++i) {
-      bars_.date[i] = days[i].m_lDate;
-      bars_.open[i] = days[i].m_lOpenPrice / unit;
-      bars_.high[i] = days[i].m_lMaxPrice / unit;
-      bars_.low[i] = days[i].m_lMinPrice / unit;
-      bars_.close[i] = days[i].m_lClosePrice / unit;
-      bars_.vol[i] = static_cast<double>(days[i].m_lTotal);
-      bars_.amount[i] = static_cast<double>(days[i].m_lMoney);
-    }
+    ToBars(days, static_cast<int>(n), unit_, kPeriodDay, bars_, run_.barColumns);
     bars_.capital = run_.capital[index_];
     bars_.intervalBegin = run_.beginDate > 0 ? run_.beginDate : 0;
     bars_.intervalEnd = run_.endDate;
@@ -666,6 +659,10 @@ int StartReport() {
       }
       run->indicators.push_back(std::move(ind));
     }
+  for (const Column& col : run->columns)
+    if (col.program) run->barColumns |= col.program->BarColumns();
+  for (const Indicator& ind : run->indicators) run->barColumns |= ind.program->BarColumns();
+  if (run->share) run->barColumns |= kColumnAmount;
   run->folder = RunBarFolder();
   if (const std::string native = NativeBarFolder(run->folder); !native.empty())
     run->folderFd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
