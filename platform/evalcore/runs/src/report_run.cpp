@@ -425,7 +425,7 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
   progress.m_nTotal = static_cast<int>(total);
   const auto wanted = [&] { return !run->stop.load() && Wanted(); };
   // Waits for stock i and, until the progress is due, for a batch's worth after it. Then
-  // the slots from i on that are done, at most a batch: their number (0 when the run was
+  // the slots from i on that are done, at most kMostSent: their number (0 when the run was
   // stopped before stock i).
   auto due = std::chrono::steady_clock::now() + kProgressEvery;
   auto waitFor = [&](size_t i) {
