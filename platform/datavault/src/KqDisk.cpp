@@ -154,8 +154,12 @@ bool CKqDisk::ReadBarFile(const CString& path, CArray<StockDay, StockDay&>& bars
 }
 
 bool CKqDisk::ReadNativeBarFile(const char* native, CArray<StockDay, StockDay&>& bars, bool* damaged) {
+  return ReadBarFileAt(AT_FDCWD, native, bars, damaged);
+}
+
+bool CKqDisk::ReadBarFileAt(int folder, const char* name, CArray<StockDay, StockDay&>& bars, bool* damaged) {
   if (damaged != nullptr) *damaged = false;
-  const int fd = native != nullptr ? ::open(native, O_RDONLY | O_CLOEXEC) : -1;
+  const int fd = name != nullptr ? ::openat(folder, name, O_RDONLY | O_CLOEXEC) : -1;
   if (fd < 0) {
     bars.RemoveAll();
     return false;

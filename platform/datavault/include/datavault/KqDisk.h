@@ -110,6 +110,9 @@ class CKqDisk {
   // another spelling): a run over many files resolves their folder once. bars keeps its
   // block from call to call when it is large enough.
   static bool ReadNativeBarFile(const char* native, CArray<StockDay, StockDay&>& bars, bool* damaged = nullptr);
+  // The same for a file named relative to an open folder (a descriptor; AT_FDCWD for the
+  // working folder): a run over one folder's files spares the walk along its path per file.
+  static bool ReadBarFileAt(int folder, const char* name, CArray<StockDay, StockDay&>& bars, bool* damaged = nullptr);
 
   // Answers an initial-data request (type 0x0101) with the market information the store
   // kept from the last run, sent to the store's notify window as a record of the store's

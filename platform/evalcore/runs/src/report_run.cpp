@@ -18,10 +18,16 @@
 #include <evalcore/records.h>
 #include <kr/paths.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <list>
 #include <map>
@@ -35,6 +41,7 @@
 #include "run_delivery.h"
 #include "run_registry.h"
 #include "run_support.h"
+#include "selection_run.h"
 
 namespace kr::eval::runs {
 
@@ -66,7 +73,6 @@ struct Indicator {
 };
 
 struct Slot {
-  bool done = false;
   bool has = false;
   ReportResult result;
   double betweenAmount = 0;
@@ -98,37 +104,50 @@ struct Run {
   ReportColumnList list;
   std::map<int, std::vector<StockDay>> indexBars;  // by exchange word (type & 0xFF00)
   CString folder;
-  std::string nativeFolder;
+  int folderFd = -1;  // the bar folder as the system spells it, open for the run
   int workers = 1;
   bool share = false;
+  // The bar columns the programs and the share read, and the volume the host's volume ratio reads.
+  unsigned barColumns = kColumnVol;
 
   std::atomic<bool> stop{false};
   std::atomic<size_t> next{0};
+  // A worker fills its slot alone and marks it done; the reporter reads a slot once it sees
+  // the mark. The reporter is woken when the stock it waits for is done or when so many
+  // are done that a batch is likely ready, not for every stock.
+  std::vector<Slot> slots;
+  std::unique_ptr<std::atomic<bool>[]> done;
+  std::atomic<size_t> completed{0};
+  std::atomic<size_t> wakeAt{SIZE_MAX};
+  std::atomic<size_t> waitFor{SIZE_MAX};
   std::mutex lock;
   std::condition_variable changed;
-  std::vector<Slot> slots;
   int workersDone = 0;
-  size_t waitFor = SIZE_MAX;  // the slot the reporter waits for
+  std::unique_ptr<WorkerGroup> workerGroup;  // started with the run, joined by its reporter
+
+  ~Run() {
+    if (folderFd >= 0) ::close(folderFd);
+  }
 };
 
 // The report runs' reporters (before the teardown below, so that it outlives it).
 RunRegistry g_reports;
 
+// The instrument's day file: by its name in the run's open folder, else (unless that file is
+// damaged) through the folder's look-up of another spelling.
 bool ReadBars(const Run& run, const CodeInfo& code, CArray<StockDay, StockDay&>& all) {
-  const CString text = code.GetCode();
-  if (text.IsEmpty()) return false;
-  bool read = false, damaged = false;
-  if (!run.nativeFolder.empty()) {
-    CString file;
-    file.Format("/%04X%s.day", (unsigned)(uint16_t)code.m_marketType, text.GetString());
-    read = CKqDisk::ReadNativeBarFile((run.nativeFolder + file.GetString()).c_str(), all, &damaged);
+  const int length = static_cast<int>(strnlen(code.m_code, sizeof code.m_code));
+  if (length == 0) return false;
+  if (run.folderFd >= 0) {
+    char name[24];
+    std::snprintf(name, sizeof name, "%04X%.*s.day", (unsigned)(uint16_t)code.m_marketType, length, code.m_code);
+    bool damaged = false;
+    if (CKqDisk::ReadBarFileAt(run.folderFd, name, all, &damaged)) return true;
+    if (damaged) return false;
   }
-  if (!read && !damaged) {
-    CodeInfo copy = code;
-    const CString path = CKqDisk::GetDayOfPath(&copy, kDayUnit, 0, run.folder);
-    read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, all);
-  }
-  return read;
+  CodeInfo copy = code;
+  const CString path = CKqDisk::GetDayOfPath(&copy, kDayUnit, 0, run.folder);
+  return !path.IsEmpty() && CKqDisk::ReadBarFile(path, all);
 }
 
 // The kind of a function by its name: the period functions take their period from the
@@ -154,7 +173,6 @@ double Change(const std::vector<double>& close, size_t last, long n) {
 struct WorkerState {
   CArray<StockDay, StockDay&> read;
   std::vector<StockDay> days;
-  std::string path;
   Bars bars;
 };
 
@@ -169,6 +187,7 @@ class StockReport {
     Slot slot;
     slot.result.m_pStock = stock_;
     if (!stock_ || !Load()) return slot;
+    slot.result.m_values.reserve(run_.list.m_columns.size());
     const size_t last = bars_.Size() - 1;
     // The bars of the interval and the period the period functions take over it.
     first_ = 0;
@@ -176,7 +195,8 @@ class StockReport {
       while (first_ < last && bars_.date[first_] < run_.beginDate) ++first_;
     const long count = static_cast<long>(last - first_ + 1);
     intervalPeriod_ = first_ > 0 ? count : count - 1;
-    for (size_t i = first_; i <= last; ++i) slot.betweenAmount += bars_.amount[i];
+    if (run_.share)
+      for (size_t i = first_; i <= last; ++i) slot.betweenAmount += bars_.amount[i];
     for (size_t c = 0; c < run_.columns.size(); ++c) {
       const Column& col = run_.columns[c];
       if (!col.program || col.kind == Kind::Share) continue;
@@ -218,7 +238,7 @@ class StockReport {
  private:
   bool Load() {
     CArray<StockDay, StockDay&>& all = state_.read;
-    if (!ReadDayFile(run_.nativeFolder, run_.folder, *stock_, all, &state_.path)) return false;
+    if (!ReadBars(run_, stock_->m_stockCode, all)) return false;
     INT_PTR n = all.GetSize();
     while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
     if (n == 0) return false;
@@ -236,18 +256,7 @@ class StockReport {
       CKqDisk::FreeDayData(adjusted);
       days = state_.days.data();
     }
-    const double unit = static_cast<double>(unit_);
-    const size_t count = static_cast<size_t>(n);
-    bars_.Resize(count);
-    for (size_t i = 0; i < count; ++i) {
-      bars_.date[i] = days[i].m_lDate;
-      bars_.open[i] = days[i].m_lOpenPrice / unit;
-      bars_.high[i] = days[i].m_lMaxPrice / unit;
-      bars_.low[i] = days[i].m_lMinPrice / unit;
-      bars_.close[i] = days[i].m_lClosePrice / unit;
-      bars_.vol[i] = static_cast<double>(days[i].m_lTotal);
-      bars_.amount[i] = static_cast<double>(days[i].m_lMoney);
-    }
+    ToBars(days, static_cast<int>(n), unit_, kPeriodDay, bars_, run_.barColumns);
     bars_.capital = run_.capital[index_];
     bars_.intervalBegin = run_.beginDate > 0 ? run_.beginDate : 0;
     bars_.intervalEnd = run_.endDate;
@@ -305,20 +314,26 @@ void Work(const std::shared_ptr<Run>& run) {
   while (!run->stop.load()) {
     const size_t i = run->next.fetch_add(1);
     if (i >= total) break;
-    Slot slot = StockReport(*run, i, state).Compute(columnEvals, indEvals);
-    slot.done = true;
-    std::lock_guard hold(run->lock);
-    run->slots[i] = std::move(slot);
-    if (i == run->waitFor) run->changed.notify_one();
+    run->slots[i] = StockReport(*run, i, state).Compute(columnEvals, indEvals);
+    run->done[i] = true;
+    const size_t completed = run->completed.fetch_add(1) + 1;
+    if (completed >= run->wakeAt.load() || i == run->waitFor.load()) {
+      std::lock_guard hold(run->lock);
+      run->changed.notify_one();
+    }
   }
   std::lock_guard hold(run->lock);
   ++run->workersDone;
   run->changed.notify_all();
 }
 
-// The records of a batch: as many as are ready when the reporter looks, so that the window's
-// thread is woken once for them.
+// The reporter is woken when about this many stocks are done past the one it reported last
+// (or the progress is due); it then sends every record ready in one go, at most kMostSent,
+// so that a reporter or window thread held up on a busy machine catches up in one send.
 constexpr size_t kBatch = 256;
+constexpr size_t kMostSent = 4096;
+// The longest the progress waits for a batch to fill.
+constexpr auto kProgressEvery = std::chrono::milliseconds(25);
 
 bool Wanted() { return !g_reports.Ending(); }
 
@@ -404,22 +419,29 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     *finished = true;
     return;
   }
-  // The workers start before the column list goes: they compute while the window lays it out.
-  WorkerGroup workers(run->workers, [run] { Work(run); });
   Send(*run, 30, &run->list);
   const size_t total = run->stocks.size();
   ReportProgress progress;
   progress.m_nTotal = static_cast<int>(total);
   const auto wanted = [&] { return !run->stop.load() && Wanted(); };
-  // Waits for stock i; false when the run was stopped before it. Then the slots from i on
-  // that are done, at most a batch: their number.
+  // Waits for stock i and, until the progress is due, for a batch's worth after it. Then
+  // the slots from i on that are done, at most kMostSent: their number (0 when the run was
+  // stopped before stock i).
+  auto due = std::chrono::steady_clock::now() + kProgressEvery;
   auto waitFor = [&](size_t i) {
+    const auto isDone = [&](size_t k) { return run->done[k].load(); };
     std::unique_lock hold(run->lock);
+    const auto ended = [&] { return run->workersDone == run->workers; };
     run->waitFor = i;
-    run->changed.wait(hold, [&] { return run->slots[i].done || run->workersDone == run->workers; });
+    run->wakeAt = std::min(total, i + kBatch);
+    if (!run->changed.wait_until(hold, due, [&] { return ended() || (isDone(i) && run->completed >= run->wakeAt); }))
+      run->changed.wait(hold, [&] { return ended() || isDone(i); });
     run->waitFor = SIZE_MAX;
+    run->wakeAt = SIZE_MAX;
+    hold.unlock();
     size_t ready = 0;
-    while (i + ready < total && ready < kBatch && run->slots[i + ready].done) ++ready;
+    while (i + ready < total && ready < kMostSent && isDone(i + ready)) ++ready;
+    due = std::chrono::steady_clock::now() + kProgressEvery;
     return ready;
   };
   std::vector<ReportProgress> records;
@@ -457,19 +479,14 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     }
     if (!run->stop.load()) deliver();
   } else {
-    std::vector<Slot> batch;
     while (reported < total && !run->stop.load()) {
       const size_t ready = waitFor(reported);
       if (ready == 0) break;
-      batch.resize(ready);
-      {
-        std::lock_guard hold(run->lock);
-        for (size_t k = 0; k < ready; ++k) batch[k] = std::move(run->slots[reported + k]);
-      }
       records.assign(ready, progress);
       for (size_t k = 0; k < ready; ++k) {
+        Slot& slot = run->slots[reported + k];
         records[k].m_nDone = static_cast<int>(reported + k + 1);
-        records[k].m_pItem = batch[k].has ? &batch[k].result : nullptr;
+        records[k].m_pItem = slot.has ? &slot.result : nullptr;
       }
       const size_t sent = deliver();
       if (sent > 0) progress.m_nDone = static_cast<int>(reported + sent);
@@ -478,10 +495,12 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     }
   }
   run->stop = true;
-  workers.Join();
+  run->workerGroup->Join();
   progress.m_pItem = nullptr;
   Send(*run, 5, &progress);
   g_reports.Ended();
+  // The results are freed here, after the end went out, not on the window's thread.
+  std::vector<Slot>().swap(run->slots);
   *finished = true;
 }
 
@@ -640,12 +659,20 @@ int StartReport() {
       }
       run->indicators.push_back(std::move(ind));
     }
+  for (const Column& col : run->columns)
+    if (col.program) run->barColumns |= col.program->BarColumns();
+  for (const Indicator& ind : run->indicators) run->barColumns |= ind.program->BarColumns();
+  if (run->share) run->barColumns |= kColumnAmount;
   run->folder = RunBarFolder();
-  run->nativeFolder = NativeBarFolder(run->folder);
+  if (const std::string native = NativeBarFolder(run->folder); !native.empty())
+    run->folderFd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // The exchanges' main indexes, for the strength against the market.
+  int lastExchange = -1;
   for (StockUserInfo* stock : run->stocks) {
     if (!stock) continue;
     const int exchange = stock->m_stockCode.m_marketType & 0xFF00;
+    if (exchange == lastExchange) continue;  // a range comes market by market
+    lastExchange = exchange;
     if (run->indexBars.count(exchange)) continue;
     std::vector<StockDay>& bars = run->indexBars[exchange];
     const StockUserInfo* index = CStockManager::GetMainIndexInfo(static_cast<short>(exchange));
@@ -655,6 +682,10 @@ int StartReport() {
   }
   run->workers = RunWorkers(run->stocks.size());
   run->slots.resize(run->stocks.size());
+  run->done = std::make_unique<std::atomic<bool>[]>(run->stocks.size());
+  // The workers start before the reporter and its column list: they compute while the
+  // reporter's thread starts and the window lays the list out.
+  run->workerGroup = std::make_unique<WorkerGroup>(run->workers, [run] { Work(run); });
   Launch(run);
   return 1;
 }

@@ -12,7 +12,9 @@
 #include <evalcore/FormulaCalc.h>
 #include <evalcore/records.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,8 @@ struct Heard {
   std::vector<std::pair<int, int>> progress;
   std::vector<std::string> order;
   bool ended = false;
+  int stopAt = 0;  // the record after which the window stops the run (0: never)
+  int progressAtEnd = -1;
 };
 Heard* g_heard = nullptr;
 
@@ -50,7 +54,9 @@ LRESULT CALLBACK ReportWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       for (const auto& [id, t] : p->m_pItem->m_texts) g_heard->texts[code][id] = t.GetString();
     }
   }
+  if (w == 4 && g_heard->stopAt > 0 && (int)g_heard->progress.size() == g_heard->stopAt) CFormulaCalc::Stop();
   if (w == 5) {
+    g_heard->progressAtEnd = reinterpret_cast<const ReportProgress*>(l)->m_nDone;
     g_heard->ended = true;
     PostMessage(h, WM_NULL, 0, 0);
   }
@@ -264,6 +270,61 @@ TEST_F(ReportRun, IntervalColumnsTakeThePeriodFromTheBeginDateAndShareTheRangesA
     EXPECT_EQ(v.count(unknown->m_nColumnID), 0u);
     const double fast = (Close(code, 7) + Close(code, 8)) / 2;
     EXPECT_NEAR(v.at((int)defs_.back()->m_nColumnID + 1), fast, 1e-9);
+  }
+}
+
+// More stocks than the reporter takes at once, some without a readable file: every stock's
+// record once and in range order on one and on every worker, and a stop from the window
+// ends the records right there.
+TEST_F(ReportRun, ALargeRangeComesWholeInOrderAndAStopEndsItWhereTheWindowStopped) {
+  constexpr int kCount = 700;
+  std::vector<std::string> expected;
+  for (int s = 0; s < kCount; ++s) {
+    char code[8];
+    std::snprintf(code, sizeof code, "6%05d", s);
+    std::vector<int> close;
+    if (s % 97 != 5)
+      for (int b = 0; b < 6; ++b) close.push_back(1000 + 10 * s + 7 * b * (s % 3));
+    AddStock(code, close);
+    if (!close.empty()) expected.push_back(code);
+  }
+  // A long history early in the range: its stock is done well after those behind it.
+  {
+    std::vector<StockDay> days(400000);
+    for (size_t b = 0; b < days.size(); ++b) {
+      std::memset(&days[b], 0, sizeof(StockDay));
+      days[b].m_lDate = 10000000 + (int)b;
+      days[b].m_lClosePrice = 1000 + (int)(b % 50);
+    }
+    std::ofstream out(folder_ / "1101600001.day", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(days.data()), (std::streamsize)(days.size() * sizeof(StockDay)));
+  }
+  // A damaged file: a length that is no multiple of a bar.
+  std::ofstream(folder_ / "1101600011.day", std::ios::binary | std::ios::app) << 'x';
+  expected.erase(std::find(expected.begin(), expected.end(), "600011"));
+  Def("2日强度(%)", "QIANGDU", 2);
+  Def("收盘价", "CLOSE", 0, false);
+  std::vector<std::pair<int, int>> counted;
+  for (int s = 1; s <= kCount; ++s) counted.emplace_back(s, kCount);
+  std::map<std::string, std::map<int, double>> first;
+  for (int workers : {1, 0}) {
+    Run(DayOf(5), 0, 0x400, workers);
+    EXPECT_EQ(heard_.order, expected) << workers;
+    EXPECT_EQ(heard_.progress, counted) << workers;
+    EXPECT_EQ(heard_.progressAtEnd, kCount);
+    if (workers == 1) first = heard_.values;
+    else EXPECT_EQ(heard_.values, first);
+  }
+  EXPECT_NEAR(first.at("600004").at(defs_[0]->m_nColumnID), Change("600004", 5, 2), 1e-9);
+  for (int stopAt : {1, 300, 650}) {
+    heard_ = Heard();
+    heard_.stopAt = stopAt;
+    CFormulaCalc::SetWorkerCount(0);
+    ASSERT_EQ(CFormulaCalc::Start(), 1);
+    MSG m;
+    while (!heard_.ended && GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+    EXPECT_EQ(heard_.progress.size(), (size_t)stopAt);
+    EXPECT_EQ(heard_.progressAtEnd, stopAt);
   }
 }
 
