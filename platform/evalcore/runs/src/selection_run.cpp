@@ -34,6 +34,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "evalcore/FormulaCalc.h"
 #include "run_delivery.h"
 #include "run_registry.h"
@@ -598,10 +602,40 @@ struct EndAtTeardown {
 
 }  // namespace
 
+namespace {
+
+// A price column from whole units: every lane of a vector division rounds as the division of
+// one value does, so the prices are the same to the bit, at two or four a step. One division
+// a value, one at a time, took longer than the rest of the conversion.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void DivideWide(double* v, size_t n, double unit) {
+  const __m256d u = _mm256_set1_pd(unit);
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm256_storeu_pd(v + i, _mm256_div_pd(_mm256_loadu_pd(v + i), u));
+  for (; i < n; ++i) v[i] /= unit;
+}
+#endif
+
+void DivideByUnit(std::vector<double>& column, double unit) {
+  if (unit == 1) return;  // exact already
+  double* v = column.data();
+  const size_t n = column.size();
+  size_t i = 0;
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx");
+  if (wide) return DivideWide(v, n, unit);
+  const __m128d u = _mm_set1_pd(unit);
+  for (; i + 2 <= n; i += 2) _mm_storeu_pd(v + i, _mm_div_pd(_mm_loadu_pd(v + i), u));
+#endif
+  for (; i < n; ++i) v[i] /= unit;
+}
+
+}  // namespace
+
 // Into a worker's own Bars, whose columns keep their room from one stock to the next. One
 // pass over the records: each 40-byte record is read once and spread over the columns
 // (a pass per column read the file's bytes seven times, strided, and cost four times as
-// much as the whole file's read).
+// much as the whole file's read); the prices are divided by their unit after, column by column.
 void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b, unsigned columns) {
   b.period = period;
   const size_t n = static_cast<size_t>(std::max(0, count));
@@ -618,33 +652,36 @@ void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b
     for (size_t i = 0; i < n; ++i) {
       const StockDay& d = days[i];
       date[i] = d.m_lDate;
-      open[i] = static_cast<double>(d.m_lOpenPrice) / unit;
-      high[i] = static_cast<double>(d.m_lMaxPrice) / unit;
-      low[i] = static_cast<double>(d.m_lMinPrice) / unit;
-      close[i] = static_cast<double>(d.m_lClosePrice) / unit;
+      open[i] = static_cast<double>(d.m_lOpenPrice);
+      high[i] = static_cast<double>(d.m_lMaxPrice);
+      low[i] = static_cast<double>(d.m_lMinPrice);
+      close[i] = static_cast<double>(d.m_lClosePrice);
       amount[i] = static_cast<double>(d.m_lMoney);
       vol[i] = static_cast<double>(d.m_lTotal);
     }
+    for (std::vector<double>* price : {&b.open, &b.high, &b.low, &b.close}) DivideByUnit(*price, unit);
     return;
   }
   for (size_t i = 0; i < n; ++i) {
     date[i] = days[i].m_lDate;
-    close[i] = static_cast<double>(days[i].m_lClosePrice) / unit;
+    close[i] = static_cast<double>(days[i].m_lClosePrice);
   }
+  DivideByUnit(b.close, unit);
   // A column left out is empty; one kept costs a pass of its own over the records.
-  auto column = [&](std::vector<double>& v, unsigned bit, auto value) {
+  auto column = [&](std::vector<double>& v, unsigned bit, auto value, bool price) {
     if (!(columns & bit)) {
       v.clear();
       return;
     }
     v.resize(n);
     for (size_t i = 0; i < n; ++i) v[i] = value(days[i]);
+    if (price) DivideByUnit(v, unit);
   };
-  column(b.open, kColumnOpen, [&](const StockDay& d) { return static_cast<double>(d.m_lOpenPrice) / unit; });
-  column(b.high, kColumnHigh, [&](const StockDay& d) { return static_cast<double>(d.m_lMaxPrice) / unit; });
-  column(b.low, kColumnLow, [&](const StockDay& d) { return static_cast<double>(d.m_lMinPrice) / unit; });
-  column(b.amount, kColumnAmount, [](const StockDay& d) { return static_cast<double>(d.m_lMoney); });
-  column(b.vol, kColumnVol, [](const StockDay& d) { return static_cast<double>(d.m_lTotal); });
+  column(b.open, kColumnOpen, [](const StockDay& d) { return static_cast<double>(d.m_lOpenPrice); }, true);
+  column(b.high, kColumnHigh, [](const StockDay& d) { return static_cast<double>(d.m_lMaxPrice); }, true);
+  column(b.low, kColumnLow, [](const StockDay& d) { return static_cast<double>(d.m_lMinPrice); }, true);
+  column(b.amount, kColumnAmount, [](const StockDay& d) { return static_cast<double>(d.m_lMoney); }, false);
+  column(b.vol, kColumnVol, [](const StockDay& d) { return static_cast<double>(d.m_lTotal); }, false);
 }
 
 std::string BarFolder() { return NativeBarFolder(RunBarFolder()); }
