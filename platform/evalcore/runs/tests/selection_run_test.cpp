@@ -374,6 +374,16 @@ class SelectionRunMarket : public SelectionRun {
       AddStock(code, series);
     }
   }
+
+  // Runs on four workers, stopped from the handler of the tenth selection's record.
+  void RunStoppedAtTheTenthSelection(SelStockCondition& request) {
+    CFormulaCalc::SetWorkerCount(4);
+    heard_.onReport = [](const Record& r) {
+      if (r.code == 4 && r.selected == 10) CFormulaCalc::Stop();
+    };
+    ASSERT_TRUE(RunOnce(request));
+    heard_.onReport = nullptr;
+  }
 };
 
 TEST_F(SelectionRunMarket, OneWorkerAndAllWorkersSendTheSameRecords) {
@@ -418,12 +428,7 @@ TEST_F(SelectionRunMarket, StopEndsWithTheStocksTestedSoFar) {
   request.m_wFlags = 0x0100;
   request.m_pSingle = &up;
   request.m_nEndDate = 20240220;
-  CFormulaCalc::SetWorkerCount(4);
-  heard_.onReport = [](const Record& r) {
-    if (r.code == 4 && r.selected == 10) CFormulaCalc::Stop();
-  };
-  ASSERT_TRUE(RunOnce(request));
-  heard_.onReport = nullptr;
+  ASSERT_NO_FATAL_FAILURE(RunStoppedAtTheTenthSelection(request));
   const Record& last = heard_.records.back();
   EXPECT_EQ(last.code, 5);
   EXPECT_EQ(last.done, 10);
@@ -491,12 +496,7 @@ TEST_F(SelectionRunMarket, MarksAreKeptForTheStocksReportedOnly) {
   request.m_pSingle = &up;
   request.m_nBeginDate = DayOf(25);
   request.m_nEndDate = 20240220;
-  CFormulaCalc::SetWorkerCount(4);
-  heard_.onReport = [](const Record& r) {
-    if (r.code == 4 && r.selected == 10) CFormulaCalc::Stop();
-  };
-  ASSERT_TRUE(RunOnce(request));
-  heard_.onReport = nullptr;
+  ASSERT_NO_FATAL_FAILURE(RunStoppedAtTheTenthSelection(request));
   ASSERT_EQ(heard_.records.back().done, 10);
   CKqDataSource source;
   for (size_t s = 0; s < stocks_.size(); ++s) {
