@@ -483,7 +483,9 @@ class Reporter {
       run_.waitTo = std::min(total_, i + stretch) - 1;
       run_.waitFrom = i;
       run_.changed.wait(hold, [&] { return run_.StretchDone() || run_.workersDone == run_.workers; });
-      run_.waitFrom = run_.waitTo = SIZE_MAX;
+      // The start goes first, both ways: a worker never sees a stretch reaching to the end.
+      run_.waitFrom = SIZE_MAX;
+      run_.waitTo = SIZE_MAX;
     }
     size_t ready = 0;
     while (i + ready < total_ && ready < kBatch && run_.done[i + ready].load()) ++ready;
