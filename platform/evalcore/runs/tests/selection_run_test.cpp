@@ -375,6 +375,16 @@ class SelectionRunMarket : public SelectionRun {
     }
   }
 
+  // MACD's DIF crossing above DEA on some bar of a period, over the whole market.
+  SelStockCondition CrossRequest() {
+    SelStockCondition request;
+    request.m_wFlags = 0x1100;
+    request.m_pSingle = &cross_;
+    request.m_nBeginDate = 20240120;
+    request.m_nEndDate = 20240220;
+    return request;
+  }
+
   // Runs on four workers, stopped from the handler of the tenth selection's record.
   void RunStoppedAtTheTenthSelection(SelStockCondition& request) {
     CFormulaCalc::SetWorkerCount(4);
@@ -384,16 +394,13 @@ class SelectionRunMarket : public SelectionRun {
     ASSERT_TRUE(RunOnce(request));
     heard_.onReport = nullptr;
   }
+
+  SingleSelCondition cross_ = Cond("MACD", 1, "DIF", 4, "DEA");
 };
 
 TEST_F(SelectionRunMarket, OneWorkerAndAllWorkersSendTheSameRecords) {
   AddMarket(400, 31);
-  SingleSelCondition cross = Cond("MACD", 1, "DIF", 4, "DEA");
-  SelStockCondition request;
-  request.m_wFlags = 0x1100;
-  request.m_pSingle = &cross;
-  request.m_nBeginDate = 20240120;
-  request.m_nEndDate = 20240220;
+  SelStockCondition request = CrossRequest();
   auto same = [](const std::vector<Record>& a, const std::vector<Record>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -448,12 +455,7 @@ TEST_F(SelectionRunMarket, TheHostHearsEachPercentAndTheEndInTheDialogsOrder) {
   hostWnd.Attach(host);
   CFormulaCalc::m_pHostWnd = &hostWnd;
   heard_.endCode = 18;
-  SingleSelCondition cross = Cond("MACD", 1, "DIF", 4, "DEA");
-  SelStockCondition request;
-  request.m_wFlags = 0x1100;
-  request.m_pSingle = &cross;
-  request.m_nBeginDate = 20240120;
-  request.m_nEndDate = 20240220;
+  SelStockCondition request = CrossRequest();
   std::vector<std::vector<Record>> runs;
   for (int workers : {1, 8}) {
     CFormulaCalc::SetWorkerCount(workers);
