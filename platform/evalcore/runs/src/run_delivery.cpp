@@ -25,7 +25,9 @@ void SendEach(Batch& b) {
   for (size_t i = 0; i < b.count; ++i) {
     if (!(*b.wanted)()) return;
     ++b.wantedCount;
-    if (::IsWindow(b.wnd)) ::SendMessage(b.wnd, JW_USER_COMPILEDATA, b.records[i].code, (LPARAM)b.records[i].record);
+    const RunMessage& r = b.records[i];
+    const HWND to = r.wnd ? r.wnd : b.wnd;
+    if (::IsWindow(to)) ::SendMessage(to, JW_USER_COMPILEDATA, r.code, (LPARAM)r.record);
   }
 }
 

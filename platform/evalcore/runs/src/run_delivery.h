@@ -11,10 +11,12 @@
 
 namespace kr::eval::runs {
 
-// One JW_USER_COMPILEDATA message: its code and record.
+// One JW_USER_COMPILEDATA message: its code and record, and the window it goes to when that
+// is not the delivery's own (a run telling two windows keeps one order across both).
 struct RunMessage {
   WPARAM code = 0;
   const void* record = nullptr;
+  HWND wnd = nullptr;
 };
 
 class RunDelivery {

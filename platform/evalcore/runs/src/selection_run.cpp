@@ -34,7 +34,12 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "evalcore/FormulaCalc.h"
+#include "run_delivery.h"
 #include "run_registry.h"
 #include "run_support.h"
 
@@ -77,7 +82,6 @@ struct GroupTest {
 
 // What a worker found for one stock.
 struct StockSlot {
-  bool done = false;
   bool selected = false;
   bool hasValue = false;
   double value = 0;
@@ -99,17 +103,23 @@ struct Run {
   CFormulaCalc::FieldSource field = nullptr;
   int workers = 1;
 
+  std::unique_ptr<RunDelivery> delivery;  // made on the starting thread
+
   std::atomic<bool> stop{false};
   std::atomic<size_t> next{0};
+  std::vector<StockSlot> slots;
+  // A slot is the reporter's once its flag is set; the workers take no lock for it.
+  std::unique_ptr<std::atomic<bool>[]> done;
   std::mutex lock;
   std::condition_variable changed;
-  std::vector<StockSlot> slots;
-  int workersDone = 0;
-  // The stocks the reporter sleeps for, under lock (SIZE_MAX while it does not).
-  size_t waitFrom = SIZE_MAX, waitTo = SIZE_MAX;
+  int workersDone = 0;  // under lock
+  // The stocks the reporter sleeps for (SIZE_MAX while it does not): only a worker finishing
+  // one of them looks whether to wake it.
+  std::atomic<size_t> waitFrom{SIZE_MAX}, waitTo{SIZE_MAX};
   bool StretchDone() const {
-    for (size_t k = waitFrom; k <= waitTo && k < slots.size(); ++k)
-      if (!slots[k].done) return false;
+    const size_t to = std::min(waitTo.load(), slots.size() - 1);
+    for (size_t k = waitFrom.load(); k <= to; ++k)
+      if (!done[k].load()) return false;
     return true;
   }
 };
@@ -393,86 +403,196 @@ void Work(const std::shared_ptr<Run>& run) {
   WorkerState state;
   state.evaluators.resize(run->evals.size());
   const size_t total = run->stocks.size();
-  while (!run->stop.load()) {
+  while (!run->stop.load(std::memory_order_relaxed)) {
     const size_t i = run->next.fetch_add(1);
     if (i >= total) break;
-    StockSlot slot = StockTest(*run, state, run->stocks[i]).Test();
-    slot.done = true;
-    std::lock_guard hold(run->lock);
-    run->slots[i] = std::move(slot);
-    // Only the stock that completes the stretch the reporter waits for wakes it.
-    if (i >= run->waitFrom && i <= run->waitTo && run->StretchDone()) run->changed.notify_one();
+    run->slots[i] = StockTest(*run, state, run->stocks[i]).Test();
+    run->done[i].store(true);
+    // Only the stock that completes the stretch the reporter waits for wakes it; the flag's
+    // store before the look at the stretch, and the reporter's stretch before its look at
+    // the flags, let one of the two see the other.
+    if (i >= run->waitFrom.load() && i <= run->waitTo.load() && run->StretchDone()) {
+      std::lock_guard hold(run->lock);
+      run->changed.notify_one();
+    }
   }
   std::lock_guard hold(run->lock);
   ++run->workersDone;
   run->changed.notify_all();
 }
 
-void Send(HWND wnd, int code, const void* record) {
-  if (g_selections.Ending()) return;
-  if (wnd && ::IsWindow(wnd)) ::SendMessage(wnd, JW_USER_COMPILEDATA, static_cast<WPARAM>(code), (LPARAM)record);
-}
+// The stocks a batch reports at most: the records of as many tested stocks as are ready when
+// the reporter looks go to the window's thread in one send.
+constexpr size_t kBatch = 512;
+
+class Reporter {
+ public:
+  explicit Reporter(struct Run& run) : run_(run), total_(run.stocks.size()) {
+    progress_.m_nTotal = static_cast<int>(total_);
+    // Room for a batch up front: the messages point into these.
+    records_.reserve(2 * kBatch);
+    entries_.reserve(kBatch);
+    messages_.reserve(2 * kBatch);
+    owners_.reserve(2 * kBatch);
+    batch_.reserve(kBatch);
+    stockOf_.reserve(kBatch);
+    hostOwn_ = run_.hostWnd != run_.delivery->Window() ? run_.hostWnd : nullptr;
+  }
+
+  // The stocks in range order while the workers test them, until the end or a stop.
+  void ReportTested() {
+    for (size_t i = 0; i < total_ && !run_.stop.load();) {
+      const size_t ready = WaitReady(i);
+      if (ready == 0) break;  // stopped before this stock
+      Begin();
+      for (size_t k = 0; k < ready; ++k) Add(i + k);
+      if (!Deliver([this] { return !run_.stop.load(); })) break;
+      i += ready;
+    }
+  }
+
+  // After the workers: the ranking of a sort-mode run, then the end.
+  void Finish() {
+    std::stable_sort(ranked_.begin(), ranked_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t from = 0; from < ranked_.size() && !g_selections.Ending(); from += kBatch) {
+      Begin();
+      for (size_t k = from; k < std::min(ranked_.size(), from + kBatch); ++k) {
+        ++progress_.m_nSelected;
+        entries_.push_back({run_.stocks[ranked_[k].second], ranked_[k].first});
+        progress_.m_pEntry = &entries_.back();
+        Push(run_.msgWnd, 4, kNoOwner);
+      }
+      Deliver([] { return true; });
+    }
+    progress_.m_pEntry = nullptr;
+    Begin();
+    Push(run_.msgWnd, 5, kNoOwner);
+    Push(run_.hostWnd, 18, kNoOwner);
+    Deliver([] { return true; });
+  }
+
+ private:
+  static constexpr size_t kNoOwner = SIZE_MAX;
+
+  // Waits until the stocks from i on are tested, a percent of them or to the end; then counts
+  // those ready from i, at most a batch. None when the run stopped before stock i.
+  size_t WaitReady(size_t i) {
+    const size_t stretch = std::max<size_t>(1, total_ / 100);
+    if (!run_.done[i].load()) {
+      std::unique_lock hold(run_.lock);
+      run_.waitTo = std::min(total_, i + stretch) - 1;
+      run_.waitFrom = i;
+      run_.changed.wait(hold, [&] { return run_.StretchDone() || run_.workersDone == run_.workers; });
+      // The start goes first, both ways: a worker never sees a stretch reaching to the end.
+      run_.waitFrom = SIZE_MAX;
+      run_.waitTo = SIZE_MAX;
+    }
+    size_t ready = 0;
+    while (i + ready < total_ && ready < kBatch && run_.done[i + ready].load()) ++ready;
+    return ready;
+  }
+
+  void Begin() {
+    records_.clear();
+    entries_.clear();
+    messages_.clear();
+    owners_.clear();
+    batch_.clear();
+    stockOf_.clear();
+  }
+
+  // A message with the progress as it stands; owner: the stock of the batch whose records it
+  // opens (kNoOwner: it follows another of its stock, or reports none).
+  void Push(HWND wnd, int code, size_t owner) {
+    if (!wnd) return;
+    records_.push_back(progress_);
+    messages_.push_back({static_cast<WPARAM>(code), &records_.back(), wnd == hostOwn_ ? hostOwn_ : nullptr});
+    owners_.push_back(owner);
+  }
+
+  // Stock i's records: code 4 for a selection, else one at most a percent.
+  void Add(size_t i) {
+    const size_t owner = batch_.size();
+    batch_.push_back(std::move(run_.slots[i]));
+    stockOf_.push_back(i);
+    const StockSlot& slot = batch_.back();
+    const size_t first = messages_.size();
+    auto opener = [&] { return messages_.size() == first ? owner : kNoOwner; };
+    progress_.m_nDone = static_cast<int>(i + 1);
+    progress_.m_pEntry = nullptr;
+    const int percent = static_cast<int>(progress_.m_nDone * 100 / total_);
+    if (run_.flags & kSortMode) {
+      if (slot.hasValue) ranked_.emplace_back(slot.value, i);
+    } else if (slot.selected) {
+      ++progress_.m_nSelected;
+      entries_.push_back({run_.stocks[i], slot.hasValue ? slot.value : 0});
+      progress_.m_pEntry = &entries_.back();
+      Push(run_.msgWnd, 4, opener());
+      if (percent != lastPercent_) Push(run_.hostWnd, 17, opener());
+      lastPercent_ = percent;
+      if (messages_.size() == first) Mark(owner);  // no window to tell: marked all the same
+      return;
+    }
+    if (percent == lastPercent_) return;
+    lastPercent_ = percent;
+    Push(run_.msgWnd, 4, opener());
+    Push(run_.hostWnd, 17, opener());
+  }
+
+  // The chart's marks of a selected stock, made before its first record goes out.
+  void Mark(size_t owner) {
+    const StockSlot& slot = batch_[owner];
+    if (!(run_.flags & kMarkHits) || !slot.selected) return;
+    const CodeInfo* code = &run_.stocks[stockOf_[owner]]->m_stockCode;
+    for (int date : slot.hitDates) CKqDataSource::AddSeleckStockPoint(code, date, run_.name);
+  }
+
+  // Sends the batch: a stock's records open only while more is wanted, and none goes out
+  // once the client is going. False when the run is to end here; its progress is then that of
+  // the last record sent, as if the run had not gone beyond that stock.
+  bool Deliver(const std::function<bool()>& more) {
+    size_t at = 0;
+    const auto wanted = [&] {
+      const size_t owner = owners_[at++];
+      if (g_selections.Ending()) return false;
+      if (owner == kNoOwner) return true;
+      if (!more()) return false;
+      Mark(owner);
+      return true;
+    };
+    const SelectProgress before = progress_;
+    const size_t sent = run_.delivery->Send(messages_.data(), messages_.size(), wanted);
+    if (sent == messages_.size() && more()) return true;
+    // Stopped (within a record's handling, or while the batch went out): the stocks after the
+    // last one reported count as never reached.
+    progress_ = sent > 0 ? records_[sent - 1] : before;
+    std::erase_if(ranked_, [&](const auto& r) { return r.second >= static_cast<size_t>(progress_.m_nDone); });
+    return false;
+  }
+
+  Run& run_;
+  const size_t total_;
+  SelectProgress progress_;
+  int lastPercent_ = -1;
+  HWND hostOwn_ = nullptr;  // the host window when the delivery's window is another
+  std::vector<SelectProgress> records_;
+  std::vector<SelectResult> entries_;
+  std::vector<RunMessage> messages_;
+  std::vector<size_t> owners_;
+  std::vector<StockSlot> batch_;
+  std::vector<size_t> stockOf_;
+  std::vector<std::pair<double, size_t>> ranked_;
+};
 
 void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<bool>>& finished) {
-  std::vector<std::thread> workers;
-  for (int w = 0; w < run->workers; ++w) workers.emplace_back(Work, run);
-  const bool sortMode = (run->flags & kSortMode) != 0;
-  const bool mark = (run->flags & kMarkHits) != 0;
-  const size_t total = run->stocks.size();
-  SelectProgress progress;
-  progress.m_nTotal = static_cast<int>(total);
-  std::vector<std::pair<double, size_t>> ranked;
-  int lastPercent = -1;
-  const size_t batch = std::max<size_t>(1, total / 100);
-  for (size_t i = 0; i < total; ++i) {
-    if (run->stop.load()) break;  // asked to end: nothing after the stock last reported
-    StockSlot slot;
-    {
-      std::unique_lock hold(run->lock);
-      if (!run->slots[i].done) {
-        // Sleeps until a stretch of stocks (a percent of them) is tested, not for each one.
-        run->waitFrom = i;
-        run->waitTo = std::min(total, i + batch) - 1;
-        run->changed.wait(hold, [&] { return run->StretchDone() || run->workersDone == run->workers; });
-        run->waitFrom = run->waitTo = SIZE_MAX;
-      }
-      if (!run->slots[i].done) break;  // stopped before this stock
-      slot = std::move(run->slots[i]);
-    }
-    progress.m_nDone = static_cast<int>(i + 1);
-    progress.m_pEntry = nullptr;
-    const int percent = static_cast<int>(progress.m_nDone * 100 / total);
-    if (sortMode) {
-      if (slot.hasValue) ranked.emplace_back(slot.value, i);
-    } else if (slot.selected) {
-      ++progress.m_nSelected;
-      SelectResult entry{run->stocks[i], slot.hasValue ? slot.value : 0};
-      progress.m_pEntry = &entry;
-      if (mark)
-        for (int date : slot.hitDates) CKqDataSource::AddSeleckStockPoint(&run->stocks[i]->m_stockCode, date, run->name);
-      Send(run->msgWnd, 4, &progress);
-      if (percent != lastPercent) Send(run->hostWnd, 17, &progress);
-      lastPercent = percent;
-      continue;
-    }
-    if (percent == lastPercent) continue;
-    lastPercent = percent;
-    Send(run->msgWnd, 4, &progress);
-    Send(run->hostWnd, 17, &progress);
+  {
+    Reporter reporter(*run);
+    WorkerGroup workers(run->workers, [run] { Work(run); });
+    reporter.ReportTested();
+    run->stop = true;  // a run that ended early leaves nothing for its workers
+    workers.Join();
+    reporter.Finish();
   }
-  for (std::thread& t : workers) t.join();
-  if (sortMode) {
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [value, i] : ranked) {
-      ++progress.m_nSelected;
-      SelectResult entry{run->stocks[i], value};
-      progress.m_pEntry = &entry;
-      Send(run->msgWnd, 4, &progress);
-    }
-  }
-  progress.m_pEntry = nullptr;
-  Send(run->msgWnd, 5, &progress);
-  Send(run->hostWnd, 18, &progress);
   g_selections.Ended();
   *finished = true;
 }
@@ -484,10 +604,40 @@ struct EndAtTeardown {
 
 }  // namespace
 
+namespace {
+
+// A price column from whole units: every lane of a vector division rounds as the division of
+// one value does, so the prices are the same to the bit, at two or four a step. One division
+// a value, one at a time, took longer than the rest of the conversion.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void DivideWide(double* v, size_t n, double unit) {
+  const __m256d u = _mm256_set1_pd(unit);
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm256_storeu_pd(v + i, _mm256_div_pd(_mm256_loadu_pd(v + i), u));
+  for (; i < n; ++i) v[i] /= unit;
+}
+#endif
+
+void DivideByUnit(std::vector<double>& column, double unit) {
+  if (unit == 1) return;  // exact already
+  double* v = column.data();
+  const size_t n = column.size();
+  size_t i = 0;
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx");
+  if (wide) return DivideWide(v, n, unit);
+  const __m128d u = _mm_set1_pd(unit);
+  for (; i + 2 <= n; i += 2) _mm_storeu_pd(v + i, _mm_div_pd(_mm_loadu_pd(v + i), u));
+#endif
+  for (; i < n; ++i) v[i] /= unit;
+}
+
+}  // namespace
+
 // Into a worker's own Bars, whose columns keep their room from one stock to the next. One
 // pass over the records: each 40-byte record is read once and spread over the columns
 // (a pass per column read the file's bytes seven times, strided, and cost four times as
-// much as the whole file's read).
+// much as the whole file's read); the prices are divided by their unit after, column by column.
 void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b, unsigned columns) {
   b.period = period;
   const size_t n = static_cast<size_t>(std::max(0, count));
@@ -504,33 +654,36 @@ void ToBars(const StockDay* days, int count, long priceUnit, int period, Bars& b
     for (size_t i = 0; i < n; ++i) {
       const StockDay& d = days[i];
       date[i] = d.m_lDate;
-      open[i] = static_cast<double>(d.m_lOpenPrice) / unit;
-      high[i] = static_cast<double>(d.m_lMaxPrice) / unit;
-      low[i] = static_cast<double>(d.m_lMinPrice) / unit;
-      close[i] = static_cast<double>(d.m_lClosePrice) / unit;
+      open[i] = static_cast<double>(d.m_lOpenPrice);
+      high[i] = static_cast<double>(d.m_lMaxPrice);
+      low[i] = static_cast<double>(d.m_lMinPrice);
+      close[i] = static_cast<double>(d.m_lClosePrice);
       amount[i] = static_cast<double>(d.m_lMoney);
       vol[i] = static_cast<double>(d.m_lTotal);
     }
+    for (std::vector<double>* price : {&b.open, &b.high, &b.low, &b.close}) DivideByUnit(*price, unit);
     return;
   }
   for (size_t i = 0; i < n; ++i) {
     date[i] = days[i].m_lDate;
-    close[i] = static_cast<double>(days[i].m_lClosePrice) / unit;
+    close[i] = static_cast<double>(days[i].m_lClosePrice);
   }
+  DivideByUnit(b.close, unit);
   // A column left out is empty; one kept costs a pass of its own over the records.
-  auto column = [&](std::vector<double>& v, unsigned bit, auto value) {
+  auto column = [&](std::vector<double>& v, unsigned bit, auto value, bool price) {
     if (!(columns & bit)) {
       v.clear();
       return;
     }
     v.resize(n);
     for (size_t i = 0; i < n; ++i) v[i] = value(days[i]);
+    if (price) DivideByUnit(v, unit);
   };
-  column(b.open, kColumnOpen, [&](const StockDay& d) { return static_cast<double>(d.m_lOpenPrice) / unit; });
-  column(b.high, kColumnHigh, [&](const StockDay& d) { return static_cast<double>(d.m_lMaxPrice) / unit; });
-  column(b.low, kColumnLow, [&](const StockDay& d) { return static_cast<double>(d.m_lMinPrice) / unit; });
-  column(b.amount, kColumnAmount, [](const StockDay& d) { return static_cast<double>(d.m_lMoney); });
-  column(b.vol, kColumnVol, [](const StockDay& d) { return static_cast<double>(d.m_lTotal); });
+  column(b.open, kColumnOpen, [](const StockDay& d) { return static_cast<double>(d.m_lOpenPrice); }, true);
+  column(b.high, kColumnHigh, [](const StockDay& d) { return static_cast<double>(d.m_lMaxPrice); }, true);
+  column(b.low, kColumnLow, [](const StockDay& d) { return static_cast<double>(d.m_lMinPrice); }, true);
+  column(b.amount, kColumnAmount, [](const StockDay& d) { return static_cast<double>(d.m_lMoney); }, false);
+  column(b.vol, kColumnVol, [](const StockDay& d) { return static_cast<double>(d.m_lTotal); }, false);
 }
 
 std::string BarFolder() { return NativeBarFolder(RunBarFolder()); }
@@ -552,6 +705,9 @@ int StartSelection() {
   run->field = g_fieldSource.load();
   run->workers = RunWorkers(run->stocks.size());
   run->slots.resize(run->stocks.size());
+  run->done = std::make_unique<std::atomic<bool>[]>(run->stocks.size());
+  // One order across the two windows: the delivery's is the dialog's, else the host's.
+  run->delivery = std::make_unique<RunDelivery>(run->msgWnd ? run->msgWnd : run->hostWnd);
   g_selections.Start([run] { run->stop = true; },
                      [run](const std::shared_ptr<std::atomic<bool>>& finished) { Report(run, finished); });
   return 1;

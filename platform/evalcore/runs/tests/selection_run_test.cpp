@@ -9,6 +9,7 @@
 #include <MarketRecords.h>
 #include <SysbenchMessages.h>
 #include <evalcore/FormulaCalc.h>
+#include <evalcore/expression.h>
 #include <evalcore/records.h>
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -30,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Record {
+  HWND wnd = nullptr;
   int code = 0;
   int selected = 0, total = 0, done = 0;
   StockUserInfo* stock = nullptr;
@@ -41,13 +44,15 @@ struct Record {
 struct Heard {
   std::vector<Record> records;
   bool ended = false;
+  int endCode = 5;  // the last record a run sends to the windows
   std::function<void(const Record&)> onReport;
 };
 Heard* g_heard = nullptr;
 
 LRESULT CALLBACK RunWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == JW_USER_COMPILEDATA && g_heard && (w == 4 || w == 5)) {
+  if (m == JW_USER_COMPILEDATA && g_heard && (w == 4 || w == 5 || w == 17 || w == 18)) {
     Record r;
+    r.wnd = h;
     r.code = (int)w;
     if (const auto* p = reinterpret_cast<const SelectProgress*>(l)) {
       r.selected = p->m_nSelected;
@@ -60,7 +65,7 @@ LRESULT CALLBACK RunWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     g_heard->records.push_back(r);
     if (g_heard->onReport) g_heard->onReport(r);
-    if (w == 5) {
+    if ((int)w == g_heard->endCode) {
       g_heard->ended = true;
       PostMessage(h, WM_NULL, 0, 0);  // wakes the waiting loop
     }
@@ -369,16 +374,33 @@ class SelectionRunMarket : public SelectionRun {
       AddStock(code, series);
     }
   }
+
+  // MACD's DIF crossing above DEA on some bar of a period, over the whole market.
+  SelStockCondition CrossRequest() {
+    SelStockCondition request;
+    request.m_wFlags = 0x1100;
+    request.m_pSingle = &cross_;
+    request.m_nBeginDate = 20240120;
+    request.m_nEndDate = 20240220;
+    return request;
+  }
+
+  // Runs on four workers, stopped from the handler of the tenth selection's record.
+  void RunStoppedAtTheTenthSelection(SelStockCondition& request) {
+    CFormulaCalc::SetWorkerCount(4);
+    heard_.onReport = [](const Record& r) {
+      if (r.code == 4 && r.selected == 10) CFormulaCalc::Stop();
+    };
+    ASSERT_TRUE(RunOnce(request));
+    heard_.onReport = nullptr;
+  }
+
+  SingleSelCondition cross_ = Cond("MACD", 1, "DIF", 4, "DEA");
 };
 
 TEST_F(SelectionRunMarket, OneWorkerAndAllWorkersSendTheSameRecords) {
   AddMarket(400, 31);
-  SingleSelCondition cross = Cond("MACD", 1, "DIF", 4, "DEA");
-  SelStockCondition request;
-  request.m_wFlags = 0x1100;
-  request.m_pSingle = &cross;
-  request.m_nBeginDate = 20240120;
-  request.m_nEndDate = 20240220;
+  SelStockCondition request = CrossRequest();
   auto same = [](const std::vector<Record>& a, const std::vector<Record>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -413,12 +435,7 @@ TEST_F(SelectionRunMarket, StopEndsWithTheStocksTestedSoFar) {
   request.m_wFlags = 0x0100;
   request.m_pSingle = &up;
   request.m_nEndDate = 20240220;
-  CFormulaCalc::SetWorkerCount(4);
-  heard_.onReport = [](const Record& r) {
-    if (r.code == 4 && r.selected == 10) CFormulaCalc::Stop();
-  };
-  ASSERT_TRUE(RunOnce(request));
-  heard_.onReport = nullptr;
+  ASSERT_NO_FATAL_FAILURE(RunStoppedAtTheTenthSelection(request));
   const Record& last = heard_.records.back();
   EXPECT_EQ(last.code, 5);
   EXPECT_EQ(last.done, 10);
@@ -426,6 +443,75 @@ TEST_F(SelectionRunMarket, StopEndsWithTheStocksTestedSoFar) {
   EXPECT_EQ((int)Selected().size(), last.done);
   // The stocks so far, in range order.
   for (int i = 0; i < last.done; ++i) EXPECT_EQ(heard_.records[(size_t)i].stock, stocks_[(size_t)i]);
+}
+
+// The host frame hears each percent and the end in one order with the dialog's records, the
+// same whatever the number of workers: its percent follows the dialog's record of that stock.
+TEST_F(SelectionRunMarket, TheHostHearsEachPercentAndTheEndInTheDialogsOrder) {
+  AddMarket(400, 31);
+  HWND host = CreateWindowEx(0, RunWindowClass(), "host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(host);
+  CWnd hostWnd;
+  hostWnd.Attach(host);
+  CFormulaCalc::m_pHostWnd = &hostWnd;
+  heard_.endCode = 18;
+  SelStockCondition request = CrossRequest();
+  std::vector<std::vector<Record>> runs;
+  for (int workers : {1, 8}) {
+    CFormulaCalc::SetWorkerCount(workers);
+    ASSERT_TRUE(RunOnce(request));
+    runs.push_back(heard_.records);
+  }
+  CFormulaCalc::m_pHostWnd = nullptr;
+  hostWnd.Detach();
+  DestroyWindow(host);
+
+  auto key = [](const Record& r) { return std::tuple(r.wnd, r.code, r.selected, r.done, r.stock); };
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (size_t i = 0; i < runs[0].size(); ++i) EXPECT_EQ(key(runs[0][i]), key(runs[1][i])) << "record " << i;
+  const std::vector<Record>& r = runs[0];
+  ASSERT_GE(r.size(), 2u);
+  EXPECT_EQ(key(r[r.size() - 2]), std::tuple(hwnd_, 5, r.back().selected, 400, (StockUserInfo*)nullptr));
+  EXPECT_EQ(key(r.back()), std::tuple(host, 18, r.back().selected, 400, (StockUserInfo*)nullptr));
+  int percents = 0, lastPercent = -1;
+  for (size_t i = 0; i + 2 < r.size(); ++i) {
+    if (r[i].wnd != host) continue;
+    ++percents;
+    EXPECT_EQ(r[i].code, 17);
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ(key(r[i - 1]), std::tuple(hwnd_, 4, r[i].selected, r[i].done, r[i].stock)) << "record " << i;
+    const int percent = r[i].done * 100 / 400;
+    EXPECT_GT(percent, lastPercent) << "record " << i;
+    lastPercent = percent;
+  }
+  EXPECT_EQ(percents, 101);  // from 0 % (the first stocks) to 100 %
+}
+
+// Marks go with the records sent: a run stopped at its tenth selection leaves the chart's
+// marks of those ten stocks, on every bar of the period, and of no stock after them.
+TEST_F(SelectionRunMarket, MarksAreKeptForTheStocksReportedOnly) {
+  AddMarket(400, 31);
+  CKqDataSource::RemoveAllSeleckStockPoints();
+  SingleSelCondition up = Cond("PX", 1, "PX", 0, "0");  // every stock on every bar
+  SelStockCondition request;
+  request.m_wFlags = 0x1140;
+  request.m_pSingle = &up;
+  request.m_nBeginDate = DayOf(25);
+  request.m_nEndDate = 20240220;
+  ASSERT_NO_FATAL_FAILURE(RunStoppedAtTheTenthSelection(request));
+  ASSERT_EQ(heard_.records.back().done, 10);
+  CKqDataSource source;
+  for (size_t s = 0; s < stocks_.size(); ++s) {
+    const std::vector<KqSelectStockPoint>* marks = source.SetSeleckStockData(&stocks_[s]->m_stockCode);
+    ASSERT_TRUE(marks);
+    std::vector<long> dates;
+    for (const KqSelectStockPoint& p : *marks) dates.push_back(p.m_lDate);
+    const std::vector<long> want = s < 10 ? std::vector<long>{DayOf(25), DayOf(26), DayOf(27), DayOf(28), DayOf(29),
+                                                              DayOf(30)}
+                                          : std::vector<long>{};
+    EXPECT_EQ(dates, want) << "stock " << s;
+  }
+  CKqDataSource::RemoveAllSeleckStockPoints();
 }
 
 }  // namespace
