@@ -21,10 +21,20 @@ inline double Finite(double x) { return std::isfinite(x) ? x : NaN; }
 struct Col {
   bool scalar = false;
   double k = NaN;
-  const double* p = nullptr;
-  std::vector<double> own;
+  const double* p = nullptr;  // read by bar number
+  std::vector<double> own;    // bars [base, n) of a column the operation works out
+  size_t base = 0;            // above 0 once the bars an update no longer reads are let go
   double at(size_t i) const { return scalar ? k : p[i]; }
 };
+
+// The column an operation writes, sized for n bars and read by bar number.
+double* Written(Col& c, size_t n) {
+  c.scalar = false;
+  c.own.resize(n - c.base);
+  double* o = c.own.data() - c.base;
+  c.p = o;
+  return o;
+}
 
 // SAR's settings and host functions' arguments are single values; a column gives its last
 // valid value.
@@ -396,8 +406,70 @@ void Evaluator::Run(const Bars& bars, std::span<const double> params) {
   size_ = bars.Size();
   incremental_ = false;
   from_ = 0;
+  for (Col& c : state_->slots)  // a run from the first bar needs every column whole again
+    if (c.base) {
+      c.own.clear();
+      c.base = 0;
+    }
   Exec(bars, 0);
   ran_ = true;
+}
+
+// How far back of an operation's inputs, and of its own column, an update from bar f reads:
+// the operations below at most the bars named; any other, everything.
+void Evaluator::KeepForUpdates(size_t back) {
+  if (!program_ || !ran_ || size_ == 0) return;
+  constexpr size_t kAll = SIZE_MAX;
+  const auto& ops = program_->ops_;
+  auto& S = state_->slots;
+  std::vector<size_t> need(S.size(), 0);
+  for (const auto* slots : {&program_->outputSlots_, &program_->outputSlots2_})
+    for (int s : *slots)
+      if (s >= 0) need[static_cast<size_t>(s)] = std::max(need[static_cast<size_t>(s)], back);
+  for (size_t oi = 0; oi < ops.size(); ++oi) {
+    const Program::Op& op = *ops[oi];
+    size_t inputs = kAll, own = kAll;
+    switch (op.code) {
+      case opAdd: case opSub: case opMul: case opDiv: case opNeg: case opAbs: case opMax: case opMin:
+      case opGt: case opLt: case opAnd: case opOr: case opSelect: case opNot: case opSqrt: case opLn:
+      case opLog: case opExp: case opRound: case opIntPart: case opSign: case opPow: case opGe: case opLe:
+      case opEq: case opNe: case opMod: case opIf: case opBetween: case opDate: case opYear: case opMonth:
+      case opDay: case opTime: case opHour: case opMinute:
+        inputs = own = 0;
+        break;
+      case opEma: case opSma: case opDma: case opValueWhen: case opBarsLast:  // the bar before
+        inputs = 0;
+        own = 1;
+        break;
+      case opCross:
+        inputs = 1;
+        own = 0;
+        break;
+      case opRef:  // by a constant number of bars
+        if (op.argc == 2 && op.a[1] >= 0 && ops[static_cast<size_t>(op.a[1])]->code == opConst &&
+            WindowOf(ops[static_cast<size_t>(op.a[1])]->k) >= 0) {
+          inputs = static_cast<size_t>(WindowOf(ops[static_cast<size_t>(op.a[1])]->k));
+          own = 0;
+        }
+        break;
+      default: break;
+    }
+    if (op.scalar) inputs = kAll;  // a single value may be worked out of a whole column
+    need[oi] = std::max(need[oi], own);
+    for (int j = 0; j < op.argc; ++j)
+      if (op.a[j] >= 0) need[static_cast<size_t>(op.a[j])] = std::max(need[static_cast<size_t>(op.a[j])], inputs);
+  }
+  const size_t from = size_ - 1;  // where the next update starts
+  for (size_t s = 0; s < S.size(); ++s) {
+    Col& c = S[s];
+    if (c.scalar || need[s] == kAll || c.own.empty() || c.p != c.own.data() - c.base) continue;
+    const size_t keep = from - std::min(from, need[s]);
+    if (keep <= c.base) continue;
+    std::vector<double> tail(c.p + keep, c.p + size_);
+    c.own.swap(tail);
+    c.base = keep;
+    c.p = c.own.data() - keep;
+  }
 }
 
 void Evaluator::Update(const Bars& bars, std::span<const double> params) {
@@ -501,12 +573,8 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     if (filterWeights(op, g.a[0], g.b[0])) {
       size_t members[kGroup] = {oi};
       g.count = 1;
-      auto start = [&](size_t k) {
-        Col& c = S[k];
-        c.scalar = false;
-        c.own.resize(n);
-        c.p = c.own.data();
-      };
+      double* written[kGroup] = {};
+      auto start = [&](size_t k) { written[g.count - 1] = Written(S[k], n); };
       start(oi);
       for (size_t k = oi + 1; k < ops.size() && k <= oi + kLookAhead && g.count < kGroup; ++k) {
         const Program::Op& next = *ops[k];
@@ -523,7 +591,7 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       if (g.count > 1) {
         for (size_t m = 0; m < g.count; ++m) {
           g.x[m] = S[ops[members[m]]->a[0]].p;
-          g.o[m] = S[members[m]].own.data();
+          g.o[m] = written[m];
           done[members[m]] = pass;
         }
         RunFilters(g, from, n);
@@ -629,9 +697,7 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opAmount: pointAt(bars.amount); continue;
       default: break;
     }
-    out.own.resize(n);
-    double* o = out.own.data();
-    out.p = o;
+    double* o = Written(out, n);
     const int code = op.code;
     switch (code) {
       case opDate: case opYear: case opMonth: case opDay:

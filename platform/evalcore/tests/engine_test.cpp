@@ -472,6 +472,70 @@ TEST(Incremental, LastBarChangesEqualFullRuns) {
   EXPECT_FALSE(ev.LastWasIncremental());
 }
 
+// An evaluator that let go of the bars its updates do not read gives the same last bars as
+// a full run, update after update; a run afterwards gives whole lines again.
+TEST(Incremental, UpdatesAfterLettingGoOfOldBarsEqualFullRuns) {
+  Bars b = RandomBars(200, 7);
+  FormulaLibrary lib;
+  for (const auto& r : SystemFormulas()) lib.Add(r);
+  // Sources, and system formulas by name.
+  const char* formulas[] = {
+      "DIF:=EMA(CLOSE,12)-EMA(CLOSE,26);DEA:=EMA(DIF,9);CROSS(DIF,DEA);",
+      "A:REF(C,3)+REF(EMA(C,5),1);B:CROSS(MA(C,5),REF(C,2));D:SMA(C,V/1000+2,1);",
+      "A:BARSLAST(CROSS(C,O));B:VALUEWHEN(C>O,H-L);D:DMA(C,0.3)*IF(C>O,1,-1);E:FILTER(C>REF(C,1),3);",
+      "A:HHV(H,BARSLAST(C>O)+1);B:REF(C,BARSCOUNT(C)/50);D:COUNT(C>O,5)+SUM(V,0);E:MACD.DIF;",
+      "A:MAX(C,O)/MIN(H,L)+DATE/1E8;B:SAR(10,2,20);D:C-CONST(C);",
+      "MACD", "KDJ", "RSI", "DMI",
+  };
+  for (const std::string f : formulas) {
+    SCOPED_TRACE(f);
+    auto c = f.find(';') == std::string::npos ? lib.Get(f) : lib.CompileSource(f, {});
+    ASSERT_TRUE(c.program);
+    Bars live = b;
+    live.Resize(150);
+    for (size_t i = 0; i < 150; ++i) {
+      live.open[i] = b.open[i]; live.high[i] = b.high[i]; live.low[i] = b.low[i];
+      live.close[i] = b.close[i]; live.vol[i] = b.vol[i]; live.date[i] = b.date[i];
+    }
+    constexpr size_t kBack = 3;
+    Evaluator kept(c.program);
+    kept.Run(live);
+    kept.KeepForUpdates(kBack);
+    for (int step = 0; step < 20; ++step) {
+      if (step % 4 == 3) {  // a new bar
+        size_t n = live.Size();
+        live.Resize(n + 1);
+        live.open[n] = b.open[n]; live.high[n] = b.high[n]; live.low[n] = b.low[n];
+        live.close[n] = b.close[n]; live.vol[n] = b.vol[n]; live.date[n] = b.date[n];
+      } else {
+        size_t l = live.Size() - 1;
+        live.close[l] *= step % 2 ? 1.02 : 0.97;
+        live.high[l] = std::max(live.high[l], live.close[l]);
+        live.low[l] = std::min(live.low[l], live.close[l]);
+        live.vol[l] += 10;
+      }
+      kept.Update(live);
+      if (step == 10) kept.KeepForUpdates(kBack);
+      Evaluator full(c.program);
+      full.Run(live);
+      const size_t n = live.Size();
+      for (size_t o = 0; o < full.OutputCount(); ++o) {
+        const auto want = full.Output(o), got = kept.Output(o);
+        ASSERT_EQ(got.size(), n);
+        ASSERT_TRUE(SameSeries({want.end() - (kBack + 1), want.end()}, {got.end() - (kBack + 1), got.end()}, 1e-9))
+            << "output " << o << " step " << step;
+      }
+    }
+    kept.Run(live);
+    Evaluator full(c.program);
+    full.Run(live);
+    for (size_t o = 0; o < full.OutputCount(); ++o)
+      EXPECT_TRUE(SameSeries({full.Output(o).begin(), full.Output(o).end()},
+                             {kept.Output(o).begin(), kept.Output(o).end()}))
+          << "output " << o;
+  }
+}
+
 // A caller that keeps only the columns a program reads gets the same lines: every system
 // formula on bars without the columns it does not name, and the bits a few functions name.
 TEST(Incremental, OnlyTheColumnsAProgramReadsAreNeeded) {

@@ -217,6 +217,10 @@ class Evaluator {
   size_t OutputCount() const;
   std::span<const double> Output(size_t i) const;   // main values
   std::span<const double> Output2(size_t i) const;  // second values (STICKLINE, DRAWLINE, DRAWNUMBER)
+  // Lets go of the bars of every column that the next Update, and a reader of the outputs'
+  // last back+1 bars, does not read: a caller keeping many evaluators from update to update
+  // keeps little more than their last bars. A Run makes every column whole again.
+  void KeepForUpdates(size_t back);
   // Whether the last Update was incremental (for callers' statistics and tests).
   bool LastWasIncremental() const { return incremental_; }
   // The first bar the last Run or Update computed again: 0 after Run.

@@ -77,7 +77,18 @@ struct Plan {
   std::vector<PlanGroup> groups;  // empty: conds[0] alone
   std::string signature;
   unsigned columns = 0;  // the bar columns its formulas read beside close, date and time
+  size_t back = 0;       // bars before the last that its tests read of the formulas' lines
 };
+
+// Bars before the tested one that a comparison reads.
+size_t BackOf(const SingleSelCondition& c) {
+  if (c.m_cCompare == 4 || c.m_cCompare == 5) return 1;
+  if (c.m_cCompare == 6 || c.m_cCompare == 7) {
+    const double n = std::atof(c.m_strValue1);
+    return n >= 1 ? static_cast<size_t>(std::min(n, 1e9)) : 0;
+  }
+  return 0;
+}
 
 bool IsNumberText(const CString& text) {
   CString t = CString(text).Trim();
@@ -138,6 +149,7 @@ bool AddCondition(Plan& plan, const SingleSelCondition& c) {
   plan.signature += key.GetString();
   for (double p : params) plan.signature += std::to_string(p) + ",";
   plan.conds.push_back(std::move(t));
+  plan.back = std::max(plan.back, BackOf(c));
   return true;
 }
 
@@ -157,12 +169,15 @@ std::shared_ptr<Plan> MakePlan(const SelStockCondition* condition) {
     group.all = sub->m_cAll != 0;
     group.nearest = std::max(0, static_cast<int>(std::min(sub->m_nBegin, sub->m_nEnd)));
     group.farthest = std::max(0, static_cast<int>(std::max(sub->m_nBegin, sub->m_nEnd)));
+    size_t back = 0;
     for (INT_PTR k = 0; k < sub->m_pConditions->GetSize(); ++k) {
       const SingleSelCondition* c = (*sub->m_pConditions)[k];
       if (!c) continue;
       if (!AddCondition(*plan, *c)) return nullptr;
+      back = std::max(back, BackOf(*c));
       group.conds.push_back(static_cast<int>(plan->conds.size()) - 1);
     }
+    plan->back = std::max(plan->back, static_cast<size_t>(group.farthest) + back);
     plan->signature += group.all ? "&" : "|";
     plan->signature += std::to_string(group.nearest) + "-" + std::to_string(group.farthest) + ";";
     plan->groups.push_back(std::move(group));
@@ -376,7 +391,14 @@ struct Watch {
       evaluators.clear();
       for (const PlanEval& e : plan.evals) evaluators.push_back(std::make_unique<Evaluator>(e.program));
     }
-    for (size_t e = 0; e < plan.evals.size(); ++e) evaluators[e]->Update(bars, plan.evals[e].params);
+    for (size_t e = 0; e < plan.evals.size(); ++e) {
+      Evaluator& ev = *evaluators[e];
+      ev.Update(bars, plan.evals[e].params);
+      // After a run from the first bar the watch keeps only what its updates and tests read:
+      // the columns of every watch of a start would otherwise stay, in fresh memory, for
+      // as long as the run goes on, where a worker's next stock can use them.
+      if (!ev.LastWasIncremental()) ev.KeepForUpdates(plan.back);
+    }
     const bool now = Holds(plan, static_cast<int>(bars.Size()) - 1);
     const bool turned = now && !wasTrue;
     wasTrue = now;
