@@ -27,9 +27,19 @@ struct Col {
   double at(size_t i) const { return scalar ? k : p[i]; }
 };
 
-// The column an operation writes, sized for n bars and read by bar number.
+// Whole columns let go of on this thread, for the next evaluator's run: many evaluators
+// each run once and then kept short would otherwise each take fresh memory.
+constexpr size_t kSpareColumns = 32;
+thread_local std::vector<std::vector<double>> t_spare;
+
+// The column an operation writes, sized for n bars and read by bar number. A spare column
+// comes with old values: the operations write every bar from where they start.
 double* Written(Col& c, size_t n) {
   c.scalar = false;
+  if (c.own.empty() && !t_spare.empty() && t_spare.back().capacity() >= n - c.base) {
+    c.own.swap(t_spare.back());
+    t_spare.pop_back();
+  }
   c.own.resize(n - c.base);
   double* o = c.own.data() - c.base;
   c.p = o;
@@ -469,6 +479,7 @@ void Evaluator::KeepForUpdates(size_t back) {
     c.own.swap(tail);
     c.base = keep;
     c.p = c.own.data() - keep;
+    if (t_spare.size() < kSpareColumns) t_spare.push_back(std::move(tail));
   }
 }
 
@@ -511,6 +522,25 @@ unsigned Program::BarColumns() const {
     }
   }
   return columns;
+}
+
+// Keep in step with the operations below that read the bars' dates or times.
+bool Program::ReadsDates() const {
+  for (const auto& op : ops_) {
+    switch (op->code) {
+      case opDate: case opYear: case opMonth: case opDay: case opTime: case opHour: case opMinute:
+      case opBetweenOpen: case opBetweenClose: case opBetweenLow: case opBetweenHigh: case opBetweenVol:
+      case opBetweenAmount: case opBetweenBegin: case opBetweenEnd: case opOther:
+        return true;
+      case opFormula: {
+        const auto sub = static_cast<size_t>(op->sub);
+        if (op->period != 0 || sub >= subs_.size() || !subs_[sub] || subs_[sub]->ReadsDates()) return true;
+        break;
+      }
+      default: break;
+    }
+  }
+  return false;
 }
 
 void Evaluator::Exec(const Bars& bars, size_t from) {

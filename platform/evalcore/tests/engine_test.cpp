@@ -584,6 +584,48 @@ TEST(Incremental, OnlyTheColumnsAProgramReadsAreNeeded) {
   }
 }
 
+// Likewise for the dates and times: every system formula that does not read them gives the
+// same lines without them.
+TEST(Incremental, DatesAreNeededOnlyWhereAProgramReadsThem) {
+  Bars b = RandomBars(300, 6);
+  b.capital = 1e6;
+  FormulaLibrary lib;
+  for (const auto& r : SystemFormulas()) lib.Add(r);
+  Bars undated = b;
+  undated.date.clear();
+  undated.time.clear();
+  for (const auto& r : SystemFormulas()) {
+    SCOPED_TRACE(r.name);
+    auto c = lib.Get(r.name);
+    ASSERT_TRUE(c.program);
+    if (c.program->ReadsDates()) continue;
+    Evaluator full(c.program), part(c.program);
+    full.Run(b);
+    part.Run(undated);
+    for (size_t o = 0; o < full.OutputCount(); ++o) {
+      const auto want = full.Output(o), got = part.Output(o);
+      EXPECT_TRUE(SameSeries({want.begin(), want.end()}, {got.begin(), got.end()})) << o;
+    }
+  }
+  const struct {
+    const char* source;
+    bool dates;
+  } cases[] = {
+      {"X:MACD.DIF;", false},
+      {"MA(C,5)>REF(H,1);", false},
+      {"C>REF(C,1) AND DATE>0;", true},
+      {"HOUR*60+MINUTE;", true},
+      {"BETWEENCLOSE;", true},
+      {"A:MACD.DIF#WEEK;", true},
+      {"D:\"CU2601$CLOSE\";", true},
+  };
+  for (const auto& k : cases) {
+    auto c = lib.CompileSource(k.source, {});
+    ASSERT_TRUE(c.program) << k.source;
+    EXPECT_EQ(c.program->ReadsDates(), k.dates) << k.source;
+  }
+}
+
 TEST(Incremental, ResultCacheKeysAndUpdates) {
   Bars b = RandomBars(100, 9);
   auto c = Compile("A:EMA(C,N);", {ParamDef{"N", 1, 50, 10, 1}});

@@ -183,6 +183,9 @@ class Program {
   // The BarColumn bits of the columns its operations, and its sub-formulas', read. Close, date
   // and time are read by any evaluation; a caller may leave the other columns empty.
   unsigned BarColumns() const;
+  // Whether its operations, or its sub-formulas', read the bars' dates or times: when not, a
+  // caller may leave both empty.
+  bool ReadsDates() const;
   std::vector<double> DefaultParams() const;
 
   struct Op;  // defined in the engine

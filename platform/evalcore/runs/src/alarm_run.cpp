@@ -77,6 +77,7 @@ struct Plan {
   std::vector<PlanGroup> groups;  // empty: conds[0] alone
   std::string signature;
   unsigned columns = 0;  // the bar columns its formulas read beside close, date and time
+  bool dates = false;    // whether they read the dates or times
   size_t back = 0;       // bars before the last that its tests read of the formulas' lines
 };
 
@@ -135,6 +136,7 @@ bool AddCondition(Plan& plan, const SingleSelCondition& c) {
     if (plan.evals[i].program == program && plan.evals[i].params == params) t.eval = static_cast<int>(i);
   if (t.eval < 0) {
     plan.columns |= program->BarColumns();
+    plan.dates = plan.dates || program->ReadsDates();
     plan.evals.push_back({program, params});
     t.eval = static_cast<int>(plan.evals.size()) - 1;
   }
@@ -274,26 +276,36 @@ int TodayOnClock() {
   return now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
 }
 
+// What a worker reuses from one stock to the next.
+struct Scratch {
+  CArray<StockDay, StockDay&> days;
+  Bars bars;
+};
+
 // One stock under one record: its bars (the day file's, then today's from the latest quote)
 // and evaluators, kept from pass to pass.
 struct Watch {
   bool loaded = false, readable = false;
   Bars bars;
   size_t fileBars = 0;  // bars that came from the file; a bar past them is today's
-  unsigned columns = kAllColumns;  // those kept beside close, date and time
+  unsigned columns = kAllColumns;  // those kept beside close
+  bool dates = true;
   std::vector<std::unique_ptr<Evaluator>> evaluators;
   bool wasTrue = false;
   uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
   // native: the folder in the system's form (empty: not resolved); folder as the client names it.
-  // days is the worker's own buffer, which keeps its room from one stock to the next.
-  // Only the columns the record's formulas read are kept: a watch holds its bars from pass to
-  // pass, and every column of them is memory a start has to fill.
-  bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder, unsigned columns,
-            CArray<StockDay, StockDay&>& days) {
+  // The file is read and its bars made in the worker's scratch, which keeps its room from one
+  // stock to the next; the watch copies only the columns the record's formulas read (with the
+  // dates and times only if they read them), since it holds its bars from pass to pass and
+  // every column of them is memory a start has to fill.
+  bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder, const Plan& plan,
+            Scratch& scratch) {
     if (loaded) return readable;
     loaded = true;
-    this->columns = columns;
+    columns = plan.columns;
+    dates = plan.dates;
+    CArray<StockDay, StockDay&>& days = scratch.days;
     // The file by its name in the resolved folder; only a name spelt otherwise on disk is
     // looked for the slow way.
     bool read = false, damaged = false;
@@ -314,17 +326,25 @@ struct Watch {
     // Room for today's bar from the start: growing by one bar later would move every column
     // to a block twice the size.
     const size_t room = static_cast<size_t>(n) + 1;
-    bars.close.reserve(room);
-    bars.date.reserve(room);
-    bars.time.reserve(room);
-    const std::pair<std::vector<double>*, unsigned> kept[] = {{&bars.open, kColumnOpen},
-                                                             {&bars.high, kColumnHigh},
-                                                             {&bars.low, kColumnLow},
-                                                             {&bars.vol, kColumnVol},
-                                                             {&bars.amount, kColumnAmount}};
-    for (const auto& [v, bit] : kept)
-      if (columns & bit) v->reserve(room);
-    ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, bars, columns);
+    Bars& made = scratch.bars;
+    ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, made, columns);
+    auto keep = [room](auto& to, const auto& from) {
+      to.reserve(room);
+      to.assign(from.begin(), from.end());
+    };
+    bars.period = made.period;
+    keep(bars.close, made.close);
+    if (dates) {
+      keep(bars.date, made.date);
+      keep(bars.time, made.time);
+    }
+    const std::pair<std::vector<double>*, const std::vector<double>*> kept[] = {{&bars.open, &made.open},
+                                                                               {&bars.high, &made.high},
+                                                                               {&bars.low, &made.low},
+                                                                               {&bars.vol, &made.vol},
+                                                                               {&bars.amount, &made.amount}};
+    for (const auto& [to, from] : kept)
+      if (!from->empty()) keep(*to, *from);
     fileBars = static_cast<size_t>(n);
     readable = true;
     return true;
@@ -337,8 +357,10 @@ struct Watch {
         {&bars.open, kColumnOpen, q.open}, {&bars.high, kColumnHigh, q.high},  {&bars.low, kColumnLow, q.low},
         {&bars.vol, kColumnVol, q.vol},    {&bars.amount, kColumnAmount, q.amount}};
     if (bars.Size() == fileBars) {
-      bars.date.push_back(TodayOnClock());
-      bars.time.push_back(0);
+      if (dates) {
+        bars.date.push_back(TodayOnClock());
+        bars.time.push_back(0);
+      }
       bars.close.push_back(q.close);
       for (const auto& [v, bit, value] : values)
         if (columns & bit) v->push_back(value);
@@ -685,13 +707,13 @@ class AlarmRun {
     const size_t chunk = std::clamp<size_t>(jobs.size() / (static_cast<size_t>(count) * 32), 1, 16);
     std::atomic<size_t> next{0};
     const std::function<void()> work = [&] {
-      CArray<StockDay, StockDay&> days;
+      Scratch scratch;
       for (size_t from; (from = next.fetch_add(chunk)) < jobs.size();) {
         for (size_t k = from; k < std::min(jobs.size(), from + chunk); ++k) {
           if (stop_.load()) return;
           Job& j = jobs[k];
           const Plan& plan = *plans[static_cast<size_t>(j.record)];
-          if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder, plan.columns, days)) continue;
+          if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder, plan, scratch)) continue;
           j.fired = j.watch->Test(plan, j.stock->quote);
         }
       }
