@@ -633,7 +633,10 @@ class AlarmRun {
     } else {
       native.clear();
     }
-    PassWorkers workers;
+    // Kept from run to run, with what each thread keeps for its next stock: a start has every
+    // stock's file to read, and would otherwise start its threads first. They wait until the
+    // process ends (a run left going at the end may still use them).
+    static PassWorkers& workers = *new PassWorkers;
     while (!stop_.load()) {
       {
         std::lock_guard hold(lock_);
