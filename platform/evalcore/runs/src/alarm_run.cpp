@@ -279,7 +279,7 @@ int TodayOnClock() {
 // What a worker reuses from one stock to the next.
 struct Scratch {
   CArray<StockDay, StockDay&> days;
-  Bars bars;
+  std::vector<int> date, time;
 };
 
 // One stock under one record: its bars (the day file's, then today's from the latest quote)
@@ -295,10 +295,10 @@ struct Watch {
   uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
   // native: the folder in the system's form (empty: not resolved); folder as the client names it.
-  // The file is read and its bars made in the worker's scratch, which keeps its room from one
-  // stock to the next; the watch copies only the columns the record's formulas read (with the
-  // dates and times only if they read them), since it holds its bars from pass to pass and
-  // every column of them is memory a start has to fill.
+  // The file is read into the worker's scratch, which keeps its room from one stock to the
+  // next. The watch keeps only the columns the record's formulas read (the dates and times
+  // only if they read them): it holds its bars from pass to pass, and every column of them
+  // is memory a start has to fill.
   bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder, const Plan& plan,
             Scratch& scratch) {
     if (loaded) return readable;
@@ -326,25 +326,27 @@ struct Watch {
     // Room for today's bar from the start: growing by one bar later would move every column
     // to a block twice the size.
     const size_t room = static_cast<size_t>(n) + 1;
-    Bars& made = scratch.bars;
-    ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, made, columns);
-    auto keep = [room](auto& to, const auto& from) {
-      to.reserve(room);
-      to.assign(from.begin(), from.end());
+    bars.close.reserve(room);
+    const std::pair<std::vector<double>*, unsigned> kept[] = {{&bars.open, kColumnOpen},
+                                                             {&bars.high, kColumnHigh},
+                                                             {&bars.low, kColumnLow},
+                                                             {&bars.vol, kColumnVol},
+                                                             {&bars.amount, kColumnAmount}};
+    for (const auto& [v, bit] : kept)
+      if (columns & bit) v->reserve(room);
+    // Dates and times not kept are made in the scratch's room and handed back to it.
+    auto lend = [&] {
+      bars.date.swap(scratch.date);
+      bars.time.swap(scratch.time);
     };
-    bars.period = made.period;
-    keep(bars.close, made.close);
     if (dates) {
-      keep(bars.date, made.date);
-      keep(bars.time, made.time);
+      bars.date.reserve(room);
+      bars.time.reserve(room);
+    } else {
+      lend();
     }
-    const std::pair<std::vector<double>*, const std::vector<double>*> kept[] = {{&bars.open, &made.open},
-                                                                               {&bars.high, &made.high},
-                                                                               {&bars.low, &made.low},
-                                                                               {&bars.vol, &made.vol},
-                                                                               {&bars.amount, &made.amount}};
-    for (const auto& [to, from] : kept)
-      if (!from->empty()) keep(*to, *from);
+    ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, bars, columns);
+    if (!dates) lend();
     fileBars = static_cast<size_t>(n);
     readable = true;
     return true;
