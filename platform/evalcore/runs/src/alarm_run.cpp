@@ -683,6 +683,9 @@ class AlarmRun {
             PassWorkers& workers, Report& report) {
     ++passes_;
     std::vector<Job> jobs;
+    size_t watched = 0;
+    for (const RecordCopy& r : copy.records) watched += r.stocks.size();
+    jobs.reserve(watched);
     std::vector<const Plan*> plans(copy.records.size(), nullptr);
     for (size_t i = 0; i < copy.records.size(); ++i) {
       const RecordCopy& r = copy.records[i];
@@ -696,6 +699,7 @@ class AlarmRun {
       s.nextDue = now + static_cast<uint64_t>(r.period) * 1000;
       plans[i] = r.plan.get();
       report.passes.push_back(static_cast<int>(i));
+      s.watches.reserve(r.stocks.size());
       for (const StockCopy& stock : r.stocks) {
         std::unique_ptr<Watch>& w = s.watches[KeyOf(stock.code)];
         if (!w) w = std::make_unique<Watch>();
