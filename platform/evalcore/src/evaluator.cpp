@@ -36,7 +36,8 @@ thread_local std::vector<std::vector<double>> t_spare;
 // comes with old values: the operations write every bar from where they start.
 double* Written(Col& c, size_t n) {
   c.scalar = false;
-  if (c.own.empty() && !t_spare.empty() && t_spare.back().capacity() >= n - c.base) {
+  const size_t room = t_spare.empty() ? 0 : t_spare.back().capacity();
+  if (c.own.empty() && n > c.base && room >= n - c.base && room <= 2 * (n - c.base)) {  // not one far too big
     c.own.swap(t_spare.back());
     t_spare.pop_back();
   }
