@@ -423,6 +423,29 @@ TEST(Parameters, ChangedAtRunTimeWithoutRecompiling) {
   EXPECT_TRUE(SameSeries({N, N, N, N, N, N}, {ev.Output(0).begin(), ev.Output(0).end()}));
 }
 
+namespace {
+
+// Appends to live, which holds b's first bars, b's next one.
+void AppendNextBar(Bars& live, const Bars& b) {
+  const size_t n = live.Size();
+  live.Resize(n + 1);
+  live.open[n] = b.open[n]; live.high[n] = b.high[n]; live.low[n] = b.low[n];
+  live.close[n] = b.close[n]; live.vol[n] = b.vol[n]; live.date[n] = b.date[n];
+}
+
+// Every line of the program is the same on both sets of bars.
+void ExpectSameLines(const ProgramPtr& program, const Bars& a, const Bars& b) {
+  Evaluator ea(program), eb(program);
+  ea.Run(a);
+  eb.Run(b);
+  for (size_t o = 0; o < ea.OutputCount(); ++o) {
+    const auto want = ea.Output(o), got = eb.Output(o);
+    EXPECT_TRUE(SameSeries({want.begin(), want.end()}, {got.begin(), got.end()})) << o;
+  }
+}
+
+}  // namespace
+
 TEST(Incremental, LastBarChangesEqualFullRuns) {
   Bars b = RandomBars(200, 5);
   FormulaLibrary lib;
@@ -444,10 +467,7 @@ TEST(Incremental, LastBarChangesEqualFullRuns) {
     inc.Run(live);
     for (int step = 0; step < 40; ++step) {
       if (step % 3 == 2) {  // a new bar
-        size_t n = live.Size();
-        live.Resize(n + 1);
-        live.open[n] = b.open[n]; live.high[n] = b.high[n]; live.low[n] = b.low[n];
-        live.close[n] = b.close[n]; live.vol[n] = b.vol[n]; live.date[n] = b.date[n];
+        AppendNextBar(live, b);
       } else {  // a tick changes the last bar
         size_t l = live.Size() - 1;
         live.close[l] *= 1.01;
@@ -492,21 +512,14 @@ TEST(Incremental, UpdatesAfterLettingGoOfOldBarsEqualFullRuns) {
     auto c = f.find(';') == std::string::npos ? lib.Get(f) : lib.CompileSource(f, {});
     ASSERT_TRUE(c.program);
     Bars live = b;
-    live.Resize(150);
-    for (size_t i = 0; i < 150; ++i) {
-      live.open[i] = b.open[i]; live.high[i] = b.high[i]; live.low[i] = b.low[i];
-      live.close[i] = b.close[i]; live.vol[i] = b.vol[i]; live.date[i] = b.date[i];
-    }
+    live.Resize(150);  // b's first 150 bars
     constexpr size_t kBack = 3;
     Evaluator kept(c.program);
     kept.Run(live);
     kept.KeepForUpdates(kBack);
     for (int step = 0; step < 20; ++step) {
       if (step % 4 == 3) {  // a new bar
-        size_t n = live.Size();
-        live.Resize(n + 1);
-        live.open[n] = b.open[n]; live.high[n] = b.high[n]; live.low[n] = b.low[n];
-        live.close[n] = b.close[n]; live.vol[n] = b.vol[n]; live.date[n] = b.date[n];
+        AppendNextBar(live, b);
       } else {
         size_t l = live.Size() - 1;
         live.close[l] *= step % 2 ? 1.02 : 0.97;
@@ -556,14 +569,7 @@ TEST(Incremental, OnlyTheColumnsAProgramReadsAreNeeded) {
     SCOPED_TRACE(r.name);
     auto c = lib.Get(r.name);
     ASSERT_TRUE(c.program);
-    const Bars kept = without(c.program->BarColumns());
-    Evaluator full(c.program), part(c.program);
-    full.Run(b);
-    part.Run(kept);
-    for (size_t o = 0; o < full.OutputCount(); ++o) {
-      const auto want = full.Output(o), got = part.Output(o);
-      EXPECT_TRUE(SameSeries({want.begin(), want.end()}, {got.begin(), got.end()})) << o;
-    }
+    ExpectSameLines(c.program, b, without(c.program->BarColumns()));
   }
   const struct {
     const char* source;
@@ -598,14 +604,7 @@ TEST(Incremental, DatesAreNeededOnlyWhereAProgramReadsThem) {
     SCOPED_TRACE(r.name);
     auto c = lib.Get(r.name);
     ASSERT_TRUE(c.program);
-    if (c.program->ReadsDates()) continue;
-    Evaluator full(c.program), part(c.program);
-    full.Run(b);
-    part.Run(undated);
-    for (size_t o = 0; o < full.OutputCount(); ++o) {
-      const auto want = full.Output(o), got = part.Output(o);
-      EXPECT_TRUE(SameSeries({want.begin(), want.end()}, {got.begin(), got.end()})) << o;
-    }
+    if (!c.program->ReadsDates()) ExpectSameLines(c.program, b, undated);
   }
   const struct {
     const char* source;
