@@ -222,7 +222,8 @@ class Evaluator {
   std::span<const double> Output2(size_t i) const;  // second values (STICKLINE, DRAWLINE, DRAWNUMBER)
   // Lets go of the bars of every column that the next Update, and a reader of the outputs'
   // last back+1 bars, does not read: a caller keeping many evaluators from update to update
-  // keeps little more than their last bars. A Run makes every column whole again.
+  // keeps little more than their last bars. Until the next Run (which makes every column
+  // whole again) an output's earlier bars are not to be read.
   void KeepForUpdates(size_t back);
   // Whether the last Update was incremental (for callers' statistics and tests).
   bool LastWasIncremental() const { return incremental_; }
