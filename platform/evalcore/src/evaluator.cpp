@@ -426,8 +426,10 @@ void Evaluator::Run(const Bars& bars, std::span<const double> params) {
   ran_ = true;
 }
 
-// How far back of an operation's inputs, and of its own column, an update from bar f reads:
-// the operations below at most the bars named; any other, everything.
+// Each column keeps the bars before the next update's first that a reader may still ask
+// for: the operations named below read their inputs, and their own column, at most that
+// many bars back; any other operation may read all of them (or write below where it starts).
+// Keep in step with Exec.
 void Evaluator::KeepForUpdates(size_t back) {
   if (!program_ || !ran_ || size_ == 0) return;
   constexpr size_t kAll = SIZE_MAX;
