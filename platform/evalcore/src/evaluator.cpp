@@ -25,10 +25,31 @@ inline double Finite(double x) { return std::isfinite(x) ? x : NaN; }
 struct Col {
   bool scalar = false;
   double k = NaN;
-  const double* p = nullptr;
-  std::vector<double> own;
+  const double* p = nullptr;  // read by bar number
+  std::vector<double> own;    // bars [base, n) of a column the operation works out
+  size_t base = 0;            // above 0 once the bars an update no longer reads are let go
   double at(size_t i) const { return scalar ? k : p[i]; }
 };
+
+// Whole columns let go of on this thread, for the next evaluator's run: many evaluators
+// each run once and then kept short would otherwise each take fresh memory.
+constexpr size_t kSpareColumns = 32;
+thread_local std::vector<std::vector<double>> t_spare;
+
+// The column an operation writes, sized for n bars and read by bar number. A spare column
+// comes with old values: the operations write every bar from where they start.
+double* Written(Col& c, size_t n) {
+  c.scalar = false;
+  const size_t room = t_spare.empty() ? 0 : t_spare.back().capacity();
+  if (c.own.empty() && n > c.base && room >= n - c.base && room <= 2 * (n - c.base)) {  // not one far too big
+    c.own.swap(t_spare.back());
+    t_spare.pop_back();
+  }
+  c.own.resize(n - c.base);
+  double* o = c.own.data() - c.base;
+  c.p = o;
+  return o;
+}
 
 // SAR's settings and host functions' arguments are single values; a column gives its last
 // valid value.
@@ -525,8 +546,73 @@ void Evaluator::Run(const Bars& bars, std::span<const double> params) {
   size_ = bars.Size();
   incremental_ = false;
   from_ = 0;
+  for (Col& c : state_->slots)  // a run from the first bar needs every column whole again
+    if (c.base) {
+      c.own.clear();
+      c.base = 0;
+    }
   Exec(bars, 0);
   ran_ = true;
+}
+
+// Each column keeps the bars before the next update's first that a reader may still ask
+// for: the operations named below read their inputs, and their own column, at most that
+// many bars back; any other operation may read all of them (or write below where it starts).
+// Keep in step with Exec.
+void Evaluator::KeepForUpdates(size_t back) {
+  if (!program_ || !ran_ || size_ == 0) return;
+  constexpr size_t kAll = SIZE_MAX;
+  const auto& ops = program_->ops_;
+  auto& S = state_->slots;
+  std::vector<size_t> need(S.size(), 0);
+  for (const auto* slots : {&program_->outputSlots_, &program_->outputSlots2_})
+    for (int s : *slots)
+      if (s >= 0) need[static_cast<size_t>(s)] = std::max(need[static_cast<size_t>(s)], back);
+  for (size_t oi = 0; oi < ops.size(); ++oi) {
+    const Program::Op& op = *ops[oi];
+    size_t inputs = kAll, own = kAll;
+    switch (op.code) {
+      case opAdd: case opSub: case opMul: case opDiv: case opNeg: case opAbs: case opMax: case opMin:
+      case opGt: case opLt: case opAnd: case opOr: case opSelect: case opNot: case opSqrt: case opLn:
+      case opLog: case opExp: case opRound: case opIntPart: case opSign: case opPow: case opGe: case opLe:
+      case opEq: case opNe: case opMod: case opIf: case opBetween: case opDate: case opYear: case opMonth:
+      case opDay: case opTime: case opHour: case opMinute:
+        inputs = own = 0;
+        break;
+      case opEma: case opSma: case opDma: case opValueWhen: case opBarsLast:  // the bar before
+        inputs = 0;
+        own = 1;
+        break;
+      case opCross:
+        inputs = 1;
+        own = 0;
+        break;
+      case opRef:  // by a constant number of bars
+        if (op.argc == 2 && op.a[1] >= 0 && ops[static_cast<size_t>(op.a[1])]->code == opConst &&
+            WindowOf(ops[static_cast<size_t>(op.a[1])]->k) >= 0) {
+          inputs = static_cast<size_t>(WindowOf(ops[static_cast<size_t>(op.a[1])]->k));
+          own = 0;
+        }
+        break;
+      default: break;
+    }
+    if (op.scalar) inputs = kAll;  // a single value may be worked out of a whole column
+    need[oi] = std::max(need[oi], own);
+    for (int j = 0; j < op.argc; ++j)
+      if (op.a[j] >= 0) need[static_cast<size_t>(op.a[j])] = std::max(need[static_cast<size_t>(op.a[j])], inputs);
+  }
+  const size_t from = size_ - 1;  // where the next update starts
+  for (size_t s = 0; s < S.size(); ++s) {
+    Col& c = S[s];
+    if (c.scalar || need[s] == kAll || c.own.empty() || c.p != c.own.data() - c.base) continue;
+    const size_t keep = from - std::min(from, need[s]);
+    if (keep <= c.base) continue;
+    std::vector<double> tail(c.p + keep, c.p + size_);
+    c.own.swap(tail);
+    c.base = keep;
+    c.p = c.own.data() - keep;
+    if (t_spare.size() < kSpareColumns) t_spare.push_back(std::move(tail));
+  }
 }
 
 void Evaluator::Update(const Bars& bars, std::span<const double> params) {
@@ -568,6 +654,25 @@ unsigned Program::BarColumns() const {
     }
   }
   return columns;
+}
+
+// Keep in step with the operations below that read the bars' dates or times.
+bool Program::ReadsDates() const {
+  for (const auto& op : ops_) {
+    switch (op->code) {
+      case opDate: case opYear: case opMonth: case opDay: case opTime: case opHour: case opMinute:
+      case opBetweenOpen: case opBetweenClose: case opBetweenLow: case opBetweenHigh: case opBetweenVol:
+      case opBetweenAmount: case opBetweenBegin: case opBetweenEnd: case opOther:
+        return true;
+      case opFormula: {
+        const auto sub = static_cast<size_t>(op->sub);
+        if (op->period != 0 || sub >= subs_.size() || !subs_[sub] || subs_[sub]->ReadsDates()) return true;
+        break;
+      }
+      default: break;
+    }
+  }
+  return false;
 }
 
 void Evaluator::Exec(const Bars& bars, size_t from) {
@@ -630,12 +735,8 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     if (filterWeights(op, g.a[0], g.b[0])) {
       size_t members[kGroup] = {oi};
       g.count = 1;
-      auto start = [&](size_t k) {
-        Col& c = S[k];
-        c.scalar = false;
-        c.own.resize(n);
-        c.p = c.own.data();
-      };
+      double* written[kGroup] = {};
+      auto start = [&](size_t k) { written[g.count - 1] = Written(S[k], n); };
       start(oi);
       for (size_t k = oi + 1; k < ops.size() && k <= oi + kLookAhead && g.count < kGroup; ++k) {
         const Program::Op& next = *ops[k];
@@ -652,7 +753,7 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       if (g.count > 1) {
         for (size_t m = 0; m < g.count; ++m) {
           g.x[m] = S[ops[members[m]]->a[0]].p;
-          g.o[m] = S[members[m]].own.data();
+          g.o[m] = written[m];
           done[members[m]] = pass;
         }
         RunFilters(g, from, n);
@@ -758,9 +859,7 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opAmount: pointAt(bars.amount); continue;
       default: break;
     }
-    out.own.resize(n);
-    double* o = out.own.data();
-    out.p = o;
+    double* o = Written(out, n);
     const int code = op.code;
     switch (code) {
       case opDate: case opYear: case opMonth: case opDay:

@@ -423,6 +423,29 @@ TEST(Parameters, ChangedAtRunTimeWithoutRecompiling) {
   EXPECT_TRUE(SameSeries({N, N, N, N, N, N}, {ev.Output(0).begin(), ev.Output(0).end()}));
 }
 
+namespace {
+
+// Appends to live, which holds b's first bars, b's next one.
+void AppendNextBar(Bars& live, const Bars& b) {
+  const size_t n = live.Size();
+  live.Resize(n + 1);
+  live.open[n] = b.open[n]; live.high[n] = b.high[n]; live.low[n] = b.low[n];
+  live.close[n] = b.close[n]; live.vol[n] = b.vol[n]; live.date[n] = b.date[n];
+}
+
+// Every line of the program is the same on both sets of bars.
+void ExpectSameLines(const ProgramPtr& program, const Bars& a, const Bars& b) {
+  Evaluator ea(program), eb(program);
+  ea.Run(a);
+  eb.Run(b);
+  for (size_t o = 0; o < ea.OutputCount(); ++o) {
+    const auto want = ea.Output(o), got = eb.Output(o);
+    EXPECT_TRUE(SameSeries({want.begin(), want.end()}, {got.begin(), got.end()})) << o;
+  }
+}
+
+}  // namespace
+
 TEST(Incremental, LastBarChangesEqualFullRuns) {
   Bars b = RandomBars(200, 5);
   FormulaLibrary lib;
@@ -444,10 +467,7 @@ TEST(Incremental, LastBarChangesEqualFullRuns) {
     inc.Run(live);
     for (int step = 0; step < 40; ++step) {
       if (step % 3 == 2) {  // a new bar
-        size_t n = live.Size();
-        live.Resize(n + 1);
-        live.open[n] = b.open[n]; live.high[n] = b.high[n]; live.low[n] = b.low[n];
-        live.close[n] = b.close[n]; live.vol[n] = b.vol[n]; live.date[n] = b.date[n];
+        AppendNextBar(live, b);
       } else {  // a tick changes the last bar
         size_t l = live.Size() - 1;
         live.close[l] *= 1.01;
@@ -472,6 +492,63 @@ TEST(Incremental, LastBarChangesEqualFullRuns) {
   EXPECT_FALSE(ev.LastWasIncremental());
 }
 
+// An evaluator that let go of the bars its updates do not read gives the same last bars as
+// a full run, update after update; a run afterwards gives whole lines again.
+TEST(Incremental, UpdatesAfterLettingGoOfOldBarsEqualFullRuns) {
+  Bars b = RandomBars(200, 7);
+  FormulaLibrary lib;
+  for (const auto& r : SystemFormulas()) lib.Add(r);
+  // Sources, and system formulas by name.
+  const char* formulas[] = {
+      "DIF:=EMA(CLOSE,12)-EMA(CLOSE,26);DEA:=EMA(DIF,9);CROSS(DIF,DEA);",
+      "A:REF(C,3)+REF(EMA(C,5),1);B:CROSS(MA(C,5),REF(C,2));D:SMA(C,V/1000+2,1);",
+      "A:BARSLAST(CROSS(C,O));B:VALUEWHEN(C>O,H-L);D:DMA(C,0.3)*IF(C>O,1,-1);E:FILTER(C>REF(C,1),3);",
+      "A:HHV(H,BARSLAST(C>O)+1);B:REF(C,BARSCOUNT(C)/50);D:COUNT(C>O,5)+SUM(V,0);E:MACD.DIF;",
+      "A:MAX(C,O)/MIN(H,L)+DATE/1E8;B:SAR(10,2,20);D:C-CONST(C);",
+      "MACD", "KDJ", "RSI", "DMI",
+  };
+  for (const std::string f : formulas) {
+    SCOPED_TRACE(f);
+    auto c = f.find(';') == std::string::npos ? lib.Get(f) : lib.CompileSource(f, {});
+    ASSERT_TRUE(c.program);
+    Bars live = b;
+    live.Resize(150);  // b's first 150 bars
+    constexpr size_t kBack = 3;
+    Evaluator kept(c.program);
+    kept.Run(live);
+    kept.KeepForUpdates(kBack);
+    for (int step = 0; step < 20; ++step) {
+      if (step % 4 == 3) {  // a new bar
+        AppendNextBar(live, b);
+      } else {
+        size_t l = live.Size() - 1;
+        live.close[l] *= step % 2 ? 1.02 : 0.97;
+        live.high[l] = std::max(live.high[l], live.close[l]);
+        live.low[l] = std::min(live.low[l], live.close[l]);
+        live.vol[l] += 10;
+      }
+      kept.Update(live);
+      if (step == 10) kept.KeepForUpdates(kBack);
+      Evaluator full(c.program);
+      full.Run(live);
+      const size_t n = live.Size();
+      for (size_t o = 0; o < full.OutputCount(); ++o) {
+        const auto want = full.Output(o), got = kept.Output(o);
+        ASSERT_EQ(got.size(), n);
+        ASSERT_TRUE(SameSeries({want.end() - (kBack + 1), want.end()}, {got.end() - (kBack + 1), got.end()}, 1e-9))
+            << "output " << o << " step " << step;
+      }
+    }
+    kept.Run(live);
+    Evaluator full(c.program);
+    full.Run(live);
+    for (size_t o = 0; o < full.OutputCount(); ++o)
+      EXPECT_TRUE(SameSeries({full.Output(o).begin(), full.Output(o).end()},
+                             {kept.Output(o).begin(), kept.Output(o).end()}))
+          << "output " << o;
+  }
+}
+
 // A caller that keeps only the columns a program reads gets the same lines: every system
 // formula on bars without the columns it does not name, and the bits a few functions name.
 TEST(Incremental, OnlyTheColumnsAProgramReadsAreNeeded) {
@@ -492,14 +569,7 @@ TEST(Incremental, OnlyTheColumnsAProgramReadsAreNeeded) {
     SCOPED_TRACE(r.name);
     auto c = lib.Get(r.name);
     ASSERT_TRUE(c.program);
-    const Bars kept = without(c.program->BarColumns());
-    Evaluator full(c.program), part(c.program);
-    full.Run(b);
-    part.Run(kept);
-    for (size_t o = 0; o < full.OutputCount(); ++o) {
-      const auto want = full.Output(o), got = part.Output(o);
-      EXPECT_TRUE(SameSeries({want.begin(), want.end()}, {got.begin(), got.end()})) << o;
-    }
+    ExpectSameLines(c.program, b, without(c.program->BarColumns()));
   }
   const struct {
     const char* source;
@@ -517,6 +587,41 @@ TEST(Incremental, OnlyTheColumnsAProgramReadsAreNeeded) {
     auto c = lib.CompileSource(k.source, {});
     ASSERT_TRUE(c.program) << k.source;
     EXPECT_EQ(c.program->BarColumns(), k.columns) << k.source;
+  }
+}
+
+// Likewise for the dates and times: every system formula that does not read them gives the
+// same lines without them.
+TEST(Incremental, DatesAreNeededOnlyWhereAProgramReadsThem) {
+  Bars b = RandomBars(300, 6);
+  b.capital = 1e6;
+  FormulaLibrary lib;
+  for (const auto& r : SystemFormulas()) lib.Add(r);
+  Bars undated = b;
+  undated.date.clear();
+  undated.time.clear();
+  for (const auto& r : SystemFormulas()) {
+    SCOPED_TRACE(r.name);
+    auto c = lib.Get(r.name);
+    ASSERT_TRUE(c.program);
+    if (!c.program->ReadsDates()) ExpectSameLines(c.program, b, undated);
+  }
+  const struct {
+    const char* source;
+    bool dates;
+  } cases[] = {
+      {"X:MACD.DIF;", false},
+      {"MA(C,5)>REF(H,1);", false},
+      {"C>REF(C,1) AND DATE>0;", true},
+      {"HOUR*60+MINUTE;", true},
+      {"BETWEENCLOSE;", true},
+      {"A:MACD.DIF#WEEK;", true},
+      {"D:\"CU2601$CLOSE\";", true},
+  };
+  for (const auto& k : cases) {
+    auto c = lib.CompileSource(k.source, {});
+    ASSERT_TRUE(c.program) << k.source;
+    EXPECT_EQ(c.program->ReadsDates(), k.dates) << k.source;
   }
 }
 

@@ -183,6 +183,9 @@ class Program {
   // The BarColumn bits of the columns its operations, and its sub-formulas', read. Close, date
   // and time are read by any evaluation; a caller may leave the other columns empty.
   unsigned BarColumns() const;
+  // Whether its operations, or its sub-formulas', read the bars' dates or times: when not, a
+  // caller may leave both empty.
+  bool ReadsDates() const;
   std::vector<double> DefaultParams() const;
 
   struct Op;  // defined in the engine
@@ -217,6 +220,11 @@ class Evaluator {
   size_t OutputCount() const;
   std::span<const double> Output(size_t i) const;   // main values
   std::span<const double> Output2(size_t i) const;  // second values (STICKLINE, DRAWLINE, DRAWNUMBER)
+  // Lets go of the bars of every column that the next Update, and a reader of the outputs'
+  // last back+1 bars, does not read: a caller keeping many evaluators from update to update
+  // keeps little more than their last bars. Until the next Run (which makes every column
+  // whole again) an output's earlier bars are not to be read.
+  void KeepForUpdates(size_t back);
   // Whether the last Update was incremental (for callers' statistics and tests).
   bool LastWasIncremental() const { return incremental_; }
   // The first bar the last Run or Update computed again: 0 after Run.

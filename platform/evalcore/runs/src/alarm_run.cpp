@@ -77,7 +77,19 @@ struct Plan {
   std::vector<PlanGroup> groups;  // empty: conds[0] alone
   std::string signature;
   unsigned columns = 0;  // the bar columns its formulas read beside close, date and time
+  bool dates = false;    // whether they read the dates or times
+  size_t back = 0;       // bars before the last that its tests read of the formulas' lines
 };
+
+// Bars before the tested one that a comparison reads.
+size_t BackOf(const SingleSelCondition& c) {
+  if (c.m_cCompare == 4 || c.m_cCompare == 5) return 1;
+  if (c.m_cCompare == 6 || c.m_cCompare == 7) {
+    const double n = std::atof(c.m_strValue1);
+    return n >= 1 ? static_cast<size_t>(std::min(n, 1e9)) : 0;
+  }
+  return 0;
+}
 
 bool IsNumberText(const CString& text) {
   CString t = CString(text).Trim();
@@ -124,6 +136,7 @@ bool AddCondition(Plan& plan, const SingleSelCondition& c) {
     if (plan.evals[i].program == program && plan.evals[i].params == params) t.eval = static_cast<int>(i);
   if (t.eval < 0) {
     plan.columns |= program->BarColumns();
+    plan.dates = plan.dates || program->ReadsDates();
     plan.evals.push_back({program, params});
     t.eval = static_cast<int>(plan.evals.size()) - 1;
   }
@@ -138,6 +151,7 @@ bool AddCondition(Plan& plan, const SingleSelCondition& c) {
   plan.signature += key.GetString();
   for (double p : params) plan.signature += std::to_string(p) + ",";
   plan.conds.push_back(std::move(t));
+  plan.back = std::max(plan.back, BackOf(c));
   return true;
 }
 
@@ -157,12 +171,15 @@ std::shared_ptr<Plan> MakePlan(const SelStockCondition* condition) {
     group.all = sub->m_cAll != 0;
     group.nearest = std::max(0, static_cast<int>(std::min(sub->m_nBegin, sub->m_nEnd)));
     group.farthest = std::max(0, static_cast<int>(std::max(sub->m_nBegin, sub->m_nEnd)));
+    size_t back = 0;
     for (INT_PTR k = 0; k < sub->m_pConditions->GetSize(); ++k) {
       const SingleSelCondition* c = (*sub->m_pConditions)[k];
       if (!c) continue;
       if (!AddCondition(*plan, *c)) return nullptr;
+      back = std::max(back, BackOf(*c));
       group.conds.push_back(static_cast<int>(plan->conds.size()) - 1);
     }
+    plan->back = std::max(plan->back, static_cast<size_t>(group.farthest) + back);
     plan->signature += group.all ? "&" : "|";
     plan->signature += std::to_string(group.nearest) + "-" + std::to_string(group.farthest) + ";";
     plan->groups.push_back(std::move(group));
@@ -259,26 +276,36 @@ int TodayOnClock() {
   return now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
 }
 
+// What a worker reuses from one stock to the next.
+struct Scratch {
+  CArray<StockDay, StockDay&> days;
+  std::vector<int> date, time;
+};
+
 // One stock under one record: its bars (the day file's, then today's from the latest quote)
 // and evaluators, kept from pass to pass.
 struct Watch {
   bool loaded = false, readable = false;
   Bars bars;
   size_t fileBars = 0;  // bars that came from the file; a bar past them is today's
-  unsigned columns = kAllColumns;  // those kept beside close, date and time
+  unsigned columns = kAllColumns;  // those kept beside close
+  bool dates = true;
   std::vector<std::unique_ptr<Evaluator>> evaluators;
   bool wasTrue = false;
   uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
   // native: the folder in the system's form (empty: not resolved); folder as the client names it.
-  // days is the worker's own buffer, which keeps its room from one stock to the next.
-  // Only the columns the record's formulas read are kept: a watch holds its bars from pass to
-  // pass, and every column of them is memory a start has to fill.
-  bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder, unsigned columns,
-            CArray<StockDay, StockDay&>& days) {
+  // The file is read into the worker's scratch, which keeps its room from one stock to the
+  // next. The watch keeps only the columns the record's formulas read (the dates and times
+  // only if they read them): it holds its bars from pass to pass, and every column of them
+  // is memory a start has to fill.
+  bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder, const Plan& plan,
+            Scratch& scratch) {
     if (loaded) return readable;
     loaded = true;
-    this->columns = columns;
+    columns = plan.columns;
+    dates = plan.dates;
+    CArray<StockDay, StockDay&>& days = scratch.days;
     // The file by its name in the resolved folder; only a name spelt otherwise on disk is
     // looked for the slow way.
     bool read = false, damaged = false;
@@ -300,8 +327,6 @@ struct Watch {
     // to a block twice the size.
     const size_t room = static_cast<size_t>(n) + 1;
     bars.close.reserve(room);
-    bars.date.reserve(room);
-    bars.time.reserve(room);
     const std::pair<std::vector<double>*, unsigned> kept[] = {{&bars.open, kColumnOpen},
                                                              {&bars.high, kColumnHigh},
                                                              {&bars.low, kColumnLow},
@@ -309,7 +334,19 @@ struct Watch {
                                                              {&bars.amount, kColumnAmount}};
     for (const auto& [v, bit] : kept)
       if (columns & bit) v->reserve(room);
+    // Dates and times not kept are made in the scratch's room and handed back to it.
+    auto lend = [&] {
+      bars.date.swap(scratch.date);
+      bars.time.swap(scratch.time);
+    };
+    if (dates) {
+      bars.date.reserve(room);
+      bars.time.reserve(room);
+    } else {
+      lend();
+    }
     ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, bars, columns);
+    if (!dates) lend();
     fileBars = static_cast<size_t>(n);
     readable = true;
     return true;
@@ -322,8 +359,10 @@ struct Watch {
         {&bars.open, kColumnOpen, q.open}, {&bars.high, kColumnHigh, q.high},  {&bars.low, kColumnLow, q.low},
         {&bars.vol, kColumnVol, q.vol},    {&bars.amount, kColumnAmount, q.amount}};
     if (bars.Size() == fileBars) {
-      bars.date.push_back(TodayOnClock());
-      bars.time.push_back(0);
+      if (dates) {
+        bars.date.push_back(TodayOnClock());
+        bars.time.push_back(0);
+      }
       bars.close.push_back(q.close);
       for (const auto& [v, bit, value] : values)
         if (columns & bit) v->push_back(value);
@@ -376,7 +415,14 @@ struct Watch {
       evaluators.clear();
       for (const PlanEval& e : plan.evals) evaluators.push_back(std::make_unique<Evaluator>(e.program));
     }
-    for (size_t e = 0; e < plan.evals.size(); ++e) evaluators[e]->Update(bars, plan.evals[e].params);
+    for (size_t e = 0; e < plan.evals.size(); ++e) {
+      Evaluator& ev = *evaluators[e];
+      ev.Update(bars, plan.evals[e].params);
+      // After a run from the first bar the watch keeps only what its updates and tests read:
+      // the columns of every watch of a start would otherwise stay, in fresh memory, for
+      // as long as the run goes on, where a worker's next stock can use them.
+      if (!ev.LastWasIncremental()) ev.KeepForUpdates(plan.back);
+    }
     const bool now = Holds(plan, static_cast<int>(bars.Size()) - 1);
     const bool turned = now && !wasTrue;
     wasTrue = now;
@@ -589,7 +635,10 @@ class AlarmRun {
     } else {
       native.clear();
     }
-    PassWorkers workers;
+    // Kept from run to run, with what each thread keeps for its next stock: a start has every
+    // stock's file to read, and would otherwise start its threads first. They wait until the
+    // process ends (a run left going at the end may still use them).
+    static PassWorkers& workers = *new PassWorkers;
     while (!stop_.load()) {
       {
         std::lock_guard hold(lock_);
@@ -634,6 +683,9 @@ class AlarmRun {
             PassWorkers& workers, Report& report) {
     ++passes_;
     std::vector<Job> jobs;
+    size_t watched = 0;
+    for (const RecordCopy& r : copy.records) watched += r.stocks.size();
+    jobs.reserve(watched);
     std::vector<const Plan*> plans(copy.records.size(), nullptr);
     for (size_t i = 0; i < copy.records.size(); ++i) {
       const RecordCopy& r = copy.records[i];
@@ -647,6 +699,7 @@ class AlarmRun {
       s.nextDue = now + static_cast<uint64_t>(r.period) * 1000;
       plans[i] = r.plan.get();
       report.passes.push_back(static_cast<int>(i));
+      s.watches.reserve(r.stocks.size());
       for (const StockCopy& stock : r.stocks) {
         std::unique_ptr<Watch>& w = s.watches[KeyOf(stock.code)];
         if (!w) w = std::make_unique<Watch>();
@@ -663,13 +716,13 @@ class AlarmRun {
     const size_t chunk = std::clamp<size_t>(jobs.size() / (static_cast<size_t>(count) * 32), 1, 16);
     std::atomic<size_t> next{0};
     const std::function<void()> work = [&] {
-      CArray<StockDay, StockDay&> days;
+      Scratch scratch;
       for (size_t from; (from = next.fetch_add(chunk)) < jobs.size();) {
         for (size_t k = from; k < std::min(jobs.size(), from + chunk); ++k) {
           if (stop_.load()) return;
           Job& j = jobs[k];
           const Plan& plan = *plans[static_cast<size_t>(j.record)];
-          if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder, plan.columns, days)) continue;
+          if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder, plan, scratch)) continue;
           j.fired = j.watch->Test(plan, j.stock->quote);
         }
       }

@@ -333,6 +333,85 @@ TEST_F(AlarmRun, TodaysBarTakesTheColumnsTheFormulaReadsFromTheQuote) {
   EXPECT_EQ(got, want);
 }
 
+// The watches keep from pass to pass only the last bars of their formulas' lines: what a
+// test reads of the bars before today's (a cross, bars on one side before crossing, a group
+// over bars back) and the dates a formula reads stay there pass after pass.
+TEST_F(AlarmRun, TestsThatReadEarlierBarsHoldPassAfterPass) {
+  AddFormula("LINES", 2, "A:CLOSE*1;B:EMA(CLOSE,3);");
+  AddFormula("DATED", 2, "DATE>20000101 AND C>O;");
+  std::vector<int> flat(20, 10), falling, risen(20, 10);
+  for (int i = 0; i < 20; ++i) falling.push_back(30 - i);
+  risen[17] = 14;  // three bars before today's
+  std::vector<int> lastUp = flat;
+  lastUp.back() = 12;  // above its average already: today's higher close is no cross
+  UnionSelCondition within;
+  within.m_pGroups = new CArray<UnionSelConditionSub*, UnionSelConditionSub*>;
+  auto* group = new UnionSelConditionSub;
+  group->m_nBegin = 2;
+  group->m_nEnd = 3;
+  group->m_pConditions = new CArray<SingleSelCondition*, SingleSelCondition*>;
+  auto* above = new SingleSelCondition;
+  above->m_strExp = "LINES";
+  above->m_nType = 2;
+  above->m_cCompare = 0;
+  above->m_strLine = "A";
+  above->m_strValue1 = "B";
+  group->m_pConditions->Add(above);
+  within.m_pGroups->Add(group);
+  const struct {
+    const char* formula;
+    BYTE compare;
+    const char* line;
+    const char* value1;
+    const char* value2;
+    bool grouped;
+    std::vector<int> closes;
+    std::vector<int> today;  // the close of each pass (open 10)
+    std::vector<bool> fires;
+  } rows[] = {
+      {"LINES", 4, "A", "B", "", false, flat, {10, 12, 9, 13}, {false, true, false, true}},
+      {"LINES", 4, "A", "B", "", false, lastUp, {13, 9, 14, 15}, {false, false, false, false}},
+      {"LINES", 6, "A", "5", "B", false, falling, {5, 40, 5, 40}, {false, true, false, true}},
+      {"LINES", 0, "", "", "", true, risen, {10, 12, 9, 13}, {true, false, false, false}},
+      {"LINES", 0, "", "", "", true, flat, {10, 12, 9, 13}, {false, false, false, false}},
+      {"DATED", 8, "", "", "", false, flat, {9, 12, 9, 13}, {false, true, false, true}},
+  };
+  std::vector<StockUserInfo*> stocks;
+  for (const auto& r : rows) {
+    char code[8];
+    std::snprintf(code, sizeof code, "6001%02d", static_cast<int>(stocks.size()));
+    stocks.push_back(AddStock(code, r.closes));
+    AlarmCalcData* record = AddRecord(r.formula, 2, r.compare, 5, {stocks.back()});
+    if (r.grouped) {
+      record->m_pCondition->m_pSingle = nullptr;
+      record->m_pCondition->m_pUnion = &within;
+    } else {
+      singles_.back()->m_strLine = r.line;
+      singles_.back()->m_strValue1 = r.value1;
+      singles_.back()->m_strValue2 = r.value2;
+    }
+  }
+  for (size_t pass = 0; pass < 4; ++pass) {
+    SCOPED_TRACE(pass);
+    for (size_t k = 0; k < stocks.size(); ++k) Quote(stocks[k], 10, rows[k].today[pass]);
+    const size_t before = heard_.fired.size();
+    if (pass == 0) {
+      ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+      ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[0]->m_nCalcCount == 1; }));
+    } else {
+      Pass(5);
+    }
+    std::vector<int> got, want;
+    for (size_t f = before; f < heard_.fired.size(); ++f) got.push_back(heard_.fired[f].m_nIndex);
+    for (size_t k = 0; k < stocks.size(); ++k)
+      if (rows[k].fires[pass]) want.push_back(static_cast<int>(k));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+  }
+  CFormulaCalc::StopAlarm();
+  Clear();
+}
+
 TEST_F(AlarmRun, StartsOnlyWithAList) {
   CFormulaCalc::m_pAlarmCondition = nullptr;
   EXPECT_EQ(CFormulaCalc::StartAlarm(), 0);
