@@ -237,7 +237,9 @@ class Prepared {
   bool Take(TCaclTemp& t, long& result) {
     std::unique_lock hold(lock_);
     if (slots_.empty() || !t.m_pCode) return false;
-    if (!key_.Matches(t, ParamsOf(t))) return false;
+    std::vector<double> own;
+    if (t.m_ayParams.empty()) own = ParamsOf(t);
+    if (!key_.Matches(t, t.m_ayParams.empty() ? own : t.m_ayParams)) return false;
     const CodeInfo& code = *static_cast<const CodeInfo*>(t.m_pCode);
     auto [first, last] = byCode_.equal_range(CodeKey(code));
     Slot* slot = nullptr;
@@ -249,13 +251,12 @@ class Prepared {
       }
     if (!slot) return false;
     slot->taken = true;
-    // The workers may run ahead of the first request not yet taken by the window: as many
-    // of them as it moved on may go on (waking all of them on every request cost the UI
-    // thread more than its answer).
-    const size_t before = taken_;
+    // The workers may run ahead of the first request not yet taken by the window. Waking a
+    // worker costs this (UI) thread more than the answer itself, so the workers that wait
+    // for room are woken once half the window is free again, all together.
     while (taken_ < slots_.size() && slots_[taken_].taken) ++taken_;
-    if (taken_ - before == 1) room_.notify_one();
-    else if (taken_ != before) room_.notify_all();
+    if (waitingForRoom_ > 0 && next_ < slots_.size() && next_ + window_ / 2 <= taken_ + window_)
+      room_.notify_all();
     ready_.wait(hold, [&] { return slot->ready || stop_; });
     if (!slot->ready) return false;
     result = slot->result;
@@ -283,7 +284,12 @@ class Prepared {
       CString key;
       {
         std::unique_lock hold(lock_);
-        room_.wait(hold, [&] { return stop_ || next_ >= slots_.size() || next_ < taken_ + window_; });
+        if (!(stop_ || next_ >= slots_.size() || next_ < taken_ + window_)) {
+          ++waitingForRoom_;
+          // Once full, the window waits to be half free: see Take.
+          room_.wait(hold, [&] { return stop_ || next_ >= slots_.size() || next_ + window_ / 2 <= taken_ + window_; });
+          --waitingForRoom_;
+        }
         if (stop_ || next_ >= slots_.size()) return;
         i = next_++;
         request.m_pExp = key_.exp;
@@ -328,6 +334,7 @@ class Prepared {
   std::vector<Slot> slots_;
   std::multimap<CString, size_t> byCode_;
   size_t next_ = 0, taken_ = 0, window_ = 8;
+  int waitingForRoom_ = 0;
   bool stop_ = false;
   BarCache cache_;
   std::vector<std::thread> threads_;

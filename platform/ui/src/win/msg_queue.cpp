@@ -4,6 +4,7 @@
 // on the process clock.
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 
 #include "kr/clock.h"
@@ -19,6 +20,11 @@ std::map<DWORD, std::shared_ptr<ThreadQueue>>& Queues() {
   return *m;
 }
 
+// A sender waiting on its own signal learns that its send is done. WaitLock held.
+void WakeSenderLocked(const SentMessage& s) {
+  if (s.waiter) s.waiter->sendWake.notify_one();
+}
+
 // Ends the thread's queue with the thread: windows go, waiting senders get 0.
 struct QueueHolder {
   std::shared_ptr<ThreadQueue> q;
@@ -31,6 +37,7 @@ struct QueueHolder {
       for (auto& s : q->incoming) {
         s->result = 0;
         s->done = true;
+        WakeSenderLocked(*s);
       }
       q->incoming.clear();
       Queues().erase(q->tid);
@@ -95,6 +102,12 @@ void Complete(const std::shared_ptr<SentMessage>& s, LRESULT result) {
     if (s->done) return;  // replied early
     s->result = result;
     s->done = true;
+    // The sender alone waits for this answer: waking every waiting thread of the process
+    // would cost this thread a wake of each.
+    if (s->waiter && !s->callback) {
+      WakeSenderLocked(*s);
+      return;
+    }
     if (s->callback) {
       sender = Queues().count(s->senderTid) ? Queues()[s->senderTid] : nullptr;
       if (sender) {
@@ -299,7 +312,10 @@ bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flag
 
 }  // namespace
 
-void NoteArrivalLocked(ThreadQueue& q) { ++q.seq; }
+void NoteArrivalLocked(ThreadQueue& q) {
+  ++q.seq;
+  if (q.waitingInSend) q.sendWake.notify_one();
+}
 void WakeAll() { WakeWaiters(); }
 
 std::shared_ptr<ThreadQueue> QueueOfThread(DWORD tid, bool create) {
@@ -462,6 +478,38 @@ LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
+constexpr int kAnswerSpinUs = 50;
+
+// Waits without a timeout for the answer of a send queued from this thread, serving the
+// sends that come to it meanwhile, asleep on the thread's own signal.
+bool AwaitAnswer(ThreadQueue& me, const std::shared_ptr<SentMessage>& s, LRESULT* result) {
+  // A thread that answers at once answers within microseconds: looking a moment before
+  // sleeping spares it the wake of this one, which costs it more than most answers.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerSpinUs);
+  for (int i = 1; !s->done.load(std::memory_order_acquire); ++i) {
+    __builtin_ia32_pause();
+    if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+  }
+  std::unique_lock<std::mutex> lock(WaitLock());
+  if (!s->done) s->waiter = &me;
+  for (;;) {
+    if (s->done) {
+      s->waiter = nullptr;
+      *result = s->result;
+      return true;
+    }
+    if (!me.incoming.empty()) {
+      lock.unlock();
+      ServeIncomingSends();
+      lock.lock();
+      continue;
+    }
+    me.waitingInSend = true;
+    me.sendWake.wait(lock);
+    me.waitingInSend = false;
+  }
+}
+
 // Sends to a window of another thread and waits, serving sends to our own windows.
 bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
                        bool notify, SENDASYNCPROC cb, ULONG_PTR cbData, LRESULT* result) {
@@ -493,6 +541,7 @@ bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lPa
   }
   WakeWaiters();
   if (s->notify) return true;
+  if (timeoutMs == INFINITE) return AwaitAnswer(*me, s, result);
   uint64_t start = NowMs();
   uint32_t clockChanges = kr::ProcessClockChanges();
   for (;;) {
@@ -786,6 +835,7 @@ BOOL ReplyMessage(LRESULT lResult) {
     if (s->done) return FALSE;
     s->result = lResult;
     s->done = true;
+    WakeSenderLocked(*s);
   }
   WakeWaiters();
   return TRUE;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -21,7 +23,7 @@ struct SentMessage {
   WPARAM wParam = 0;
   LPARAM lParam = 0;
   LRESULT result = 0;
-  bool done = false;     // the sender may return
+  std::atomic<bool> done = false;  // the sender may return (set under WaitLock)
   bool started = false;  // the receiver took it
   bool notify = false;   // nobody waits (SendNotifyMessage)
   bool abandoned = false;
@@ -30,6 +32,9 @@ struct SentMessage {
   DWORD senderPid = 0;   // that process (0: this one)
   SENDASYNCPROC callback = nullptr;
   ULONG_PTR callbackData = 0;
+  // The queue of a sender that waits on its own signal rather than with every waiting
+  // thread of the process: whoever sets done wakes that one thread.
+  struct ThreadQueue* waiter = nullptr;
   // A window call of another process, run where a sent message would be (so also while
   // the thread itself waits on a send), in place of a window procedure.
   std::function<void()> call;
@@ -82,6 +87,10 @@ struct ThreadQueue {
   std::vector<Timer> timers;
   UINT_PTR nextThreadTimer = 0x7FF0;
   std::set<HWND> paintPending;
+  // A thread waiting for the answer of its own send sleeps here: woken by that answer and
+  // by anything arriving for it (a send to serve meanwhile), and by nothing else.
+  std::condition_variable sendWake;
+  bool waitingInSend = false;
 
   // Thread-owned state.
   std::vector<std::shared_ptr<SentMessage>> serving;  // stack of sends being handled
