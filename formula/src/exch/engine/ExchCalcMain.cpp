@@ -482,10 +482,26 @@ int CExchCalcMain::CaclByStock(int pass, int count) {
     int hold = 0, signals = 0;
     bool holding = false;
     const int barTotal = std::max(1, t.m_nProgressCount);
+    TDealFlowStock* flow = GetFlowFormCode(code);
+    const bool sellsWithout = SellsWithoutPosition();
+    // A stock's share of the bar under one per cent moves the progress by nothing within
+    // it: the value of bar 0 stands for every bar, worked out once.
+    const bool flatProgress = span / stockCount < 1 && n <= barTotal;
+    auto progress = [&](int bar) {
+      if (!flatProgress || bar == 0)
+        Progress(static_cast<int>(std::trunc(bar * (span / stockCount) / barTotal) + s * span / stockCount + base));
+    };
     for (int bar = 0; bar < n; ++bar) {
       if (StopAsked()) return kExchStoppedCode;
-      UpdateFloatProfit(code, days[bar]);
-      if (IsBuy(t, bar)) {
+      const BOOL buy = IsBuy(t, bar);
+      // Without a position, a buy or a sale that needs none, a bar changes nothing but the
+      // progress: no profit to follow, nothing to sell.
+      if (!buy && flow && flow->m_nShares <= 0 && !sellsWithout) {
+        progress(bar);
+        continue;
+      }
+      UpdateFloatProfit(flow, days[bar]);
+      if (buy) {
         if (StopAsked()) return kExchStoppedCode;
         ++signals;
         CountSignal(code, t, bar, n);
@@ -502,7 +518,7 @@ int CExchCalcMain::CaclByStock(int pass, int count) {
           }
         }
       }
-      const int r = IsSell(t, bar);
+      const int r = IsSellOf(t, bar, flow);
       if (r > 0) {
         if (StopAsked()) return kExchStoppedCode;
         ++signals;
@@ -512,7 +528,7 @@ int CExchCalcMain::CaclByStock(int pass, int count) {
           holding = false;
         }
       }
-      Progress(static_cast<int>(std::trunc(bar * (span / stockCount) / barTotal) + s * span / stockCount + base));
+      progress(bar);
     }
     if (StopAsked()) return kExchStoppedCode;
     if (holding) Sell(code, t, n - 1, 8);
@@ -536,6 +552,7 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
     BYTE mark = 0;
     bool holding = false;
     int hold = 0, signals = 0;
+    TDealFlowStock* flow = nullptr;
   };
   std::vector<Kept> kept;
   const auto& stocks = m_setting.m_model.m_ayStocks;
@@ -556,6 +573,7 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
       k.code = code;
       // A stock's price unit does not change within a pass: asked once, not on every bar.
       k.unit = PriceUnit(code);
+      k.flow = GetFlowFormCode(code);
       maxBars = std::max(maxBars, t.m_nDayCount);
       kept.push_back(std::move(k));
     }
@@ -563,6 +581,7 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
   }
   t.FreeData();
   if (kept.empty()) return kExchNoData;
+  const bool sellsWithout = SellsWithoutPosition();
   for (int bar = 0; bar < maxBars; ++bar) {
     for (Kept& k : kept) {
       if (bar >= k.request.m_nDayCount) continue;
@@ -575,9 +594,11 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
         SetStockPrice(k.code, days[0], TRUE, n);
         SetStockPrice(k.code, days[n - 1], FALSE, n);
       }
-      UpdateFloatProfit(k.code, days[bar]);
       k.mark = 0;
-      const int r = IsSell(k.request, bar);
+      // Without a position only a sale that needs none is asked for.
+      const bool open = !k.flow || k.flow->m_nShares > 0 || sellsWithout;
+      if (open) UpdateFloatProfit(k.flow, days[bar]);
+      const int r = open ? IsSellOf(k.request, bar, k.flow) : -1;
       if (r > 0) {
         ++k.signals;
         k.mark = static_cast<BYTE>(r);
@@ -629,6 +650,12 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
   }
   kept.clear();
   return TotalResult() ? kExchOk : kExchTotalFailed;
+}
+
+bool CExchCalcMain::SellsWithoutPosition() const {
+  // Every other exit asks for the position's days or its buy price.
+  const TExchSell& s = m_setting.m_sell;
+  return (m_setting.m_pExp && m_setting.m_pExp->GetExpressType() == 4) || (s.m_bPeriod && s.m_fPeriod <= -1);
 }
 
 BOOL CExchCalcMain::CanBuy(const CodeInfo* code, int buysOnBar) const {
@@ -694,10 +721,13 @@ int CExchCalcMain::IsBuy(const TCaclTemp& t, int bar) {
 }
 
 int CExchCalcMain::IsSell(const TCaclTemp& t, int bar) {
+  if (bar >= t.m_nLimit || bar < 0 || bar >= t.m_nDayCount) return -1;
+  return IsSellOf(t, bar, GetFlowFormCode(static_cast<const CodeInfo*>(t.m_pCode)));
+}
+
+int CExchCalcMain::IsSellOf(const TCaclTemp& t, int bar, const TDealFlowStock* stock) {
   try {
     if (bar >= t.m_nLimit || bar < 0 || bar >= t.m_nDayCount) return -1;
-    const auto* code = static_cast<const CodeInfo*>(t.m_pCode);
-    TDealFlowStock* stock = GetFlowFormCode(code);
     const int H = stock ? stock->GetLastCaclDays() : -1;
     const double Pb = stock ? stock->GetLastPrice() : -1;
     const StockDay* days = DaysOf(t);
@@ -828,8 +858,7 @@ double CExchCalcMain::GetUsableMoney(const CodeInfo* code) {
   return stock ? (1 - EXCH_POUNDAGE) * stock->m_dMoney : 0;
 }
 
-void CExchCalcMain::UpdateFloatProfit(const CodeInfo* code, const StockDay& bar) {
-  TDealFlowStock* stock = GetFlowFormCode(code);
+void CExchCalcMain::UpdateFloatProfit(TDealFlowStock* stock, const StockDay& bar) {
   if (!stock) return;
   for (auto it = stock->m_ayDeals.rbegin(); it != stock->m_ayDeals.rend() && it->m_nType == kBuy; ++it) {
     ++it->m_nDays;

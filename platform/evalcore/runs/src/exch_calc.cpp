@@ -235,13 +235,14 @@ class Prepared {
   // The prepared answer of the request, waiting while it is not ready; false when the run
   // prepared no such request.
   bool Take(TCaclTemp& t, long& result) {
+    if (!t.m_pCode) return false;
+    const CString key = CodeKey(*static_cast<const CodeInfo*>(t.m_pCode));
     std::unique_lock hold(lock_);
-    if (slots_.empty() || !t.m_pCode) return false;
+    if (slots_.empty()) return false;
     std::vector<double> own;
     if (t.m_ayParams.empty()) own = ParamsOf(t);
     if (!key_.Matches(t, t.m_ayParams.empty() ? own : t.m_ayParams)) return false;
-    const CodeInfo& code = *static_cast<const CodeInfo*>(t.m_pCode);
-    auto [first, last] = byCode_.equal_range(CodeKey(code));
+    auto [first, last] = byCode_.equal_range(key);
     Slot* slot = nullptr;
     size_t index = 0;
     for (auto it = first; it != last && !slot; ++it)
@@ -267,7 +268,8 @@ class Prepared {
     t.m_nDayCount = slot->answer.m_nDayCount;
     t.m_nProgressCount = slot->answer.m_nProgressCount;
     t.m_nLimit = slot->answer.m_nLimit;
-    slot->answer = TCaclTemp{};
+    // What the slot keeps now is the caller's emptied arrays: freed with the pass, not here
+    // on the UI thread.
     (void)index;
     return true;
   }
