@@ -310,6 +310,21 @@ bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flag
   return false;
 }
 
+// A wait woken by sends and nothing else serves them where it is, as the next look would,
+// and waits again: a look would pump and present the display for each send. What the
+// sends drew is presented. False when anything but sends is there to look at.
+bool ServeSendsAlone(ThreadQueue& q) {
+  {
+    std::lock_guard<std::mutex> lock(WaitLock());
+    if (q.incoming.empty() || !q.posted.empty() || !q.paintPending.empty() || q.quit || !q.callbacks.empty() ||
+        NextDueLocked(q) <= NowMs())
+      return false;
+  }
+  ServeIncomingSends();
+  if (DisplayHasDirty()) DisplayPresentAll();
+  return true;
+}
+
 }  // namespace
 
 void NoteArrivalLocked(ThreadQueue& q) {
@@ -766,7 +781,9 @@ BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT lo, UINT hi) {
       return m.message != WM_QUIT;
     }
     DisplayPresentAll();
-    WaitForQueue(q, {}, false, INFINITE, QS_ALLINPUT, false);
+    do {
+      WaitForQueue(q, {}, false, INFINITE, QS_ALLINPUT, false);
+    } while (ServeSendsAlone(q));
   }
 }
 

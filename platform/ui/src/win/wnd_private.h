@@ -177,6 +177,8 @@ void TrayButtonFromDisplay(uint64_t key, int button, bool down);
 void DisplayTitleChanged(HWND hwnd);
 void DisplayPump();
 void DisplayPresentAll();
+// Whether the calling thread drew something not yet presented.
+bool DisplayHasDirty();
 // A top-level window's surface, and a part of it (surface pixels) to present next cycle.
 kr::display::Surface TopSurface(HWND top);
 // Makes display DCs read the screen: the shown top-level windows over the desktop colour.
