@@ -253,11 +253,10 @@ class Prepared {
     if (!slot) return false;
     slot->taken = true;
     // The workers may run ahead of the first request not yet taken by the window. Waking a
-    // worker costs this (UI) thread more than the answer itself, so the workers that wait
-    // for room are woken once half the window is free again, all together.
+    // worker costs this (UI) thread more than the answer itself, so once half the window is
+    // free again it wakes one of those waiting for room, which wakes the next.
     while (taken_ < slots_.size() && slots_[taken_].taken) ++taken_;
-    if (waitingForRoom_ > 0 && next_ < slots_.size() && next_ + window_ / 2 <= taken_ + window_)
-      room_.notify_all();
+    if (HasRoomLocked()) room_.notify_one();
     ready_.wait(hold, [&] { return slot->ready || stop_; });
     if (!slot->ready) return false;
     result = slot->result;
@@ -294,6 +293,7 @@ class Prepared {
         }
         if (stop_ || next_ >= slots_.size()) return;
         i = next_++;
+        if (HasRoomLocked()) room_.notify_one();
         request.m_pExp = key_.exp;
         request.m_strLine = key_.line;
         request.m_strValue1 = key_.value1;
@@ -326,6 +326,11 @@ class Prepared {
       }
       ready_.notify_all();
     }
+  }
+
+  // Workers wait for room and the window is half free. lock_ held.
+  bool HasRoomLocked() const {
+    return waitingForRoom_ > 0 && next_ < slots_.size() && next_ + window_ / 2 <= taken_ + window_;
   }
 
   std::mutex lock_;
