@@ -491,9 +491,11 @@ int CExchCalcMain::CaclByStock(int pass, int count) {
       if (!flatProgress || bar == 0)
         Progress(static_cast<int>(std::trunc(bar * (span / stockCount) / barTotal) + s * span / stockCount + base));
     };
+    // The buy rule's operands stay through a stock's bars: read once.
+    ReadBuyOperands();
     for (int bar = 0; bar < n; ++bar) {
       if (StopAsked()) return kExchStoppedCode;
-      const BOOL buy = IsBuy(t, bar);
+      const BOOL buy = BuyAt(t, bar);
       // Without a position, a buy or a sale that needs none, a bar changes nothing but the
       // progress: no profit to follow, nothing to sell.
       if (!buy && flow && flow->m_nShares <= 0 && !sellsWithout) {
@@ -583,6 +585,7 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
   if (kept.empty()) return kExchNoData;
   const bool sellsWithout = SellsWithoutPosition();
   for (int bar = 0; bar < maxBars; ++bar) {
+    ReadBuyOperands();
     for (Kept& k : kept) {
       if (bar >= k.request.m_nDayCount) continue;
       if (StopAsked()) return kExchStoppedCode;
@@ -603,7 +606,7 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
         ++k.signals;
         k.mark = static_cast<BYTE>(r);
       }
-      if (IsBuy(k.request, bar)) {
+      if (BuyAt(k.request, bar)) {
         ++k.signals;
         CountSignal(k.code, k.request, bar, n);
         const double close = static_cast<double>(days[bar].m_lClosePrice) / m_lPriceUnit;
@@ -666,26 +669,34 @@ BOOL CExchCalcMain::CanBuy(const CodeInfo* code, int buysOnBar) const {
   return m_mapHold.Lookup(HoldKey(code), value);
 }
 
+void CExchCalcMain::ReadBuyOperands() {
+  const TExchBuy& b = m_setting.m_buy;
+  // The texts compared by length and bytes, not through CString.
+  auto same = [](const CString& a, const CString& b) {
+    return a.GetLength() == b.GetLength() && (a.GetLength() == 0 || std::memcmp(a.GetString(), b.GetString(), a.GetLength()) == 0);
+  };
+  if (m_bOperandsRead && same(m_strOperand1, b.m_strValue1) && same(m_strOperand2, b.m_strValue2)) return;
+  m_strOperand1 = b.m_strValue1;
+  m_strOperand2 = b.m_strValue2;
+  m_bNumber1 = IsNumberText(b.m_strValue1);
+  m_bNumber2 = IsNumberText(b.m_strValue2);
+  m_dNumber1 = m_bNumber1 ? std::atof(CString(b.m_strValue1).Trim()) : 0;
+  m_dNumber2 = m_bNumber2 ? std::atof(CString(b.m_strValue2).Trim()) : 0;
+  m_bOperandsRead = true;
+}
+
 int CExchCalcMain::IsBuy(const TCaclTemp& t, int bar) {
+  ReadBuyOperands();
+  return BuyAt(t, bar);
+}
+
+int CExchCalcMain::BuyAt(const TCaclTemp& t, int bar) {
   try {
     if (bar >= t.m_nLimit) return FALSE;
     const double L = LineAt(t.m_ayCondition, bar);
     if (!IsValue(L)) return FALSE;
     const TExchBuy& b = m_setting.m_buy;
     const double Lp = LineAt(t.m_ayCondition, bar - 1);
-    // Asked on every bar: the texts compared by length and bytes, not through CString.
-    auto same = [](const CString& a, const CString& b) {
-      return a.GetLength() == b.GetLength() && (a.GetLength() == 0 || std::memcmp(a.GetString(), b.GetString(), a.GetLength()) == 0);
-    };
-    if (!m_bOperandsRead || !same(m_strOperand1, b.m_strValue1) || !same(m_strOperand2, b.m_strValue2)) {
-      m_strOperand1 = b.m_strValue1;
-      m_strOperand2 = b.m_strValue2;
-      m_bNumber1 = IsNumberText(b.m_strValue1);
-      m_bNumber2 = IsNumberText(b.m_strValue2);
-      m_dNumber1 = m_bNumber1 ? std::atof(CString(b.m_strValue1).Trim()) : 0;
-      m_dNumber2 = m_bNumber2 ? std::atof(CString(b.m_strValue2).Trim()) : 0;
-      m_bOperandsRead = true;
-    }
     const double A = m_bNumber1 ? m_dNumber1 : LineAt(t.m_ayValue1, bar);
     const double B = m_bNumber2 ? m_dNumber2 : LineAt(t.m_ayValue2, bar);
     switch (b.m_cCompare) {

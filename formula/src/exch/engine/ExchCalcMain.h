@@ -152,6 +152,10 @@ class CExchCalcMain {
   int CaclByDate(int pass, int count);
   TExchCaclResult* NewResult(int id);
   int IsBuy(const TCaclTemp& t, int bar);
+  // IsBuy in two steps: the rule's number operands read again when their texts changed,
+  // and the test of a bar with the operands as last read.
+  void ReadBuyOperands();
+  int BuyAt(const TCaclTemp& t, int bar);
   int IsSell(const TCaclTemp& t, int bar);
   // IsSell with the stock's record already found (null: none).
   int IsSellOf(const TCaclTemp& t, int bar, const TDealFlowStock* stock);
