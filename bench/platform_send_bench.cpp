@@ -10,7 +10,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "win/winbase.h"
 #include "win/winuser.h"
 
 namespace {
@@ -40,7 +42,26 @@ HWND Receiver() {
   return hwnd;
 }
 
+// Threads of the process asleep in waits of their own (a client's workers waiting for work,
+// its other windows' threads), which a send should not wake.
+class IdleWaiters {
+ public:
+  explicit IdleWaiters(int count) : release_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { WaitForSingleObject(release_, INFINITE); });
+  }
+  ~IdleWaiters() {
+    SetEvent(release_);
+    for (auto& t : threads_) t.join();
+    CloseHandle(release_);
+  }
+
+ private:
+  HANDLE release_;
+  std::vector<std::thread> threads_;
+};
+
 void BM_SendToWaitingWindow(benchmark::State& state) {
+  IdleWaiters idle(static_cast<int>(state.range(0)));
   HWND hwnd = Receiver();
   long long wrong = 0;
   for (auto _ : state) {
@@ -96,7 +117,7 @@ void BM_ConditionVariableRoundTrip(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ConditionVariableRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
-BENCHMARK(BM_SendToWaitingWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+BENCHMARK(BM_SendToWaitingWindow)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
 
 class TimeReporter : public benchmark::ConsoleReporter {
  public:
@@ -117,10 +138,12 @@ int main(int argc, char** argv) {
   TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string base = "BM_ConditionVariableRoundTrip/min_time:0.300/real_time";
-  const std::string send = "BM_SendToWaitingWindow/min_time:0.300/real_time";
-  if (reporter.wall[base] > 0 && reporter.wall[send] > 0) {
-    std::printf("a send: %.1f us, %.2f x the plain round trip; receiver's processor time %.1f us a send, %.2f x\n",
-                reporter.wall[send] * 1000 / kSends, reporter.wall[send] / reporter.wall[base],
+  for (const char* idle : {"0", "8"}) {
+    const std::string send = std::string("BM_SendToWaitingWindow/") + idle + "/min_time:0.300/real_time";
+    if (reporter.wall[base] <= 0 || reporter.wall[send] <= 0) continue;
+    std::printf("a send, %s other threads waiting: %.1f us, %.2f x the plain round trip; receiver's processor "
+                "time %.1f us a send, %.2f x\n",
+                idle, reporter.wall[send] * 1000 / kSends, reporter.wall[send] / reporter.wall[base],
                 reporter.cpu[send] * 1000 / kSends, reporter.cpu[send] / reporter.cpu[base]);
   }
   benchmark::Shutdown();

@@ -22,7 +22,7 @@ std::map<DWORD, std::shared_ptr<ThreadQueue>>& Queues() {
 
 // A sender waiting on its own signal learns that its send is done. WaitLock held.
 void WakeSenderLocked(const SentMessage& s) {
-  if (s.waiter) s.waiter->sendWake.notify_one();
+  if (s.waiter) s.waiter->wake.notify_one();
 }
 
 // Ends the thread's queue with the thread: windows go, waiting senders get 0.
@@ -154,7 +154,26 @@ DWORD WaitForQueue(ThreadQueue& q, const std::vector<std::shared_ptr<Waitable>>&
     return false;
   };
   if (wait == 0 && timerWake) return WAIT_OBJECT_0 + (DWORD)objects.size();
+  if (objects.empty() && wait == INFINITE && due == UINT64_MAX) {
+    // Nothing but the queue to wait for: asleep on the thread's own signal, which every
+    // arrival gives. A timer set meanwhile ends the wait, so the caller waits again for it.
+    std::unique_lock<std::mutex> lock(WaitLock());
+    while (!extra() && q.timers.empty()) {
+      q.sleepsDirect = true;
+      q.wake.wait(lock);
+      q.sleepsDirect = false;
+    }
+    return WAIT_OBJECT_0;
+  }
+  {
+    std::lock_guard<std::mutex> lock(WaitLock());
+    ++q.sleepsShared;
+  }
   DWORD r = kr::WaitForObjects(objects, waitAll, wait, extra, 0);
+  {
+    std::lock_guard<std::mutex> lock(WaitLock());
+    --q.sleepsShared;
+  }
   if (r == WAIT_TIMEOUT && timerWake) return WAIT_OBJECT_0 + (DWORD)objects.size();
   return r;
 }
@@ -329,8 +348,9 @@ bool ServeSendsAlone(ThreadQueue& q) {
 
 void NoteArrivalLocked(ThreadQueue& q) {
   ++q.seq;
-  if (q.waitingInSend) q.sendWake.notify_one();
+  if (q.sleepsDirect) q.wake.notify_one();
 }
+bool ArrivalNeedsSharedWakeLocked(const ThreadQueue& q) { return q.sleepsShared > 0; }
 void WakeAll() { WakeWaiters(); }
 
 std::shared_ptr<ThreadQueue> QueueOfThread(DWORD tid, bool create) {
@@ -384,6 +404,7 @@ bool MessageFromOtherProcess(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 bool PostToQueue(ThreadQueue& q, const MSG& msg, const std::string& text, bool front) {
+  bool shared = false;
   {
     std::lock_guard<std::mutex> lock(WaitLock());
     if (!q.alive) return false;
@@ -395,8 +416,9 @@ bool PostToQueue(ThreadQueue& q, const MSG& msg, const std::string& text, bool f
     else
       q.posted.push_back(qm);
     NoteArrivalLocked(q);
+    shared = ArrivalNeedsSharedWakeLocked(q);
   }
-  WakeWaiters();
+  if (shared) WakeWaiters();
   return true;
 }
 
@@ -506,7 +528,6 @@ bool AwaitAnswer(ThreadQueue& me, const std::shared_ptr<SentMessage>& s, LRESULT
     if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
   }
   std::unique_lock<std::mutex> lock(WaitLock());
-  if (!s->done) s->waiter = &me;
   for (;;) {
     if (s->done) {
       s->waiter = nullptr;
@@ -519,9 +540,9 @@ bool AwaitAnswer(ThreadQueue& me, const std::shared_ptr<SentMessage>& s, LRESULT
       lock.lock();
       continue;
     }
-    me.waitingInSend = true;
-    me.sendWake.wait(lock);
-    me.waitingInSend = false;
+    me.sleepsDirect = true;
+    me.wake.wait(lock);
+    me.sleepsDirect = false;
   }
 }
 
@@ -545,6 +566,9 @@ bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lPa
   if (s->fromBus) s->senderPid = BusSenderPid();
   s->callback = cb;
   s->callbackData = cbData;
+  // Waited for without a timeout: the answer wakes this thread alone (AwaitAnswer).
+  if (!s->notify && timeoutMs == INFINITE) s->waiter = me.get();
+  bool shared = false;
   {
     std::lock_guard<std::mutex> lock(WaitLock());
     if (!target->alive) {
@@ -553,8 +577,9 @@ bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lPa
     }
     target->incoming.push_back(s);
     NoteArrivalLocked(*target);
+    shared = ArrivalNeedsSharedWakeLocked(*target);
   }
-  WakeWaiters();
+  if (shared) WakeWaiters();
   if (s->notify) return true;
   if (timeoutMs == INFINITE) return AwaitAnswer(*me, s, result);
   uint64_t start = NowMs();
@@ -573,7 +598,15 @@ bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lPa
     }
     ThreadQueue& q = *me;
     auto extra = [&]() -> bool { return s->done || !q.incoming.empty(); };
+    {
+      std::lock_guard<std::mutex> lock(WaitLock());
+      ++q.sleepsShared;
+    }
     DWORD r = kr::WaitForObjects({}, false, left, extra, 0);
+    {
+      std::lock_guard<std::mutex> lock(WaitLock());
+      --q.sleepsShared;
+    }
     {
       std::lock_guard<std::mutex> lock(WaitLock());
       if (s->done) {

@@ -87,10 +87,13 @@ struct ThreadQueue {
   std::vector<Timer> timers;
   UINT_PTR nextThreadTimer = 0x7FF0;
   std::set<HWND> paintPending;
-  // A thread waiting for the answer of its own send sleeps here: woken by that answer and
-  // by anything arriving for it (a send to serve meanwhile), and by nothing else.
-  std::condition_variable sendWake;
-  bool waitingInSend = false;
+  // A thread waiting for its queue alone (a send's answer, GetMessage without timers)
+  // sleeps on its own signal: woken by what arrives for it and by that answer, by nothing
+  // else, and waking no other thread. sleepsShared counts its waits that sleep with every
+  // other wait of the process (objects, timeouts): only those need the process-wide wake.
+  std::condition_variable wake;
+  bool sleepsDirect = false;
+  int sleepsShared = 0;
 
   // Thread-owned state.
   std::vector<std::shared_ptr<SentMessage>> serving;  // stack of sends being handled
@@ -113,8 +116,10 @@ struct ThreadQueue {
 
 std::shared_ptr<ThreadQueue> QueueOfThread(DWORD tid, bool create);
 std::shared_ptr<ThreadQueue> CurrentQueuePtr();
-// Bumps seq and wakes waiters; call with WaitLock() held (wakes after release).
+// Bumps seq and wakes the thread when it sleeps on its own signal; call with WaitLock()
+// held, then WakeWaiters() after release unless ArrivalNeedsSharedWakeLocked said no.
 void NoteArrivalLocked(ThreadQueue& q);
+bool ArrivalNeedsSharedWakeLocked(const ThreadQueue& q);
 void WakeAll();
 
 // Queues a message for hwnd's thread (or the thread tid when hwnd is NULL).
