@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "win/winbase.h"
 #include "win/winuser.h"
 
@@ -119,23 +120,11 @@ void BM_ConditionVariableRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_ConditionVariableRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
 BENCHMARK(BM_SendToWaitingWindow)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
 
-class TimeReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      wall[r.benchmark_name()] = r.GetAdjustedRealTime();
-      cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-  }
-  std::map<std::string, double> wall, cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  TimeReporter reporter;
+  krbench::TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string base = "BM_ConditionVariableRoundTrip/min_time:0.300/real_time";
   for (const char* idle : {"0", "8"}) {
