@@ -524,7 +524,9 @@ bool AwaitAnswer(ThreadQueue& me, const std::shared_ptr<SentMessage>& s, LRESULT
   // sleeping spares it the wake of this one, which costs it more than most answers.
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerSpinUs);
   for (int i = 1; !s->done.load(std::memory_order_acquire); ++i) {
+#if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
+#endif
     if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
   }
   std::unique_lock<std::mutex> lock(WaitLock());
