@@ -31,6 +31,7 @@
 #include "app/ModuleState.h"
 #include "exch/engine/ExchCalcMain.h"
 #include "day_file_bench.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -186,26 +187,13 @@ BENCHMARK(BM_SingleMoneyOneSet)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 BENCHMARK(BM_SharedMoneyOneSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_SingleMoneyHundredSets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Keeps each run's wall and CPU time per iteration for the figures below.
-class TimeReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      wall[r.benchmark_name()] = r.GetAdjustedRealTime();
-      cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-  }
-  std::map<std::string, double> wall, cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   AfxSetModuleState(formulary::LibraryModuleState());
   benchmark::Initialize(&argc, argv);
   TheMarket();
-  TimeReporter reporter;
+  krbench::TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double cores = std::max(1u, std::thread::hardware_concurrency());
   const double base = reporter.wall["BM_MacdInMemory/iterations:3/real_time"];

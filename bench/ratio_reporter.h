@@ -42,6 +42,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> cpu_;
 };
 
+// The console report that keeps each run's wall and CPU time per iteration, for figures a
+// benchmark prints after the run.
+class TimeReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      wall[r.benchmark_name()] = r.GetAdjustedRealTime();
+      cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+  }
+  std::map<std::string, double> wall, cpu;
+};
+
 // Starts the library with the two sides of a ratio taking turns: `repetitions` shorter runs
 // each, compared by their medians, so a busy moment of the machine weighs on both sides.
 // Flags given to the run come after these and win.

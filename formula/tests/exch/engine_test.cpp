@@ -10,8 +10,13 @@
 #include <evalcore/FormulaCalc.h>
 #include <evalcore/expression.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -485,3 +490,108 @@ TEST_F(ExchEngine, FilesReadBackAndADamagedOneChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every figure of every result of the last run, floating values in hex: two runs that
+// differ in a bit differ here.
+std::string ResultsOf(const CExchCalcMain& engine) {
+  std::string out;
+  char line[256];
+  for (int id = 0; id < engine.GetResultCount(); ++id) {
+    const TCaclResult* r = engine.GetCaclResult(id);
+    const TDealFlow* flow = engine.GetDealFlow(id);
+    if (!r || !flow) return out + "missing result " + std::to_string(id);
+    std::snprintf(line, sizeof line, "result %d: %a %a %d %d %d %d %d\n", id, r->m_dProfit, r->m_dMoney, r->m_nDeals,
+                  r->m_nWins, r->m_nSignals, r->m_nSignalWins, r->m_nDays);
+    out += line;
+    for (size_t i = 0; i < flow->GetCount(); ++i) {
+      const TDealFlowStock* s = flow->GetAt(i);
+      std::snprintf(line, sizeof line, " %s %d %a %a %a %d %d %d %d %d %d %d %a %d %a %a\n", s->m_strCode.GetString(),
+                    s->m_nShares, s->m_dMoney, s->m_dFirstPrice, s->m_dLastPrice, s->m_nBars, s->m_nBuySignals,
+                    s->m_nSignalRise, s->m_nSignalUp5, s->m_nSignalUp10, s->m_nSignalUp20, s->m_nSignalUpN, s->m_dCost,
+                    s->m_nSignalCount, s->m_dMaxFloatProfit, s->m_dMaxFloatLoss);
+      out += line;
+      for (const TDealFlowItem& d : s->m_ayDeals) {
+        std::snprintf(line, sizeof line, "  %d %d %a %d %a %d\n", d.m_nType, d.m_nDate, d.m_dPrice, d.m_nShares,
+                      d.m_dProfit, d.m_nDays);
+        out += line;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The engine over bar files through the real calculation: the requests prepared on one
+// worker or on every core give the same run, bit for bit, in both money models, with one
+// parameter set and with several.
+TEST_F(ExchEngine, OneWorkerAndEveryCoreGiveTheSameRun) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("exch_engine_bars_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  CFormulaCalc::SetBarFolder(folder.string().c_str());
+  uint32_t seed = 7;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int s = 0; s < 24; ++s) {
+    char code[7];
+    std::snprintf(code, sizeof code, "%06d", 600000 + s);
+    AddStock(code, {});
+    std::vector<StockDay> days(300);
+    int close = 1000 + 40 * s;
+    for (size_t i = 0; i < days.size(); ++i) {
+      StockDay& d = days[i];
+      std::memset(&d, 0, sizeof d);
+      d.m_lDate = 20200101 + static_cast<int>(i / 28) % 12 * 100 + static_cast<int>(i / 336) * 10000 + static_cast<int>(i % 28);
+      close = std::max(100, close + static_cast<int>(next() % 61) - 30);
+      d.m_lOpenPrice = d.m_lClosePrice = close;
+      d.m_lMaxPrice = close + static_cast<int>(next() % 20);
+      d.m_lMinPrice = close - static_cast<int>(next() % 20);
+      d.m_lTotal = 1000;
+    }
+    std::ofstream(folder / (std::string("1101") + code + ".day"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(days.data()), static_cast<std::streamsize>(days.size() * sizeof(StockDay)));
+  }
+  host_.calc = [](TCaclTemp& t) { return CFormulaCalc::BvqExchCalc(&t); };
+  auto& s = engine_->Setting();
+  s.m_buy.m_strLine = "A";
+  s.m_buy.m_cCompare = 4;  // A crosses above B
+  s.m_buy.m_strValue1 = "B";
+  s.m_sell.m_bProfit = 1;
+  s.m_sell.m_fProfit = 10;
+  s.m_sell.m_bLoss = 1;
+  s.m_sell.m_fLoss = 5;
+  s.m_buy.m_nSizing = 1;  // half the money's part a buy
+  s.m_buy.m_fSizing = 50;
+  s.m_model.m_nMaxHold = 5;
+  s.m_model.m_nMaxBuy = 2;
+  TExchBuy::m_lBeginDate = 20200201;
+  TExchBuy::m_lEndDate = 20201228;
+  const struct {
+    bool single, sets;
+  } cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  for (const auto& c : cases) {
+    s.m_model.m_bSingle = c.single ? 1 : 0;
+    s.m_optimize = TExchOptimize{};
+    if (c.sets) {
+      s.m_optimize.ConvertFromExpress(exp_, 0);
+      s.m_optimize.m_ayItems[0] = {"N", 3, 6, 1, TRUE};
+    }
+    std::string runs[2];
+    for (int k = 0; k < 2; ++k) {
+      CFormulaCalc::SetExchWorkerCount(k == 0 ? 1 : 0);
+      TDealFlowStock::m_dAllMoney = TDealFlowStock::s_dLastMonery = 100000;
+      EXPECT_EQ(Run(), -1);
+      runs[k] = ResultsOf(*engine_);
+    }
+    SCOPED_TRACE(std::string(c.single ? "single" : "shared") + (c.sets ? ", sets" : ", one set"));
+    EXPECT_EQ(engine_->GetResultCount(), c.sets ? 4 : 1);
+    EXPECT_NE(runs[0].find("\n  100 "), std::string::npos) << "no buys: the fixture tests nothing";
+    EXPECT_EQ(runs[0], runs[1]);
+  }
+  CFormulaCalc::SetExchWorkerCount(0);
+  CFormulaCalc::SetBarFolder(nullptr);
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}

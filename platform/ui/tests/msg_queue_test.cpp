@@ -135,6 +135,42 @@ TEST(Messages, DestroyingTheWindowWhileASendIsPendingMakesTheSendReturnZero) {
   CloseHandle(sent);
 }
 
+TEST(Messages, AThreadWaitingForMessagesServesSendsInOrderAndAnEarlyReplyFreesTheSender) {
+  std::vector<int> served;
+  HANDLE answered = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  HWND mine = MakeWindow([&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_USER + 3) {
+      served.push_back(static_cast<int>(w));
+      return static_cast<LRESULT>(w) + 1;
+    }
+    if (m == WM_USER + 4) {
+      // The sender has its answer before the handler returns, or it never sets the event.
+      // Replied late enough that the sender no longer looks for it but sleeps.
+      Sleep(20);
+      EXPECT_TRUE(ReplyMessage(5));
+      EXPECT_EQ(WaitForSingleObject(answered, 10000), WAIT_OBJECT_0);
+      return 6;
+    }
+    return DefWindowProc(h, m, w, l);
+  });
+  std::thread sender([&] {
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(SendMessage(mine, WM_USER + 3, i, 0), i + 1);
+    EXPECT_EQ(SendMessage(mine, WM_USER + 4, 0, 0), 5);
+    SetEvent(answered);
+    PostMessage(mine, WM_APP, 0, 0);
+  });
+  MSG m;
+  // The post comes after every send was served, and GetMessage hands over the post alone.
+  ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);
+  EXPECT_EQ(m.message, (UINT)WM_APP);
+  sender.join();
+  std::vector<int> expected(200);
+  for (int i = 0; i < 200; ++i) expected[i] = i;
+  EXPECT_EQ(served, expected);
+  DestroyWindow(mine);
+  CloseHandle(answered);
+}
+
 TEST(Messages, SendTimeoutAndNotify) {
   std::atomic<HWND> target{nullptr};
   std::atomic<bool> release{false};

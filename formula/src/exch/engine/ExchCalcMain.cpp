@@ -482,10 +482,28 @@ int CExchCalcMain::CaclByStock(int pass, int count) {
     int hold = 0, signals = 0;
     bool holding = false;
     const int barTotal = std::max(1, t.m_nProgressCount);
+    TDealFlowStock* flow = GetFlowFormCode(code);
+    const bool sellsWithout = SellsWithoutPosition();
+    // A stock's share of the bar under one per cent moves the progress by nothing within
+    // it: the value of bar 0 stands for every bar, worked out once.
+    const bool flatProgress = span / stockCount < 1 && n <= barTotal;
+    auto progress = [&](int bar) {
+      if (!flatProgress || bar == 0)
+        Progress(static_cast<int>(std::trunc(bar * (span / stockCount) / barTotal) + s * span / stockCount + base));
+    };
+    // The buy rule's operands stay through a stock's bars: read once.
+    ReadBuyOperands();
     for (int bar = 0; bar < n; ++bar) {
       if (StopAsked()) return kExchStoppedCode;
-      UpdateFloatProfit(code, days[bar]);
-      if (IsBuy(t, bar)) {
+      const BOOL buy = BuyAt(t, bar);
+      // Without a position, a buy or a sale that needs none, a bar changes nothing but the
+      // progress: no profit to follow, nothing to sell.
+      if (!buy && flow && flow->m_nShares <= 0 && !sellsWithout) {
+        progress(bar);
+        continue;
+      }
+      UpdateFloatProfit(flow, days[bar]);
+      if (buy) {
         if (StopAsked()) return kExchStoppedCode;
         ++signals;
         CountSignal(code, t, bar, n);
@@ -502,7 +520,7 @@ int CExchCalcMain::CaclByStock(int pass, int count) {
           }
         }
       }
-      const int r = IsSell(t, bar);
+      const int r = IsSellOf(t, bar, flow);
       if (r > 0) {
         if (StopAsked()) return kExchStoppedCode;
         ++signals;
@@ -512,7 +530,7 @@ int CExchCalcMain::CaclByStock(int pass, int count) {
           holding = false;
         }
       }
-      Progress(static_cast<int>(std::trunc(bar * (span / stockCount) / barTotal) + s * span / stockCount + base));
+      progress(bar);
     }
     if (StopAsked()) return kExchStoppedCode;
     if (holding) Sell(code, t, n - 1, 8);
@@ -536,6 +554,7 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
     BYTE mark = 0;
     bool holding = false;
     int hold = 0, signals = 0;
+    TDealFlowStock* flow = nullptr;
   };
   std::vector<Kept> kept;
   const auto& stocks = m_setting.m_model.m_ayStocks;
@@ -556,6 +575,7 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
       k.code = code;
       // A stock's price unit does not change within a pass: asked once, not on every bar.
       k.unit = PriceUnit(code);
+      k.flow = GetFlowFormCode(code);
       maxBars = std::max(maxBars, t.m_nDayCount);
       kept.push_back(std::move(k));
     }
@@ -563,7 +583,9 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
   }
   t.FreeData();
   if (kept.empty()) return kExchNoData;
+  const bool sellsWithout = SellsWithoutPosition();
   for (int bar = 0; bar < maxBars; ++bar) {
+    ReadBuyOperands();
     for (Kept& k : kept) {
       if (bar >= k.request.m_nDayCount) continue;
       if (StopAsked()) return kExchStoppedCode;
@@ -575,14 +597,16 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
         SetStockPrice(k.code, days[0], TRUE, n);
         SetStockPrice(k.code, days[n - 1], FALSE, n);
       }
-      UpdateFloatProfit(k.code, days[bar]);
       k.mark = 0;
-      const int r = IsSell(k.request, bar);
+      // Without a position only a sale that needs none is asked for.
+      const bool open = !k.flow || k.flow->m_nShares > 0 || sellsWithout;
+      if (open) UpdateFloatProfit(k.flow, days[bar]);
+      const int r = open ? IsSellOf(k.request, bar, k.flow) : -1;
       if (r > 0) {
         ++k.signals;
         k.mark = static_cast<BYTE>(r);
       }
-      if (IsBuy(k.request, bar)) {
+      if (BuyAt(k.request, bar)) {
         ++k.signals;
         CountSignal(k.code, k.request, bar, n);
         const double close = static_cast<double>(days[bar].m_lClosePrice) / m_lPriceUnit;
@@ -631,6 +655,12 @@ int CExchCalcMain::CaclByDate(int pass, int count) {
   return TotalResult() ? kExchOk : kExchTotalFailed;
 }
 
+bool CExchCalcMain::SellsWithoutPosition() const {
+  // Every other exit asks for the position's days or its buy price.
+  const TExchSell& s = m_setting.m_sell;
+  return (m_setting.m_pExp && m_setting.m_pExp->GetExpressType() == 4) || (s.m_bPeriod && s.m_fPeriod <= -1);
+}
+
 BOOL CExchCalcMain::CanBuy(const CodeInfo* code, int buysOnBar) const {
   const TExchModel& m = m_setting.m_model;
   if (!m.m_bBuyAll && buysOnBar >= m.m_nMaxBuy) return FALSE;
@@ -639,26 +669,34 @@ BOOL CExchCalcMain::CanBuy(const CodeInfo* code, int buysOnBar) const {
   return m_mapHold.Lookup(HoldKey(code), value);
 }
 
+void CExchCalcMain::ReadBuyOperands() {
+  const TExchBuy& b = m_setting.m_buy;
+  // The texts compared by length and bytes, not through CString.
+  auto same = [](const CString& a, const CString& b) {
+    return a.GetLength() == b.GetLength() && (a.GetLength() == 0 || std::memcmp(a.GetString(), b.GetString(), a.GetLength()) == 0);
+  };
+  if (m_bOperandsRead && same(m_strOperand1, b.m_strValue1) && same(m_strOperand2, b.m_strValue2)) return;
+  m_strOperand1 = b.m_strValue1;
+  m_strOperand2 = b.m_strValue2;
+  m_bNumber1 = IsNumberText(b.m_strValue1);
+  m_bNumber2 = IsNumberText(b.m_strValue2);
+  m_dNumber1 = m_bNumber1 ? std::atof(CString(b.m_strValue1).Trim()) : 0;
+  m_dNumber2 = m_bNumber2 ? std::atof(CString(b.m_strValue2).Trim()) : 0;
+  m_bOperandsRead = true;
+}
+
 int CExchCalcMain::IsBuy(const TCaclTemp& t, int bar) {
+  ReadBuyOperands();
+  return BuyAt(t, bar);
+}
+
+int CExchCalcMain::BuyAt(const TCaclTemp& t, int bar) {
   try {
     if (bar >= t.m_nLimit) return FALSE;
     const double L = LineAt(t.m_ayCondition, bar);
     if (!IsValue(L)) return FALSE;
     const TExchBuy& b = m_setting.m_buy;
     const double Lp = LineAt(t.m_ayCondition, bar - 1);
-    // Asked on every bar: the texts compared by length and bytes, not through CString.
-    auto same = [](const CString& a, const CString& b) {
-      return a.GetLength() == b.GetLength() && (a.GetLength() == 0 || std::memcmp(a.GetString(), b.GetString(), a.GetLength()) == 0);
-    };
-    if (!m_bOperandsRead || !same(m_strOperand1, b.m_strValue1) || !same(m_strOperand2, b.m_strValue2)) {
-      m_strOperand1 = b.m_strValue1;
-      m_strOperand2 = b.m_strValue2;
-      m_bNumber1 = IsNumberText(b.m_strValue1);
-      m_bNumber2 = IsNumberText(b.m_strValue2);
-      m_dNumber1 = m_bNumber1 ? std::atof(CString(b.m_strValue1).Trim()) : 0;
-      m_dNumber2 = m_bNumber2 ? std::atof(CString(b.m_strValue2).Trim()) : 0;
-      m_bOperandsRead = true;
-    }
     const double A = m_bNumber1 ? m_dNumber1 : LineAt(t.m_ayValue1, bar);
     const double B = m_bNumber2 ? m_dNumber2 : LineAt(t.m_ayValue2, bar);
     switch (b.m_cCompare) {
@@ -694,10 +732,13 @@ int CExchCalcMain::IsBuy(const TCaclTemp& t, int bar) {
 }
 
 int CExchCalcMain::IsSell(const TCaclTemp& t, int bar) {
+  if (bar >= t.m_nLimit || bar < 0 || bar >= t.m_nDayCount) return -1;
+  return IsSellOf(t, bar, GetFlowFormCode(static_cast<const CodeInfo*>(t.m_pCode)));
+}
+
+int CExchCalcMain::IsSellOf(const TCaclTemp& t, int bar, const TDealFlowStock* stock) {
   try {
     if (bar >= t.m_nLimit || bar < 0 || bar >= t.m_nDayCount) return -1;
-    const auto* code = static_cast<const CodeInfo*>(t.m_pCode);
-    TDealFlowStock* stock = GetFlowFormCode(code);
     const int H = stock ? stock->GetLastCaclDays() : -1;
     const double Pb = stock ? stock->GetLastPrice() : -1;
     const StockDay* days = DaysOf(t);
@@ -828,8 +869,7 @@ double CExchCalcMain::GetUsableMoney(const CodeInfo* code) {
   return stock ? (1 - EXCH_POUNDAGE) * stock->m_dMoney : 0;
 }
 
-void CExchCalcMain::UpdateFloatProfit(const CodeInfo* code, const StockDay& bar) {
-  TDealFlowStock* stock = GetFlowFormCode(code);
+void CExchCalcMain::UpdateFloatProfit(TDealFlowStock* stock, const StockDay& bar) {
   if (!stock) return;
   for (auto it = stock->m_ayDeals.rbegin(); it != stock->m_ayDeals.rend() && it->m_nType == kBuy; ++it) {
     ++it->m_nDays;

@@ -152,15 +152,23 @@ class CExchCalcMain {
   int CaclByDate(int pass, int count);
   TExchCaclResult* NewResult(int id);
   int IsBuy(const TCaclTemp& t, int bar);
+  // IsBuy in two steps: the rule's number operands read again when their texts changed,
+  // and the test of a bar with the operands as last read.
+  void ReadBuyOperands();
+  int BuyAt(const TCaclTemp& t, int bar);
   int IsSell(const TCaclTemp& t, int bar);
+  // IsSell with the stock's record already found (null: none).
+  int IsSellOf(const TCaclTemp& t, int bar, const TDealFlowStock* stock);
   void Buy(const CodeInfo* code, const TCaclTemp& t, int bar, BOOL newPosition);
   void Sell(const CodeInfo* code, const TCaclTemp& t, int bar, int reason);
   void ChangeMoney(double amount, int kind, const CodeInfo* code);
   double GetUsableMoney(const CodeInfo* code);
-  void UpdateFloatProfit(const CodeInfo* code, const StockDay& bar);
+  void UpdateFloatProfit(TDealFlowStock* stock, const StockDay& bar);
   void CountSignal(const CodeInfo* code, const TCaclTemp& t, int bar, int count);
   void SetStockPrice(const CodeInfo* code, const StockDay& bar, BOOL first, int count);
   BOOL CanBuy(const CodeInfo* code, int buysOnBar) const;
+  // Whether an exit can fire on a bar without an open position.
+  bool SellsWithoutPosition() const;
   BOOL SetParamValues(const TExchParam& param);
   int TotalResult();
   // FindFlow in a result already found.

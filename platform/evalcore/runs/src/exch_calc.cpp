@@ -235,11 +235,14 @@ class Prepared {
   // The prepared answer of the request, waiting while it is not ready; false when the run
   // prepared no such request.
   bool Take(TCaclTemp& t, long& result) {
+    if (!t.m_pCode) return false;
+    const CString key = CodeKey(*static_cast<const CodeInfo*>(t.m_pCode));
     std::unique_lock hold(lock_);
-    if (slots_.empty() || !t.m_pCode) return false;
-    if (!key_.Matches(t, ParamsOf(t))) return false;
-    const CodeInfo& code = *static_cast<const CodeInfo*>(t.m_pCode);
-    auto [first, last] = byCode_.equal_range(CodeKey(code));
+    if (slots_.empty()) return false;
+    std::vector<double> own;
+    if (t.m_ayParams.empty()) own = ParamsOf(t);
+    if (!key_.Matches(t, t.m_ayParams.empty() ? own : t.m_ayParams)) return false;
+    auto [first, last] = byCode_.equal_range(key);
     Slot* slot = nullptr;
     size_t index = 0;
     for (auto it = first; it != last && !slot; ++it)
@@ -249,13 +252,11 @@ class Prepared {
       }
     if (!slot) return false;
     slot->taken = true;
-    // The workers may run ahead of the first request not yet taken by the window: as many
-    // of them as it moved on may go on (waking all of them on every request cost the UI
-    // thread more than its answer).
-    const size_t before = taken_;
+    // The workers may run ahead of the first request not yet taken by the window. Waking a
+    // worker costs this (UI) thread more than the answer itself, so once half the window is
+    // free again it wakes one of those waiting for room, which wakes the next.
     while (taken_ < slots_.size() && slots_[taken_].taken) ++taken_;
-    if (taken_ - before == 1) room_.notify_one();
-    else if (taken_ != before) room_.notify_all();
+    if (HasRoomLocked()) room_.notify_one();
     ready_.wait(hold, [&] { return slot->ready || stop_; });
     if (!slot->ready) return false;
     result = slot->result;
@@ -266,7 +267,8 @@ class Prepared {
     t.m_nDayCount = slot->answer.m_nDayCount;
     t.m_nProgressCount = slot->answer.m_nProgressCount;
     t.m_nLimit = slot->answer.m_nLimit;
-    slot->answer = TCaclTemp{};
+    // What the slot keeps now is the caller's emptied arrays: freed with the pass, not here
+    // on the UI thread.
     (void)index;
     return true;
   }
@@ -283,9 +285,15 @@ class Prepared {
       CString key;
       {
         std::unique_lock hold(lock_);
-        room_.wait(hold, [&] { return stop_ || next_ >= slots_.size() || next_ < taken_ + window_; });
+        if (!(stop_ || next_ >= slots_.size() || next_ < taken_ + window_)) {
+          ++waitingForRoom_;
+          // Once full, the window waits to be half free: see Take.
+          room_.wait(hold, [&] { return stop_ || next_ >= slots_.size() || next_ + window_ / 2 <= taken_ + window_; });
+          --waitingForRoom_;
+        }
         if (stop_ || next_ >= slots_.size()) return;
         i = next_++;
+        if (HasRoomLocked()) room_.notify_one();
         request.m_pExp = key_.exp;
         request.m_strLine = key_.line;
         request.m_strValue1 = key_.value1;
@@ -320,6 +328,11 @@ class Prepared {
     }
   }
 
+  // Workers wait for room and the window is half free. lock_ held.
+  bool HasRoomLocked() const {
+    return waitingForRoom_ > 0 && next_ < slots_.size() && next_ + window_ / 2 <= taken_ + window_;
+  }
+
   std::mutex lock_;
   std::condition_variable room_;   // the workers wait for the window to move on
   std::condition_variable ready_;  // a request waits for its slot
@@ -328,6 +341,7 @@ class Prepared {
   std::vector<Slot> slots_;
   std::multimap<CString, size_t> byCode_;
   size_t next_ = 0, taken_ = 0, window_ = 8;
+  int waitingForRoom_ = 0;
   bool stop_ = false;
   BarCache cache_;
   std::vector<std::thread> threads_;

@@ -4,6 +4,7 @@
 // on the process clock.
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 
 #include "kr/clock.h"
@@ -19,6 +20,11 @@ std::map<DWORD, std::shared_ptr<ThreadQueue>>& Queues() {
   return *m;
 }
 
+// A sender waiting on its own signal learns that its send is done. WaitLock held.
+void WakeSenderLocked(const SentMessage& s) {
+  if (s.waiter) s.waiter->wake.notify_one();
+}
+
 // Ends the thread's queue with the thread: windows go, waiting senders get 0.
 struct QueueHolder {
   std::shared_ptr<ThreadQueue> q;
@@ -31,6 +37,7 @@ struct QueueHolder {
       for (auto& s : q->incoming) {
         s->result = 0;
         s->done = true;
+        WakeSenderLocked(*s);
       }
       q->incoming.clear();
       Queues().erase(q->tid);
@@ -95,6 +102,12 @@ void Complete(const std::shared_ptr<SentMessage>& s, LRESULT result) {
     if (s->done) return;  // replied early
     s->result = result;
     s->done = true;
+    // The sender alone waits for this answer: waking every waiting thread of the process
+    // would cost this thread a wake of each.
+    if (s->waiter && !s->callback) {
+      WakeSenderLocked(*s);
+      return;
+    }
     if (s->callback) {
       sender = Queues().count(s->senderTid) ? Queues()[s->senderTid] : nullptr;
       if (sender) {
@@ -141,7 +154,26 @@ DWORD WaitForQueue(ThreadQueue& q, const std::vector<std::shared_ptr<Waitable>>&
     return false;
   };
   if (wait == 0 && timerWake) return WAIT_OBJECT_0 + (DWORD)objects.size();
+  if (objects.empty() && wait == INFINITE && due == UINT64_MAX) {
+    // Nothing but the queue to wait for: asleep on the thread's own signal, which every
+    // arrival gives. A timer set meanwhile ends the wait, so the caller waits again for it.
+    std::unique_lock<std::mutex> lock(WaitLock());
+    while (!extra() && q.timers.empty()) {
+      q.sleepsDirect = true;
+      q.wake.wait(lock);
+      q.sleepsDirect = false;
+    }
+    return WAIT_OBJECT_0;
+  }
+  {
+    std::lock_guard<std::mutex> lock(WaitLock());
+    ++q.sleepsShared;
+  }
   DWORD r = kr::WaitForObjects(objects, waitAll, wait, extra, 0);
+  {
+    std::lock_guard<std::mutex> lock(WaitLock());
+    --q.sleepsShared;
+  }
   if (r == WAIT_TIMEOUT && timerWake) return WAIT_OBJECT_0 + (DWORD)objects.size();
   return r;
 }
@@ -297,9 +329,28 @@ bool PeekCore(ThreadQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flag
   return false;
 }
 
+// A wait woken by sends and nothing else serves them where it is, as the next look would,
+// and waits again: a look would pump and present the display for each send. What the
+// sends drew is presented. False when anything but sends is there to look at.
+bool ServeSendsAlone(ThreadQueue& q) {
+  {
+    std::lock_guard<std::mutex> lock(WaitLock());
+    if (q.incoming.empty() || !q.posted.empty() || !q.paintPending.empty() || q.quit || !q.callbacks.empty() ||
+        NextDueLocked(q) <= NowMs())
+      return false;
+  }
+  ServeIncomingSends();
+  if (DisplayHasDirty()) DisplayPresentAll();
+  return true;
+}
+
 }  // namespace
 
-void NoteArrivalLocked(ThreadQueue& q) { ++q.seq; }
+void NoteArrivalLocked(ThreadQueue& q) {
+  ++q.seq;
+  if (q.sleepsDirect) q.wake.notify_one();
+}
+bool ArrivalNeedsSharedWakeLocked(const ThreadQueue& q) { return q.sleepsShared > 0; }
 void WakeAll() { WakeWaiters(); }
 
 std::shared_ptr<ThreadQueue> QueueOfThread(DWORD tid, bool create) {
@@ -353,6 +404,7 @@ bool MessageFromOtherProcess(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 bool PostToQueue(ThreadQueue& q, const MSG& msg, const std::string& text, bool front) {
+  bool shared = false;
   {
     std::lock_guard<std::mutex> lock(WaitLock());
     if (!q.alive) return false;
@@ -364,8 +416,9 @@ bool PostToQueue(ThreadQueue& q, const MSG& msg, const std::string& text, bool f
     else
       q.posted.push_back(qm);
     NoteArrivalLocked(q);
+    shared = ArrivalNeedsSharedWakeLocked(q);
   }
-  WakeWaiters();
+  if (shared) WakeWaiters();
   return true;
 }
 
@@ -462,6 +515,39 @@ LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
+constexpr int kAnswerSpinUs = 50;
+
+// Waits without a timeout for the answer of a send queued from this thread, serving the
+// sends that come to it meanwhile, asleep on the thread's own signal.
+bool AwaitAnswer(ThreadQueue& me, const std::shared_ptr<SentMessage>& s, LRESULT* result) {
+  // A thread that answers at once answers within microseconds: looking a moment before
+  // sleeping spares it the wake of this one, which costs it more than most answers.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerSpinUs);
+  for (int i = 1; !s->done.load(std::memory_order_acquire); ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+  }
+  std::unique_lock<std::mutex> lock(WaitLock());
+  for (;;) {
+    if (s->done) {
+      s->waiter = nullptr;
+      *result = s->result;
+      return true;
+    }
+    if (!me.incoming.empty()) {
+      lock.unlock();
+      ServeIncomingSends();
+      lock.lock();
+      continue;
+    }
+    me.sleepsDirect = true;
+    me.wake.wait(lock);
+    me.sleepsDirect = false;
+  }
+}
+
 // Sends to a window of another thread and waits, serving sends to our own windows.
 bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
                        bool notify, SENDASYNCPROC cb, ULONG_PTR cbData, LRESULT* result) {
@@ -482,6 +568,9 @@ bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lPa
   if (s->fromBus) s->senderPid = BusSenderPid();
   s->callback = cb;
   s->callbackData = cbData;
+  // Waited for without a timeout: the answer wakes this thread alone (AwaitAnswer).
+  if (!s->notify && timeoutMs == INFINITE) s->waiter = me.get();
+  bool shared = false;
   {
     std::lock_guard<std::mutex> lock(WaitLock());
     if (!target->alive) {
@@ -490,9 +579,11 @@ bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lPa
     }
     target->incoming.push_back(s);
     NoteArrivalLocked(*target);
+    shared = ArrivalNeedsSharedWakeLocked(*target);
   }
-  WakeWaiters();
+  if (shared) WakeWaiters();
   if (s->notify) return true;
+  if (timeoutMs == INFINITE) return AwaitAnswer(*me, s, result);
   uint64_t start = NowMs();
   uint32_t clockChanges = kr::ProcessClockChanges();
   for (;;) {
@@ -509,7 +600,15 @@ bool SendAcrossThreads(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lPa
     }
     ThreadQueue& q = *me;
     auto extra = [&]() -> bool { return s->done || !q.incoming.empty(); };
+    {
+      std::lock_guard<std::mutex> lock(WaitLock());
+      ++q.sleepsShared;
+    }
     DWORD r = kr::WaitForObjects({}, false, left, extra, 0);
+    {
+      std::lock_guard<std::mutex> lock(WaitLock());
+      --q.sleepsShared;
+    }
     {
       std::lock_guard<std::mutex> lock(WaitLock());
       if (s->done) {
@@ -717,7 +816,9 @@ BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT lo, UINT hi) {
       return m.message != WM_QUIT;
     }
     DisplayPresentAll();
-    WaitForQueue(q, {}, false, INFINITE, QS_ALLINPUT, false);
+    do {
+      WaitForQueue(q, {}, false, INFINITE, QS_ALLINPUT, false);
+    } while (ServeSendsAlone(q));
   }
 }
 
@@ -786,6 +887,7 @@ BOOL ReplyMessage(LRESULT lResult) {
     if (s->done) return FALSE;
     s->result = lResult;
     s->done = true;
+    WakeSenderLocked(*s);
   }
   WakeWaiters();
   return TRUE;

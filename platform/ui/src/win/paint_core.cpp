@@ -681,6 +681,13 @@ void DisplayPump() {
 // Called before the thread waits. Round trips to the display (a grab, a position asked)
 // may have read events without leaving the connection readable for the watcher: they
 // are taken here, so none waits behind the thread's sleep.
+bool DisplayHasDirty() {
+  std::lock_guard<std::mutex> lock(g_dirtyMu);
+  const DWORD self = GetCurrentThreadId();
+  auto it = g_dirty.lower_bound({self, nullptr});
+  return it != g_dirty.end() && it->first.first == self;
+}
+
 void DisplayPresentAll() {
   DragImageBack();
   if (!g_displayThread) return;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -21,7 +23,7 @@ struct SentMessage {
   WPARAM wParam = 0;
   LPARAM lParam = 0;
   LRESULT result = 0;
-  bool done = false;     // the sender may return
+  std::atomic<bool> done = false;  // the sender may return (set under WaitLock)
   bool started = false;  // the receiver took it
   bool notify = false;   // nobody waits (SendNotifyMessage)
   bool abandoned = false;
@@ -30,6 +32,9 @@ struct SentMessage {
   DWORD senderPid = 0;   // that process (0: this one)
   SENDASYNCPROC callback = nullptr;
   ULONG_PTR callbackData = 0;
+  // The queue of a sender that waits on its own signal rather than with every waiting
+  // thread of the process: whoever sets done wakes that one thread.
+  struct ThreadQueue* waiter = nullptr;
   // A window call of another process, run where a sent message would be (so also while
   // the thread itself waits on a send), in place of a window procedure.
   std::function<void()> call;
@@ -82,6 +87,13 @@ struct ThreadQueue {
   std::vector<Timer> timers;
   UINT_PTR nextThreadTimer = 0x7FF0;
   std::set<HWND> paintPending;
+  // A thread waiting for its queue alone (a send's answer, GetMessage without timers)
+  // sleeps on its own signal: woken by what arrives for it and by that answer, by nothing
+  // else, and waking no other thread. sleepsShared counts its waits that sleep with every
+  // other wait of the process (objects, timeouts): only those need the process-wide wake.
+  std::condition_variable wake;
+  bool sleepsDirect = false;
+  int sleepsShared = 0;
 
   // Thread-owned state.
   std::vector<std::shared_ptr<SentMessage>> serving;  // stack of sends being handled
@@ -104,8 +116,10 @@ struct ThreadQueue {
 
 std::shared_ptr<ThreadQueue> QueueOfThread(DWORD tid, bool create);
 std::shared_ptr<ThreadQueue> CurrentQueuePtr();
-// Bumps seq and wakes waiters; call with WaitLock() held (wakes after release).
+// Bumps seq and wakes the thread when it sleeps on its own signal; call with WaitLock()
+// held, then WakeWaiters() after release unless ArrivalNeedsSharedWakeLocked said no.
 void NoteArrivalLocked(ThreadQueue& q);
+bool ArrivalNeedsSharedWakeLocked(const ThreadQueue& q);
 void WakeAll();
 
 // Queues a message for hwnd's thread (or the thread tid when hwnd is NULL).
@@ -168,6 +182,8 @@ void TrayButtonFromDisplay(uint64_t key, int button, bool down);
 void DisplayTitleChanged(HWND hwnd);
 void DisplayPump();
 void DisplayPresentAll();
+// Whether the calling thread drew something not yet presented.
+bool DisplayHasDirty();
 // A top-level window's surface, and a part of it (surface pixels) to present next cycle.
 kr::display::Surface TopSurface(HWND top);
 // Makes display DCs read the screen: the shown top-level windows over the desktop colour.
