@@ -84,7 +84,7 @@ endfunction()
 # variable or replaces the allocator cannot live in such a namespace: it comes last in a
 # batch, outside any namespace, one such source a batch. A source compiles alone when it
 # has compile properties of its own (a folder definition, other options, no precompiled
-# header), defines macros (they would reach the next source), includes under a
+# header), defines or removes macros (they would reach the next source), includes under a
 # condition, or carries the source property KR_ALONE. The batch files live in the build
 # folder and name their sources relative to the tree (found through -idirafter <tree>),
 # so that they read the same in every clone and the shared compile cache serves them.
@@ -98,7 +98,12 @@ function(kr_batch target)
   endif()
 endfunction()
 
-function(_kr_make_batches target)
+# _kr_batch_candidates(<target> <kept> <batched>): the target's sources that may join a
+# batch (<batched>, absolute names) and those that compile alone (<kept>, as listed): a
+# source with compile properties of its own, one outside the tree or made by the build,
+# one that defines or removes macros (they would reach the sources after it) or includes
+# under a condition (those headers cannot be read ahead of it), one marked KR_ALONE.
+function(_kr_batch_candidates target kept batched)
   get_target_property(_srcs ${target} SOURCES)
   get_target_property(_dir ${target} SOURCE_DIR)
   set(_kept)
@@ -117,9 +122,7 @@ function(_kr_make_batches target)
           set(_alone ON)
         endif()
       endforeach()
-      # Its macros would reach the sources after it; the headers it includes under a
-      # condition cannot be read ahead of it.
-      file(STRINGS ${_abs} _defines REGEX "^[ \t]*#[ \t]*(define|if)" LIMIT_COUNT 1)
+      file(STRINGS ${_abs} _defines REGEX "^[ \t]*#[ \t]*(define|undef|if)" LIMIT_COUNT 1)
       if(_defines)
         set(_alone ON)
       endif()
@@ -130,6 +133,12 @@ function(_kr_make_batches target)
       list(APPEND _batched ${_abs})
     endif()
   endforeach()
+  set(${kept} ${_kept} PARENT_SCOPE)
+  set(${batched} ${_batched} PARENT_SCOPE)
+endfunction()
+
+function(_kr_make_batches target)
+  _kr_batch_candidates(${target} _kept _batched)
   set(_out ${CMAKE_BINARY_DIR}/kr_batches/${target})
   if(_batched)
     set(_files ${_batched})
@@ -241,8 +250,7 @@ endfunction()
 # as it stands, one after the other: a source that defines its class's members cannot
 # live in a namespace of the batch's. Which sources may share a batch, and in which order,
 # cmake/batch-sources.py decides from what each declares at file scope and what it
-# mentions; besides the rules of the test batches, a source that removes a macro (#undef)
-# compiles alone. The batches are decided again whenever one of their sources changes.
+# mentions; the rules of the test batches say which compile alone. The batches are decided again whenever one of their sources changes.
 # Without Python, and in the clang fuzz build, every source compiles alone.
 find_package(Python3 COMPONENTS Interpreter QUIET)
 
@@ -253,35 +261,7 @@ function(kr_batch_library target)
 endfunction()
 
 function(_kr_make_library_batches target)
-  get_target_property(_srcs ${target} SOURCES)
-  get_target_property(_dir ${target} SOURCE_DIR)
-  set(_kept)
-  set(_batched)
-  foreach(s IN LISTS _srcs)
-    get_filename_component(_abs ${s} ABSOLUTE BASE_DIR ${_dir})
-    set(_alone ON)
-    string(FIND "${_abs}" "${CMAKE_SOURCE_DIR}/" _in_tree)
-    string(FIND "${_abs}" "${CMAKE_BINARY_DIR}/" _in_build)
-    if(NOT s MATCHES "^\\$<" AND _abs MATCHES "\\.cpp$" AND _in_tree EQUAL 0 AND NOT _in_build EQUAL 0)
-      set(_alone OFF)
-      foreach(p COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
-                SKIP_PRECOMPILE_HEADERS GENERATED KR_ALONE)
-        get_source_file_property(_v ${_abs} TARGET_DIRECTORY ${target} ${p})
-        if(_v)
-          set(_alone ON)
-        endif()
-      endforeach()
-      file(STRINGS ${_abs} _defines REGEX "^[ \t]*#[ \t]*(define|undef|if)" LIMIT_COUNT 1)
-      if(_defines)
-        set(_alone ON)
-      endif()
-    endif()
-    if(_alone)
-      list(APPEND _kept ${s})
-    else()
-      list(APPEND _batched ${_abs})
-    endif()
-  endforeach()
+  _kr_batch_candidates(${target} _kept _batched)
   set(_out ${CMAKE_BINARY_DIR}/kr_batches/${target})
   list(JOIN _batched "\n" _list)
   _kr_write_text(${_out}/sources.txt "${_list}\n")
