@@ -261,7 +261,19 @@ function(kr_batch_library target)
 endfunction()
 
 function(_kr_make_library_batches target)
-  _kr_batch_candidates(${target} _kept _batched)
+  _kr_batch_candidates(${target} _kept _candidates)
+  # GCC makes a unit's thread-local variables together, on the first use of any of them,
+  # so in a batch one source's would be made, and destroyed at a thread's end, in another
+  # order than alone: such a source compiles alone.
+  set(_batched)
+  foreach(f IN LISTS _candidates)
+    file(STRINGS ${f} _tls REGEX "thread_local" LIMIT_COUNT 1)
+    if(_tls)
+      list(APPEND _kept ${f})
+    else()
+      list(APPEND _batched ${f})
+    endif()
+  endforeach()
   set(_out ${CMAKE_BINARY_DIR}/kr_batches/${target})
   list(JOIN _batched "\n" _list)
   _kr_write_text(${_out}/sources.txt "${_list}\n")
