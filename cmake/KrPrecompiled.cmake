@@ -250,8 +250,10 @@ endfunction()
 # as it stands, one after the other: a source that defines its class's members cannot
 # live in a namespace of the batch's. Which sources may share a batch, and in which order,
 # cmake/batch-sources.py decides from what each declares at file scope and what it
-# mentions; the rules of the test batches say which compile alone. The batches are decided again whenever one of their sources changes.
-# Without Python, and in the clang fuzz build, every source compiles alone.
+# mentions; the rules of the test batches say which compile alone, and so does a source
+# with thread-local variables. The batches are decided again whenever one of their
+# sources changes. Without Python, and in the clang fuzz build, every source compiles
+# alone.
 find_package(Python3 COMPONENTS Interpreter QUIET)
 
 function(kr_batch_library target)
