@@ -84,11 +84,11 @@ endfunction()
 # variable or replaces the allocator cannot live in such a namespace: it comes last in a
 # batch, outside any namespace, one such source a batch. A source compiles alone when it
 # has compile properties of its own (a folder definition, other options, no precompiled
-# header), defines macros (they would reach the next source), includes under a
+# header), defines or removes macros (they would reach the next source), includes under a
 # condition, or carries the source property KR_ALONE. The batch files live in the build
 # folder and name their sources relative to the tree (found through -idirafter <tree>),
 # so that they read the same in every clone and the shared compile cache serves them.
-set(KR_BATCH_SIZE 6 CACHE STRING "Sources per batch of a test executable (1: no batches)")
+set(KR_BATCH_SIZE 10 CACHE STRING "Sources per batch of a test executable or a library (1: no batches)")
 
 # kr_batch(<target>): the target's sources compile in batches, decided once every folder
 # has given its sources their properties.
@@ -98,7 +98,12 @@ function(kr_batch target)
   endif()
 endfunction()
 
-function(_kr_make_batches target)
+# _kr_batch_candidates(<target> <kept> <batched>): the target's sources that may join a
+# batch (<batched>, absolute names) and those that compile alone (<kept>, as listed): a
+# source with compile properties of its own, one outside the tree or made by the build,
+# one that defines or removes macros (they would reach the sources after it) or includes
+# under a condition (those headers cannot be read ahead of it), one marked KR_ALONE.
+function(_kr_batch_candidates target kept batched)
   get_target_property(_srcs ${target} SOURCES)
   get_target_property(_dir ${target} SOURCE_DIR)
   set(_kept)
@@ -117,9 +122,7 @@ function(_kr_make_batches target)
           set(_alone ON)
         endif()
       endforeach()
-      # Its macros would reach the sources after it; the headers it includes under a
-      # condition cannot be read ahead of it.
-      file(STRINGS ${_abs} _defines REGEX "^[ \t]*#[ \t]*(define|if)" LIMIT_COUNT 1)
+      file(STRINGS ${_abs} _defines REGEX "^[ \t]*#[ \t]*(define|undef|if)" LIMIT_COUNT 1)
       if(_defines)
         set(_alone ON)
       endif()
@@ -130,6 +133,12 @@ function(_kr_make_batches target)
       list(APPEND _batched ${_abs})
     endif()
   endforeach()
+  set(${kept} ${_kept} PARENT_SCOPE)
+  set(${batched} ${_batched} PARENT_SCOPE)
+endfunction()
+
+function(_kr_make_batches target)
+  _kr_batch_candidates(${target} _kept _batched)
   set(_out ${CMAKE_BINARY_DIR}/kr_batches/${target})
   if(_batched)
     set(_files ${_batched})
@@ -235,4 +244,80 @@ function(_kr_write_batch file sources)
     endif()
   endif()
   file(WRITE ${file} "${_text}")
+endfunction()
+
+# Library batches. A library's sources compile a few at a time as well, but each is read
+# as it stands, one after the other: a source that defines its class's members cannot
+# live in a namespace of the batch's. Which sources may share a batch, and in which order,
+# cmake/batch-sources.py decides from what each declares at file scope and what it
+# mentions; the rules of the test batches say which compile alone, and so does a source
+# with thread-local variables. The batches are decided again whenever one of their
+# sources changes. Without Python, and in the clang fuzz build, every source compiles
+# alone.
+find_package(Python3 COMPONENTS Interpreter QUIET)
+
+function(kr_batch_library target)
+  if(KR_BATCH_SIZE GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND Python3_Interpreter_FOUND)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _kr_make_library_batches [[${target}]])")
+  endif()
+endfunction()
+
+function(_kr_make_library_batches target)
+  _kr_batch_candidates(${target} _kept _candidates)
+  # GCC makes a unit's thread-local variables together, on the first use of any of them,
+  # so in a batch one source's would be made, and destroyed at a thread's end, in another
+  # order than alone: such a source compiles alone.
+  set(_batched)
+  foreach(f IN LISTS _candidates)
+    file(STRINGS ${f} _tls REGEX "thread_local" LIMIT_COUNT 1)
+    if(_tls)
+      list(APPEND _kept ${f})
+    else()
+      list(APPEND _batched ${f})
+    endif()
+  endforeach()
+  set(_out ${CMAKE_BINARY_DIR}/kr_batches/${target})
+  list(JOIN _batched "\n" _list)
+  _kr_write_text(${_out}/sources.txt "${_list}\n")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${KR_PCH_ROOT}/batch-sources.py ${KR_BATCH_SIZE}
+                          ${_out}/sources.txt
+                  OUTPUT_VARIABLE _groups RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "${target}: cmake/batch-sources.py failed")
+  endif()
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_batched})
+  string(REPLACE "\n" ";" _groups "${_groups}")
+  set(_k 0)
+  foreach(g IN LISTS _groups)
+    string(REPLACE "\t" ";" g "${g}")
+    list(LENGTH g _size)
+    if(_size EQUAL 0)
+      continue()
+    elseif(_size EQUAL 1)
+      list(APPEND _kept ${g})
+      continue()
+    endif()
+    set(_text "// One unit of several sources of a library (cmake/KrPrecompiled.cmake, kr_batch_library).\n")
+    foreach(f IN LISTS g)
+      file(RELATIVE_PATH _f ${CMAKE_SOURCE_DIR} ${f})
+      string(APPEND _text "#include \"${_f}\"\n")
+    endforeach()
+    _kr_write_text(${_out}/${_k}.cpp "${_text}")
+    list(APPEND _kept ${_out}/${_k}.cpp)
+    math(EXPR _k "${_k} + 1")
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${_kept})
+  target_compile_options(${target} PRIVATE "SHELL:-idirafter ${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# Writes a generated unit only when its text changed, so that a new configure rebuilds
+# nothing that did not change.
+function(_kr_write_text file text)
+  if(EXISTS ${file})
+    file(READ ${file} _old)
+    if(_old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${text}")
 endfunction()
