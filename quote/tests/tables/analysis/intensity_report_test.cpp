@@ -21,6 +21,7 @@
 #include "kr/uiscript.h"
 #include "tables/analysis/GridIntensityReport.h"
 #include "tables/analysis/GridPhaseReport.h"
+#include "tables/grid/GridPaintParts.h"
 
 using namespace detailtest;
 namespace fs = std::filesystem;
@@ -141,12 +142,16 @@ TEST_F(ReportOnEngine, StrengthReportRunsRanksAndRefusesSettingsMeanwhile) {
   for (StockUserInfo* s : stocks) {
     const auto& c = closes_[s->GetCode().GetString()];
     const double change = (c[last] - c[last - 10]) / c[last - 10] * 100;
-    // The colour marker carries the sign of the number, cut to two decimals.
+    // Cut to two decimals; on screen the sign shows once, whether or not the column shows
+    // the colour marker.
     const int cents = (int)(change * 100);
-    CString want;
-    want.Format("%c%.2f", cents > 0 ? '+' : '-', std::abs(cents) / 100.0);
     ZetOneRowData* row = report.FindRow(s);
-    EXPECT_EQ(std::string(report.GetCellText(row, id)), std::string(want)) << s->GetCode().GetString();
+    const DWORD flags = report.GetColumnByID((WORD)id)->GetColFlags();
+    CString shown = kq::grid::BodyTextLook(report.GetCellText(row, id), flags).text;
+    if (!shown.IsEmpty() && (shown[0] == '+' || shown[0] == ' ')) shown = shown.Mid(1);
+    CString want;
+    want.Format("%.2f", cents / 100.0);
+    EXPECT_EQ(std::string(shown), std::string(want)) << s->GetCode().GetString();
     EXPECT_NEAR(report.GetCellValue(row, id), cents / 100.0, 1e-9) << "a falling value sorts below 0";
   }
   // A heading click ranks by 10日涨跌 ascending, by magnitude where the column it borrows

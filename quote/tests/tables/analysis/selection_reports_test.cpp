@@ -6,12 +6,14 @@
 #include <SysbenchMessages.h>
 #include <evalcore/expression.h>
 
+#include <cstring>
 #include <string>
 
 #include "../detail/detail_test_support.h"
 #include "kr/uiscript.h"
 #include "tables/analysis/GridSelStockResult.h"
 #include "tables/analysis/GridTechSortResult.h"
+#include "tables/grid/GridPaintParts.h"
 
 using namespace detailtest;
 
@@ -117,3 +119,30 @@ TEST_F(SelectionReports, SelectionResultsCountTheirRateAndKeepTheRangeOfAnEmptyR
 }
 
 }  // namespace
+
+// An indicator's column drops the colour marker, so a falling value keeps its own minus
+// behind it; a column that shows the marker (a price's lent properties) shows the sign once.
+TEST_F(SelectionReports, AFallingIndicatorValueShowsItsMinus) {
+  CGridTechSortResult report;
+  ASSERT_NE(report.Create(CRect(0, 0, 600, 200), CWnd::FromHandle(parent_), 1001, WS_CHILD | WS_VISIBLE), 0);
+  report.SendMessage(JW_USER_COMPILEDATA, 29864, (LPARAM)Formula("MACD"));
+  report.EndCalculation();
+  ReportColumnList columns;
+  columns.m_columns = {{20001, "MACD.DIF"}};
+  report.ApplyColumnDefs(&columns);
+  CodeInfo code{};
+  code.m_marketType = 0x1101;
+  std::memcpy(code.m_code, "600000", 6);
+  ReportResult result;
+  result.m_pStock = const_cast<StockUserInfo*>(CStockManager::GetStockUserInfo(&code, 0));
+  ASSERT_NE(result.m_pStock, nullptr);
+  for (double v : {-0.52, 0.52}) {
+    result.m_values = {{20001, v}};
+    report.AddCalcResult(&result);
+    const CString text = report.GetCellText(report.FindRow(result.m_pStock), 20001);
+    const DWORD flags = report.GetColumnByID(20001)->GetColFlags();
+    EXPECT_EQ(std::string(kq::grid::BodyTextLook(text, flags).text), v < 0 ? "-0.52" : "0.52") << text.GetString();
+    EXPECT_DOUBLE_EQ(report.GetCellValue(report.FindRow(result.m_pStock), 20001), v);
+  }
+  report.DestroyWindow();
+}
