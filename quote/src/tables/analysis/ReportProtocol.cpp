@@ -103,9 +103,10 @@ void CGridReportAnalysisBase::AddCalcResult(ReportResult* pItem) {
       // Cut to cents as the price rule does; the marker alone carries the sign, so a fall
       // shows as "-3.46", not with the sign twice.
       CPublicData::LongToString((double)(long)(v / scale * 100), (double)(long)reference, 100.0, 2, text, 0);
-      // A column that drops the marker (an indicator's own) would show a fall without its
-      // sign: there the number keeps its own minus after the marker, as the quote table's do.
-      if (text[0] == '-' && text[1] != '-')
+      // A column that drops the marker (an indicator's own) would show a negative value
+      // without its sign: there the number keeps its own minus after the marker, as the quote
+      // table's do. A price under its previous close is marked '-' but is no negative number.
+      if (v < 0 && text[0] == '-' && text[1] != '-')
         if (jwTableColume* column = GetColumnByID((WORD)id);
             column && kq::grid::BodyTextLook(text, column->GetColFlags()).text[0] != '-') {
           std::memmove(text + 1, text, std::strlen(text) + 1);

@@ -120,15 +120,15 @@ TEST_F(SelectionReports, SelectionResultsCountTheirRateAndKeepTheRangeOfAnEmptyR
 
 }  // namespace
 
-// An indicator's column drops the colour marker, so a falling value keeps its own minus
-// behind it; a column that shows the marker (a price's lent properties) shows the sign once.
+// An indicator's column drops the colour marker, so a negative value keeps its own minus
+// behind it; a price column drops it too, and a price under the previous close has no sign.
 TEST_F(SelectionReports, AFallingIndicatorValueShowsItsMinus) {
   CGridTechSortResult report;
   ASSERT_NE(report.Create(CRect(0, 0, 600, 200), CWnd::FromHandle(parent_), 1001, WS_CHILD | WS_VISIBLE), 0);
   report.SendMessage(JW_USER_COMPILEDATA, 29864, (LPARAM)Formula("MACD"));
   report.EndCalculation();
   ReportColumnList columns;
-  columns.m_columns = {{20001, "MACD.DIF"}};
+  columns.m_columns = {{20001, "MACD.DIF"}, {20002, "最低价"}};
   report.ApplyColumnDefs(&columns);
   CodeInfo code{};
   code.m_marketType = 0x1101;
@@ -144,5 +144,15 @@ TEST_F(SelectionReports, AFallingIndicatorValueShowsItsMinus) {
     EXPECT_EQ(std::string(kq::grid::BodyTextLook(text, flags).text), v < 0 ? "-0.52" : "0.52") << text.GetString();
     EXPECT_DOUBLE_EQ(report.GetCellValue(report.FindRow(result.m_pStock), 20001), v);
   }
+  // A price under the previous close is marked to fall, and is shown without a sign.
+  const double low = result.m_pStock->m_prevClose / 1000.0 - 1;
+  result.m_values = {{20002, low}};
+  report.AddCalcResult(&result);
+  const CString text = report.GetCellText(report.FindRow(result.m_pStock), 20002);
+  const kq::grid::TextLook look = kq::grid::BodyTextLook(text, report.GetColumnByID(20002)->GetColFlags());
+  CString want;
+  want.Format("%.2f", low);
+  EXPECT_EQ(std::string(look.text), std::string(want)) << text.GetString();
+  EXPECT_TRUE(look.down);
   report.DestroyWindow();
 }
