@@ -100,18 +100,11 @@ void CGridReportAnalysisBase::AddCalcResult(ReportResult* pItem) {
       else if (a >= 10000.0) scale = 10000.0, unitText = "万";
       else if (a >= 1000.0) scale = 1000.0, unitText = "千";
       const double reference = kind == 1 ? (double)stock->m_prevClose / (10.0 * scale) : 0;
-      // Cut to cents as the price rule does; the marker alone carries the sign, so a fall
-      // shows as "-3.46", not with the sign twice.
+      // Cut to cents as the price rule does. The marker carries the sign; a negative value
+      // shows its minus once whether or not the column drops the marker.
       CPublicData::LongToString((double)(long)(v / scale * 100), (double)(long)reference, 100.0, 2, text, 0);
-      // A column that drops the marker (an indicator's own) would show a negative value
-      // without its sign: there the number keeps its own minus after the marker, as the quote
-      // table's do. A price under its previous close is marked '-' but is no negative number.
-      if (v < 0 && text[0] == '-' && text[1] != '-')
-        if (jwTableColume* column = GetColumnByID((WORD)id);
-            column && kq::grid::BodyTextLook(text, column->GetColFlags()).text[0] != '-') {
-          std::memmove(text + 1, text, std::strlen(text) + 1);
-          text[0] = '-';
-        }
+      if (jwTableColume* column = GetColumnByID((WORD)id))
+        kq::grid::ShowOneMinus(text, column->GetColFlags(), v < 0);
       row->SetNumber(id, text, unitText);
     } else if (kind == 3) {
       CPublicData::LongToString((int)v, 0, 1, 0, text, 0);

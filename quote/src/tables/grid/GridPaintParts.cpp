@@ -114,6 +114,17 @@ TextLook FixedTextLook(const CString& text, DWORD colFlags) {
   return look;
 }
 
+void ShowOneMinus(char* text, DWORD colFlags, bool negative) {
+  if (!negative || text[0] != '-') return;
+  const CString shown = BodyTextLook(text, colFlags).text;
+  if (shown.GetLength() >= 2 && shown[0] == '-' && shown[1] == '-') {
+    std::memmove(text + 1, text + 2, std::strlen(text + 2) + 1);
+  } else if (shown.IsEmpty() || shown[0] != '-') {
+    std::memmove(text + 1, text, std::strlen(text) + 1);
+    text[0] = '-';
+  }
+}
+
 double ShownNumber(const char* text, DWORD colFlags) {
   if (text == nullptr) return 0.0;
   const int length = (int)std::strlen(text);

@@ -95,6 +95,12 @@ TextLook BodyTextLook(const CString& text, DWORD colFlags);
 TextLook FixedTextLook(const CString& text, DWORD colFlags);
 COLORREF ToneColour(const GridPalette& palette, Tone tone, COLORREF kindColour);
 
+// A negative number written behind the '-' marker, with or without its own minus (text room
+// for one more character): afterwards the cell shows exactly one minus under colFlags, whether
+// the column drops the marker or shows it. Other texts are left as they are: a price marked
+// '-' under its previous close is no negative number.
+void ShowOneMinus(char* text, DWORD colFlags, bool negative);
+
 // The number a body cell shows, for the numeric sort: the text as BodyTextLook leaves it,
 // read after a marker that stands before the number's own sign ("--1.23" is -1.23).
 double ShownNumber(const char* text, DWORD colFlags);

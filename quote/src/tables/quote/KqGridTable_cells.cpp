@@ -8,20 +8,6 @@
 #include "tables/grid/GridPaintParts.h"
 #include "tables/quote/KqGridTable.h"
 
-namespace {
-
-// A negative number is written with its own minus after the '-' marker. Where the column
-// shows the marker as the value's sign (涨幅% does), the two would read "--3.64" on screen and
-// as 0 to the grid's numeric sort, so the number's own minus goes and the marker is the sign.
-void KeepOneMinus(char* text, const jwTableColume* column) {
-  if (column == nullptr || text[0] != '-' || text[1] != '-') return;
-  const CString shown = kq::grid::BodyTextLook(text, column->GetColFlags()).text;
-  if (shown.GetLength() < 2 || shown[0] != '-' || shown[1] != '-') return;
-  std::memmove(text + 1, text + 2, std::strlen(text + 2) + 1);
-}
-
-}  // namespace
-
 int CKqGridTable::ResolveColumn(int nCol, int nOptions) {
   int index = nCol;
   if (!(nOptions & CELL_BY_INDEX) && (nOptions & CELL_BY_ID)) index = FindColumnIndex((WORD)nCol);
@@ -65,7 +51,9 @@ int CKqGridTable::SetCellPrice(int nRow, int nCol, long lValue, long lCompare, l
   if (index < 0) return 0;
   static char s_szPrice[CPublicData::kLongToStringMax];
   CPublicData::LongToString((int)lValue, (int)lCompare, (int)lUnit, (short)nDecimals, s_szPrice);
-  KeepOneMinus(s_szPrice, m_ayColumn[index]);
+  // LongToString writes a negative number's own minus behind the '-' marker.
+  if (const jwTableColume* column = m_ayColumn[index])
+    kq::grid::ShowOneMinus(s_szPrice, column->GetColFlags(), s_szPrice[0] == '-' && s_szPrice[1] == '-');
   return WriteCellText(nRow, index, s_szPrice, nOptions, pHighlight, FALSE);
 }
 
