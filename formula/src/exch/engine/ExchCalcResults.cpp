@@ -2,6 +2,25 @@
 // list that shows them.
 #include "exch/engine/ExchCalcMain.h"
 
+#include <FinanceData.h>
+#include <KqFilePath.h>
+#include <KqTools.h>
+#include <MarketRecords.h>
+#include <SysbenchMessages.h>
+#include <ZetFileDialogBase.h>
+#include <afxcmn.h>
+#include <evalcore/FormulaCalc.h>
+#include <kr/paths.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/ModuleState.h"
+
 // ---- results ------------------------------------------------------------------------------
 
 TExchCaclResult* CExchCalcMain::FindResult(int id) const {
