@@ -25,15 +25,23 @@ class ThreadPool {
  public:
   // The copies go in under one hold of the lock and the threads are woken after it: a thread
   // woken while the rest still waited to go in would hold them up on a busy machine.
-  void Run(int count, const std::function<void()>& task) {
+  void Run(int count, const std::function<void()>& task, const void* owner) {
     size_t start = 0;
     {
       std::lock_guard hold(lock_);
-      for (int i = 0; i < count; ++i) tasks_.push_back(task);
+      for (int i = 0; i < count; ++i) tasks_.push_back({owner, task});
       if (tasks_.size() > idle_) start = tasks_.size() - idle_;
     }
     ready_.notify_all();
     for (size_t i = 0; i < start; ++i) std::thread([this] { Serve(); }).detach();
+  }
+
+  // Takes the owner's copies that no thread has begun out of the queue: their number.
+  int Withdraw(const void* owner) {
+    std::lock_guard hold(lock_);
+    const auto before = tasks_.size();
+    std::erase_if(tasks_, [&](const Task& t) { return t.owner == owner; });
+    return static_cast<int>(before - tasks_.size());
   }
 
  private:
@@ -43,7 +51,7 @@ class ThreadPool {
       ++idle_;
       ready_.wait(hold, [&] { return !tasks_.empty(); });
       --idle_;
-      std::function<void()> task = std::move(tasks_.front());
+      std::function<void()> task = std::move(tasks_.front().body);
       tasks_.pop_front();
       hold.unlock();
       task();
@@ -54,7 +62,11 @@ class ThreadPool {
 
   std::mutex lock_;
   std::condition_variable ready_;
-  std::deque<std::function<void()>> tasks_;
+  struct Task {
+    const void* owner;
+    std::function<void()> body;
+  };
+  std::deque<Task> tasks_;
   size_t idle_ = 0;
 };
 
@@ -66,11 +78,21 @@ ThreadPool& Pool() {
 
 WorkerGroup::WorkerGroup(int count, std::function<void()> body) {
   latch_->left = count;
-  Pool().Run(count, [latch = latch_, body] {
-    body();
-    std::lock_guard hold(latch->lock);
-    if (--latch->left == 0) latch->ended.notify_all();
-  });
+  Pool().Run(
+      count,
+      [latch = latch_, body] {
+        body();
+        std::lock_guard hold(latch->lock);
+        if (--latch->left == 0) latch->ended.notify_all();
+      },
+      latch_.get());
+}
+
+void WorkerGroup::Withdraw() {
+  const int withdrawn = Pool().Withdraw(latch_.get());
+  if (withdrawn == 0) return;
+  std::lock_guard hold(latch_->lock);
+  if ((latch_->left -= withdrawn) == 0) latch_->ended.notify_all();
 }
 
 void WorkerGroup::Join() {

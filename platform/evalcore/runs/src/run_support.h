@@ -34,6 +34,10 @@ class WorkerGroup {
   WorkerGroup(const WorkerGroup&) = delete;
   WorkerGroup& operator=(const WorkerGroup&) = delete;
   void Join();
+  // Takes the copies no thread has begun yet back, for a caller that knows they would find
+  // nothing left to do (the work all taken, or the run stopped): a thread woken late on a busy
+  // machine then holds up no Join.
+  void Withdraw();
 
  private:
   struct Latch {
