@@ -33,7 +33,7 @@ class ThreadPool {
       if (tasks_.size() > idle_) start = tasks_.size() - idle_;
     }
     ready_.notify_all();
-    for (size_t i = 0; i < start; ++i) std::thread([this] { Serve(); }).detach();
+    Spawn(start);
   }
 
   // Takes the owner's copies that no thread has begun out of the queue: their number.
@@ -45,6 +45,19 @@ class ThreadPool {
   }
 
  private:
+  // Starts count threads: the caller makes one, which makes half the rest and a second that
+  // makes the other half, before each serves. A first run's threads then start in a few
+  // thread starts' time, not one after another on the starting (window) thread.
+  void Spawn(size_t count) {
+    if (count == 0) return;
+    std::thread([this, count] {
+      const size_t rest = count - 1;
+      Spawn(rest / 2);
+      Spawn(rest - rest / 2);
+      Serve();
+    }).detach();
+  }
+
   void Serve() {
     std::unique_lock hold(lock_);
     for (;;) {
