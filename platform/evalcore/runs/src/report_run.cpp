@@ -408,6 +408,15 @@ void ReportBlocks(const std::shared_ptr<Run>& run) {
   run->delivery->Send(messages.data(), total, [&] { return !run->stop.load() && Wanted(); });
 }
 
+// Waits for the workers that began: every stock is done or the run stopped, so a copy no
+// thread has begun yet would only find that.
+void JoinWorkers(Run& run) {
+  run.workerGroup->Withdraw();
+  run.workerGroup->Join();
+}
+
+void Ended(Run& run, const std::shared_ptr<std::atomic<bool>>& finished);
+
 void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<bool>>& finished) {
   if (!run->blocks.empty() || (run->flags & kReportBlocks)) {
     Send(*run, 30, &run->list);
@@ -488,6 +497,27 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
         records[k].m_nDone = static_cast<int>(reported + k + 1);
         records[k].m_pItem = slot.has ? &slot.result : nullptr;
       }
+      if (reported + ready == total) {
+        // The last records: the end goes with them in the one delivery, once the workers
+        // are back, and the window's thread is woken once less.
+        JoinWorkers(*run);
+        ReportProgress end = progress;
+        end.m_nDone = static_cast<int>(total);
+        messages.resize(ready + 1);
+        for (size_t k = 0; k < ready; ++k) messages[k] = {4, &records[k]};
+        messages[ready] = {5, &end};
+        size_t asked = 0;
+        const size_t sent = run->delivery->Send(messages.data(), messages.size(), [&] {
+          // The records while the run is wanted, the end while the window is.
+          return (asked++ < ready ? !run->stop.load() : true) && Wanted();
+        });
+        if (sent == ready + 1) {
+          Ended(*run, finished);
+          return;
+        }
+        if (sent > 0) progress.m_nDone = static_cast<int>(reported + std::min(sent, ready));
+        break;
+      }
       const size_t sent = deliver();
       if (sent > 0) progress.m_nDone = static_cast<int>(reported + sent);
       reported += sent;
@@ -495,12 +525,16 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     }
   }
   run->stop = true;
-  run->workerGroup->Join();
+  JoinWorkers(*run);
   progress.m_pItem = nullptr;
   Send(*run, 5, &progress);
+  Ended(*run, finished);
+}
+
+void Ended(Run& run, const std::shared_ptr<std::atomic<bool>>& finished) {
   g_reports.Ended();
   // The results are freed here, after the end went out, not on the window's thread.
-  std::vector<Slot>().swap(run->slots);
+  std::vector<Slot>().swap(run.slots);
   *finished = true;
 }
 
@@ -518,6 +552,25 @@ double CapitalOf(const StockUserInfo* stock) {
   if (!his) return kNoValue;
   const double v = reinterpret_cast<const CKqFinanceData*>(his)->CAPITAL(&stock->m_stockCode).m_dData;
   return v == static_cast<double>(INT32_MIN) || v <= 0.0001 ? kNoValue : v;
+}
+
+// A column's program: the function alone, or with its parameter as P. Kept from run to run
+// (the functions are the engine's own and do not change), so that a run's start on the
+// window's thread compiles only columns it has not seen.
+ProgramPtr ColumnProgram(const std::string& function, bool hasParam, double param) {
+  static std::mutex lock;
+  static std::map<std::pair<std::string, double>, ProgramPtr> kept;
+  constexpr size_t kMostKept = 512;
+  const std::string source = hasParam ? function + "(P)" : function;
+  std::lock_guard hold(lock);
+  const auto key = std::make_pair(source, hasParam ? param : 0.0);
+  if (auto it = kept.find(key); it != kept.end()) return it->second;
+  std::vector<ParamDef> params;
+  if (hasParam) params.push_back(ParamDef{"P", -1e9, 1e9, param, 1});
+  ProgramPtr program = Compile(source, params).program;
+  if (kept.size() >= kMostKept) kept.clear();
+  kept.emplace(key, program);
+  return program;
 }
 
 }  // namespace
@@ -605,7 +658,6 @@ int StartReport() {
   run->endDate = request->m_nEndDate > 0 ? request->m_nEndDate : Today();
   run->beginDate = request->m_nBeginDate;
   run->msgWnd = CFormulaCalc::m_pMsgWnd ? CFormulaCalc::m_pMsgWnd->GetSafeHwnd() : nullptr;
-  run->delivery = std::make_unique<RunDelivery>(run->msgWnd);
   for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i) {
     StockUserInfo* stock = StockArea::ayStock[i];
     run->stocks.push_back(stock);
@@ -628,10 +680,7 @@ int StartReport() {
         const bool takes = def->m_pFunction->maxArgs > 0;
         col.hasParam = takes && (def->m_pParam || col.kind == Kind::Period);
         if (def->m_pParam) col.param = def->m_pParam->GetValue(0, 1);
-        std::vector<ParamDef> params;
-        if (col.hasParam) params.push_back(ParamDef{"P", -1e9, 1e9, col.param, 1});
-        const CompileResult compiled = Compile(col.hasParam ? col.name + "(P)" : col.name, params);
-        col.program = compiled.program;
+        col.program = ColumnProgram(col.name, col.hasParam, col.param);
         if (col.kind == Kind::Share && col.program) run->share = true;
       }
       run->list.m_columns.push_back({col.id, def->m_strTitle});
@@ -686,6 +735,9 @@ int StartReport() {
   // The workers start before the reporter and its column list: they compute while the
   // reporter's thread starts and the window lays the list out.
   run->workerGroup = std::make_unique<WorkerGroup>(run->workers, [run] { Work(run); });
+  // The first delivery from this thread makes its courier window, which can take
+  // milliseconds: the workers need no delivery and compute meanwhile.
+  run->delivery = std::make_unique<RunDelivery>(run->msgWnd);
   Launch(run);
   return 1;
 }
