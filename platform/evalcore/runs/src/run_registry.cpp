@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <ctime>
+#include <thread>
 
 #include "evalcore/FormulaCalc.h"
+#include "run_support.h"
 
 namespace kr::eval::runs {
+
+RunRegistry::RunRegistry() = default;
+RunRegistry::~RunRegistry() = default;
 
 void RunRegistry::Start(std::function<void()> stop,
                         std::function<void(const std::shared_ptr<std::atomic<bool>>&)> body) {
@@ -19,7 +24,7 @@ void RunRegistry::Start(std::function<void()> stop,
   std::lock_guard hold(lock_);
   Reporter& r = reporters_.emplace_back();
   r.stop = std::move(stop);
-  r.thread = std::thread(std::move(body), r.finished);
+  r.thread = std::make_unique<WorkerGroup>(1, [body = std::move(body), finished = r.finished] { body(finished); });
 }
 
 void RunRegistry::JoinEnded() {
@@ -32,7 +37,7 @@ void RunRegistry::JoinEnded() {
       it = next;
     }
   }
-  for (Reporter& r : ended) r.thread.join();
+  for (Reporter& r : ended) r.thread->Join();
 }
 
 void RunRegistry::StopAll() {
@@ -56,7 +61,7 @@ void RunRegistry::EndAll(void (*serve)()) {
         serve();
         std::this_thread::yield();
       }
-    r.thread.join();
+    r.thread->Join();
   }
   ending_ = false;
 }

@@ -10,17 +10,22 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 class CExpression;
 class SingleSelCondition;
 
 namespace kr::eval::runs {
 
+class WorkerGroup;
+
 class RunRegistry {
  public:
-  // Starts a reporter: body runs on its own thread and gets the flag to set when it has
-  // sent its last report; stop asks the run to end.
+  RunRegistry();
+  ~RunRegistry();
+  // Starts a reporter: body runs on a thread of its own, kept from earlier runs like the
+  // workers' (a new thread on a machine whose cores the workers fill may get none until
+  // they end), and gets the flag to set when it has sent its last report; stop asks the run
+  // to end.
   void Start(std::function<void()> stop, std::function<void(const std::shared_ptr<std::atomic<bool>>&)> body);
   void StopAll();
   // Ends every run for good and joins its thread: no report goes out meanwhile (Ending), and
@@ -34,7 +39,7 @@ class RunRegistry {
  private:
   struct Reporter {
     std::function<void()> stop;
-    std::thread thread;
+    std::unique_ptr<WorkerGroup> thread;
     std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
   };
   // Joins the reporters of ended runs, so that a long session does not keep their threads.
