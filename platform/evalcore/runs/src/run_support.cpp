@@ -6,11 +6,18 @@
 #include <evalcore/expression.h>
 #include <kr/paths.h>
 
+#include <dirent.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include "evalcore/FormulaCalc.h"
 
@@ -19,10 +26,27 @@ namespace kr::eval::runs {
 namespace {
 constexpr int16_t kDayUnit = 16;
 
+// A thread's own file table, with the process's files it was copied with closed in it but
+// the standard three (a copy would keep a socket or a lock another thread closes alive).
+// Should the files not close, the thread keeps sharing the process's table.
+void OwnFileTable() {
+  if (::unshare(CLONE_FILES) != 0) return;
+  if (::syscall(SYS_close_range, 3u, ~0u, 0u) == 0) return;
+  std::vector<int> open;
+  if (DIR* fds = ::opendir("/proc/thread-self/fd")) {
+    while (const dirent* e = ::readdir(fds))
+      if (const int fd = std::atoi(e->d_name); fd > 2 && fd != ::dirfd(fds)) open.push_back(fd);
+    ::closedir(fds);
+  }
+  for (int fd : open) ::close(fd);
+}
+
 // The kept threads. It is never freed: its threads wait in it until the process ends, after
 // the runs' own ends at teardown have joined their groups.
 class ThreadPool {
  public:
+  explicit ThreadPool(ThreadFiles files) : files_(files) {}
+
   // The copies go in under one hold of the lock and the threads are woken after it: a thread
   // woken while the rest still waited to go in would hold them up on a busy machine.
   void Run(int count, const std::function<void()>& task, const void* owner) {
@@ -54,6 +78,7 @@ class ThreadPool {
       const size_t rest = count - 1;
       Spawn(rest / 2);
       Spawn(rest - rest / 2);
+      if (files_ == ThreadFiles::Own) OwnFileTable();
       Serve();
     }).detach();
   }
@@ -81,17 +106,19 @@ class ThreadPool {
   };
   std::deque<Task> tasks_;
   size_t idle_ = 0;
+  const ThreadFiles files_;
 };
 
-ThreadPool& Pool() {
-  static ThreadPool* pool = new ThreadPool;
-  return *pool;
+ThreadPool& Pool(ThreadFiles files) {
+  static ThreadPool* shared = new ThreadPool(ThreadFiles::Shared);
+  static ThreadPool* own = new ThreadPool(ThreadFiles::Own);
+  return files == ThreadFiles::Own ? *own : *shared;
 }
 }  // namespace
 
-WorkerGroup::WorkerGroup(int count, std::function<void()> body) {
+WorkerGroup::WorkerGroup(int count, std::function<void()> body, ThreadFiles files) : files_(files) {
   latch_->left = count;
-  Pool().Run(
+  Pool(files_).Run(
       count,
       [latch = latch_, body] {
         body();
@@ -102,7 +129,7 @@ WorkerGroup::WorkerGroup(int count, std::function<void()> body) {
 }
 
 void WorkerGroup::Withdraw() {
-  const int withdrawn = Pool().Withdraw(latch_.get());
+  const int withdrawn = Pool(files_).Withdraw(latch_.get());
   if (withdrawn == 0) return;
   std::lock_guard hold(latch_->lock);
   if ((latch_->left -= withdrawn) == 0) latch_->ended.notify_all();

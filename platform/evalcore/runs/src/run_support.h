@@ -24,12 +24,18 @@ namespace kr::eval::runs {
 bool ReadDayFile(const std::string& nativeFolder, const CString& folder, const StockUserInfo& stock,
                  CArray<StockDay, StockDay&>& bars, std::string* pathBuffer = nullptr);
 
+// What a group's threads share of the process's open files. Own: each thread has a file
+// table of its own, holding none of the process's files but the standard three, so that
+// opening and closing files (a worker reading a file a stock) contends with no other thread;
+// its body may use only the files it opens itself.
+enum class ThreadFiles { Shared, Own };
+
 // A run's workers: count threads running body at once, taken from threads kept from earlier
 // runs (made when too few are idle), so that a run does not pay for starting its threads.
 // Join (or the end of the group) waits until every one has returned.
 class WorkerGroup {
  public:
-  WorkerGroup(int count, std::function<void()> body);
+  WorkerGroup(int count, std::function<void()> body, ThreadFiles files = ThreadFiles::Shared);
   ~WorkerGroup() { Join(); }
   WorkerGroup(const WorkerGroup&) = delete;
   WorkerGroup& operator=(const WorkerGroup&) = delete;
@@ -46,6 +52,7 @@ class WorkerGroup {
     int left = 0;
   };
   std::shared_ptr<Latch> latch_ = std::make_shared<Latch>();
+  ThreadFiles files_;
 };
 
 }  // namespace kr::eval::runs
