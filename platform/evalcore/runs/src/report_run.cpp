@@ -104,7 +104,8 @@ struct Run {
   ReportColumnList list;
   std::map<int, std::vector<StockDay>> indexBars;  // by exchange word (type & 0xFF00)
   CString folder;
-  int folderFd = -1;  // the bar folder as the system spells it, open for the run
+  std::string nativeFolder;  // the bar folder as the system spells it
+  int folderFd = -1;         // and open for the run on the starting thread
   int workers = 1;
   bool share = false;
   // The bar columns the programs and the share read, and the volume the host's volume ratio reads.
@@ -133,16 +134,17 @@ struct Run {
 // The report runs' reporters (before the teardown below, so that it outlives it).
 RunRegistry g_reports;
 
-// The instrument's day file: by its name in the run's open folder, else (unless that file is
-// damaged) through the folder's look-up of another spelling.
-bool ReadBars(const Run& run, const CodeInfo& code, CArray<StockDay, StockDay&>& all) {
+// The instrument's day file: by its name in the run's folder, open as folderFd in the calling
+// thread's file table, else (unless that file is damaged) through the folder's look-up of
+// another spelling.
+bool ReadBars(const Run& run, int folderFd, const CodeInfo& code, CArray<StockDay, StockDay&>& all) {
   const int length = static_cast<int>(strnlen(code.m_code, sizeof code.m_code));
   if (length == 0) return false;
-  if (run.folderFd >= 0) {
+  if (folderFd >= 0) {
     char name[24];
     std::snprintf(name, sizeof name, "%04X%.*s.day", (unsigned)(uint16_t)code.m_marketType, length, code.m_code);
     bool damaged = false;
-    if (CKqDisk::ReadBarFileAt(run.folderFd, name, all, &damaged)) return true;
+    if (CKqDisk::ReadBarFileAt(folderFd, name, all, &damaged)) return true;
     if (damaged) return false;
   }
   CodeInfo copy = code;
@@ -174,6 +176,13 @@ struct WorkerState {
   CArray<StockDay, StockDay&> read;
   std::vector<StockDay> days;
   Bars bars;
+  int folderFd = -1;
+  WorkerState() = default;
+  WorkerState(const WorkerState&) = delete;
+  WorkerState& operator=(const WorkerState&) = delete;
+  ~WorkerState() {
+    if (folderFd >= 0) ::close(folderFd);
+  }
 };
 
 class StockReport {
@@ -238,7 +247,7 @@ class StockReport {
  private:
   bool Load() {
     CArray<StockDay, StockDay&>& all = state_.read;
-    if (!ReadBars(run_, stock_->m_stockCode, all)) return false;
+    if (!ReadBars(run_, state_.folderFd, stock_->m_stockCode, all)) return false;
     INT_PTR n = all.GetSize();
     while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
     if (n == 0) return false;
@@ -310,6 +319,9 @@ class StockReport {
 void Work(const std::shared_ptr<Run>& run) {
   std::vector<std::unique_ptr<Evaluator>> columnEvals(run->columns.size()), indEvals(run->indicators.size());
   WorkerState state;
+  // The worker's thread has a file table of its own: the folder is opened in it.
+  if (!run->nativeFolder.empty())
+    state.folderFd = ::open(run->nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const size_t total = run->stocks.size();
   while (!run->stop.load()) {
     const size_t i = run->next.fetch_add(1);
@@ -713,8 +725,8 @@ int StartReport() {
   for (const Indicator& ind : run->indicators) run->barColumns |= ind.program->BarColumns();
   if (run->share) run->barColumns |= kColumnAmount;
   run->folder = RunBarFolder();
-  if (const std::string native = NativeBarFolder(run->folder); !native.empty())
-    run->folderFd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  run->nativeFolder = NativeBarFolder(run->folder);
+  if (!run->nativeFolder.empty()) run->folderFd = ::open(run->nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // The exchanges' main indexes, for the strength against the market.
   int lastExchange = -1;
   for (StockUserInfo* stock : run->stocks) {
@@ -726,15 +738,17 @@ int StartReport() {
     std::vector<StockDay>& bars = run->indexBars[exchange];
     const StockUserInfo* index = CStockManager::GetMainIndexInfo(static_cast<short>(exchange));
     CArray<StockDay, StockDay&> all;
-    if (index && CStockManager::IsIndex(index->m_stockCode.m_marketType) && ReadBars(*run, index->m_stockCode, all))
+    if (index && CStockManager::IsIndex(index->m_stockCode.m_marketType) &&
+        ReadBars(*run, run->folderFd, index->m_stockCode, all))
       bars.assign(all.GetData(), all.GetData() + all.GetSize());
   }
   run->workers = RunWorkers(run->stocks.size());
   run->slots.resize(run->stocks.size());
   run->done = std::make_unique<std::atomic<bool>[]>(run->stocks.size());
   // The workers start before the reporter and its column list: they compute while the
-  // reporter's thread starts and the window lays the list out.
-  run->workerGroup = std::make_unique<WorkerGroup>(run->workers, [run] { Work(run); });
+  // reporter's thread starts and the window lays the list out. They open and close a file a
+  // stock: on threads with file tables of their own they contend for none.
+  run->workerGroup = std::make_unique<WorkerGroup>(run->workers, [run] { Work(run); }, ThreadFiles::Own);
   // The first delivery from this thread makes its courier window, which can take
   // milliseconds: the workers need no delivery and compute meanwhile.
   run->delivery = std::make_unique<RunDelivery>(run->msgWnd);
