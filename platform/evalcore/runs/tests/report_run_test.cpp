@@ -316,7 +316,7 @@ TEST_F(ReportRun, ALargeRangeComesWholeInOrderAndAStopEndsItWhereTheWindowStoppe
     else EXPECT_EQ(heard_.values, first);
   }
   EXPECT_NEAR(first.at("600004").at(defs_[0]->m_nColumnID), Change("600004", 5, 2), 1e-9);
-  for (int stopAt : {1, 300, 650}) {
+  for (int stopAt : {1, 300, 650, kCount - 1, kCount}) {
     heard_ = Heard();
     heard_.stopAt = stopAt;
     CFormulaCalc::SetWorkerCount(0);
