@@ -76,7 +76,8 @@ void SetRunWorkers(int count) { g_workers = count; }
 
 int RunWorkers(size_t stocks) {
   const int asked = g_workers.load();
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // Counted once: the count reads a system file, on the starting thread of every run.
+  static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return std::clamp(asked > 0 ? asked : cores, 1, std::max(1, static_cast<int>(stocks)));
 }
 
