@@ -141,8 +141,15 @@ bool ReadBars(const Run& run, int folderFd, const CodeInfo& code, CArray<StockDa
   const int length = static_cast<int>(strnlen(code.m_code, sizeof code.m_code));
   if (length == 0) return false;
   if (folderFd >= 0) {
+    // The name as "%04X%s.day" spells it, without the formatting a stock.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    static_assert(sizeof code.m_code + 9 <= 24);
+    const unsigned type = static_cast<uint16_t>(code.m_marketType);
     char name[24];
-    std::snprintf(name, sizeof name, "%04X%.*s.day", (unsigned)(uint16_t)code.m_marketType, length, code.m_code);
+    char* at = name;
+    for (int shift = 12; shift >= 0; shift -= 4) *at++ = kHex[(type >> shift) & 0xF];
+    std::memcpy(at, code.m_code, static_cast<size_t>(length));
+    std::memcpy(at + length, ".day", 5);
     bool damaged = false;
     if (CKqDisk::ReadBarFileAt(folderFd, name, all, &damaged)) return true;
     if (damaged) return false;
