@@ -30,6 +30,11 @@ constexpr int16_t kDayUnit = 16;
 // the standard three (a copy would keep a socket or a lock another thread closes alive).
 // Should the files not close, the thread keeps sharing the process's table.
 void OwnFileTable() {
+#if defined(__SANITIZE_THREAD__)
+  // The thread sanitizer follows descriptors by number across the process: the same number
+  // in two tables would look like one file shared without a lock.
+  return;
+#endif
   if (::unshare(CLONE_FILES) != 0) return;
   if (::syscall(SYS_close_range, 3u, ~0u, 0u) == 0) return;
   std::vector<int> open;

@@ -18,6 +18,9 @@ using kr::eval::runs::ThreadFiles;
 using kr::eval::runs::WorkerGroup;
 
 TEST(RunWorkers, ThreadsWithTheirOwnFileTablesKeepNoneOfTheProcesssFiles) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "under the thread sanitizer the threads share the process's table";
+#endif
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   // More bodies at once than any earlier group: some threads are made after the pipe.
