@@ -677,10 +677,19 @@ int StartReport() {
   run->endDate = request->m_nEndDate > 0 ? request->m_nEndDate : Today();
   run->beginDate = request->m_nBeginDate;
   run->msgWnd = CFormulaCalc::m_pMsgWnd ? CFormulaCalc::m_pMsgWnd->GetSafeHwnd() : nullptr;
-  for (INT_PTR i = 0; i < StockArea::ayStock.GetSize(); ++i) {
+  // The exchanges of the range, taken on this one pass over its stocks (a range comes market
+  // by market).
+  std::vector<int> exchanges;
+  const INT_PTR count = StockArea::ayStock.GetSize();
+  run->stocks.reserve(static_cast<size_t>(count));
+  run->capital.reserve(static_cast<size_t>(count));
+  for (INT_PTR i = 0; i < count; ++i) {
     StockUserInfo* stock = StockArea::ayStock[i];
     run->stocks.push_back(stock);
     run->capital.push_back(stock ? CapitalOf(stock) : kNoValue);
+    if (!stock) continue;
+    const int exchange = stock->m_stockCode.m_marketType & 0xFF00;
+    if (exchanges.empty() || exchanges.back() != exchange) exchanges.push_back(exchange);
   }
   int nextId = kFirstColumnId;
   const CalcColumnRequest& asked = *request->m_pColumns;
@@ -735,12 +744,7 @@ int StartReport() {
   run->nativeFolder = NativeBarFolder(run->folder);
   if (!run->nativeFolder.empty()) run->folderFd = ::open(run->nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // The exchanges' main indexes, for the strength against the market.
-  int lastExchange = -1;
-  for (StockUserInfo* stock : run->stocks) {
-    if (!stock) continue;
-    const int exchange = stock->m_stockCode.m_marketType & 0xFF00;
-    if (exchange == lastExchange) continue;  // a range comes market by market
-    lastExchange = exchange;
+  for (const int exchange : exchanges) {
     if (run->indexBars.count(exchange)) continue;
     std::vector<StockDay>& bars = run->indexBars[exchange];
     const StockUserInfo* index = CStockManager::GetMainIndexInfo(static_cast<short>(exchange));

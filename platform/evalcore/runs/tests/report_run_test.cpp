@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "../../../../common/tests/market_fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,6 +102,7 @@ class ReportRun : public ::testing::Test {
     CFormulaCalc::m_curSelStockCondition = nullptr;
     CFormulaCalc::m_pExternExpression = nullptr;
     StockArea::ayStock.RemoveAll();
+    CStockManager::FreeStock();
     wnd_.Detach();
     DestroyWindow(hwnd_);
     for (StockUserInfo* s : stocks_) delete s;
@@ -109,9 +112,9 @@ class ReportRun : public ::testing::Test {
   }
 
   // Closes in price units; opens a tenth below; volume 1000 + 10 i.
-  void AddStock(const char* code, const std::vector<int>& close) {
+  void AddStock(const char* code, const std::vector<int>& close, short type = 0x1101) {
     auto* stock = new StockUserInfo;
-    stock->m_stockCode.m_marketType = 0x1101;
+    stock->m_stockCode.m_marketType = type;
     StoreFixedText(stock->m_stockCode.m_code, code, 6);
     stocks_.push_back(stock);
     StockArea::ayStock.Add(stock);
@@ -127,9 +130,14 @@ class ReportRun : public ::testing::Test {
       d.m_lTotal = 1000 + 10 * (int)i;
       d.m_lMoney = 500 * close[i];
     }
-    std::ofstream out(folder_ / (std::string("1101") + code + ".day"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(days.data()), (std::streamsize)(days.size() * sizeof(StockDay)));
+    WriteDays(type, code, days);
     bars_[code] = days;
+  }
+  void WriteDays(short type, const char* code, const std::vector<StockDay>& days) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04X%s.day", (unsigned)(uint16_t)type, code);
+    std::ofstream out(folder_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(days.data()), (std::streamsize)(days.size() * sizeof(StockDay)));
   }
 
   FormulaBaseOtherColData* Def(const char* title, const char* function, double param, bool withParam = true) {
@@ -270,6 +278,38 @@ TEST_F(ReportRun, IntervalColumnsTakeThePeriodFromTheBeginDateAndShareTheRangesA
     EXPECT_EQ(v.count(unknown->m_nColumnID), 0u);
     const double fast = (Close(code, 7) + Close(code, 8)) / 2;
     EXPECT_NEAR(v.at((int)defs_.back()->m_nColumnID + 1), fast, 1e-9);
+  }
+}
+
+// The strength is the stock's change less its exchange's main index's over the same days,
+// for a range that leaves an exchange and comes back to it.
+TEST_F(ReportRun, StrengthIsAgainstTheMainIndexOfEachStocksExchange) {
+  using sysbench_test::AddMarket;
+  ASSERT_NE(AddMarket(0x1100, 20240105, {{0x1100, "I"}, {0x1101, "A"}}, {{0x1100, "000001", "i"}, {0x1101, "600000", "a"}}),
+            nullptr);
+  ASSERT_NE(AddMarket(0x1200, 20240105, {{0x1200, "I"}, {0x1201, "A"}}, {{0x1200, "399001", "i"}, {0x1201, "000002", "a"}}),
+            nullptr);
+  const std::map<short, std::vector<int>> indexCloses = {{0x1100, {3000, 3030, 3090, 3060, 3120}},
+                                                         {0x1200, {9000, 8910, 8820, 8900, 8990}}};
+  for (const auto& [type, closes] : indexCloses) {
+    std::vector<StockDay> days(closes.size());
+    for (size_t i = 0; i < closes.size(); ++i) {
+      std::memset(&days[i], 0, sizeof(StockDay));
+      days[i].m_lDate = DayOf((int)i);
+      days[i].m_lClosePrice = closes[i];
+    }
+    WriteDays(type, type == 0x1100 ? "000001" : "399001", days);
+  }
+  AddStock("600000", {10000, 10100, 10300, 10200, 10500});
+  AddStock("000002", {5000, 5100, 5150, 5120, 5200}, 0x1201);
+  AddStock("600003", {8000, 7900, 7950, 8100, 8300});
+  Def("2日强度(%)", "QIANGDU", 2);
+  Run(DayOf(4), 0, 0x400, 0);
+  ASSERT_EQ(heard_.order, (std::vector<std::string>{"600000", "000002", "600003"}));
+  for (const auto& [code, type] : std::vector<std::pair<const char*, short>>{{"600000", 0x1100}, {"000002", 0x1200}, {"600003", 0x1100}}) {
+    const std::vector<int>& ix = indexCloses.at(type);
+    const double indexChange = (ix[4] - ix[2]) / (double)ix[2] * 100;
+    EXPECT_NEAR(heard_.values[code].at(defs_[0]->m_nColumnID), Change(code, 4, 2) - indexChange, 1e-9) << code;
   }
 }
 
