@@ -213,8 +213,8 @@ class CodeTableWatch : public NotifyWindow {
 // service): each gets a site of the simulator at port and a connection, as a user's settings
 // would give them, and is waited for until it is logged in (a failure names the kind and what
 // dump says). With codeTables (the market kinds), also until each kind's code table has come
-// and the start-up's loads are through: each load ends by putting the report page into the
-// active page frame, so a page opened before the last of them would be put aside.
+// and the start-up's loads are through: each load ends by bringing the report page forward,
+// and a page opened before the last of them is left behind without its answers.
 struct SiteKind {
   int kind;
   const char* name;

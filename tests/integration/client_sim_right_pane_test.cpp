@@ -363,8 +363,8 @@ TEST_F(RightBarAcrossMarkets, TheRightBarKeepsOneWidthPerMarketClassAsDraggedAnd
   sim.server().PostTicks(30 * 60);
   ASSERT_NO_FATAL_FAILURE(StartPage());
   // The Hong Kong market's own connection, as the client makes it at its start, with every
-  // connection's code table loaded: the report page each load puts forward comes before the
-  // stock's page, not over it.
+  // connection's code table loaded: the report page each load brings forward comes before
+  // the stock's page, not over it.
   ASSERT_NO_FATAL_FAILURE(clientsim::ConnectOtherKinds(sim.port(), [this] { return sim.Dump(); }));
   ASSERT_TRUE(clientsim::CodeTableIn(0x2100));
   ASSERT_TRUE(PumpUntil([&] {
