@@ -389,7 +389,7 @@ TEST_F(Sessions, SendBlockedForMoreThanTwentySecondsCloses) {
   }
   clock.Advance(6000);
   EXPECT_EQ(s->Send("ping", 4), 0);
-  ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return !client.Of(COMM_EVENT_CLOSED).empty(); }));
   kr::SetProcessClock(nullptr);
   EXPECT_EQ(client.Of(COMM_EVENT_CLOSED)[0].sub, 0u);
   EXPECT_EQ(s->GetState(), (int)COMM_STATE_CLOSED);

@@ -120,48 +120,6 @@ inline void WriteSimSettings(int port, const char* address = "127.0.0.1", const 
   cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
 }
 
-// Server kinds of their own (futures, currency, Hong Kong, foreign markets, the information
-// service): each gets a site of the simulator at port and a connection, as a user's settings
-// would give them, and is waited for until it is logged in (a failure names the kind and what
-// dump says).
-struct SiteKind {
-  int kind;
-  const char* name;
-};
-inline void ConnectKinds(int port, std::initializer_list<SiteKind> kinds, const std::function<std::string()>& dump) {
-  const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
-  CKqConfigBase cfg;
-  DqtCommonalityInfo info{};
-  cfg.GetCommonalityInfo(info, file);
-  for (const auto& k : kinds) {
-    DqtConnectParam p{};
-    std::strcpy(p.m_szServerName, k.name);
-    std::strcpy(p.m_szServerAddr, "127.0.0.1");
-    std::strcpy(p.m_szUserName, "demo");
-    std::strcpy(p.m_szPassword, "demo");
-    p.m_nPort = (WORD)port;
-    cfg.WriteDqtConnectParam(k.name, p, file);
-    std::strcpy(info.m_szCurServer[k.kind - 1], k.name);
-  }
-  cfg.WriteCommonalityInfo(info, file);
-  g_DqtCommonalityInfo = DqtCommonalityInfo{};
-  cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
-  for (const auto& k : kinds) AutoConnectServer(GetCommDataManager(), k.kind, 1, 0, NULL, 0);
-  for (const auto& k : kinds) {
-    const int kind = k.kind;
-    EXPECT_TRUE(kr::test::PumpUntil([kind] {
-      CommThreadData* thread = nullptr;
-      CCommunicationDllConnect* c = GetCommDataManager()->GetConnectedByID((short)kind, &thread);
-      return c != nullptr && c->IsConnect() && thread != nullptr && thread->IsLoginID((short)kind);
-    })) << "kind " << kind << " connected and logged in" << dump();
-  }
-}
-
-inline void ConnectOtherKinds(int port, const std::function<std::string()>& dump) {
-  ConnectKinds(port, {{COMM_SRV_FUTURES, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {5, "港股-本地模拟行情"}, {6, "外盘-本地模拟行情"}},
-               dump);
-}
-
 // True once the code table of a market has come: it has stocks.
 inline bool CodeTableIn(short market) {
   CKqBourseInfo* m = CKqBourseInfo::GetMarketByID(market);
@@ -234,6 +192,85 @@ class QuietWindow : public NotifyWindow {
  protected:
   void OnAnswer(const CNI_ReceiveData&) override {}
 };
+
+// The sessions that handed the client a code table (0x0101), in the order they came: the
+// client queues each for its start-up loads as it hands the answer on.
+class CodeTableWatch : public NotifyWindow {
+ public:
+  std::vector<DWORD> sessions;
+  bool CameFrom(DWORD session) const { return std::find(sessions.begin(), sessions.end(), session) != sessions.end(); }
+
+ protected:
+  void OnAnswer(const CNI_ReceiveData& rec) override {
+    uint16_t type = 0;
+    if (rec.m_nEvent != kCommData || !rec.m_pData || rec.m_nReceived < (int)sizeof type) return;
+    std::memcpy(&type, rec.m_pData, sizeof type);
+    if (type == 0x0101) sessions.push_back(rec.m_hHandle);
+  }
+};
+
+// Server kinds of their own (futures, currency, Hong Kong, foreign markets, the information
+// service): each gets a site of the simulator at port and a connection, as a user's settings
+// would give them, and is waited for until it is logged in (a failure names the kind and what
+// dump says). With codeTables (the market kinds), also until each kind's code table has come
+// and the start-up's loads are through: each load ends by bringing the report page forward,
+// and a page opened before the last of them is left behind without its answers.
+struct SiteKind {
+  int kind;
+  const char* name;
+};
+inline void ConnectKinds(int port, std::initializer_list<SiteKind> kinds, const std::function<std::string()>& dump,
+                         bool codeTables = false) {
+  CodeTableWatch tables;
+  if (codeTables) {
+    EXPECT_TRUE(tables.Make());
+    RegisterNotifyWindow(&tables);
+  }
+  const CString file = CKqFilePath::GetPath(4) + "Communication.ini";
+  CKqConfigBase cfg;
+  DqtCommonalityInfo info{};
+  cfg.GetCommonalityInfo(info, file);
+  for (const auto& k : kinds) {
+    DqtConnectParam p{};
+    std::strcpy(p.m_szServerName, k.name);
+    std::strcpy(p.m_szServerAddr, "127.0.0.1");
+    std::strcpy(p.m_szUserName, "demo");
+    std::strcpy(p.m_szPassword, "demo");
+    p.m_nPort = (WORD)port;
+    cfg.WriteDqtConnectParam(k.name, p, file);
+    std::strcpy(info.m_szCurServer[k.kind - 1], k.name);
+  }
+  cfg.WriteCommonalityInfo(info, file);
+  g_DqtCommonalityInfo = DqtCommonalityInfo{};
+  cfg.GetCommonalityInfo(g_DqtCommonalityInfo, file);
+  for (const auto& k : kinds) AutoConnectServer(GetCommDataManager(), k.kind, 1, 0, NULL, 0);
+  for (const auto& k : kinds) {
+    const int kind = k.kind;
+    EXPECT_TRUE(kr::test::PumpUntil([kind] {
+      CommThreadData* thread = nullptr;
+      CCommunicationDllConnect* c = GetCommDataManager()->GetConnectedByID((short)kind, &thread);
+      return c != nullptr && c->IsConnect() && thread != nullptr && thread->IsLoginID((short)kind);
+    })) << "kind " << kind << " connected and logged in" << dump();
+  }
+  if (!codeTables) return;
+  auto loaded = [&] {
+    for (const auto& k : kinds) {
+      CCommunicationDllConnect* c = GetCommDataManager()->GetConnectedByID((short)k.kind, nullptr);
+      if (c == nullptr || !tables.CameFrom(c->m_hConnect)) return false;
+    }
+    return kr::quote::DataInitSettled();
+  };
+  EXPECT_TRUE(kr::test::PumpUntil(loaded)) << tables.sessions.size() << " code tables came" << dump();
+  // The last load's own follow-ups (its menus, the report page), posted as it ended.
+  kr::test::PumpPending();
+  UnregisterNotifyWindow(&tables);
+  tables.DestroyWindow();
+}
+
+inline void ConnectOtherKinds(int port, const std::function<std::string()>& dump) {
+  ConnectKinds(port, {{COMM_SRV_FUTURES, "期货-本地模拟行情"}, {4, "外汇-本地模拟行情"}, {5, "港股-本地模拟行情"}, {6, "外盘-本地模拟行情"}},
+               dump, true);
+}
 
 // A drawing tool armed by its command on the page, then a press, a drag in four steps and
 // a release from one point to the other, as the mouse draws a line.

@@ -187,7 +187,7 @@ TEST_F(KeysOnSimulator, TheMultiPeriodInputStoresThePeriodAndThePageGoesOn) {
   Command(29845);
   EXPECT_EQ(app.GetProfileInt("多日线天数", "多日线天数", -1), 20);
   EXPECT_EQ(app.GetProfileInt("多日线天数", "多周期类型", -1), 0);
-  EXPECT_TRUE(PumpUntil([&] { return kline->GetPeriod() == 9; }, 5000)) << "period " << kline->GetPeriod();
+  EXPECT_TRUE(PumpUntil([&] { return kline->GetPeriod() == 9; })) << "period " << kline->GetPeriod();
 
   // Cancelled, the page keeps its period.
   page->SendMessage(WM_COMMAND, 29842, 0);

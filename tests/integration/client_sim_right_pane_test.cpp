@@ -362,10 +362,11 @@ class RightBarAcrossMarkets : public RightPaneRoad {
 TEST_F(RightBarAcrossMarkets, TheRightBarKeepsOneWidthPerMarketClassAsDraggedAndIntoTheNextPageFrame) {
   sim.server().PostTicks(30 * 60);
   ASSERT_NO_FATAL_FAILURE(StartPage());
-  // The Hong Kong market's own connection, as the client makes it at its start.
+  // The Hong Kong market's own connection, as the client makes it at its start, with every
+  // connection's code table loaded: the report page each load brings forward comes before
+  // the stock's page, not over it.
   ASSERT_NO_FATAL_FAILURE(clientsim::ConnectOtherKinds(sim.port(), [this] { return sim.Dump(); }));
-  ASSERT_TRUE(PumpUntil([] { return clientsim::CodeTableIn(0x2100); }, 30000)) << sim.Dump();
-  // The start's loads are through once the report page lists its quotes.
+  ASSERT_TRUE(clientsim::CodeTableIn(0x2100));
   ASSERT_TRUE(PumpUntil([&] {
     CKqGridTable* grid = (report = dynamic_cast<CViewReport*>(ActiveView())) != nullptr ? ReportGrid() : nullptr;
     return grid && grid->GetRowCount() > 10 && watcher.Quotes() > 0;

@@ -127,7 +127,7 @@ TEST_F(TrendOnSimulator, TheMinuteTrendIsDrawnAndPushesMoveAndAddMinutes) {
   const int32_t last = trend->m_pPrice[before - 1].m_lNewPrice;
   // A minute of trading: the page's instrument is pushed and the page follows.
   ASSERT_TRUE(NextPush()) << "no push arrived";
-  ASSERT_TRUE(PumpUntil([&] { return trend->m_nValid > before; }, 3000)) << "pushes " << watcher.pushes.size();
+  ASSERT_TRUE(PumpUntil([&] { return trend->m_nValid > before; })) << "pushes " << watcher.pushes.size();
   EXPECT_EQ(trend->m_pPrice[before - 1].m_lNewPrice != 0, true);
   EXPECT_GT(trend->m_pPrice[trend->m_nValid - 1].m_lNewPrice, 0);
   (void)last;
@@ -171,10 +171,10 @@ TEST_F(TrendOnSimulator, F5GoesToTheKLinePageAndBack) {
   ASSERT_NO_FATAL_FAILURE(OpenTrendPage());
   view->SendMessage(WM_KEYDOWN, VK_F5, 0);
   kr::test::PumpPending();
-  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CCutTechAnalysis*>(view->GetDispObj()) != nullptr; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CCutTechAnalysis*>(view->GetDispObj()) != nullptr; }));
   view->SendMessage(WM_KEYDOWN, VK_F5, 0);
   kr::test::PumpPending();
-  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CCutStockTrend*>(view->GetDispObj()) != nullptr; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CCutStockTrend*>(view->GetDispObj()) != nullptr; }));
   auto* back = dynamic_cast<CCutStockTrend*>(view->GetDispObj());
   ASSERT_TRUE(PumpUntil([&] { return back->m_nValid > 0; }));
   Capture("trend_after_f5.png");
@@ -204,7 +204,7 @@ TEST_F(TrendOnSimulator, TheMultiDayCommandsShowThatManyDays) {
 
   view->SendMessage(WM_KEYDOWN, VK_F5, 0);
   kr::test::PumpPending();
-  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CCutTechAnalysis*>(view->GetDispObj()) != nullptr; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CCutTechAnalysis*>(view->GetDispObj()) != nullptr; }));
   frame->SendMessage(WM_COMMAND, 29932, 0);
   kr::test::PumpPending();
   shown = dynamic_cast<CCutStockTrend*>(view->GetDispObj());

@@ -210,7 +210,7 @@ TEST_F(MenuPageOnSimulator, TheMenuPageShowsWebmenuAndItsLinksOpenTheirPages) {
   ASSERT_NE(menuFrame, nullptr);
   auto* menu = dynamic_cast<CKqHtmlView*>(menuFrame->GetActiveView());
   ASSERT_NE(menu, nullptr) << "the menu page's view";
-  ASSERT_TRUE(kr::test::PumpUntil([&] { return !menu->GetBusy() && menu->GetLocationURL().Find("webmenu.htm") >= 0; }, 3000))
+  ASSERT_TRUE(kr::test::PumpUntil([&] { return !menu->GetBusy() && menu->GetLocationURL().Find("webmenu.htm") >= 0; }))
       << (LPCTSTR)menu->GetLocationURL() << " home " << menu->m_bHomeShown << " " << (LPCTSTR)CKqHtmlView::s_strHomeUrl;
   EXPECT_EQ(menu->m_bHomeShown, 1);
   const CString home = menu->GetLocationURL();

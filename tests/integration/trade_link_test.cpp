@@ -302,13 +302,13 @@ TEST(TradeLinkX11, ThePeersXWindowSitsInTheHostsAfterTheHello) {
     XTranslateCoordinates(x, peerX, DefaultRootWindow(x), 0, 0, &sx, &sy, &child);
     return CPoint(sx, sy);
   };
-  EXPECT_TRUE(kr::test::PumpUntil([&] { return screenPos() == barClient.TopLeft(); }, 5000))
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return screenPos() == barClient.TopLeft(); }))
       << screenPos().x << "," << screenPos().y << " not " << barClient.left << "," << barClient.top;
 
   // The frame moves: the peer moves with it.
   host->SetWindowPos(nullptr, 60, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   barClient = BarClientOnScreen(host->m_bar.m_hWnd);
-  EXPECT_TRUE(kr::test::PumpUntil([&] { return screenPos() == barClient.TopLeft(); }, 5000))
+  EXPECT_TRUE(kr::test::PumpUntil([&] { return screenPos() == barClient.TopLeft(); }))
       << screenPos().x << "," << screenPos().y << " not " << barClient.left << "," << barClient.top;
 
   EXPECT_EQ(g_TxTradeManager.SendQuit(), 1);

@@ -345,7 +345,11 @@ TEST_F(Sockets, CSocketBlockingCallsCompleteWhileOtherSocketsKeepBeingServed) {
     ssize_t n;
     while ((n = ::recv(fd, (void*)buf, sizeof buf, 0)) > 0) kr::test::WriteAll(fd, buf, (size_t)n);
   });
-  LoopbackServer talker([](int fd) { kr::test::WriteAll(fd, "x", 1); std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+  LoopbackServer talker([](int fd) {
+    kr::test::WriteAll(fd, "x", 1);
+    char b;
+    (void)::recv(fd, &b, 1, 0);
+  });
   EventSocket other;  // another socket of this thread: its events must arrive meanwhile
   ASSERT_TRUE(other.Create());
   other.Connect("127.0.0.1", (UINT)talker.port());
@@ -403,7 +407,13 @@ TEST_F(Sockets, PlainCallsReportWindowsErrorNumbersAndAddresses) {
   }));
   closesocket(s);
 
-  LoopbackServer server([](int fd) { kr::test::WriteAll(fd, "abc", 3); std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+  // The server keeps the connection open until the test closes it: a read past the three
+  // bytes must find nothing yet, not the end of the stream.
+  LoopbackServer server([](int fd) {
+    kr::test::WriteAll(fd, "abc", 3);
+    char b;
+    (void)::recv(fd, &b, 1, 0);
+  });
   SOCKET c = ConnectedSocket(server.port());
   u_long avail = 0;
   ASSERT_TRUE(PumpUntil([&] { return ioctlsocket(c, FIONREAD, &avail) == 0 && avail == 3; }));

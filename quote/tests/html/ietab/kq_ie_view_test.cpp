@@ -167,7 +167,7 @@ TEST_F(IEView, TypingGoesToTheFinderOnlyWhenTheSwitchIsOffAndNotIntoAField) {
         },
         (LPARAM)&field);
     return field != nullptr;
-  }, 5000));
+  }));
   ASSERT_NE(field, nullptr);
   ::SetFocus(field);
   EXPECT_EQ(std::string(view->InputTypeAtCaret()), "text");
