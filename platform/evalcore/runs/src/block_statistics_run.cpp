@@ -126,7 +126,7 @@ void Evaluate(const Run& run, size_t i, WorkerState& state, double* out) {
     if (!formula.program) continue;
     auto& ev = state.evaluators[f];
     if (!ev) ev = std::make_unique<Evaluator>(formula.program);
-    ev->Run(state.bars, formula.params);
+    ev->RunFor(0, state.bars, formula.params);  // the record reads the first line only
     if (ev->OutputCount() == 0 || ev->Size() == 0) continue;
     const double v = ev->Output(0)[ev->Size() - 1];
     if (!std::isnan(v)) out[f] = v;
