@@ -30,7 +30,7 @@ class TabStockSortData {
 
  private:
   size_t m_count = 0;
-  // Open addressed tables of positions (-1: empty), a quarter of a cache line a slot, so
+  // Open addressed tables of positions (-1: empty), four bytes a slot, so
   // that both stay near for a group's look-ups: by the record's address, checked against
   // the list's copy below, and by key (market word above the six code bytes), each key once
   // with the position of its first entry.
