@@ -21,9 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,22 +54,11 @@ struct Run {
   std::atomic<bool> stop{false};
   std::atomic<size_t> next{0};
   // A stock's values (each formula's, then the shares) side by side in one block, the
-  // reporter's once its flag is set: the workers take no lock and make no allocation for them.
+  // reporter's once the stock is handed over: the workers take no lock and make no
+  // allocation for them.
   size_t width = 1;
   std::vector<double> values;
-  std::unique_ptr<std::atomic<bool>[]> done;
-  std::mutex lock;
-  std::condition_variable changed;
-  int workersDone = 0;  // under lock
-  // The stocks the reporter sleeps for (SIZE_MAX while it does not): only a worker finishing
-  // one of them looks whether to wake it.
-  std::atomic<size_t> waitFrom{SIZE_MAX}, waitTo{SIZE_MAX};
-  bool StretchDone() const {
-    const size_t to = std::min(waitTo.load(), stocks.size() - 1);
-    for (size_t k = waitFrom.load(); k <= to; ++k)
-      if (!done[k].load()) return false;
-    return true;
-  }
+  std::unique_ptr<ReadyStocks> ready;
 };
 
 RunRegistry g_reporters;
@@ -141,42 +128,14 @@ void Work(const std::shared_ptr<Run>& run) {
     const size_t i = run->next.fetch_add(1);
     if (i >= total) break;
     Evaluate(*run, i, state, run->values.data() + i * run->width);
-    run->done[i].store(true);
-    // Only the stock that completes the stretch the reporter waits for wakes it; the flag's
-    // store before the look at the stretch, and the reporter's stretch before its look at
-    // the flags, let one of the two see the other.
-    if (i >= run->waitFrom.load() && i <= run->waitTo.load() && run->StretchDone()) {
-      std::lock_guard hold(run->lock);
-      run->changed.notify_one();
-    }
+    run->ready->Done(i);
   }
-  std::lock_guard hold(run->lock);
-  ++run->workersDone;
-  run->changed.notify_all();
+  run->ready->WorkerEnded();
 }
 
 // The records of a batch at most: as many as are ready when the reporter looks go to the
 // window's thread in one send, so that it is woken once for them.
 constexpr size_t kBatch = 4096;
-
-// Waits until the stocks from i on are done, a percent of them or to the end (or every worker
-// has ended); then counts those done from i, at most a batch.
-size_t WaitReady(Run& run, size_t i) {
-  const size_t total = run.stocks.size();
-  const size_t stretch = std::max<size_t>(1, total / 100);
-  if (!run.done[i].load()) {
-    std::unique_lock hold(run.lock);
-    run.waitTo = std::min(total, i + stretch) - 1;
-    run.waitFrom = i;
-    run.changed.wait(hold, [&] { return run.StretchDone() || run.workersDone == run.workers || run.stop.load(); });
-    // The start goes first, both ways: a worker never sees a stretch reaching to the end.
-    run.waitFrom = SIZE_MAX;
-    run.waitTo = SIZE_MAX;
-  }
-  size_t ready = 0;
-  while (i + ready < total && ready < kBatch && run.done[i + ready].load()) ++ready;
-  return ready;
-}
 
 void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<bool>>& finished) {
   WorkerGroup workers(run->workers, [run] { Work(run); });
@@ -188,7 +147,8 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
   std::vector<RunMessage> messages;
   messages.reserve(records.size());
   for (size_t i = 0; i < total && wanted();) {
-    const size_t ready = WaitReady(*run, i);
+    // Woken when a percent more is done (or the rest), everything done then goes.
+    const size_t ready = run->ready->Wait(i, total / 100, kBatch);
     if (ready == 0) break;  // stopped before this stock
     messages.clear();
     for (size_t k = 0; k < ready; ++k) {
@@ -239,7 +199,7 @@ int StartBlockStatistics() {
   run->nativeFolder = NativeBarFolder(run->folder);
   run->workers = RunWorkers(run->stocks.size());
   run->values.resize(run->stocks.size() * run->width);
-  run->done = std::make_unique<std::atomic<bool>[]>(run->stocks.size());
+  run->ready = std::make_unique<ReadyStocks>(run->stocks.size(), run->workers);
   g_reporters.Start([run] { run->stop = true; },
                      [run](const std::shared_ptr<std::atomic<bool>>& finished) { Report(run, finished); });
   return 1;
