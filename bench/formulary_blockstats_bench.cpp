@@ -165,13 +165,13 @@ Market& TheMarket() {
   return market;
 }
 
-void BM_BlockRunAllCores(benchmark::State& state) {
+void RunBlocks(benchmark::State& state, int workers) {
   Market& market = TheMarket();
   SelStockCondition request;
   request.m_wFlags = 0x4000;
   request.m_pUnion = &market.condition;
   request.m_nEndDate = 20991231;
-  CFormulaCalc::SetWorkerCount(0);
+  CFormulaCalc::SetWorkerCount(workers);
   const std::vector<ListColHandName> columns = Columns();
   double checksum = 0;
   for (auto _ : state) {
@@ -193,7 +193,12 @@ void BM_BlockRunAllCores(benchmark::State& state) {
     checksum = table.rows[0].values[1];
   }
   benchmark::DoNotOptimize(checksum);
+  CFormulaCalc::SetWorkerCount(0);
 }
+
+void BM_BlockRunAllCores(benchmark::State& state) { RunBlocks(state, 0); }
+// The same on one worker: what a stock costs from its file to its record beside the formulas.
+void BM_BlockRunOneWorker(benchmark::State& state) { RunBlocks(state, 1); }
 
 // The baseline: the five formulas over bars already in memory, on this thread.
 void BM_FormulasInMemory(benchmark::State& state) {
@@ -272,6 +277,7 @@ void BM_PlainSums(benchmark::State& state) {
 
 BENCHMARK(BM_FormulasInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_BlockRunAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BlockRunOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_PlainSums)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_IndexAndAggregation)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -287,12 +293,16 @@ int main(int argc, char** argv) {
   const double cores = std::max(1u, std::thread::hardware_concurrency());
   const double base = reporter.wall["BM_FormulasInMemory/iterations:2/real_time"];
   const double run = reporter.wall["BM_BlockRunAllCores/iterations:3/real_time"];
+  const double one = reporter.wall["BM_BlockRunOneWorker/iterations:2/real_time"];
   const double plain = reporter.wall["BM_PlainSums/repeats:5/real_time_median"];
   const double aggregate = reporter.wall["BM_IndexAndAggregation/repeats:5/real_time_median"];
   std::printf("cores: %.0f\n", cores);
   if (base > 0 && run > 0)
     std::printf("block run with aggregation: %.2f x the in-memory baseline / cores (goal: at most 3 x)\n",
                 run / (base / cores));
+  if (base > 0 && one > 0)
+    std::printf("one worker: %.2f x the in-memory baseline; %.1f us a stock beyond the formulas\n", one / base,
+                (one - base) * 1000.0 / Market::kStocks);
   if (plain > 0 && aggregate > 0)
     std::printf("index and aggregation: %.2f x the plain sums (goal: at most 3 x)\n", aggregate / plain);
   benchmark::Shutdown();

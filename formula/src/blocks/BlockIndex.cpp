@@ -40,56 +40,64 @@ uint64_t KeyOf(const CodeInfo& c) {
 }  // namespace
 
 void TabStockSortData::Build(const BlockTypeInfo& group) {
+  const INT_PTR listed = group.m_ayStock.GetSize();
   m_count = 0;
-  for (INT_PTR i = 0; i < group.m_ayStock.GetSize(); ++i)
+  m_list.resize(static_cast<size_t>(listed));
+  for (INT_PTR i = 0; i < listed; ++i) {
+    m_list[static_cast<size_t>(i)] = group.m_ayStock[i];
     if (group.m_ayStock[i]) ++m_count;
+  }
   size_t size = 16;
   while (size < m_count * 2) size *= 2;
-  m_slots.assign(size, Slot{0, -1});
-  m_records.assign(size, {nullptr, -1});
+  m_byRecord.assign(size, -1);
+  m_byKey.assign(size, -1);
+  m_keys.assign(static_cast<size_t>(listed), 0);
   m_mask = size - 1;
   // In list order, so that of a stock listed twice, and of equal keys, the first place stays.
   // Each record is a read of its own: those a little ahead are asked for meanwhile.
-  constexpr INT_PTR kAhead = 16;
-  const INT_PTR listed = group.m_ayStock.GetSize();
-  for (INT_PTR i = 0; i < listed; ++i) {
-    if (i + kAhead < listed && group.m_ayStock[i + kAhead]) __builtin_prefetch(&group.m_ayStock[i + kAhead]->m_stockCode);
-    const StockUserInfo* s = group.m_ayStock[i];
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < m_list.size(); ++i) {
+    if (i + kAhead < m_list.size() && m_list[i + kAhead]) __builtin_prefetch(&m_list[i + kAhead]->m_stockCode);
+    const StockUserInfo* s = m_list[i];
     if (!s) continue;
     for (size_t at = Spread(reinterpret_cast<uintptr_t>(s)) & m_mask;; at = (at + 1) & m_mask) {
-      if (m_records[at].first == s) break;
-      if (!m_records[at].first) {
-        m_records[at] = {s, static_cast<int>(i)};
+      const int32_t p = m_byRecord[at];
+      if (p >= 0 && m_list[static_cast<size_t>(p)] == s) break;
+      if (p < 0) {
+        m_byRecord[at] = static_cast<int32_t>(i);
         break;
       }
     }
     const uint64_t key = KeyOf(s->m_stockCode);
+    m_keys[i] = key;
     for (size_t at = Spread(key) & m_mask;; at = (at + 1) & m_mask) {
-      if (m_slots[at].position < 0) {
-        m_slots[at] = Slot{key, static_cast<int>(i)};
+      const int32_t p = m_byKey[at];
+      if (p < 0) {
+        m_byKey[at] = static_cast<int32_t>(i);
         break;
       }
-      if (m_slots[at].key == key) break;
+      if (m_keys[static_cast<size_t>(p)] == key) break;
     }
   }
 }
 
 int TabStockSortData::Find(const CodeInfo& code) const {
-  if (m_slots.empty()) return -1;
+  if (m_byKey.empty()) return -1;
   const uint64_t key = KeyOf(code);
   for (size_t at = Spread(key) & m_mask;; at = (at + 1) & m_mask) {
-    const Slot& s = m_slots[at];
-    if (s.position < 0) return -1;
-    if (s.key == key) return s.position;
+    const int32_t p = m_byKey[at];
+    if (p < 0) return -1;
+    if (m_keys[static_cast<size_t>(p)] == key) return p;
   }
 }
 
 int TabStockSortData::Find(const StockUserInfo* stock) const {
   if (!stock) return -1;
-  if (!m_records.empty())
+  if (!m_byRecord.empty())
     for (size_t at = Spread(reinterpret_cast<uintptr_t>(stock)) & m_mask;; at = (at + 1) & m_mask) {
-      if (m_records[at].first == stock) return m_records[at].second;
-      if (!m_records[at].first) break;
+      const int32_t p = m_byRecord[at];
+      if (p < 0) break;
+      if (m_list[static_cast<size_t>(p)] == stock) return p;
     }
   return Find(stock->m_stockCode);
 }
@@ -166,6 +174,9 @@ void ComputeGroup(const BlockTypeInfo& group, const TabStockSortData& index,
       m.values = r ? r->m_ayValues.GetData() : nullptr;
       m.count = r ? std::min(user, static_cast<size_t>(r->m_ayValues.GetSize())) : 0;
       m.weight = r ? Weight(group, p) : 0;
+      // The values themselves are a read of their own: asked for now, they are there when
+      // the sums below come to them.
+      if (m.values) __builtin_prefetch(m.values);
     }
     for (const Member& m : found) {
       if (!m.values) continue;

@@ -30,16 +30,13 @@ class TabStockSortData {
 
  private:
   size_t m_count = 0;
-  // Each key (market word above the six code bytes) once with the position of its first
-  // entry, open addressed: a look-up reads one or two cache lines, not a search's dozen.
-  struct Slot {
-    uint64_t key;
-    int position;  // -1: empty
-  };
-  std::vector<Slot> m_slots;
-  // The list's records themselves, by address: a member that is one of them is found without
-  // reading its record.
-  std::vector<std::pair<const StockUserInfo*, int>> m_records;
+  // Open addressed tables of positions (-1: empty), four bytes a slot, so
+  // that both stay near for a group's look-ups: by the record's address, checked against
+  // the list's copy below, and by key (market word above the six code bytes), each key once
+  // with the position of its first entry.
+  std::vector<int32_t> m_byRecord, m_byKey;
+  std::vector<const StockUserInfo*> m_list;  // the group's list as it was built
+  std::vector<uint64_t> m_keys;              // of each position
   size_t m_mask = 0;
 };
 

@@ -157,6 +157,17 @@ TEST_F(Aggregation, TheIndexFindsTheExactStock) {
   EXPECT_EQ(index.Find(stocks.Get("000001", 0x1100)), -1);
   StockUserInfo copy(*index1);  // another record of a listed stock: found by its code
   EXPECT_EQ(index.Find(&copy), 1);
+  // Listed twice: the first place; a second record of a listed code, listed later: its own.
+  g->m_ayStock.Add(other);
+  g->m_ayStock.Add(&copy);
+  g->m_ayStock.InsertAt(0, static_cast<StockUserInfo*>(nullptr));
+  index.Build(*g);
+  EXPECT_EQ(index.Size(), 6u);
+  EXPECT_EQ(index.Find(other), 3);
+  EXPECT_EQ(index.Find(&copy), 6);
+  EXPECT_EQ(index.Find(index1), 2);
+  EXPECT_EQ(index.Find(index1->m_stockCode), 2);
+  EXPECT_EQ(index.Find(static_cast<const StockUserInfo*>(nullptr)), -1);
   TabStockSortData empty;
   EXPECT_EQ(empty.Find(stock1), -1);
 }

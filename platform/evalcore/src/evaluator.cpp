@@ -29,6 +29,9 @@ struct Evaluator::State {
   std::vector<uint64_t> donePass;      // per operation: the pass that has worked it out early
   uint64_t pass = 0;
   std::vector<std::unique_ptr<Evaluator>> subs;  // per operation, for opFormula
+  // Per operation, whether the output RunFor last worked out (neededFor) reads it.
+  std::vector<char> needed;
+  size_t neededFor = SIZE_MAX;
 };
 
 Evaluator::Evaluator(ProgramPtr program) : program_(std::move(program)), state_(std::make_unique<State>()) {
@@ -48,7 +51,7 @@ Evaluator::~Evaluator() = default;
 size_t Evaluator::OutputCount() const { return program_ ? program_->outputs_.size() : 0; }
 
 std::span<const double> Evaluator::Output(size_t i) const {
-  if (!program_ || i >= program_->outputSlots_.size()) return {};
+  if (!program_ || i >= program_->outputSlots_.size() || (only_ != SIZE_MAX && i != only_)) return {};
   const Col& c = state_->slots[program_->outputSlots_[i]];
   if (c.scalar) {
     // A single value is handed out as a column like every other output.
@@ -60,7 +63,8 @@ std::span<const double> Evaluator::Output(size_t i) const {
 }
 
 std::span<const double> Evaluator::Output2(size_t i) const {
-  if (!program_ || i >= program_->outputSlots2_.size() || program_->outputSlots2_[i] < 0) return {};
+  if (!program_ || i >= program_->outputSlots2_.size() || program_->outputSlots2_[i] < 0 || only_ != SIZE_MAX)
+    return {};
   const Col& c = state_->slots[program_->outputSlots2_[i]];
   if (c.scalar) {
     auto& self = const_cast<Col&>(c);
@@ -71,6 +75,11 @@ std::span<const double> Evaluator::Output2(size_t i) const {
 }
 
 void Evaluator::Run(const Bars& bars, std::span<const double> params) {
+  only_ = SIZE_MAX;
+  RunFrom0(bars, params);
+}
+
+void Evaluator::RunFrom0(const Bars& bars, std::span<const double> params) {
   if (!program_) return;
   params_ = program_->DefaultParams();
   for (size_t i = 0; i < params.size() && i < params_.size(); ++i) params_[i] = params[i];
@@ -83,7 +92,29 @@ void Evaluator::Run(const Bars& bars, std::span<const double> params) {
       c.base = 0;
     }
   Exec(bars, 0);
-  ran_ = true;
+  ran_ = only_ == SIZE_MAX;  // after RunFor an update needs every column
+}
+
+void Evaluator::RunFor(size_t output, const Bars& bars, std::span<const double> params) {
+  if (!program_) return;
+  if (output >= program_->outputSlots_.size() || program_->outputSlots_[output] < 0) {
+    Run(bars, params);
+    return;
+  }
+  auto& needed = state_->needed;
+  if (state_->neededFor != output) {
+    // The operations sit after those they read: one pass from the output back finds them all.
+    const auto& ops = program_->ops_;
+    needed.assign(ops.size(), 0);
+    needed[static_cast<size_t>(program_->outputSlots_[output])] = 1;
+    for (size_t oi = ops.size(); oi-- > 0;)
+      if (needed[oi])
+        for (int j = 0; j < ops[oi]->argc; ++j)
+          if (ops[oi]->a[j] >= 0) needed[static_cast<size_t>(ops[oi]->a[j])] = 1;
+    state_->neededFor = output;
+  }
+  only_ = output;
+  RunFrom0(bars, params);
 }
 
 // Each column keeps the bars before the next update's first that a reader may still ask
@@ -253,6 +284,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
   constexpr size_t kGroup = 6, kLookAhead = 24;
   auto& done = state_->donePass;
   done.resize(ops.size());
+  if (only_ != SIZE_MAX)  // operations the wanted output does not read count as worked out
+    for (size_t oi = 0; oi < ops.size(); ++oi)
+      if (!state_->needed[oi]) done[oi] = pass;
   for (size_t oi = 0; oi < ops.size(); ++oi) {
     if (done[oi] == pass) continue;  // worked out with a group of filters before
     const Program::Op& op = *ops[oi];
@@ -300,7 +334,7 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       return true;
     };
     long w1 = 0, w2 = 0;
-    if (oi + 1 < ops.size() && extremeWindow(op, w1) && independent(*ops[oi + 1]) &&
+    if (oi + 1 < ops.size() && done[oi + 1] != pass && extremeWindow(op, w1) && independent(*ops[oi + 1]) &&
         extremeWindow(*ops[oi + 1], w2) && w1 == w2) {
       const Program::Op& op2 = *ops[oi + 1];
       Col& out2 = S[oi + 1];
@@ -762,7 +796,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
       case opFormula: {
         Evaluator& sub = *state_->subs[oi];
         if (op.period == 0 || op.period == bars.period) {
-          if (from > 0) sub.Update(bars); else sub.Run(bars);
+          if (from > 0) sub.Update(bars);
+          else if (only_ != SIZE_MAX) sub.RunFor(static_cast<size_t>(op.subOut), bars);
+          else sub.Run(bars);
           auto v = sub.Output(op.subOut);
           std::copy(v.begin() + std::min(from, v.size()), v.end(), o + std::min(from, v.size()));
           break;
@@ -770,7 +806,8 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
         const Bars* other = bars.otherPeriod ? bars.otherPeriod(op.period) : nullptr;
         std::fill(o, o + n, NaN);
         if (!other || other->Size() == 0) break;
-        sub.Run(*other);
+        if (only_ != SIZE_MAX) sub.RunFor(static_cast<size_t>(op.subOut), *other);
+        else sub.Run(*other);
         auto v = sub.Output(op.subOut);
         size_t j = 0;
         const bool withTime = op.period < kPeriodDay;

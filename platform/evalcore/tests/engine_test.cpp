@@ -625,6 +625,47 @@ TEST(Incremental, DatesAreNeededOnlyWhereAProgramReadsThem) {
   }
 }
 
+// One output worked out alone is its line of a full run to the bit, the others empty, and
+// the evaluator runs every output again after it: every system formula, line by line, and
+// formulas whose lines share filters, windows and another formula's line.
+TEST(Incremental, OneOutputAloneIsItsLineOfAFullRun) {
+  Bars b = RandomBars(300, 9);
+  b.capital = 1e6;
+  FormulaLibrary lib;
+  for (const auto& r : SystemFormulas()) lib.Add(r);
+  std::vector<std::string> formulas = {
+      "A:EMA(C,5);B:SMA(C,6,1);D:EMA(A,3)+SMA(B,4,2);E:EMA(C,9);",
+      "A:HHV(H,9);B:LLV(L,9);D:(C-B)/(A-B);",
+      "A:LLV(L,9);B:HHV(H,9);",
+      "A:MACD.DEA;B:KDJ.J+MACD.DIF;D:C;",
+      "A:FILTER(C>REF(C,1),3);B:BARSLAST(CROSS(C,MA(C,5)));D:BACKSET(C>O,2);"};
+  for (const auto& r : SystemFormulas()) formulas.push_back(r.name);
+  for (const std::string& f : formulas) {
+    SCOPED_TRACE(f);
+    auto c = f.find(';') == std::string::npos ? lib.Get(f) : lib.CompileSource(f, {});
+    ASSERT_TRUE(c.program);
+    Evaluator full(c.program), one(c.program);
+    full.Run(b);
+    for (size_t o = full.OutputCount(); o-- > 0;) {
+      one.RunFor(o, b);
+      const auto want = full.Output(o), got = one.Output(o);
+      EXPECT_TRUE(SameSeries({want.begin(), want.end()}, {got.begin(), got.end()}, 0)) << "output " << o;
+      for (size_t other = 0; other < full.OutputCount(); ++other)
+        if (other != o) EXPECT_TRUE(one.Output(other).empty()) << o << " " << other;
+    }
+    Bars more = b;
+    AppendNextBar(more, RandomBars(301, 9));
+    Evaluator longer(c.program);
+    longer.Run(more);
+    one.Update(more);  // after one line alone an update works out every line
+    EXPECT_FALSE(one.LastWasIncremental());
+    for (size_t o = 0; o < full.OutputCount(); ++o)
+      EXPECT_TRUE(SameSeries({longer.Output(o).begin(), longer.Output(o).end()},
+                             {one.Output(o).begin(), one.Output(o).end()}, 0))
+          << "output " << o;
+  }
+}
+
 TEST(Incremental, ResultCacheKeysAndUpdates) {
   Bars b = RandomBars(100, 9);
   auto c = Compile("A:EMA(C,N);", {ParamDef{"N", 1, 50, 10, 1}});

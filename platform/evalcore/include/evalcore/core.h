@@ -212,6 +212,10 @@ class Evaluator {
 
   // Full evaluation. params: one value per parameter (missing ones take the default).
   void Run(const Bars& bars, std::span<const double> params = {});
+  // Full evaluation of output `output` alone: only the operations it reads run, so a caller
+  // that reads one line does not pay for the others. Until the next Run the other outputs
+  // are empty, and an Update runs everything again.
+  void RunFor(size_t output, const Bars& bars, std::span<const double> params = {});
   // Bars are those of the previous run except that the last bar changed and/or bars were
   // appended; recomputes from the previous last bar only. Falls back to Run when it cannot.
   void Update(const Bars& bars, std::span<const double> params = {});
@@ -233,8 +237,10 @@ class Evaluator {
   struct State;
 
  private:
+  void RunFrom0(const Bars& bars, std::span<const double> params);
   void Exec(const Bars& bars, size_t from);
   ProgramPtr program_;
+  size_t only_ = SIZE_MAX;  // the output RunFor worked out, SIZE_MAX after Run and Update
   std::unique_ptr<State> state_;
   std::vector<double> params_;
   size_t size_ = 0;

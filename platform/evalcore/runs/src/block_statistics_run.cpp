@@ -21,18 +21,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <ctime>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "evalcore/FormulaCalc.h"
 #include "run_delivery.h"
 #include "run_support.h"
+#include "selection_run.h"
 
 namespace kr::eval::runs {
 
@@ -50,18 +46,19 @@ struct Run {
   std::vector<StockUserInfo*> stocks;
   std::vector<double> capital;  // per stock, read on the starting thread
   std::vector<Formula> formulas;
+  unsigned columns = 0;  // the bar columns the formulas read beside close, date and time
   CString folder;
   std::string nativeFolder;
   int workers = 1;
 
   std::atomic<bool> stop{false};
   std::atomic<size_t> next{0};
-  std::mutex lock;
-  std::condition_variable changed;
-  std::vector<std::vector<double>> values;  // per stock once done
-  std::vector<char> done;
-  int workersDone = 0;
-  size_t waitFor = SIZE_MAX;
+  // A stock's values (each formula's, then the shares) side by side in one block, the
+  // reporter's once the stock is handed over: the workers take no lock and make no
+  // allocation for them.
+  size_t width = 1;
+  std::vector<double> values;
+  std::unique_ptr<ReadyStocks> ready;
 };
 
 RunRegistry g_reporters;
@@ -90,119 +87,89 @@ double CirculatingShares(StockUserInfo* stock) {
 
 struct WorkerState {
   CArray<StockDay, StockDay&> read;
+  std::string path;
   Bars bars;
   std::vector<std::unique_ptr<Evaluator>> evaluators;
 };
 
 bool LoadBars(const Run& run, StockUserInfo* stock, WorkerState& state) {
-  if (!ReadDayFile(run.nativeFolder, run.folder, *stock, state.read)) return false;
+  if (!ReadDayFile(run.nativeFolder, run.folder, *stock, state.read, &state.path)) return false;
   INT_PTR n = state.read.GetSize();
   while (n > 0 && state.read[n - 1].m_lDate > run.endDate) --n;
   if (n == 0) return false;
-  const StockDay* days = state.read.GetData();
-  const long unitValue = CStockManager::GetStockPriceUnit(&stock->m_stockCode);
-  const double unit = static_cast<double>(unitValue > 0 ? unitValue : 1);
-  Bars& b = state.bars;
-  b.period = kPeriodDay;
-  b.Resize(static_cast<size_t>(n));
-  for (INT_PTR i = 0; i < n; ++i) {
-    b.date[i] = days[i].m_lDate;
-    b.open[i] = days[i].m_lOpenPrice / unit;
-    b.high[i] = days[i].m_lMaxPrice / unit;
-    b.low[i] = days[i].m_lMinPrice / unit;
-    b.close[i] = days[i].m_lClosePrice / unit;
-    b.amount[i] = static_cast<double>(days[i].m_lMoney);
-    b.vol[i] = static_cast<double>(days[i].m_lTotal);
-  }
+  ToBars(state.read.GetData(), static_cast<int>(n), CStockManager::GetStockPriceUnit(&stock->m_stockCode), kPeriodDay,
+         state.bars, run.columns);
   return true;
 }
 
-// Each formula's first output at the last bar (0 where it has none), then the shares.
-std::vector<double> Evaluate(const Run& run, size_t i, WorkerState& state) {
-  std::vector<double> out(run.formulas.size() + 1, 0.0);
-  out.back() = run.capital[i];
-  if (!run.stocks[i] || !LoadBars(run, run.stocks[i], state)) return out;
+// Into out: each formula's first output at the last bar (0 where it has none), then the shares.
+void Evaluate(const Run& run, size_t i, WorkerState& state, double* out) {
+  std::fill(out, out + run.width, 0.0);
+  out[run.width - 1] = run.capital[i];
+  if (!run.stocks[i] || !LoadBars(run, run.stocks[i], state)) return;
   state.bars.capital = run.capital[i] > 0 ? run.capital[i] : kNoValue;
   for (size_t f = 0; f < run.formulas.size(); ++f) {
     const Formula& formula = run.formulas[f];
     if (!formula.program) continue;
     auto& ev = state.evaluators[f];
     if (!ev) ev = std::make_unique<Evaluator>(formula.program);
-    ev->Run(state.bars, formula.params);
+    ev->RunFor(0, state.bars, formula.params);  // the record reads the first line only
     if (ev->OutputCount() == 0 || ev->Size() == 0) continue;
     const double v = ev->Output(0)[ev->Size() - 1];
     if (!std::isnan(v)) out[f] = v;
   }
-  return out;
 }
 
 void Work(const std::shared_ptr<Run>& run) {
   WorkerState state;
   state.evaluators.resize(run->formulas.size());
   const size_t total = run->stocks.size();
-  while (!run->stop.load()) {
+  while (!run->stop.load(std::memory_order_relaxed)) {
     const size_t i = run->next.fetch_add(1);
     if (i >= total) break;
-    std::vector<double> values = Evaluate(*run, i, state);
-    std::lock_guard hold(run->lock);
-    run->values[i] = std::move(values);
-    run->done[i] = 1;
-    if (i == run->waitFor) run->changed.notify_one();
+    Evaluate(*run, i, state, run->values.data() + i * run->width);
+    run->ready->Done(i);
   }
-  std::lock_guard hold(run->lock);
-  ++run->workersDone;
-  run->changed.notify_all();
+  run->ready->WorkerEnded();
 }
 
-// The records of a batch: as many as are ready when the reporter looks, so that the window's
-// thread is woken once for them.
-constexpr size_t kBatch = 256;
+// The records of a batch at most: as many as are ready when the reporter looks go to the
+// window's thread in one send, so that it is woken once for them.
+constexpr size_t kBatch = 4096;
 
 void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<bool>>& finished) {
   WorkerGroup workers(run->workers, [run] { Work(run); });
   const size_t total = run->stocks.size();
   const auto wanted = [&] { return !run->stop.load() && !g_reporters.Ending(); };
-  std::vector<BlockCalcResult> records(kBatch);
+  // A batch's records, the closing one (numbered count + 1) after the last stock's: it goes
+  // in the same send, only while the run is still wanted.
+  std::vector<BlockCalcResult> records(std::min(total, kBatch) + 1);
   std::vector<RunMessage> messages;
-  std::vector<std::vector<double>> values(kBatch);
-  bool complete = true;
-  for (size_t i = 0; i < total;) {
-    size_t ready = 0;
-    {
-      std::unique_lock hold(run->lock);
-      run->waitFor = i;
-      run->changed.wait(hold, [&] { return run->done[i] || run->workersDone == run->workers || run->stop.load(); });
-      run->waitFor = SIZE_MAX;
-      if (!run->done[i] || run->stop.load()) {
-        complete = false;
-        break;
-      }
-      while (i + ready < total && ready < kBatch && run->done[i + ready]) {
-        values[ready].swap(run->values[i + ready]);
-        ++ready;
-      }
-    }
-    messages.resize(ready);
+  messages.reserve(records.size());
+  for (size_t i = 0; i < total && wanted();) {
+    // Woken when a percent more is done (or the rest), everything done then goes.
+    const size_t ready = run->ready->Wait(i, total / 100, kBatch);
+    if (ready == 0) break;  // stopped before this stock
+    messages.clear();
     for (size_t k = 0; k < ready; ++k) {
       BlockCalcResult& record = records[k];
       record.m_nDone = static_cast<int>(i + k + 1);
-      record.m_ayValues.SetSize(static_cast<INT_PTR>(values[k].size()));
-      for (size_t v = 0; v < values[k].size(); ++v) record.m_ayValues[static_cast<INT_PTR>(v)] = values[k][v];
-      messages[k] = {15, &record};
+      record.m_ayValues.SetSize(static_cast<INT_PTR>(run->width));
+      std::copy_n(run->values.data() + (i + k) * run->width, run->width, record.m_ayValues.GetData());
+      messages.push_back({15, &record});
     }
-    if (run->delivery->Send(messages.data(), ready, wanted) < ready) {
-      complete = false;
-      break;
+    if (i + ready == total) {
+      BlockCalcResult& closing = records[ready];
+      closing.m_nDone = static_cast<int>(total + 1);
+      closing.m_ayValues.SetSize(1);
+      closing.m_ayValues[0] = 0;
+      messages.push_back({15, &closing});
     }
+    if (run->delivery->Send(messages.data(), messages.size(), wanted) < messages.size()) break;
     i += ready;
   }
+  run->stop = true;  // a run that ended early leaves nothing for its workers
   workers.Join();
-  if (complete && !run->stop.load()) {
-    BlockCalcResult record;
-    record.m_nDone = static_cast<int>(total + 1);
-    record.m_ayValues.Add(0);
-    run->delivery->Send(15, &record, [] { return !g_reporters.Ending(); });
-  }
   g_reporters.Ended();
   *finished = true;
 }
@@ -225,11 +192,14 @@ int StartBlockStatistics() {
     run->stocks.push_back(StockArea::ayStock[i]);
     run->capital.push_back(CirculatingShares(StockArea::ayStock[i]));
   }
+  for (const Formula& f : run->formulas)
+    if (f.program) run->columns |= f.program->BarColumns();
+  run->width = run->formulas.size() + 1;
   run->folder = RunBarFolder();
   run->nativeFolder = NativeBarFolder(run->folder);
   run->workers = RunWorkers(run->stocks.size());
-  run->values.resize(run->stocks.size());
-  run->done.assign(run->stocks.size(), 0);
+  run->values.resize(run->stocks.size() * run->width);
+  run->ready = std::make_unique<ReadyStocks>(run->stocks.size(), run->workers);
   g_reporters.Start([run] { run->stop = true; },
                      [run](const std::shared_ptr<std::atomic<bool>>& finished) { Report(run, finished); });
   return 1;

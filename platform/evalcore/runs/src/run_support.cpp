@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +168,48 @@ bool ReadDayFile(const std::string& nativeFolder, const CString& folder, const S
     read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, bars);
   }
   return read;
+}
+
+ReadyStocks::ReadyStocks(size_t count, int workers)
+    : count_(count), workers_(workers), done_(std::make_unique<std::atomic<bool>[]>(count)) {}
+
+bool ReadyStocks::StretchDone() const {
+  const size_t to = std::min(waitTo_.load(), count_ - 1);
+  for (size_t k = waitFrom_.load(); k <= to; ++k)
+    if (!done_[k].load()) return false;
+  return true;
+}
+
+void ReadyStocks::Done(size_t i) {
+  done_[i].store(true);
+  // The flag's store before the look at the stretch, and the reporter's stretch before its
+  // look at the flags, let one of the two see the other.
+  if (i >= waitFrom_.load() && i <= waitTo_.load() && StretchDone()) {
+    std::lock_guard hold(lock_);
+    changed_.notify_one();
+  }
+}
+
+void ReadyStocks::WorkerEnded() {
+  std::lock_guard hold(lock_);
+  ++workersDone_;
+  changed_.notify_all();
+}
+
+size_t ReadyStocks::Wait(size_t i, size_t stretch, size_t max) {
+  if (i >= count_) return 0;
+  if (!done_[i].load()) {
+    std::unique_lock hold(lock_);
+    waitTo_ = std::min(count_, i + std::max<size_t>(1, stretch)) - 1;
+    waitFrom_ = i;
+    changed_.wait(hold, [&] { return StretchDone() || workersDone_ == workers_; });
+    // The start goes first, both ways: a worker never sees a stretch reaching to the end.
+    waitFrom_ = SIZE_MAX;
+    waitTo_ = SIZE_MAX;
+  }
+  size_t ready = 0;
+  while (i + ready < count_ && ready < max && done_[i + ready].load()) ++ready;
+  return ready;
 }
 
 }  // namespace kr::eval::runs

@@ -1,12 +1,15 @@
 // What the engine's runs over many stocks share beside their settings and look-ups
-// (run_registry.h): a stock's day file read, and their worker threads.
+// (run_registry.h): a stock's day file read, their worker threads, and the hand-over of the
+// stocks the workers are done with to the reporter.
 #pragma once
 
 #include <afxwin.h>
 
 #include <FinanceData.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,6 +56,35 @@ class WorkerGroup {
   };
   std::shared_ptr<Latch> latch_ = std::make_shared<Latch>();
   ThreadFiles files_;
+};
+
+// Which stocks of a run the workers are done with, for the reporter to take in list order:
+// each stock is handed over by its own flag, without a lock, and the reporter sleeps until
+// the stretch it waits for is done, woken only by the worker that completes it.
+class ReadyStocks {
+ public:
+  ReadyStocks(size_t count, int workers);
+  // A worker is done with stock i: what it wrote for the stock is the reporter's from now on.
+  void Done(size_t i);
+  // A worker has taken its last stock.
+  void WorkerEnded();
+  bool IsDone(size_t i) const { return done_[i].load(); }
+  // Waits until the stocks from i on are done, stretch of them or to the end, or every worker
+  // has ended; then how many are done from i on, at most max.
+  size_t Wait(size_t i, size_t stretch, size_t max);
+
+ private:
+  bool StretchDone() const;
+
+  const size_t count_;
+  const int workers_;
+  std::unique_ptr<std::atomic<bool>[]> done_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  int workersDone_ = 0;  // under lock_
+  // The stocks the reporter sleeps for (SIZE_MAX while it does not): only a worker finishing
+  // one of them looks whether to wake it.
+  std::atomic<size_t> waitFrom_{SIZE_MAX}, waitTo_{SIZE_MAX};
 };
 
 }  // namespace kr::eval::runs

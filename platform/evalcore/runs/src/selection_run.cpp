@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +28,6 @@
 #include <list>
 #include <span>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,20 +106,8 @@ struct Run {
   std::atomic<bool> stop{false};
   std::atomic<size_t> next{0};
   std::vector<StockSlot> slots;
-  // A slot is the reporter's once its flag is set; the workers take no lock for it.
-  std::unique_ptr<std::atomic<bool>[]> done;
-  std::mutex lock;
-  std::condition_variable changed;
-  int workersDone = 0;  // under lock
-  // The stocks the reporter sleeps for (SIZE_MAX while it does not): only a worker finishing
-  // one of them looks whether to wake it.
-  std::atomic<size_t> waitFrom{SIZE_MAX}, waitTo{SIZE_MAX};
-  bool StretchDone() const {
-    const size_t to = std::min(waitTo.load(), slots.size() - 1);
-    for (size_t k = waitFrom.load(); k <= to; ++k)
-      if (!done[k].load()) return false;
-    return true;
-  }
+  // A slot is the reporter's once its stock is handed over; the workers take no lock for it.
+  std::unique_ptr<ReadyStocks> ready;
 };
 
 // The selection runs' reporters (before the teardown below, so that it outlives it).
@@ -407,18 +393,9 @@ void Work(const std::shared_ptr<Run>& run) {
     const size_t i = run->next.fetch_add(1);
     if (i >= total) break;
     run->slots[i] = StockTest(*run, state, run->stocks[i]).Test();
-    run->done[i].store(true);
-    // Only the stock that completes the stretch the reporter waits for wakes it; the flag's
-    // store before the look at the stretch, and the reporter's stretch before its look at
-    // the flags, let one of the two see the other.
-    if (i >= run->waitFrom.load() && i <= run->waitTo.load() && run->StretchDone()) {
-      std::lock_guard hold(run->lock);
-      run->changed.notify_one();
-    }
+    run->ready->Done(i);
   }
-  std::lock_guard hold(run->lock);
-  ++run->workersDone;
-  run->changed.notify_all();
+  run->ready->WorkerEnded();
 }
 
 // The stocks a batch reports at most: the records of as many tested stocks as are ready when
@@ -476,21 +453,7 @@ class Reporter {
 
   // Waits until the stocks from i on are tested, a percent of them or to the end; then counts
   // those ready from i, at most a batch. None when the run stopped before stock i.
-  size_t WaitReady(size_t i) {
-    const size_t stretch = std::max<size_t>(1, total_ / 100);
-    if (!run_.done[i].load()) {
-      std::unique_lock hold(run_.lock);
-      run_.waitTo = std::min(total_, i + stretch) - 1;
-      run_.waitFrom = i;
-      run_.changed.wait(hold, [&] { return run_.StretchDone() || run_.workersDone == run_.workers; });
-      // The start goes first, both ways: a worker never sees a stretch reaching to the end.
-      run_.waitFrom = SIZE_MAX;
-      run_.waitTo = SIZE_MAX;
-    }
-    size_t ready = 0;
-    while (i + ready < total_ && ready < kBatch && run_.done[i + ready].load()) ++ready;
-    return ready;
-  }
+  size_t WaitReady(size_t i) { return run_.ready->Wait(i, total_ / 100, kBatch); }
 
   void Begin() {
     records_.clear();
@@ -705,7 +668,7 @@ int StartSelection() {
   run->field = g_fieldSource.load();
   run->workers = RunWorkers(run->stocks.size());
   run->slots.resize(run->stocks.size());
-  run->done = std::make_unique<std::atomic<bool>[]>(run->stocks.size());
+  run->ready = std::make_unique<ReadyStocks>(run->stocks.size(), run->workers);
   // One order across the two windows: the delivery's is the dialog's, else the host's.
   run->delivery = std::make_unique<RunDelivery>(run->msgWnd ? run->msgWnd : run->hostWnd);
   g_selections.Start([run] { run->stop = true; },

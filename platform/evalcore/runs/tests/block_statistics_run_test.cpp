@@ -72,6 +72,8 @@ constexpr const char* kFormulas[][2] = {
     {"EMA", "E:EMA(CLOSE,12);"},
     {"RSI", "LC:=REF(CLOSE,1);RSI1:SMA(MAX(CLOSE-LC,0),6,1)/SMA(ABS(CLOSE-LC),6,1)*100;"},
     {"CAP", "C1:CAPITAL;"},
+    // Reads the high, the low and the volume; its first line is not its last.
+    {"KD", "RSV:=(CLOSE-LLV(LOW,3))/(HHV(HIGH,3)-LLV(LOW,3))*100;K:SMA(RSV,3,1)+VOL/1000;D:SMA(K,3,1);"},
 };
 
 class BlockStatisticsRun : public ::testing::Test {
@@ -213,13 +215,13 @@ class BlockStatisticsRun : public ::testing::Test {
 TEST_F(BlockStatisticsRun, RecordsComeInListOrderWithEachFormulaAloneAndTheShares) {
   for (int workers : {1, 0}) {
     CFormulaCalc::SetWorkerCount(workers);
-    Run({"MA", "EMA", "RSI", "CAP", "NOSUCH"});
+    Run({"MA", "EMA", "RSI", "CAP", "NOSUCH", "KD"});
     ASSERT_EQ(heard_.done.size(), stocks_.size() + 1) << workers;
     for (size_t i = 0; i < stocks_.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "workers " << workers << " stock " << i);
       EXPECT_EQ(heard_.done[i], (int)i + 1);
       const std::vector<double>& v = heard_.values[i];
-      ASSERT_EQ(v.size(), 6u);
+      ASSERT_EQ(v.size(), 7u);
       const double shares = i == 4 ? 0 : 100000.0 * (double)(i + 1);
       const std::string code = stocks_[i]->GetCode().GetString();
       EXPECT_DOUBLE_EQ(v[0], Alone("MA", code, shares));
@@ -227,7 +229,8 @@ TEST_F(BlockStatisticsRun, RecordsComeInListOrderWithEachFormulaAloneAndTheShare
       EXPECT_DOUBLE_EQ(v[2], Alone("RSI", code, shares));
       EXPECT_DOUBLE_EQ(v[3], i == 2 ? 0 : shares);  // CAPITAL sees the same shares
       EXPECT_EQ(v[4], 0);                            // an unknown formula has no value
-      EXPECT_DOUBLE_EQ(v[5], shares);
+      EXPECT_EQ(v[5], Alone("KD", code, shares));    // its first line, to the bit
+      EXPECT_DOUBLE_EQ(v[6], shares);
       if (i == 2) EXPECT_EQ(v[0], 0);  // no bar file: no values, still its shares
     }
     EXPECT_EQ(heard_.done.back(), (int)stocks_.size() + 1);
