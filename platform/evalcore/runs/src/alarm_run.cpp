@@ -18,7 +18,11 @@
 #include <kr/clock.h>
 #include <kr/paths.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cmath>
@@ -276,17 +280,57 @@ int TodayOnClock() {
   return now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
 }
 
-// What a worker reuses from one stock to the next.
-struct Scratch {
-  CArray<StockDay, StockDay&> days;
-  std::vector<int> date, time;
+// What a pass's watches share: the bar folder (open for the pass) and today.
+struct PassFiles {
+  int folderFd = -1;    // the folder in the system's form, or -1
+  std::string native;   // the same folder's name (empty: not resolved)
+  CString folder;       // as the client names it
+  int today = 0;
 };
 
+// What a worker thread reuses from one stock to the next, pass after pass: the file's
+// records, and the bars a watch's formulas run on.
+struct Scratch {
+  CArray<StockDay, StockDay&> days;
+  Bars bars;
+};
+
+Scratch& ThreadScratch() {
+  static thread_local Scratch scratch;
+  return scratch;
+}
+
+// "0000CODE.day" for a stock's day file.
+std::string DayFileName(const CodeInfo& code) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const auto market = static_cast<uint16_t>(code.m_marketType);
+  std::string name(4, '0');
+  for (int i = 0; i < 4; ++i) name[static_cast<size_t>(i)] = kHex[(market >> (12 - 4 * i)) & 15];
+  name += code.GetCode().GetString();
+  name += ".day";
+  return name;
+}
+
+// The kept columns of bars beside close, with their BarColumn bits.
+template <typename B>
+auto KeptColumns(B& bars) {
+  return std::array<std::pair<decltype(&bars.open), unsigned>, 5>{{{&bars.open, kColumnOpen},
+                                                                   {&bars.high, kColumnHigh},
+                                                                   {&bars.low, kColumnLow},
+                                                                   {&bars.vol, kColumnVol},
+                                                                   {&bars.amount, kColumnAmount}}};
+}
+
 // One stock under one record: its bars (the day file's, then today's from the latest quote)
-// and evaluators, kept from pass to pass.
+// and evaluators, kept from pass to pass. A start reads every watch's file, so a watch keeps
+// only what later passes read: its formulas' columns (dates and times only if they read
+// them), and of these only the bars from the first the updates read on (and the last 20 for
+// the means), when its formulas can say which that is. Every bar a watch held whole would be
+// memory a start has to fill, for as long as the run goes on.
 struct Watch {
   bool loaded = false, readable = false;
-  Bars bars;
+  Bars bars;            // bars [base, Size()) of the stock's
+  size_t base = 0;      // bars before it are not kept
   size_t fileBars = 0;  // bars that came from the file; a bar past them is today's
   unsigned columns = kAllColumns;  // those kept beside close
   bool dates = true;
@@ -294,14 +338,10 @@ struct Watch {
   bool wasTrue = false;
   uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
-  // native: the folder in the system's form (empty: not resolved); folder as the client names it.
-  // The file is read into the worker's scratch, which keeps its room from one stock to the
-  // next. The watch keeps only the columns the record's formulas read (the dates and times
-  // only if they read them): it holds its bars from pass to pass, and every column of them
-  // is memory a start has to fill.
-  bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder, const Plan& plan,
-            Scratch& scratch) {
-    if (loaded) return readable;
+  size_t Size() const { return base + bars.Size(); }
+
+  // Reads the day file into the worker's bars.
+  bool Load(const CodeInfo& code, long unit, const PassFiles& files, const Plan& plan, Scratch& scratch) {
     loaded = true;
     columns = plan.columns;
     dates = plan.dates;
@@ -309,67 +349,93 @@ struct Watch {
     // The file by its name in the resolved folder; only a name spelt otherwise on disk is
     // looked for the slow way.
     bool read = false, damaged = false;
-    if (!native.empty()) {
-      CString file;
-      file.Format("/%04X%s.day", (unsigned)(uint16_t)code.m_marketType, code.GetCode().GetString());
-      read = CKqDisk::ReadNativeBarFile((native + file.GetString()).c_str(), days, &damaged);
+    if (files.folderFd >= 0 || !files.native.empty()) {
+      const std::string name = DayFileName(code);
+      read = files.folderFd >= 0 ? CKqDisk::ReadBarFileAt(files.folderFd, name.c_str(), days, &damaged)
+                                 : CKqDisk::ReadNativeBarFile((files.native + "/" + name).c_str(), days, &damaged);
     }
     if (!read && !damaged) {
-      const CString path = CKqDisk::GetDayOfPath(&code, kDayUnit, 0, folder.IsEmpty() ? nullptr : (LPCSTR)folder);
+      const CString path = CKqDisk::GetDayOfPath(&code, kDayUnit, 0, files.folder.IsEmpty() ? nullptr : (LPCSTR)files.folder);
       read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, days);
     }
     if (!read) return false;
-    const int today = TodayOnClock();
     INT_PTR n = days.GetSize();
     // A bar of today in the file is what the quotes replace.
-    while (n > 0 && days[n - 1].m_lDate >= today) --n;
-    // Room for today's bar from the start: growing by one bar later would move every column
-    // to a block twice the size.
-    const size_t room = static_cast<size_t>(n) + 1;
-    bars.close.reserve(room);
-    const std::pair<std::vector<double>*, unsigned> kept[] = {{&bars.open, kColumnOpen},
-                                                             {&bars.high, kColumnHigh},
-                                                             {&bars.low, kColumnLow},
-                                                             {&bars.vol, kColumnVol},
-                                                             {&bars.amount, kColumnAmount}};
-    for (const auto& [v, bit] : kept)
-      if (columns & bit) v->reserve(room);
-    // Dates and times not kept are made in the scratch's room and handed back to it.
-    auto lend = [&] {
-      bars.date.swap(scratch.date);
-      bars.time.swap(scratch.time);
-    };
-    if (dates) {
-      bars.date.reserve(room);
-      bars.time.reserve(room);
-    } else {
-      lend();
-    }
-    ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, bars, columns);
-    if (!dates) lend();
+    while (n > 0 && days[n - 1].m_lDate >= files.today) --n;
+    ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, scratch.bars, columns);
     fileBars = static_cast<size_t>(n);
     readable = true;
     return true;
   }
 
-  void PutQuote(const Quote& q) {
+  // Today's bar from the quote, at bar fileBars of b, which holds the stock's bars from first.
+  void PutQuote(const Quote& q, Bars& b, size_t first, int today) const {
     if (!q.has) return;
-    const size_t i = fileBars;
+    const size_t i = fileBars - first;
     const std::tuple<std::vector<double>*, unsigned, double> values[] = {
-        {&bars.open, kColumnOpen, q.open}, {&bars.high, kColumnHigh, q.high},  {&bars.low, kColumnLow, q.low},
-        {&bars.vol, kColumnVol, q.vol},    {&bars.amount, kColumnAmount, q.amount}};
-    if (bars.Size() == fileBars) {
+        {&b.open, kColumnOpen, q.open}, {&b.high, kColumnHigh, q.high},  {&b.low, kColumnLow, q.low},
+        {&b.vol, kColumnVol, q.vol},    {&b.amount, kColumnAmount, q.amount}};
+    if (b.Size() == i) {
       if (dates) {
-        bars.date.push_back(TodayOnClock());
-        bars.time.push_back(0);
+        b.date.push_back(today);
+        b.time.push_back(0);
       }
-      bars.close.push_back(q.close);
+      b.close.push_back(q.close);
       for (const auto& [v, bit, value] : values)
         if (columns & bit) v->push_back(value);
     }
-    bars.close[i] = q.close;
+    b.close[i] = q.close;
     for (const auto& [v, bit, value] : values)
       if (columns & bit) (*v)[i] = value;
+  }
+
+  // After the first run: what of the worker's bars the watch keeps.
+  void Keep(const Plan& plan, const Bars& made) {
+    const size_t n = made.Size();
+    size_t reads = 0;
+    for (const auto& ev : evaluators) reads = std::max(reads, ev->BarsReadByUpdates(plan.back));
+    size_t first = 0;
+    if (!dates && reads < n) first = std::min(n - 1 - reads, n - std::min<size_t>(n, 20));
+    base = first;
+    // Room for today's bar from the start: growing by one bar later would move every column
+    // to a block twice the size.
+    const size_t room = n - first + (n == fileBars ? 1 : 0);
+    auto take = [&](std::vector<double>& to, const std::vector<double>& from) {
+      to.reserve(room);
+      to.assign(from.begin() + static_cast<std::ptrdiff_t>(first), from.end());
+    };
+    take(bars.close, made.close);
+    const auto to = KeptColumns(bars);
+    const auto from = KeptColumns(made);
+    for (size_t k = 0; k < to.size(); ++k)
+      if (columns & to[k].second) take(*to[k].first, *from[k].first);
+    if (dates) {
+      bars.date.reserve(room);
+      bars.time.reserve(room);
+      bars.date.assign(made.date.begin(), made.date.end());
+      bars.time.assign(made.time.begin(), made.time.end());
+    }
+    bars.period = made.period;
+  }
+
+  // Lays the kept bars out in the worker's bars at their places; the bars before base are
+  // left as they are (the updates do not read them).
+  const Bars& Unfold(Scratch& scratch) const {
+    Bars& b = scratch.bars;
+    const size_t n = Size();
+    auto put = [&](std::vector<double>& to, const std::vector<double>& from) {
+      to.resize(n);
+      std::copy(from.begin(), from.end(), to.begin() + static_cast<std::ptrdiff_t>(base));
+    };
+    put(b.close, bars.close);
+    const auto to = KeptColumns(b);
+    const auto from = KeptColumns(bars);
+    for (size_t k = 0; k < to.size(); ++k) {
+      if (columns & to[k].second) put(*to[k].first, *from[k].first);
+      else to[k].first->clear();
+    }
+    b.period = bars.period;
+    return b;
   }
 
   bool CondHolds(const Plan& plan, int c, int bar) const {
@@ -407,30 +473,60 @@ struct Watch {
     return true;
   }
 
-  // Evaluates at the last bar; true when the condition turned true there.
-  bool Test(const Plan& plan, const Quote& q) {
-    PutQuote(q);
-    if (bars.Size() == 0) return false;
+  // Evaluates at the last bar; true when the condition turned true there. False when the
+  // stock's file cannot be read.
+  bool Test(const CodeInfo& code, long unit, const PassFiles& files, const Plan& plan, const Quote& q,
+            Scratch& scratch, bool& turned) {
+    turned = false;
+    const bool first = !loaded;
+    if (first && !Load(code, unit, files, plan, scratch)) return false;
+    if (!readable) return false;
+    const Bars* run = &bars;
+    if (first) {
+      PutQuote(q, scratch.bars, 0, files.today);
+      run = &scratch.bars;
+    } else {
+      PutQuote(q, bars, base, files.today);
+      if (base > 0) run = &Unfold(scratch);
+    }
+    const size_t n = run->Size();
+    if (n == 0) return true;
     if (evaluators.size() != plan.evals.size()) {
       evaluators.clear();
       for (const PlanEval& e : plan.evals) evaluators.push_back(std::make_unique<Evaluator>(e.program));
     }
+    bool ranWhole = false;
     for (size_t e = 0; e < plan.evals.size(); ++e) {
       Evaluator& ev = *evaluators[e];
-      ev.Update(bars, plan.evals[e].params);
-      // After a run from the first bar the watch keeps only what its updates and tests read:
-      // the columns of every watch of a start would otherwise stay, in fresh memory, for
-      // as long as the run goes on, where a worker's next stock can use them.
-      if (!ev.LastWasIncremental()) ev.KeepForUpdates(plan.back);
+      ev.Update(*run, plan.evals[e].params);
+      // After a run from the first bar the evaluators keep only what their updates and the
+      // tests read.
+      if (!ev.LastWasIncremental()) {
+        ev.KeepForUpdates(plan.back);
+        ranWhole = true;
+      }
     }
-    const bool now = Holds(plan, static_cast<int>(bars.Size()) - 1);
-    const bool turned = now && !wasTrue;
+    const bool now = Holds(plan, static_cast<int>(n) - 1);
+    if (first) Keep(plan, scratch.bars);
+    // A run from the first bar on bars kept in part would have read bars that are not there.
+    else if (ranWhole && base > 0) return Reload(code, unit, files, plan, q, scratch, turned);
+    turned = now && !wasTrue;
     wasTrue = now;
-    return turned;
+    return true;
+  }
+
+  bool Reload(const CodeInfo& code, long unit, const PassFiles& files, const Plan& plan, const Quote& q,
+              Scratch& scratch, bool& turned) {
+    const bool was = wasTrue;
+    const uint64_t queued = pass;
+    *this = Watch{};
+    wasTrue = was;
+    pass = queued;
+    return Test(code, unit, files, plan, q, scratch, turned);
   }
 
   double MeanClose(size_t n) const {
-    if (bars.Size() < n) return kNoValue;
+    if (Size() < n || bars.Size() < n) return kNoValue;
     double sum = 0;
     for (size_t i = bars.Size() - n; i < bars.Size(); ++i) sum += bars.close[i];
     return sum / static_cast<double>(n);
@@ -628,12 +724,12 @@ class AlarmRun {
   }
 
   void Loop() {
-    const CString folder = RunBarFolder();
-    std::string native;
-    if (kr::ResolvePath(folder.IsEmpty() ? CKqFilePath::GetPath(21) : folder, &native)) {
-      while (native.size() > 1 && native.back() == '/') native.pop_back();
+    PassFiles files;
+    files.folder = RunBarFolder();
+    if (kr::ResolvePath(files.folder.IsEmpty() ? CKqFilePath::GetPath(21) : files.folder, &files.native)) {
+      while (files.native.size() > 1 && files.native.back() == '/') files.native.pop_back();
     } else {
-      native.clear();
+      files.native.clear();
     }
     // Kept from run to run, with what each thread keeps for its next stock: a start has every
     // stock's file to read, and would otherwise start its threads first. They wait until the
@@ -652,7 +748,7 @@ class AlarmRun {
       if (stop_.load()) break;
       const uint64_t now = ProcessClock().TickMs();
       Report report;
-      Pass(copy, now, native, folder, workers, report);
+      Pass(copy, now, files, workers, report);
       if (!report.passes.empty() || !report.fired.empty()) {
         if (!::SendMessage(wnd_, kReport, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&report))) break;
         for (size_t k = 0; k < report.fired.size(); ++k)
@@ -679,8 +775,7 @@ class AlarmRun {
     bool fired = false;
   };
 
-  void Pass(const ListCopy& copy, uint64_t now, const std::string& native, const CString& folder,
-            PassWorkers& workers, Report& report) {
+  void Pass(const ListCopy& copy, uint64_t now, PassFiles& files, PassWorkers& workers, Report& report) {
     ++passes_;
     std::vector<Job> jobs;
     size_t watched = 0;
@@ -709,6 +804,10 @@ class AlarmRun {
       }
     }
     if (jobs.empty()) return;
+    // The folder is open for the pass, each file opened in it: the folder's own path is
+    // not walked again for every stock, and a folder put in its place is read next pass.
+    files.today = TodayOnClock();
+    files.folderFd = files.native.empty() ? -1 : ::open(files.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int count = std::clamp(static_cast<int>(jobs.size()), 1, cores);
     // Jobs are taken a few at a time, so that the workers of a later pass (a bar a stock)
@@ -716,18 +815,19 @@ class AlarmRun {
     const size_t chunk = std::clamp<size_t>(jobs.size() / (static_cast<size_t>(count) * 32), 1, 16);
     std::atomic<size_t> next{0};
     const std::function<void()> work = [&] {
-      Scratch scratch;
+      Scratch& scratch = ThreadScratch();
       for (size_t from; (from = next.fetch_add(chunk)) < jobs.size();) {
         for (size_t k = from; k < std::min(jobs.size(), from + chunk); ++k) {
           if (stop_.load()) return;
           Job& j = jobs[k];
           const Plan& plan = *plans[static_cast<size_t>(j.record)];
-          if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder, plan, scratch)) continue;
-          j.fired = j.watch->Test(plan, j.stock->quote);
+          j.watch->Test(j.stock->code, j.stock->unit, files, plan, j.stock->quote, scratch, j.fired);
         }
       }
     };
     workers.Run(count, work);
+    if (files.folderFd >= 0) ::close(files.folderFd);
+    files.folderFd = -1;
     for (const Job& j : jobs) {
       if (!j.fired) continue;
       AlarmDisplayData a;

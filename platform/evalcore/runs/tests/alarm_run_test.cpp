@@ -9,6 +9,7 @@
 #include <SysbenchMessages.h>
 #include <datavault/KqDisk.h>
 #include <evalcore/FormulaCalc.h>
+#include <evalcore/core.h>
 #include <evalcore/records.h>
 #include <kr/clock.h>
 
@@ -408,6 +409,89 @@ TEST_F(AlarmRun, TestsThatReadEarlierBarsHoldPassAfterPass) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want);
   }
+  CFormulaCalc::StopAlarm();
+  Clear();
+}
+
+// A watch keeps of its stock's bars only those its formulas' updates read and the last 20:
+// pass after pass it fires, and gives the means, as the formula on every bar would.
+TEST_F(AlarmRun, WatchesKeptInPartFireAndAverageAsTheFormulaOnEveryBar) {
+  const char* sources[] = {
+      "DIF:=EMA(CLOSE,12)-EMA(CLOSE,26);DEA:=EMA(DIF,9);CROSS(DIF,DEA);",
+      "CROSS(C,REF(C,30));",  // reads further back than the means
+      "CROSS(C,MA(C,10));",  // a window: the watch keeps every bar
+  };
+  constexpr int kBars = 300;
+  const int swing[] = {-300, 300, -250, 320, -400, 400, -50, 60};
+  struct Stock {
+    StockUserInfo* info;
+    std::vector<double> closes;
+    int formula;
+    bool was = false;
+    int fired = 0;
+  };
+  std::vector<Stock> stocks;
+  for (int f = 0; f < 3; ++f) {
+    char name[8];
+    std::snprintf(name, sizeof name, "KP%d", f);
+    AddFormula(name, 2, sources[f]);
+    for (int k = 0; k < 2; ++k) {
+      std::vector<int> closes;
+      // Flat at the end, so that today's close can move the lines across each other.
+      const int level = 1000 + 50 * (2 * f + k);
+      for (int i = 0; i < kBars; ++i)
+        closes.push_back(i >= kBars - 40 ? level : level + static_cast<int>(std::lround(50 * std::sin((i + 11 * k) / 7.0))) + i % 3);
+      char code[8];
+      std::snprintf(code, sizeof code, "6002%d%d", f, k);
+      Stock s{AddStock(code, closes), {closes.begin(), closes.end()}, f};
+      s.closes.push_back(0);  // today's
+      AddRecord(name, 2, 8, 5, {s.info});
+      stocks.push_back(std::move(s));
+    }
+  }
+  for (size_t pass = 0; pass < std::size(swing); ++pass) {
+    SCOPED_TRACE(pass);
+    std::vector<int> want;
+    for (size_t k = 0; k < stocks.size(); ++k) {
+      Stock& s = stocks[k];
+      const int close = static_cast<int>(s.closes[kBars - 1]) + swing[pass] * (k % 2 ? -1 : 1);
+      Quote(s.info, close, close);
+      s.closes.back() = close;
+      kr::eval::Bars bars;
+      bars.close = s.closes;
+      kr::eval::Evaluator ev(kr::eval::Compile(sources[s.formula]).program);
+      ev.Run(bars);
+      const double last = ev.Output(ev.OutputCount() - 1).back();
+      const bool now = last != 0 && !std::isnan(last);
+      if (now && !s.was) want.push_back(static_cast<int>(k));
+      s.was = now;
+    }
+    const size_t before = heard_.fired.size();
+    if (pass == 0) {
+      ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+      ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[0]->m_nCalcCount == 1; }));
+    } else {
+      Pass(5);
+    }
+    std::vector<int> got;
+    for (size_t f = before; f < heard_.fired.size(); ++f) {
+      const AlarmDisplayData& a = heard_.fired[f];
+      got.push_back(a.m_nIndex);
+      const Stock& s = stocks[static_cast<size_t>(a.m_nIndex)];
+      if (pass > 0) ++stocks[static_cast<size_t>(a.m_nIndex)].fired;
+      ASSERT_EQ(a.m_ayValue.GetSize(), 3);
+      const size_t counts[] = {5, 10, 20};
+      for (int m = 0; m < 3; ++m) {
+        double sum = 0;
+        for (size_t i = s.closes.size() - counts[m]; i < s.closes.size(); ++i) sum += s.closes[i];
+        EXPECT_EQ(a.m_ayValue[m], sum / static_cast<double>(counts[m])) << "record " << a.m_nIndex;
+      }
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+  }
+  // Each formula fired in a later pass, on bars laid out again from what its watch kept.
+  for (size_t k = 0; k < stocks.size(); k += 2) EXPECT_GT(stocks[k].fired + stocks[k + 1].fired, 0) << "record " << k;
   CFormulaCalc::StopAlarm();
   Clear();
 }
