@@ -667,8 +667,7 @@ class AlarmRun {
     hold.lock();
     if (clockListener_ >= 0) RemoveClockListener(clockListener_);
     clockListener_ = -1;
-    if (wnd_ && ::IsWindow(wnd_)) ::DestroyWindow(wnd_);
-    wnd_ = nullptr;
+    // The window stays for the next start: making one costs a start more than a later pass.
     states_.clear();
   }
 
@@ -698,8 +697,11 @@ class AlarmRun {
       return ::RegisterClassA(&wc) != 0;
     }();
     (void)registered;
-    if (wnd_ && ::IsWindow(wnd_)) return true;
+    // A window serves the thread that made it: one left by a start on another thread is
+    // that thread's to end.
+    if (wnd_ && ::IsWindow(wnd_) && wndThread_ == std::this_thread::get_id()) return true;
     wnd_ = ::CreateWindowExA(0, "KrAlarmRun", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    wndThread_ = std::this_thread::get_id();
     return wnd_ != nullptr;
   }
 
@@ -768,9 +770,11 @@ class AlarmRun {
     finished_ = true;
   }
 
+  // A stock's watch is made by the worker that tests it first: a start has a watch to make
+  // for every stock, and the controller would make them one after another.
   struct Job {
     int record;
-    Watch* watch;
+    std::unique_ptr<Watch>* watch;
     const StockCopy* stock;
     bool fired = false;
   };
@@ -796,11 +800,12 @@ class AlarmRun {
       report.passes.push_back(static_cast<int>(i));
       s.watches.reserve(r.stocks.size());
       for (const StockCopy& stock : r.stocks) {
-        std::unique_ptr<Watch>& w = s.watches[KeyOf(stock.code)];
-        if (!w) w = std::make_unique<Watch>();
-        if (w->pass == passes_) continue;
-        w->pass = passes_;
-        jobs.push_back({static_cast<int>(i), w.get(), &stock});
+        const auto [at, added] = s.watches.try_emplace(KeyOf(stock.code));
+        std::unique_ptr<Watch>& w = at->second;
+        // A stock listed twice is tested once: a watch not made yet was queued this pass.
+        if (w ? w->pass == passes_ : !added) continue;
+        if (w) w->pass = passes_;
+        jobs.push_back({static_cast<int>(i), &w, &stock});
       }
     }
     if (jobs.empty()) return;
@@ -821,7 +826,12 @@ class AlarmRun {
           if (stop_.load()) return;
           Job& j = jobs[k];
           const Plan& plan = *plans[static_cast<size_t>(j.record)];
-          j.watch->Test(j.stock->code, j.stock->unit, files, plan, j.stock->quote, scratch, j.fired);
+          std::unique_ptr<Watch>& w = *j.watch;
+          if (!w) {
+            w = std::make_unique<Watch>();
+            w->pass = passes_;
+          }
+          w->Test(j.stock->code, j.stock->unit, files, plan, j.stock->quote, scratch, j.fired);
         }
       }
     };
@@ -833,7 +843,7 @@ class AlarmRun {
       AlarmDisplayData a;
       a.SetCodeInfo(&j.stock->code);
       for (size_t n : {5u, 10u, 20u}) {
-        const double mean = j.watch->MeanClose(n);
+        const double mean = (*j.watch)->MeanClose(n);
         if (std::isnan(mean)) break;
         a.m_ayValue.Add(mean);
       }
@@ -847,6 +857,7 @@ class AlarmRun {
   std::thread thread_;
   HANDLE wake_ = nullptr;
   HWND wnd_ = nullptr;
+  std::thread::id wndThread_;
   HWND alarmWnd_ = nullptr;
   std::atomic<bool> stop_{false}, finished_{false};
   std::atomic<bool> restart_{false};

@@ -445,7 +445,7 @@ TEST_F(AlarmRun, WatchesKeptInPartFireAndAverageAsTheFormulaOnEveryBar) {
       std::snprintf(code, sizeof code, "6002%d%d", f, k);
       Stock s{AddStock(code, closes), {closes.begin(), closes.end()}, f};
       s.closes.push_back(0);  // today's
-      AddRecord(name, 2, 8, 5, {s.info});
+      AddRecord(name, 2, 8, 5, {s.info, s.info});  // listed twice: tested, and told, once
       stocks.push_back(std::move(s));
     }
   }
