@@ -816,13 +816,16 @@ class AlarmRun {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int count = std::clamp(static_cast<int>(jobs.size()), 1, cores);
     // Jobs are taken a few at a time, so that the workers of a later pass (a bar a stock)
-    // meet on the shared counter less often.
+    // meet on the shared counter less often; one at a time towards the end, so that no
+    // worker is left with a few files to read while the others wait.
     const size_t chunk = std::clamp<size_t>(jobs.size() / (static_cast<size_t>(count) * 32), 1, 16);
+    const size_t tail = static_cast<size_t>(count) * chunk * 4;
     std::atomic<size_t> next{0};
     const std::function<void()> work = [&] {
       Scratch& scratch = ThreadScratch();
-      for (size_t from; (from = next.fetch_add(chunk)) < jobs.size();) {
-        for (size_t k = from; k < std::min(jobs.size(), from + chunk); ++k) {
+      for (size_t from, take = chunk; (from = next.fetch_add(take)) < jobs.size();
+           take = jobs.size() - std::min(jobs.size(), from + take) > tail ? chunk : 1) {
+        for (size_t k = from; k < std::min(jobs.size(), from + take); ++k) {
           if (stop_.load()) return;
           Job& j = jobs[k];
           const Plan& plan = *plans[static_cast<size_t>(j.record)];
