@@ -819,7 +819,7 @@ class AlarmRun {
     // meet on the shared counter less often; one at a time towards the end, so that no
     // worker is left with a few files to read while the others wait.
     const size_t chunk = std::clamp<size_t>(jobs.size() / (static_cast<size_t>(count) * 32), 1, 16);
-    const size_t tail = static_cast<size_t>(count) * chunk * 4;
+    const size_t tail = static_cast<size_t>(count) * 4;
     std::atomic<size_t> next{0};
     const std::function<void()> work = [&] {
       Scratch& scratch = ThreadScratch();
