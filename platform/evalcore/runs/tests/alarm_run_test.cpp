@@ -167,6 +167,13 @@ class AlarmRun : public ::testing::Test {
     ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[record]->m_nCalcCount > before; }));
   }
 
+  // The first pass starts the run; each later one is the next of records due every 5 s.
+  void StartOrPass(size_t pass) {
+    if (pass > 0) return Pass(5);
+    ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+    ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[0]->m_nCalcCount == 1; }));
+  }
+
   kr::ManualClock clock_;
   fs::path folder_;
   CMapVariabile store_;
@@ -396,12 +403,7 @@ TEST_F(AlarmRun, TestsThatReadEarlierBarsHoldPassAfterPass) {
     SCOPED_TRACE(pass);
     for (size_t k = 0; k < stocks.size(); ++k) Quote(stocks[k], 10, rows[k].today[pass]);
     const size_t before = heard_.fired.size();
-    if (pass == 0) {
-      ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
-      ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[0]->m_nCalcCount == 1; }));
-    } else {
-      Pass(5);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartOrPass(pass));
     std::vector<int> got, want;
     for (size_t f = before; f < heard_.fired.size(); ++f) got.push_back(heard_.fired[f].m_nIndex);
     for (size_t k = 0; k < stocks.size(); ++k)
@@ -420,6 +422,7 @@ TEST_F(AlarmRun, WatchesKeptInPartFireAndAverageAsTheFormulaOnEveryBar) {
       "DIF:=EMA(CLOSE,12)-EMA(CLOSE,26);DEA:=EMA(DIF,9);CROSS(DIF,DEA);",
       "CROSS(C,REF(C,30));",  // reads further back than the means
       "CROSS(C,MA(C,10));",  // a window: the watch keeps every bar
+      "CROSS(H*2-L,REF(H,30)+VOL/100);",  // columns beside close, kept in part too
   };
   constexpr int kBars = 300;
   const int swing[] = {-300, 300, -250, 320, -400, 400, -50, 60};
@@ -431,7 +434,7 @@ TEST_F(AlarmRun, WatchesKeptInPartFireAndAverageAsTheFormulaOnEveryBar) {
     int fired = 0;
   };
   std::vector<Stock> stocks;
-  for (int f = 0; f < 3; ++f) {
+  for (int f = 0; f < static_cast<int>(std::size(sources)); ++f) {
     char name[8];
     std::snprintf(name, sizeof name, "KP%d", f);
     AddFormula(name, 2, sources[f]);
@@ -457,8 +460,17 @@ TEST_F(AlarmRun, WatchesKeptInPartFireAndAverageAsTheFormulaOnEveryBar) {
       const int close = static_cast<int>(s.closes[kBars - 1]) + swing[pass] * (k % 2 ? -1 : 1);
       Quote(s.info, close, close);
       s.closes.back() = close;
+      // The file's bars as AddStock writes them, today's as Quote does.
       kr::eval::Bars bars;
       bars.close = s.closes;
+      bars.high = s.closes;
+      bars.Resize(s.closes.size());
+      for (size_t i = 0; i + 1 < s.closes.size(); ++i) {
+        bars.open[i] = bars.low[i] = s.closes[i] - 1;
+        bars.vol[i] = 100;
+      }
+      bars.open.back() = bars.low.back() = close;
+      bars.vol.back() = 500;
       kr::eval::Evaluator ev(kr::eval::Compile(sources[s.formula]).program);
       ev.Run(bars);
       const double last = ev.Output(ev.OutputCount() - 1).back();
@@ -467,12 +479,7 @@ TEST_F(AlarmRun, WatchesKeptInPartFireAndAverageAsTheFormulaOnEveryBar) {
       s.was = now;
     }
     const size_t before = heard_.fired.size();
-    if (pass == 0) {
-      ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
-      ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[0]->m_nCalcCount == 1; }));
-    } else {
-      Pass(5);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartOrPass(pass));
     std::vector<int> got;
     for (size_t f = before; f < heard_.fired.size(); ++f) {
       const AlarmDisplayData& a = heard_.fired[f];
