@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cmath>
@@ -289,10 +288,10 @@ struct PassFiles {
 };
 
 // What a worker thread reuses from one stock to the next, pass after pass: the file's
-// records, and the bars a watch's formulas run on.
+// records, and the room of the dates and times a formula does not read.
 struct Scratch {
   CArray<StockDay, StockDay&> days;
-  Bars bars;
+  std::vector<int> date, time;
 };
 
 Scratch& ThreadScratch() {
@@ -311,26 +310,11 @@ std::string DayFileName(const CodeInfo& code) {
   return name;
 }
 
-// The kept columns of bars beside close, with their BarColumn bits.
-template <typename B>
-auto KeptColumns(B& bars) {
-  return std::array<std::pair<decltype(&bars.open), unsigned>, 5>{{{&bars.open, kColumnOpen},
-                                                                   {&bars.high, kColumnHigh},
-                                                                   {&bars.low, kColumnLow},
-                                                                   {&bars.vol, kColumnVol},
-                                                                   {&bars.amount, kColumnAmount}}};
-}
-
 // One stock under one record: its bars (the day file's, then today's from the latest quote)
-// and evaluators, kept from pass to pass. A start reads every watch's file, so a watch keeps
-// only what later passes read: its formulas' columns (dates and times only if they read
-// them), and of these only the bars from the first the updates read on (and the last 20 for
-// the means), when its formulas can say which that is. Every bar a watch held whole would be
-// memory a start has to fill, for as long as the run goes on.
+// and evaluators, kept from pass to pass.
 struct Watch {
   bool loaded = false, readable = false;
-  Bars bars;            // bars [base, Size()) of the stock's
-  size_t base = 0;      // bars before it are not kept
+  Bars bars;
   size_t fileBars = 0;  // bars that came from the file; a bar past them is today's
   unsigned columns = kAllColumns;  // those kept beside close
   bool dates = true;
@@ -338,10 +322,12 @@ struct Watch {
   bool wasTrue = false;
   uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
-  size_t Size() const { return base + bars.Size(); }
-
-  // Reads the day file into the worker's bars.
+  // The file is read into the worker's scratch, which keeps its room from one stock to the
+  // next. The watch keeps only the columns the record's formulas read (the dates and times
+  // only if they read them): it holds its bars from pass to pass, and every column of them
+  // is memory a start has to fill.
   bool Load(const CodeInfo& code, long unit, const PassFiles& files, const Plan& plan, Scratch& scratch) {
+    if (loaded) return readable;
     loaded = true;
     columns = plan.columns;
     dates = plan.dates;
@@ -355,87 +341,61 @@ struct Watch {
                                  : CKqDisk::ReadNativeBarFile((files.native + "/" + name).c_str(), days, &damaged);
     }
     if (!read && !damaged) {
-      const CString path = CKqDisk::GetDayOfPath(&code, kDayUnit, 0, files.folder.IsEmpty() ? nullptr : (LPCSTR)files.folder);
+      const CString path =
+          CKqDisk::GetDayOfPath(&code, kDayUnit, 0, files.folder.IsEmpty() ? nullptr : (LPCSTR)files.folder);
       read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, days);
     }
     if (!read) return false;
     INT_PTR n = days.GetSize();
     // A bar of today in the file is what the quotes replace.
     while (n > 0 && days[n - 1].m_lDate >= files.today) --n;
-    ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, scratch.bars, columns);
+    // Room for today's bar from the start: growing by one bar later would move every column
+    // to a block twice the size.
+    const size_t room = static_cast<size_t>(n) + 1;
+    bars.close.reserve(room);
+    const std::pair<std::vector<double>*, unsigned> kept[] = {{&bars.open, kColumnOpen},
+                                                             {&bars.high, kColumnHigh},
+                                                             {&bars.low, kColumnLow},
+                                                             {&bars.vol, kColumnVol},
+                                                             {&bars.amount, kColumnAmount}};
+    for (const auto& [v, bit] : kept)
+      if (columns & bit) v->reserve(room);
+    // Dates and times not kept are made in the scratch's room and handed back to it.
+    auto lend = [&] {
+      bars.date.swap(scratch.date);
+      bars.time.swap(scratch.time);
+    };
+    if (dates) {
+      bars.date.reserve(room);
+      bars.time.reserve(room);
+    } else {
+      lend();
+    }
+    ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, bars, columns);
+    if (!dates) lend();
     fileBars = static_cast<size_t>(n);
     readable = true;
     return true;
   }
 
-  // Today's bar from the quote, at bar fileBars of b, which holds the stock's bars from first.
-  void PutQuote(const Quote& q, Bars& b, size_t first, int today) const {
+  void PutQuote(const Quote& q, int today) {
     if (!q.has) return;
-    const size_t i = fileBars - first;
+    const size_t i = fileBars;
     const std::tuple<std::vector<double>*, unsigned, double> values[] = {
-        {&b.open, kColumnOpen, q.open}, {&b.high, kColumnHigh, q.high},  {&b.low, kColumnLow, q.low},
-        {&b.vol, kColumnVol, q.vol},    {&b.amount, kColumnAmount, q.amount}};
-    if (b.Size() == i) {
+        {&bars.open, kColumnOpen, q.open}, {&bars.high, kColumnHigh, q.high},  {&bars.low, kColumnLow, q.low},
+        {&bars.vol, kColumnVol, q.vol},    {&bars.amount, kColumnAmount, q.amount}};
+    if (bars.Size() == fileBars) {
       if (dates) {
-        b.date.push_back(today);
-        b.time.push_back(0);
+        bars.date.push_back(today);
+        bars.time.push_back(0);
       }
-      b.close.push_back(q.close);
+      bars.close.push_back(q.close);
       for (const auto& [v, bit, value] : values)
         if (columns & bit) v->push_back(value);
     }
-    b.close[i] = q.close;
+    bars.close[i] = q.close;
     for (const auto& [v, bit, value] : values)
       if (columns & bit) (*v)[i] = value;
-  }
-
-  // After the first run: what of the worker's bars the watch keeps.
-  void Keep(const Plan& plan, const Bars& made) {
-    const size_t n = made.Size();
-    size_t reads = 0;
-    for (const auto& ev : evaluators) reads = std::max(reads, ev->BarsReadByUpdates(plan.back));
-    size_t first = 0;
-    if (!dates && reads < n) first = std::min(n - 1 - reads, n - std::min<size_t>(n, 20));
-    base = first;
-    // Room for today's bar from the start: growing by one bar later would move every column
-    // to a block twice the size.
-    const size_t room = n - first + (n == fileBars ? 1 : 0);
-    auto take = [&](std::vector<double>& to, const std::vector<double>& from) {
-      to.reserve(room);
-      to.assign(from.begin() + static_cast<std::ptrdiff_t>(first), from.end());
-    };
-    take(bars.close, made.close);
-    const auto to = KeptColumns(bars);
-    const auto from = KeptColumns(made);
-    for (size_t k = 0; k < to.size(); ++k)
-      if (columns & to[k].second) take(*to[k].first, *from[k].first);
-    if (dates) {
-      bars.date.reserve(room);
-      bars.time.reserve(room);
-      bars.date.assign(made.date.begin(), made.date.end());
-      bars.time.assign(made.time.begin(), made.time.end());
-    }
-    bars.period = made.period;
-  }
-
-  // Lays the kept bars out in the worker's bars at their places; the bars before base are
-  // left as they are (the updates do not read them).
-  const Bars& Unfold(Scratch& scratch) const {
-    Bars& b = scratch.bars;
-    const size_t n = Size();
-    auto put = [&](std::vector<double>& to, const std::vector<double>& from) {
-      to.resize(n);
-      std::copy(from.begin(), from.end(), to.begin() + static_cast<std::ptrdiff_t>(base));
-    };
-    put(b.close, bars.close);
-    const auto to = KeptColumns(b);
-    const auto from = KeptColumns(bars);
-    for (size_t k = 0; k < to.size(); ++k) {
-      if (columns & to[k].second) put(*to[k].first, *from[k].first);
-      else to[k].first->clear();
-    }
-    b.period = bars.period;
-    return b;
   }
 
   bool CondHolds(const Plan& plan, int c, int bar) const {
@@ -473,60 +433,30 @@ struct Watch {
     return true;
   }
 
-  // Evaluates at the last bar; true when the condition turned true there. False when the
-  // stock's file cannot be read.
-  bool Test(const CodeInfo& code, long unit, const PassFiles& files, const Plan& plan, const Quote& q,
-            Scratch& scratch, bool& turned) {
-    turned = false;
-    const bool first = !loaded;
-    if (first && !Load(code, unit, files, plan, scratch)) return false;
-    if (!readable) return false;
-    const Bars* run = &bars;
-    if (first) {
-      PutQuote(q, scratch.bars, 0, files.today);
-      run = &scratch.bars;
-    } else {
-      PutQuote(q, bars, base, files.today);
-      if (base > 0) run = &Unfold(scratch);
-    }
-    const size_t n = run->Size();
-    if (n == 0) return true;
+  // Evaluates at the last bar; true when the condition turned true there.
+  bool Test(const Plan& plan, const Quote& q, int today) {
+    PutQuote(q, today);
+    if (bars.Size() == 0) return false;
     if (evaluators.size() != plan.evals.size()) {
       evaluators.clear();
       for (const PlanEval& e : plan.evals) evaluators.push_back(std::make_unique<Evaluator>(e.program));
     }
-    bool ranWhole = false;
     for (size_t e = 0; e < plan.evals.size(); ++e) {
       Evaluator& ev = *evaluators[e];
-      ev.Update(*run, plan.evals[e].params);
-      // After a run from the first bar the evaluators keep only what their updates and the
-      // tests read.
-      if (!ev.LastWasIncremental()) {
-        ev.KeepForUpdates(plan.back);
-        ranWhole = true;
-      }
+      ev.Update(bars, plan.evals[e].params);
+      // After a run from the first bar the watch keeps only what its updates and tests read:
+      // the columns of every watch of a start would otherwise stay, in fresh memory, for
+      // as long as the run goes on, where a worker's next stock can use them.
+      if (!ev.LastWasIncremental()) ev.KeepForUpdates(plan.back);
     }
-    const bool now = Holds(plan, static_cast<int>(n) - 1);
-    if (first) Keep(plan, scratch.bars);
-    // A run from the first bar on bars kept in part would have read bars that are not there.
-    else if (ranWhole && base > 0) return Reload(code, unit, files, plan, q, scratch, turned);
-    turned = now && !wasTrue;
+    const bool now = Holds(plan, static_cast<int>(bars.Size()) - 1);
+    const bool turned = now && !wasTrue;
     wasTrue = now;
-    return true;
-  }
-
-  bool Reload(const CodeInfo& code, long unit, const PassFiles& files, const Plan& plan, const Quote& q,
-              Scratch& scratch, bool& turned) {
-    const bool was = wasTrue;
-    const uint64_t queued = pass;
-    *this = Watch{};
-    wasTrue = was;
-    pass = queued;
-    return Test(code, unit, files, plan, q, scratch, turned);
+    return turned;
   }
 
   double MeanClose(size_t n) const {
-    if (Size() < n || bars.Size() < n) return kNoValue;
+    if (bars.Size() < n) return kNoValue;
     double sum = 0;
     for (size_t i = bars.Size() - n; i < bars.Size(); ++i) sum += bars.close[i];
     return sum / static_cast<double>(n);
@@ -834,7 +764,8 @@ class AlarmRun {
             w = std::make_unique<Watch>();
             w->pass = passes_;
           }
-          w->Test(j.stock->code, j.stock->unit, files, plan, j.stock->quote, scratch, j.fired);
+          if (!w->Load(j.stock->code, j.stock->unit, files, plan, scratch)) continue;
+          j.fired = w->Test(plan, j.stock->quote, files.today);
         }
       }
     };

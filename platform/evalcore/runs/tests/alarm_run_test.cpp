@@ -415,14 +415,14 @@ TEST_F(AlarmRun, TestsThatReadEarlierBarsHoldPassAfterPass) {
   Clear();
 }
 
-// A watch keeps of its stock's bars only those its formulas' updates read and the last 20:
-// pass after pass it fires, and gives the means, as the formula on every bar would.
-TEST_F(AlarmRun, WatchesKeptInPartFireAndAverageAsTheFormulaOnEveryBar) {
+// Pass after pass a watch, updated from today's bar only, fires and gives the means as the
+// formula run on every bar would: formulas reading bars far back, a window, other columns.
+TEST_F(AlarmRun, LaterPassesFireAndAverageAsTheFormulaOnEveryBar) {
   const char* sources[] = {
       "DIF:=EMA(CLOSE,12)-EMA(CLOSE,26);DEA:=EMA(DIF,9);CROSS(DIF,DEA);",
-      "CROSS(C,REF(C,30));",  // reads further back than the means
-      "CROSS(C,MA(C,10));",  // a window: the watch keeps every bar
-      "CROSS(H*2-L,REF(H,30)+VOL/100);",  // columns beside close, kept in part too
+      "CROSS(C,REF(C,30));",
+      "CROSS(C,MA(C,10));",
+      "CROSS(H*2-L,REF(H,30)+VOL/100);",  // columns beside close
   };
   constexpr int kBars = 300;
   const int swing[] = {-300, 300, -250, 320, -400, 400, -50, 60};
@@ -497,7 +497,7 @@ TEST_F(AlarmRun, WatchesKeptInPartFireAndAverageAsTheFormulaOnEveryBar) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want);
   }
-  // Each formula fired in a later pass, on bars laid out again from what its watch kept.
+  // Each formula fired in a later pass.
   for (size_t k = 0; k < stocks.size(); k += 2) EXPECT_GT(stocks[k].fired + stocks[k + 1].fired, 0) << "record " << k;
   CFormulaCalc::StopAlarm();
   Clear();
