@@ -89,48 +89,33 @@ void Evaluator::Run(const Bars& bars, std::span<const double> params) {
 // for: the operations named below read their inputs, and their own column, at most that
 // many bars back; any other operation may read all of them (or write below where it starts).
 // Keep in step with Exec.
-std::vector<size_t> Evaluator::ReadBack(size_t back, size_t& bars) const {
+void Evaluator::KeepForUpdates(size_t back) {
+  if (!program_ || !ran_ || size_ == 0) return;
   constexpr size_t kAll = SIZE_MAX;
   const auto& ops = program_->ops_;
-  const auto& S = state_->slots;
+  auto& S = state_->slots;
   std::vector<size_t> need(S.size(), 0);
   for (const auto* slots : {&program_->outputSlots_, &program_->outputSlots2_})
     for (int s : *slots)
       if (s >= 0) need[static_cast<size_t>(s)] = std::max(need[static_cast<size_t>(s)], back);
-  // The bars are read through the columns that point at them, as far back as their readers
-  // read. Any operation other than those named below may read them itself (a sub-formula,
-  // the dates, SAR), and a program that is not causal runs from the first bar at every update.
-  auto barColumn = [&](size_t oi) {
-    const int code = ops[oi]->code;
-    return code == opOpen || code == opHigh || code == opLow || code == opClose || code == opVol ||
-           code == opAmount;
-  };
-  bars = program_->causal_ ? 0 : kAll;
-  for (size_t s = 0; s < S.size() && s < ops.size(); ++s)
-    if (barColumn(s) && need[s] > 0) bars = std::max(bars, need[s]);
   for (size_t oi = 0; oi < ops.size(); ++oi) {
     const Program::Op& op = *ops[oi];
     size_t inputs = kAll, own = kAll;
-    bool readsBars = true;
     switch (op.code) {
       case opAdd: case opSub: case opMul: case opDiv: case opNeg: case opAbs: case opMax: case opMin:
       case opGt: case opLt: case opAnd: case opOr: case opSelect: case opNot: case opSqrt: case opLn:
       case opLog: case opExp: case opRound: case opIntPart: case opSign: case opPow: case opGe: case opLe:
-      case opEq: case opNe: case opMod: case opIf: case opBetween:
-        readsBars = false;
-        [[fallthrough]];
-      case opDate: case opYear: case opMonth: case opDay: case opTime: case opHour: case opMinute:
+      case opEq: case opNe: case opMod: case opIf: case opBetween: case opDate: case opYear: case opMonth:
+      case opDay: case opTime: case opHour: case opMinute:
         inputs = own = 0;
         break;
       case opEma: case opSma: case opDma: case opValueWhen: case opBarsLast:  // the bar before
         inputs = 0;
         own = 1;
-        readsBars = false;
         break;
       case opCross:
         inputs = 1;
         own = 0;
-        readsBars = false;
         break;
       case opRef:  // by a constant number of bars
         if (op.argc == 2 && op.a[1] >= 0 && ops[static_cast<size_t>(op.a[1])]->code == opConst &&
@@ -138,39 +123,14 @@ std::vector<size_t> Evaluator::ReadBack(size_t back, size_t& bars) const {
           inputs = static_cast<size_t>(WindowOf(ops[static_cast<size_t>(op.a[1])]->k));
           own = 0;
         }
-        readsBars = false;
-        break;
-      case opConst: case opParam: case opOpen: case opHigh: case opLow: case opClose: case opVol: case opAmount:
-        readsBars = false;
         break;
       default: break;
     }
     if (op.scalar) inputs = kAll;  // a single value may be worked out of a whole column
-    if (readsBars) bars = kAll;
     need[oi] = std::max(need[oi], own);
-    for (int j = 0; j < op.argc; ++j) {
-      if (op.a[j] < 0) continue;
-      const auto in = static_cast<size_t>(op.a[j]);
-      need[in] = std::max(need[in], inputs);
-      if (barColumn(in)) bars = std::max(bars, inputs);
-    }
+    for (int j = 0; j < op.argc; ++j)
+      if (op.a[j] >= 0) need[static_cast<size_t>(op.a[j])] = std::max(need[static_cast<size_t>(op.a[j])], inputs);
   }
-  return need;
-}
-
-size_t Evaluator::BarsReadByUpdates(size_t back) const {
-  if (!program_ || !ran_ || size_ == 0) return SIZE_MAX;
-  size_t bars = 0;
-  ReadBack(back, bars);
-  return bars;
-}
-
-void Evaluator::KeepForUpdates(size_t back) {
-  if (!program_ || !ran_ || size_ == 0) return;
-  constexpr size_t kAll = SIZE_MAX;
-  auto& S = state_->slots;
-  size_t bars = 0;
-  const std::vector<size_t> need = ReadBack(back, bars);
   const size_t from = size_ - 1;  // where the next update starts
   for (size_t s = 0; s < S.size(); ++s) {
     Col& c = S[s];

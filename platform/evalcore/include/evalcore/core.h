@@ -225,10 +225,6 @@ class Evaluator {
   // keeps little more than their last bars. Until the next Run (which makes every column
   // whole again) an output's earlier bars are not to be read.
   void KeepForUpdates(size_t back);
-  // Bars before the next Update's first that it reads of the bars' columns, when the caller
-  // reads the outputs' last back+1 bars: a caller may hand later Updates bars whose earlier
-  // values are anything. SIZE_MAX when it may read every bar (or has not run).
-  size_t BarsReadByUpdates(size_t back) const;
   // Whether the last Update was incremental (for callers' statistics and tests).
   bool LastWasIncremental() const { return incremental_; }
   // The first bar the last Run or Update computed again: 0 after Run.
@@ -238,9 +234,6 @@ class Evaluator {
 
  private:
   void Exec(const Bars& bars, size_t from);
-  // By slot: the bars before the next update's first that its readers read (SIZE_MAX: all);
-  // bars: the same of the bars' columns.
-  std::vector<size_t> ReadBack(size_t back, size_t& bars) const;
   ProgramPtr program_;
   std::unique_ptr<State> state_;
   std::vector<double> params_;
