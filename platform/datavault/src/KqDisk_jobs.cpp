@@ -5,8 +5,8 @@
 
 #include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -22,8 +22,9 @@ std::deque<KqDiskOperation>& Taken() {
 constexpr size_t kTakenKept = 256;
 
 // The records, keyed by market word and code; the store runs on the user-interface thread.
-std::map<uint64_t, std::vector<char>>& NowRecords() {
-  static auto* records = new std::map<uint64_t, std::vector<char>>;
+// Hashed: a run reads every watched stock's record in one go, thousands of them.
+std::unordered_map<uint64_t, std::vector<char>>& NowRecords() {
+  static auto* records = new std::unordered_map<uint64_t, std::vector<char>>;
   return *records;
 }
 CKqDisk::RecordSizeRule g_sizeRule = nullptr;

@@ -24,7 +24,7 @@ struct Evaluator::State {
     uint64_t totalsPass = 0;
     std::vector<double> flat;  // a single value as a column
   };
-  std::vector<Units> units;  // per slot
+  std::vector<Units> units;  // per slot, once a window reads them
   std::vector<RollingState> rolling;  // per operation: the plain window sums an update continues
   std::vector<uint64_t> donePass;      // per operation: the pass that has worked it out early
   uint64_t pass = 0;
@@ -37,7 +37,6 @@ struct Evaluator::State {
 Evaluator::Evaluator(ProgramPtr program) : program_(std::move(program)), state_(std::make_unique<State>()) {
   if (program_) {
     state_->slots.resize(program_->slotCount_);
-    state_->units.resize(program_->slotCount_);
     state_->rolling.resize(program_->ops_.size());
     state_->subs.resize(program_->ops_.size());
     for (size_t i = 0; i < program_->ops_.size(); ++i)
@@ -244,6 +243,9 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
   const uint64_t pass = ++state_->pass;
   // Decimal units of a column, worked out once per pass for every window function that reads it.
   auto unitsOf = [&](int slot, size_t lo) -> State::Units& {
+    // Made at the first window that asks, for every slot at once (a reference handed out
+    // stays valid): most evaluators, kept by the thousand, have none.
+    if (state_->units.size() < S.size()) state_->units.resize(S.size());
     auto& u = state_->units[slot];
     if (u.pass != pass) {
       u.pass = pass;

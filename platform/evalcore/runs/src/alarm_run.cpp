@@ -18,6 +18,9 @@
 #include <kr/clock.h>
 #include <kr/paths.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -276,11 +279,36 @@ int TodayOnClock() {
   return now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
 }
 
-// What a worker reuses from one stock to the next.
+// What a pass's watches share: the bar folder (open for the pass) and today.
+struct PassFiles {
+  int folderFd = -1;    // the folder in the system's form, or -1
+  std::string native;   // the same folder's name (empty: not resolved)
+  CString folder;       // as the client names it
+  int today = 0;
+};
+
+// What a worker thread reuses from one stock to the next, pass after pass: the file's
+// records, and the room of the dates and times a formula does not read.
 struct Scratch {
   CArray<StockDay, StockDay&> days;
   std::vector<int> date, time;
 };
+
+Scratch& ThreadScratch() {
+  static thread_local Scratch scratch;
+  return scratch;
+}
+
+// "0000CODE.day" for a stock's day file.
+std::string DayFileName(const CodeInfo& code) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const auto market = static_cast<uint16_t>(code.m_marketType);
+  std::string name(4, '0');
+  for (int i = 0; i < 4; ++i) name[static_cast<size_t>(i)] = kHex[(market >> (12 - 4 * i)) & 15];
+  name += code.GetCode().GetString();
+  name += ".day";
+  return name;
+}
 
 // One stock under one record: its bars (the day file's, then today's from the latest quote)
 // and evaluators, kept from pass to pass.
@@ -294,13 +322,11 @@ struct Watch {
   bool wasTrue = false;
   uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
-  // native: the folder in the system's form (empty: not resolved); folder as the client names it.
   // The file is read into the worker's scratch, which keeps its room from one stock to the
   // next. The watch keeps only the columns the record's formulas read (the dates and times
   // only if they read them): it holds its bars from pass to pass, and every column of them
   // is memory a start has to fill.
-  bool Load(const CodeInfo& code, long unit, const std::string& native, const CString& folder, const Plan& plan,
-            Scratch& scratch) {
+  bool Load(const CodeInfo& code, long unit, const PassFiles& files, const Plan& plan, Scratch& scratch) {
     if (loaded) return readable;
     loaded = true;
     columns = plan.columns;
@@ -309,20 +335,20 @@ struct Watch {
     // The file by its name in the resolved folder; only a name spelt otherwise on disk is
     // looked for the slow way.
     bool read = false, damaged = false;
-    if (!native.empty()) {
-      CString file;
-      file.Format("/%04X%s.day", (unsigned)(uint16_t)code.m_marketType, code.GetCode().GetString());
-      read = CKqDisk::ReadNativeBarFile((native + file.GetString()).c_str(), days, &damaged);
+    if (files.folderFd >= 0 || !files.native.empty()) {
+      const std::string name = DayFileName(code);
+      read = files.folderFd >= 0 ? CKqDisk::ReadBarFileAt(files.folderFd, name.c_str(), days, &damaged)
+                                 : CKqDisk::ReadNativeBarFile((files.native + "/" + name).c_str(), days, &damaged);
     }
     if (!read && !damaged) {
-      const CString path = CKqDisk::GetDayOfPath(&code, kDayUnit, 0, folder.IsEmpty() ? nullptr : (LPCSTR)folder);
+      const CString path =
+          CKqDisk::GetDayOfPath(&code, kDayUnit, 0, files.folder.IsEmpty() ? nullptr : (LPCSTR)files.folder);
       read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, days);
     }
     if (!read) return false;
-    const int today = TodayOnClock();
     INT_PTR n = days.GetSize();
     // A bar of today in the file is what the quotes replace.
-    while (n > 0 && days[n - 1].m_lDate >= today) --n;
+    while (n > 0 && days[n - 1].m_lDate >= files.today) --n;
     // Room for today's bar from the start: growing by one bar later would move every column
     // to a block twice the size.
     const size_t room = static_cast<size_t>(n) + 1;
@@ -352,7 +378,7 @@ struct Watch {
     return true;
   }
 
-  void PutQuote(const Quote& q) {
+  void PutQuote(const Quote& q, int today) {
     if (!q.has) return;
     const size_t i = fileBars;
     const std::tuple<std::vector<double>*, unsigned, double> values[] = {
@@ -360,7 +386,7 @@ struct Watch {
         {&bars.vol, kColumnVol, q.vol},    {&bars.amount, kColumnAmount, q.amount}};
     if (bars.Size() == fileBars) {
       if (dates) {
-        bars.date.push_back(TodayOnClock());
+        bars.date.push_back(today);
         bars.time.push_back(0);
       }
       bars.close.push_back(q.close);
@@ -408,8 +434,8 @@ struct Watch {
   }
 
   // Evaluates at the last bar; true when the condition turned true there.
-  bool Test(const Plan& plan, const Quote& q) {
-    PutQuote(q);
+  bool Test(const Plan& plan, const Quote& q, int today) {
+    PutQuote(q, today);
     if (bars.Size() == 0) return false;
     if (evaluators.size() != plan.evals.size()) {
       evaluators.clear();
@@ -571,8 +597,7 @@ class AlarmRun {
     hold.lock();
     if (clockListener_ >= 0) RemoveClockListener(clockListener_);
     clockListener_ = -1;
-    if (wnd_ && ::IsWindow(wnd_)) ::DestroyWindow(wnd_);
-    wnd_ = nullptr;
+    // The window stays for the next start: making one costs a start more than a later pass.
     states_.clear();
   }
 
@@ -602,8 +627,11 @@ class AlarmRun {
       return ::RegisterClassA(&wc) != 0;
     }();
     (void)registered;
-    if (wnd_ && ::IsWindow(wnd_)) return true;
+    // A window serves the thread that made it: one left by a start on another thread is
+    // that thread's to end.
+    if (wnd_ && ::IsWindow(wnd_) && wndThread_ == std::this_thread::get_id()) return true;
     wnd_ = ::CreateWindowExA(0, "KrAlarmRun", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    wndThread_ = std::this_thread::get_id();
     return wnd_ != nullptr;
   }
 
@@ -628,12 +656,12 @@ class AlarmRun {
   }
 
   void Loop() {
-    const CString folder = RunBarFolder();
-    std::string native;
-    if (kr::ResolvePath(folder.IsEmpty() ? CKqFilePath::GetPath(21) : folder, &native)) {
-      while (native.size() > 1 && native.back() == '/') native.pop_back();
+    PassFiles files;
+    files.folder = RunBarFolder();
+    if (kr::ResolvePath(files.folder.IsEmpty() ? CKqFilePath::GetPath(21) : files.folder, &files.native)) {
+      while (files.native.size() > 1 && files.native.back() == '/') files.native.pop_back();
     } else {
-      native.clear();
+      files.native.clear();
     }
     // Kept from run to run, with what each thread keeps for its next stock: a start has every
     // stock's file to read, and would otherwise start its threads first. They wait until the
@@ -652,7 +680,7 @@ class AlarmRun {
       if (stop_.load()) break;
       const uint64_t now = ProcessClock().TickMs();
       Report report;
-      Pass(copy, now, native, folder, workers, report);
+      Pass(copy, now, files, workers, report);
       if (!report.passes.empty() || !report.fired.empty()) {
         if (!::SendMessage(wnd_, kReport, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&report))) break;
         for (size_t k = 0; k < report.fired.size(); ++k)
@@ -672,15 +700,16 @@ class AlarmRun {
     finished_ = true;
   }
 
+  // A stock's watch is made by the worker that tests it first: a start has a watch to make
+  // for every stock, and the controller would make them one after another.
   struct Job {
     int record;
-    Watch* watch;
+    std::unique_ptr<Watch>* watch;
     const StockCopy* stock;
     bool fired = false;
   };
 
-  void Pass(const ListCopy& copy, uint64_t now, const std::string& native, const CString& folder,
-            PassWorkers& workers, Report& report) {
+  void Pass(const ListCopy& copy, uint64_t now, PassFiles& files, PassWorkers& workers, Report& report) {
     ++passes_;
     std::vector<Job> jobs;
     size_t watched = 0;
@@ -701,39 +730,54 @@ class AlarmRun {
       report.passes.push_back(static_cast<int>(i));
       s.watches.reserve(r.stocks.size());
       for (const StockCopy& stock : r.stocks) {
-        std::unique_ptr<Watch>& w = s.watches[KeyOf(stock.code)];
-        if (!w) w = std::make_unique<Watch>();
-        if (w->pass == passes_) continue;
-        w->pass = passes_;
-        jobs.push_back({static_cast<int>(i), w.get(), &stock});
+        const auto [at, added] = s.watches.try_emplace(KeyOf(stock.code));
+        std::unique_ptr<Watch>& w = at->second;
+        // A stock listed twice is tested once: a watch not made yet was queued this pass.
+        if (w ? w->pass == passes_ : !added) continue;
+        if (w) w->pass = passes_;
+        jobs.push_back({static_cast<int>(i), &w, &stock});
       }
     }
     if (jobs.empty()) return;
+    // The folder is open for the pass, each file opened in it: the folder's own path is
+    // not walked again for every stock, and a folder put in its place is read next pass.
+    files.today = TodayOnClock();
+    files.folderFd = files.native.empty() ? -1 : ::open(files.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int count = std::clamp(static_cast<int>(jobs.size()), 1, cores);
     // Jobs are taken a few at a time, so that the workers of a later pass (a bar a stock)
-    // meet on the shared counter less often.
+    // meet on the shared counter less often; one at a time towards the end, so that no
+    // worker is left with a few files to read while the others wait.
     const size_t chunk = std::clamp<size_t>(jobs.size() / (static_cast<size_t>(count) * 32), 1, 16);
+    const size_t tail = static_cast<size_t>(count) * 4;
     std::atomic<size_t> next{0};
     const std::function<void()> work = [&] {
-      Scratch scratch;
-      for (size_t from; (from = next.fetch_add(chunk)) < jobs.size();) {
-        for (size_t k = from; k < std::min(jobs.size(), from + chunk); ++k) {
+      Scratch& scratch = ThreadScratch();
+      for (size_t from, take = chunk; (from = next.fetch_add(take)) < jobs.size();
+           take = jobs.size() - std::min(jobs.size(), from + take) > tail ? chunk : 1) {
+        for (size_t k = from; k < std::min(jobs.size(), from + take); ++k) {
           if (stop_.load()) return;
           Job& j = jobs[k];
           const Plan& plan = *plans[static_cast<size_t>(j.record)];
-          if (!j.watch->Load(j.stock->code, j.stock->unit, native, folder, plan, scratch)) continue;
-          j.fired = j.watch->Test(plan, j.stock->quote);
+          std::unique_ptr<Watch>& w = *j.watch;
+          if (!w) {
+            w = std::make_unique<Watch>();
+            w->pass = passes_;
+          }
+          if (!w->Load(j.stock->code, j.stock->unit, files, plan, scratch)) continue;
+          j.fired = w->Test(plan, j.stock->quote, files.today);
         }
       }
     };
     workers.Run(count, work);
+    if (files.folderFd >= 0) ::close(files.folderFd);
+    files.folderFd = -1;
     for (const Job& j : jobs) {
       if (!j.fired) continue;
       AlarmDisplayData a;
       a.SetCodeInfo(&j.stock->code);
       for (size_t n : {5u, 10u, 20u}) {
-        const double mean = j.watch->MeanClose(n);
+        const double mean = (*j.watch)->MeanClose(n);
         if (std::isnan(mean)) break;
         a.m_ayValue.Add(mean);
       }
@@ -747,6 +791,7 @@ class AlarmRun {
   std::thread thread_;
   HANDLE wake_ = nullptr;
   HWND wnd_ = nullptr;
+  std::thread::id wndThread_;
   HWND alarmWnd_ = nullptr;
   std::atomic<bool> stop_{false}, finished_{false};
   std::atomic<bool> restart_{false};

@@ -9,6 +9,7 @@
 #include <SysbenchMessages.h>
 #include <datavault/KqDisk.h>
 #include <evalcore/FormulaCalc.h>
+#include <evalcore/core.h>
 #include <evalcore/records.h>
 #include <kr/clock.h>
 
@@ -164,6 +165,13 @@ class AlarmRun : public ::testing::Test {
     const int before = list_[record]->m_nCalcCount;
     clock_.Advance((uint64_t)seconds * 1000);
     ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[record]->m_nCalcCount > before; }));
+  }
+
+  // The first pass starts the run; each later one is the next of records due every 5 s.
+  void StartOrPass(size_t pass) {
+    if (pass > 0) return Pass(5);
+    ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
+    ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[0]->m_nCalcCount == 1; }));
   }
 
   kr::ManualClock clock_;
@@ -395,12 +403,7 @@ TEST_F(AlarmRun, TestsThatReadEarlierBarsHoldPassAfterPass) {
     SCOPED_TRACE(pass);
     for (size_t k = 0; k < stocks.size(); ++k) Quote(stocks[k], 10, rows[k].today[pass]);
     const size_t before = heard_.fired.size();
-    if (pass == 0) {
-      ASSERT_EQ(CFormulaCalc::StartAlarm(), 1);
-      ASSERT_TRUE(kr::test::PumpUntil([&] { return list_[0]->m_nCalcCount == 1; }));
-    } else {
-      Pass(5);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartOrPass(pass));
     std::vector<int> got, want;
     for (size_t f = before; f < heard_.fired.size(); ++f) got.push_back(heard_.fired[f].m_nIndex);
     for (size_t k = 0; k < stocks.size(); ++k)
@@ -408,6 +411,94 @@ TEST_F(AlarmRun, TestsThatReadEarlierBarsHoldPassAfterPass) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want);
   }
+  CFormulaCalc::StopAlarm();
+  Clear();
+}
+
+// Pass after pass a watch, updated from today's bar only, fires and gives the means as the
+// formula run on every bar would: formulas reading bars far back, a window, other columns.
+TEST_F(AlarmRun, LaterPassesFireAndAverageAsTheFormulaOnEveryBar) {
+  const char* sources[] = {
+      "DIF:=EMA(CLOSE,12)-EMA(CLOSE,26);DEA:=EMA(DIF,9);CROSS(DIF,DEA);",
+      "CROSS(C,REF(C,30));",
+      "CROSS(C,MA(C,10));",
+      "CROSS(H*2-L,REF(H,30)+VOL/100);",  // columns beside close
+  };
+  constexpr int kBars = 300;
+  const int swing[] = {-300, 300, -250, 320, -400, 400, -50, 60};
+  struct Stock {
+    StockUserInfo* info;
+    std::vector<double> closes;
+    int formula;
+    bool was = false;
+    int fired = 0;
+  };
+  std::vector<Stock> stocks;
+  for (int f = 0; f < static_cast<int>(std::size(sources)); ++f) {
+    char name[8];
+    std::snprintf(name, sizeof name, "KP%d", f);
+    AddFormula(name, 2, sources[f]);
+    for (int k = 0; k < 2; ++k) {
+      std::vector<int> closes;
+      // Flat at the end, so that today's close can move the lines across each other.
+      const int level = 1000 + 50 * (2 * f + k);
+      for (int i = 0; i < kBars; ++i)
+        closes.push_back(i >= kBars - 40 ? level : level + static_cast<int>(std::lround(50 * std::sin((i + 11 * k) / 7.0))) + i % 3);
+      char code[8];
+      std::snprintf(code, sizeof code, "6002%d%d", f, k);
+      Stock s{AddStock(code, closes), {closes.begin(), closes.end()}, f};
+      s.closes.push_back(0);  // today's
+      AddRecord(name, 2, 8, 5, {s.info, s.info});  // listed twice: tested, and told, once
+      stocks.push_back(std::move(s));
+    }
+  }
+  for (size_t pass = 0; pass < std::size(swing); ++pass) {
+    SCOPED_TRACE(pass);
+    std::vector<int> want;
+    for (size_t k = 0; k < stocks.size(); ++k) {
+      Stock& s = stocks[k];
+      const int close = static_cast<int>(s.closes[kBars - 1]) + swing[pass] * (k % 2 ? -1 : 1);
+      Quote(s.info, close, close);
+      s.closes.back() = close;
+      // The file's bars as AddStock writes them, today's as Quote does.
+      kr::eval::Bars bars;
+      bars.close = s.closes;
+      bars.high = s.closes;
+      bars.Resize(s.closes.size());
+      for (size_t i = 0; i + 1 < s.closes.size(); ++i) {
+        bars.open[i] = bars.low[i] = s.closes[i] - 1;
+        bars.vol[i] = 100;
+      }
+      bars.open.back() = bars.low.back() = close;
+      bars.vol.back() = 500;
+      kr::eval::Evaluator ev(kr::eval::Compile(sources[s.formula]).program);
+      ev.Run(bars);
+      const double last = ev.Output(ev.OutputCount() - 1).back();
+      const bool now = last != 0 && !std::isnan(last);
+      if (now && !s.was) want.push_back(static_cast<int>(k));
+      s.was = now;
+    }
+    const size_t before = heard_.fired.size();
+    ASSERT_NO_FATAL_FAILURE(StartOrPass(pass));
+    std::vector<int> got;
+    for (size_t f = before; f < heard_.fired.size(); ++f) {
+      const AlarmDisplayData& a = heard_.fired[f];
+      got.push_back(a.m_nIndex);
+      const Stock& s = stocks[static_cast<size_t>(a.m_nIndex)];
+      if (pass > 0) ++stocks[static_cast<size_t>(a.m_nIndex)].fired;
+      ASSERT_EQ(a.m_ayValue.GetSize(), 3);
+      const size_t counts[] = {5, 10, 20};
+      for (int m = 0; m < 3; ++m) {
+        double sum = 0;
+        for (size_t i = s.closes.size() - counts[m]; i < s.closes.size(); ++i) sum += s.closes[i];
+        EXPECT_EQ(a.m_ayValue[m], sum / static_cast<double>(counts[m])) << "record " << a.m_nIndex;
+      }
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+  }
+  // Each formula fired in a later pass.
+  for (size_t k = 0; k < stocks.size(); k += 2) EXPECT_GT(stocks[k].fired + stocks[k + 1].fired, 0) << "record " << k;
   CFormulaCalc::StopAlarm();
   Clear();
 }
