@@ -86,8 +86,9 @@ endfunction()
 # has compile properties of its own (a folder definition, other options, no precompiled
 # header), defines or removes macros (they would reach the next source), includes under a
 # condition, or carries the source property KR_ALONE. The batch files live in the build
-# folder and name their sources relative to the tree (found through -idirafter <tree>),
-# so that they read the same in every clone and the shared compile cache serves them.
+# folder and name their sources relative to the tree, found through -iquote <tree> (not
+# -idirafter, whose folders are system folders: their warnings would go unseen), so that
+# they read the same in every clone and the shared compile cache serves them.
 set(KR_BATCH_SIZE 10 CACHE STRING "Sources per batch of a test executable or a library (1: no batches)")
 
 # kr_batch(<target>): the target's sources compile in batches, decided once every folder
@@ -100,9 +101,10 @@ endfunction()
 
 # _kr_batch_candidates(<target> <kept> <batched>): the target's sources that may join a
 # batch (<batched>, absolute names) and those that compile alone (<kept>, as listed): a
-# source with compile properties of its own, one outside the tree or made by the build,
-# one that defines or removes macros (they would reach the sources after it) or includes
-# under a condition (those headers cannot be read ahead of it), one marked KR_ALONE.
+# source with compile properties of its own (other than definitions, see below), one
+# outside the tree or made by the build, one that defines or removes macros (they would
+# reach the sources after it) or includes under a condition (those headers cannot be
+# read ahead of it), one marked KR_ALONE.
 function(_kr_batch_candidates target kept batched)
   get_target_property(_srcs ${target} SOURCES)
   get_target_property(_dir ${target} SOURCE_DIR)
@@ -115,8 +117,7 @@ function(_kr_batch_candidates target kept batched)
     string(FIND "${_abs}" "${CMAKE_BINARY_DIR}/" _in_build)
     if(NOT s MATCHES "^\\$<" AND _abs MATCHES "\\.cpp$" AND _in_tree EQUAL 0 AND NOT _in_build EQUAL 0)
       set(_alone OFF)
-      foreach(p COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
-                SKIP_PRECOMPILE_HEADERS GENERATED KR_ALONE)
+      foreach(p COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES GENERATED KR_ALONE)
         get_source_file_property(_v ${_abs} TARGET_DIRECTORY ${target} ${p})
         if(_v)
           set(_alone ON)
@@ -137,9 +138,69 @@ function(_kr_batch_candidates target kept batched)
   set(${batched} ${_batched} PARENT_SCOPE)
 endfunction()
 
+# _kr_definition_groups(<target> <sources> <prefix>): the sources by the definitions of
+# their own (kr_path_definitions gives each source only the names it uses) and whether
+# they skip the precompiled header. Sources meet in a batch only with those of the very
+# same definitions, which the batch unit then carries, so that each still sees exactly
+# the macros it saw alone. Sets <prefix>_groups (one key a group), <prefix>_<key> (its
+# sources), <prefix>_<key>_defs and <prefix>_<key>_skip.
+function(_kr_definition_groups target sources prefix)
+  set(_keys)
+  foreach(f IN LISTS sources)
+    get_source_file_property(_defs ${f} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
+    get_source_file_property(_skip ${f} TARGET_DIRECTORY ${target} SKIP_PRECOMPILE_HEADERS)
+    if(NOT _defs)
+      set(_defs)
+    endif()
+    if(NOT _skip)
+      set(_skip)
+    endif()
+    if(NOT _defs AND NOT _skip)
+      set(_key plain)
+    else()
+      string(MD5 _key "${_defs}|${_skip}")
+      set(_skip_${_key} ${_skip})
+    endif()
+    if(NOT _key IN_LIST _keys)
+      list(APPEND _keys ${_key})
+      set(_defs_${_key} "${_defs}")
+    endif()
+    list(APPEND _files_${_key} ${f})
+  endforeach()
+  set(${prefix}_groups ${_keys} PARENT_SCOPE)
+  foreach(k IN LISTS _keys)
+    set(${prefix}_${k} ${_files_${k}} PARENT_SCOPE)
+    set(${prefix}_${k}_defs "${_defs_${k}}" PARENT_SCOPE)
+    set(${prefix}_${k}_skip "${_skip_${k}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
 function(_kr_make_batches target)
-  _kr_batch_candidates(${target} _kept _batched)
+  _kr_batch_candidates(${target} _kept _candidates)
+  _kr_definition_groups(${target} "${_candidates}" _by)
+  set(_all_kept ${_kept})
+  foreach(_key IN LISTS _by_groups)
+    _kr_make_test_batches(${target} ${_key} "${_by_${_key}}" "${_by_${_key}_defs}" "${_by_${_key}_skip}" _made)
+    list(APPEND _all_kept ${_made})
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${_all_kept})
+  target_compile_options(${target} PRIVATE "SHELL:-iquote ${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# _kr_make_test_batches(<target> <key> <sources> <definitions> <skip> <out>): the batch
+# units of one group of sources (a lone source stays as it is), named in <out>.
+function(_kr_make_test_batches target key _batched defs skip out)
+  set(_kept)
   set(_out ${CMAKE_BINARY_DIR}/kr_batches/${target})
+  if(NOT key STREQUAL "plain")
+    string(SUBSTRING ${key} 0 8 _tag)
+    set(_out ${_out}/${_tag})
+  endif()
+  list(LENGTH _batched _count)
+  if(_count EQUAL 1)
+    set(${out} ${_batched} PARENT_SCOPE)
+    return()
+  endif()
   if(_batched)
     set(_files ${_batched})
     list(SORT _files)
@@ -160,23 +221,36 @@ function(_kr_make_batches target)
       endif()
     endforeach()
     list(LENGTH _wrapped _n)
-    # As even as the batch size allows, so that no batch is a lone leftover.
+    # As even as the batch size allows, so that no batch is a lone leftover; two sources
+    # whose headers give a macro two values never meet (cmake/batch-sources.py --tests).
     set(_groups)
     if(_n GREATER 0)
       math(EXPR _batches "(${_n} + ${KR_BATCH_SIZE} - 1) / ${KR_BATCH_SIZE}")
       math(EXPR _size "(${_n} + ${_batches} - 1) / ${_batches}")
+      set(_list_file ${_out}/tests.txt)
+      list(JOIN _wrapped "\n" _list)
+      _kr_write_text(${_list_file} "${_list}\n")
+      if(Python3_Interpreter_FOUND)
+        execute_process(COMMAND ${Python3_EXECUTABLE} ${KR_PCH_ROOT}/batch-sources.py --tests ${_size}
+                                ${_list_file}
+                        OUTPUT_VARIABLE _lines RESULT_VARIABLE _rc)
+        if(NOT _rc EQUAL 0)
+          message(FATAL_ERROR "${target}: cmake/batch-sources.py failed")
+        endif()
+      else()
+        # Without Python every wrapped source is a batch of its own.
+        string(REPLACE ";" "\n" _lines "${_wrapped}")
+      endif()
+      string(REPLACE "\n" ";" _lines "${_lines}")
       set(_k 0)
-      set(_count 0)
-      foreach(f IN LISTS _wrapped)
-        if(NOT DEFINED _group_${_k})
-          list(APPEND _groups ${_k})
+      foreach(g IN LISTS _lines)
+        if(g STREQUAL "")
+          continue()
         endif()
-        list(APPEND _group_${_k} ${f})
-        math(EXPR _count "${_count} + 1")
-        if(_count EQUAL _size)
-          math(EXPR _k "${_k} + 1")
-          set(_count 0)
-        endif()
+        string(REPLACE "\t" ";" g "${g}")
+        list(APPEND _groups ${_k})
+        set(_group_${_k} ${g})
+        math(EXPR _k "${_k} + 1")
       endforeach()
     endif()
     set(_k 0)
@@ -190,10 +264,10 @@ function(_kr_make_batches target)
     foreach(_k IN LISTS _groups)
       _kr_write_batch(${_out}/${_k}.cpp "${_group_${_k}}")
       list(APPEND _kept ${_out}/${_k}.cpp)
+      _kr_batch_properties(${target} ${_out}/${_k}.cpp "${defs}" "${skip}")
     endforeach()
   endif()
-  set_property(TARGET ${target} PROPERTY SOURCES ${_kept})
-  target_compile_options(${target} PRIVATE "SHELL:-idirafter ${CMAKE_SOURCE_DIR}")
+  set(${out} ${_kept} PARENT_SCOPE)
 endfunction()
 
 # A batch unit: first the headers its sources include, each once, then every source in a
@@ -265,49 +339,73 @@ endfunction()
 function(_kr_make_library_batches target)
   _kr_batch_candidates(${target} _kept _candidates)
   # GCC makes a unit's thread-local variables together, on the first use of any of them,
-  # so in a batch one source's would be made, and destroyed at a thread's end, in another
-  # order than alone: such a source compiles alone.
-  set(_batched)
-  foreach(f IN LISTS _candidates)
-    file(STRINGS ${f} _tls REGEX "thread_local" LIMIT_COUNT 1)
-    if(_tls)
-      list(APPEND _kept ${f})
-    else()
-      list(APPEND _batched ${f})
-    endif()
-  endforeach()
-  set(_out ${CMAKE_BINARY_DIR}/kr_batches/${target})
-  list(JOIN _batched "\n" _list)
-  _kr_write_text(${_out}/sources.txt "${_list}\n")
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${KR_PCH_ROOT}/batch-sources.py ${KR_BATCH_SIZE}
-                          ${_out}/sources.txt
-                  OUTPUT_VARIABLE _groups RESULT_VARIABLE _rc)
-  if(NOT _rc EQUAL 0)
-    message(FATAL_ERROR "${target}: cmake/batch-sources.py failed")
-  endif()
+  # so in a batch of two sources with thread-local variables one's would be made, and
+  # destroyed at a thread's end, in another order than alone: a batch takes one such
+  # source at most (marked for cmake/batch-sources.py).
+  set(_batched ${_candidates})
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_batched})
-  string(REPLACE "\n" ";" _groups "${_groups}")
+  _kr_definition_groups(${target} "${_batched}" _by)
   set(_k 0)
-  foreach(g IN LISTS _groups)
-    string(REPLACE "\t" ";" g "${g}")
-    list(LENGTH g _size)
-    if(_size EQUAL 0)
-      continue()
-    elseif(_size EQUAL 1)
-      list(APPEND _kept ${g})
-      continue()
+  foreach(_key IN LISTS _by_groups)
+    set(_out ${CMAKE_BINARY_DIR}/kr_batches/${target})
+    set(_list_file ${_out}/sources.txt)
+    if(NOT _key STREQUAL "plain")
+      string(SUBSTRING ${_key} 0 8 _tag)
+      set(_list_file ${_out}/sources-${_tag}.txt)
     endif()
-    set(_text "// One unit of several sources of a library (cmake/KrPrecompiled.cmake, kr_batch_library).\n")
-    foreach(f IN LISTS g)
-      file(RELATIVE_PATH _f ${CMAKE_SOURCE_DIR} ${f})
-      string(APPEND _text "#include \"${_f}\"\n")
+    set(_list)
+    foreach(f IN LISTS _by_${_key})
+      file(STRINGS ${f} _tls REGEX "thread_local" LIMIT_COUNT 1)
+      if(_tls)
+        string(APPEND _list "thread_local\t")
+      endif()
+      string(APPEND _list "${f}\n")
     endforeach()
-    _kr_write_text(${_out}/${_k}.cpp "${_text}")
-    list(APPEND _kept ${_out}/${_k}.cpp)
-    math(EXPR _k "${_k} + 1")
+    _kr_write_text(${_list_file} "${_list}")
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${KR_PCH_ROOT}/batch-sources.py ${KR_BATCH_SIZE}
+                            ${_list_file}
+                    OUTPUT_VARIABLE _groups RESULT_VARIABLE _rc)
+    if(NOT _rc EQUAL 0)
+      message(FATAL_ERROR "${target}: cmake/batch-sources.py failed")
+    endif()
+    string(REPLACE "\n" ";" _groups "${_groups}")
+    foreach(g IN LISTS _groups)
+      string(REPLACE "\t" ";" g "${g}")
+      list(LENGTH g _size)
+      if(_size EQUAL 0)
+        continue()
+      elseif(_size EQUAL 1)
+        list(APPEND _kept ${g})
+        continue()
+      endif()
+      set(_text "// One unit of several sources of a library (cmake/KrPrecompiled.cmake, kr_batch_library).\n")
+      foreach(f IN LISTS g)
+        file(RELATIVE_PATH _f ${CMAKE_SOURCE_DIR} ${f})
+        string(APPEND _text "#include \"${_f}\"\n")
+      endforeach()
+      _kr_write_text(${_out}/${_k}.cpp "${_text}")
+      list(APPEND _kept ${_out}/${_k}.cpp)
+      _kr_batch_properties(${target} ${_out}/${_k}.cpp "${_by_${_key}_defs}" "${_by_${_key}_skip}")
+      math(EXPR _k "${_k} + 1")
+    endforeach()
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${_kept})
-  target_compile_options(${target} PRIVATE "SHELL:-idirafter ${CMAKE_SOURCE_DIR}")
+  target_compile_options(${target} PRIVATE "SHELL:-iquote ${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# The definitions and the precompiled-header choice its sources share, given to a batch.
+# GCC takes the sources a batch includes for headers, and a class of a header whose
+# member has a type of the anonymous namespace would be a different class in each unit
+# that includes it: a batch includes each source once, so that warning says nothing
+# there.
+function(_kr_batch_properties target file defs skip)
+  set_property(SOURCE ${file} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -Wno-subobject-linkage)
+  if(defs)
+    set_property(SOURCE ${file} TARGET_DIRECTORY ${target} PROPERTY COMPILE_DEFINITIONS "${defs}")
+  endif()
+  if(skip)
+    set_property(SOURCE ${file} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # Writes a generated unit only when its text changed, so that a new configure rebuilds
