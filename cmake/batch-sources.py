@@ -4,7 +4,8 @@
    batch-sources.py [--tests] <size> <list file>
 
 The list file names one source a line, "thread_local<tab>" before a source with
-thread-local variables; the answer is one line a batch, its sources
+thread-local variables, and on a line "resource_headers<tab>" the tree's resource
+headers, separated by semicolons; the answer is one line a batch, its sources
 separated by tabs, in the order the batch reads them. The sources of a batch are read one
 after the other in one unit, so whatever one declares at file scope (the helpers of its
 anonymous namespace, its constants and static functions) is seen by those after it. Two
@@ -15,9 +16,9 @@ only with sources of the same directives, so that a directive reaches no source 
 lacks it. A batch takes one source with thread-local variables at most: GCC makes all of
 a unit's together, so two sources' would be made and destroyed in another order.
 
-Neither kind of batch lets two sources meet whose headers give one macro two values (the
-resource numbers of two modules' dialogs): the first header's value would reach the
-other's source through its include guard. With --tests the sources are test sources,
+Neither kind of batch lets two sources meet whose resource headers give one macro two
+values (two modules number their dialogs' controls each on their own): the first
+header's value would reach the other's source through its include guard. With --tests the sources are test sources,
 each read in a namespace of its own after all the batch's headers: only the size and the
 macros part them, and the batches fill in the order of the list.
 """
@@ -118,25 +119,20 @@ DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]+(.
 
 
 class Macros:
-    """The macros each source's own headers define, the headers found by their path's
-    end among the tree's headers (the source's folder first)."""
+    """The macros each source's resource headers define (the numbers of its dialogs and
+    strings, which two modules number each on their own): the headers the list file
+    names on its "resource_headers" line, matched by the end of their path."""
 
-    def __init__(self):
-        self.headers = None
+    def __init__(self, headers):
+        self.headers = {}
+        for h in headers:
+            self.headers.setdefault(os.path.basename(h), []).append(h)
         self.cache = {}
 
     def find(self, folder, name):
         here = os.path.normpath(os.path.join(folder, name))
-        if os.path.isfile(here):
+        if here in self.headers.get(os.path.basename(name), []):
             return [here]
-        if self.headers is None:
-            root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-            self.headers = {}
-            for top, dirs, names in os.walk(root):
-                dirs[:] = [d for d in dirs if not d.startswith((".", "build"))]
-                for n in names:
-                    if n.endswith(".h"):
-                        self.headers.setdefault(n, []).append(os.path.join(top, n))
         tail = "/" + name.lstrip("./")
         return [h for h in self.headers.get(os.path.basename(name), []) if h.endswith(tail)]
 
@@ -167,16 +163,19 @@ def main():
     size = int(args[0])
     tls = set()
     files = []
+    headers = []
     with open(args[1]) as f:
         for line in f:
             mark, _, path = line.strip().rpartition("\t")
-            if path:
+            if mark == "resource_headers":
+                headers = path.split(";")
+            elif path:
                 files.append(path)
                 if mark == "thread_local":
                     tls.add(path)
     if not tests:
         files.sort()
-    macros = Macros()
+    macros = Macros(headers)
     info = {}
     for path in files:
         with open(path, encoding="utf-8", errors="replace") as f:
