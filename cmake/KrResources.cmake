@@ -23,6 +23,9 @@ function(kr_add_resources target)
     add_custom_target(${target}_rc_${_stem} DEPENDS ${_out})
     add_dependencies(${target} ${target}_rc_${_stem})
     target_sources(${target} PRIVATE ${_out})
+    # Byte arrays and one table: the unit reads <cstdint> alone, and loading the
+    # precompiled header would cost it more than its own compile.
+    set_property(SOURCE ${_out} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
   endforeach()
   target_link_libraries(${target} PRIVATE platform_ui)
 endfunction()

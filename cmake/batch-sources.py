@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Groups a library's sources into batches (cmake/KrPrecompiled.cmake, kr_batch_library).
 
-   batch-sources.py <size> <list file>
+   batch-sources.py [--tests] <size> <list file>
 
-The list file names one source a line; the answer is one line a batch, its sources
+The list file names one source a line, "thread_local<tab>" before a source with
+thread-local variables, and on a line "resource_headers<tab>" the tree's resource
+headers, separated by semicolons; the answer is one line a batch, its sources
 separated by tabs, in the order the batch reads them. The sources of a batch are read one
 after the other in one unit, so whatever one declares at file scope (the helpers of its
 anonymous namespace, its constants and static functions) is seen by those after it. Two
@@ -11,8 +13,16 @@ sources share a batch only where neither mentions a name the other declares ther
 second definition would fail, but a second overload would be taken silently. A source
 with a using-directive at file scope comes after all others of its batch, and shares it
 only with sources of the same directives, so that a directive reaches no source that
-lacks it.
+lacks it. A batch takes one source with thread-local variables at most: GCC makes all of
+a unit's together, so two sources' would be made and destroyed in another order.
+
+Neither kind of batch lets two sources meet whose resource headers give one macro two
+values (two modules number their dialogs' controls each on their own): the first
+header's value would reach the other's source through its include guard. With --tests the sources are test sources,
+each read in a namespace of its own after all the batch's headers: only the size and the
+macros part them, and the batches fill in the order of the list.
 """
+import os
 import re
 import sys
 
@@ -104,35 +114,113 @@ def top_level_names(line, hidden):
     return names
 
 
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+\.h)"', re.M)
+DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]+(.*?)\s*$', re.M)
+
+
+class Macros:
+    """The macros each source's resource headers define (the numbers of its dialogs and
+    strings, which two modules number each on their own): the headers the list file
+    names on its "resource_headers" line, matched by the end of their path."""
+
+    def __init__(self, headers):
+        self.headers = {}
+        for h in headers:
+            self.headers.setdefault(os.path.basename(h), []).append(h)
+        self.cache = {}
+
+    def find(self, folder, name):
+        here = os.path.normpath(os.path.join(folder, name))
+        if here in self.headers.get(os.path.basename(name), []):
+            return [here]
+        tail = "/" + name.lstrip("./")
+        return [h for h in self.headers.get(os.path.basename(name), []) if h.endswith(tail)]
+
+    def of(self, path, text):
+        macros = {}
+        for name in INCLUDE.findall(text):
+            for h in self.find(os.path.dirname(path), name):
+                if h not in self.cache:
+                    with open(h, encoding="utf-8", errors="replace") as f:
+                        self.cache[h] = dict(DEFINE.findall(strip(f.read())))
+                for k, v in self.cache[h].items():
+                    macros.setdefault(k, set()).add(v)
+        return macros
+
+
+def clash(a, b):
+    """Whether two sets of macros give one name different values."""
+    if len(a) > len(b):
+        a, b = b, a
+    return any(k in b and (len(v | b[k]) > 1) for k, v in a.items())
+
+
 def main():
-    size = int(sys.argv[1])
-    with open(sys.argv[2]) as f:
-        files = sorted(line.strip() for line in f if line.strip())
+    args = sys.argv[1:]
+    tests = args[0] == "--tests"
+    if tests:
+        args = args[1:]
+    size = int(args[0])
+    tls = set()
+    files = []
+    headers = []
+    with open(args[1]) as f:
+        for line in f:
+            mark, _, path = line.strip().rpartition("\t")
+            if mark == "resource_headers":
+                headers = path.split(";")
+            elif path:
+                files.append(path)
+                if mark == "thread_local":
+                    tls.add(path)
+    if not tests:
+        files.sort()
+    macros = Macros(headers)
     info = {}
     for path in files:
         with open(path, encoding="utf-8", errors="replace") as f:
-            text = strip(f.read())
+            raw = f.read()
+        text = strip(raw)
         lines = text.split("\n")
         directive = frozenset(m.group(1) for m in
                               (re.match(r"using namespace ([A-Za-z0-9_:]+) *;", line) for line in lines) if m)
-        info[path] = (declared(lines), set(WORD.findall(text)), directive)
-    batches = []  # [sources, declared names, mentioned names, directives]
+        info[path] = (declared(lines), set(WORD.findall(text)), directive, macros.of(path, raw))
+    if tests:
+        batches = []  # [sources, macros]
+        for path in files:
+            own = info[path][3]
+            for b in batches:
+                if len(b[0]) < size and not clash(own, b[1]):
+                    break
+            else:
+                b = [[], {}]
+                batches.append(b)
+            b[0].append(path)
+            for k, v in own.items():
+                b[1].setdefault(k, set()).update(v)
+        for b in batches:
+            print("\t".join(b[0]))
+        return
+    batches = []  # [sources, declared names, mentioned names, directives, thread-locals, macros]
     # The sources with directives after all others.
     for path in [p for p in files if not info[p][2]] + [p for p in files if info[p][2]]:
-        names, words, directive = info[path]
+        names, words, directive, own = info[path]
         for b in batches:
             if len(b[0]) >= size or (b[3] and b[3] != directive):
                 continue
-            if names & b[2] or b[1] & words:
+            if names & b[2] or b[1] & words or (path in tls and b[4]) or clash(own, b[5]):
                 continue
             break
         else:
-            b = [[], set(), set(), frozenset()]
+            b = [[], set(), set(), frozenset(), False, {}]
             batches.append(b)
         b[0].append(path)
         b[1] |= names
         b[2] |= words
         b[3] = directive
+        b[4] = b[4] or path in tls
+        for k, v in own.items():
+            b[5].setdefault(k, set()).update(v)
     for b in batches:
         print("\t".join(b[0]))
 

@@ -18,10 +18,6 @@ constexpr size_t kInfoHeader = 40;
 // Longer names did not fit the buffer the list was written for.
 constexpr size_t kMaxFaceName = 51;
 
-uint32_t Le32(const unsigned char* p) {
-  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
 bool OpenNative(const CString& winPath, std::ifstream& in) {
   std::string native;
   if (!kr::ResolvePath(winPath, &native)) return false;

@@ -68,7 +68,7 @@ TEST(ScreenTools, CreateFontFromFaceSizeAndStyleBits) {
     EXPECT_EQ(lf.lfItalic, c.italic);
     EXPECT_EQ(lf.lfUnderline, c.underline);
     EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
-    if (c.wantFace) EXPECT_STREQ(lf.lfFaceName, c.wantFace);
+    if (c.wantFace) { EXPECT_STREQ(lf.lfFaceName, c.wantFace); }
     delete font;
   }
   CFont* cut = CKqTools::CreateFontA(const_cast<char*>(longFace.c_str()), 9, 0);
@@ -223,7 +223,7 @@ TEST(ScreenTools, DelMenuUIItemTrimsFromTheEnd) {
     for (int i = 0; i < c.items; ++i) menu.AppendMenu(MF_STRING, 100 + i, "item");
     EXPECT_EQ(CKqTools::DelMenuUIItem(&menu, c.first), c.deleted);
     EXPECT_EQ(menu.GetMenuItemCount(), c.items - c.deleted);
-    if (c.items - c.deleted > 0) EXPECT_EQ(menu.GetMenuItemID(0), 100u) << "the first items stay";
+    if (c.items - c.deleted > 0) { EXPECT_EQ(menu.GetMenuItemID(0), 100u) << "the first items stay"; }
   }
   EXPECT_EQ(CKqTools::DelMenuUIItem(nullptr, 0), 0);
 }

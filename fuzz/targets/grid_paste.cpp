@@ -11,7 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A copy of exactly size bytes on the heap, so a read past the block is caught.
   char* block = static_cast<char*>(std::malloc(size ? size : 1));
-  if (size) std::memcpy(block, data, size);
+  if (size)
+    std::memcpy(block, data, size);
+  else
+    block[0] = '\0';
   auto rows = kq::grid::ParsePasteBlock(block, size);
 
   const void* nul = std::memchr(block, '\0', size);

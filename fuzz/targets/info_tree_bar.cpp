@@ -30,7 +30,7 @@ CDlgToolBarInfoTree* Bar() {
     if (!made || !made->m_pInfoTree) std::abort();
     // The frame lives as long as the process; the application's end takes its window down
     // but leaves its dock bars, which stay known here rather than counted as leaks.
-    static CControlBar* docks[4];
+    [[maybe_unused]] static CControlBar* docks[4];
     const UINT ids[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
     for (int i = 0; i < 4; ++i) docks[i] = main->GetControlBar(ids[i]);
     return made;

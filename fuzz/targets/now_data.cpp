@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const void* kept = disk.GetNowData(&code)) {
       const int whole = RecordSize(code.m_marketType);
       volatile uint8_t sum = 0;
-      for (int i = 0; i < whole; ++i) sum += static_cast<const uint8_t*>(kept)[i];
+      for (int i = 0; i < whole; ++i) sum = static_cast<uint8_t>(sum + static_cast<const uint8_t*>(kept)[i]);
       (void)sum;
     }
   }

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const BYTE mode = data[0];
   ++data, --size;
-  long options = ((mode & 1) ? COMM_OPT_TEXTLOGIN : 0) | ((mode & 2) ? COMM_OPT_OUTSIDE : 0) | COMM_OPT_INFLATE;
+  long options = ((mode & 1) ? long{COMM_OPT_TEXTLOGIN} : 0L) | ((mode & 2) ? long{COMM_OPT_OUTSIDE} : 0L) | COMM_OPT_INFLATE;
   CommLimits saved = CommGetLimits(), limits = saved;
   if (mode & 4) limits.dwMaxInflate = 4096;
   CommSetLimits(limits);

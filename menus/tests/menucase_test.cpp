@@ -295,7 +295,7 @@ TEST_F(Menucase, ToolBar109HasItsButtonsSeparatorsAndImages) {
   frame->RecalcLayout();
   kr::test::PumpPending();
   std::string dir = kr::test::CaptureDir("../menus");
-  if (!dir.empty()) EXPECT_TRUE(kr::display::CaptureWindow(frame->m_hWnd, (dir + "/toolbar109.png").c_str()));
+  if (!dir.empty()) { EXPECT_TRUE(kr::display::CaptureWindow(frame->m_hWnd, (dir + "/toolbar109.png").c_str())); }
   frame->DestroyWindow();
 }
 

@@ -161,7 +161,7 @@ class BacktestOnSimulator : public clientsim::ClientFixture<Quiet, CKqChildFrame
     auto* model = dynamic_cast<CWizPageExchModel*>(sheet->GetPageByResourceID(IDD_EXCH_MODEL));
     ASSERT_EQ(sheet->GetActivePage(), model);
     // The stocks of the last run come back with the settings.
-    if (market) EXPECT_EQ(model->m_ayShown.GetSize(), kStocks);
+    if (market) { EXPECT_EQ(model->m_ayShown.GetSize(), kStocks); }
     for (StockUserInfo* s : m_stocks) {
       bool shown = false;
       for (INT_PTR i = 0; i < model->m_ayShown.GetSize() && !shown; ++i) shown = model->m_ayShown[i] == s;

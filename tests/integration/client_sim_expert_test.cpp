@@ -178,7 +178,7 @@ TEST_F(ExpertOnSimulator, AQuestionIsSentAnsweredAndShownAndTheNoticesOpen) {
 
   bar->QuestionBox().SetWindowText("后市如何?");
   bar->QuestionBox().SetFocus();
-  MSG enter{bar->QuestionBox().GetSafeHwnd(), WM_CHAR, 13, 0};
+  MSG enter{bar->QuestionBox().GetSafeHwnd(), WM_CHAR, 13, 0, 0, {}};
   ASSERT_TRUE(bar->QuestionBox().PreTranslateMessage(&enter));
   ASSERT_TRUE(PumpUntil([&] { return !DeskLog().empty(); }));
   EXPECT_EQ(DeskLog()[0], "expert question from \"demo\" on " + std::string(stock->m_stockCode.m_code, 6) +

@@ -333,7 +333,7 @@ TEST(ClientFaults, EveryFaultEndsLoggedInWithTheFilesOfACleanRun) {
     SCOPED_TRACE(name);
     const Outcome o = RunChild("DISABLED_OneCase", ChildRoot(Caseless(name)) + " KR_FAULT_CASE='" + name + "'");
     EXPECT_TRUE(o.done) << o.text;
-    if (o.done) EXPECT_EQ(o.files, clean.files) << o.text;
+    if (o.done) { EXPECT_EQ(o.files, clean.files) << o.text; }
   }
 }
 

@@ -166,7 +166,7 @@ TEST_F(FinanceOnSimulator, TheDialogListsTheStocksEventsAndAnEntryMovesTheAdjust
       EXPECT_NEAR(now[i].m_lClosePrice, want, 2) << when << " bar " << before[i].m_lDate;
       moved += now[i].m_lClosePrice != before[i].m_lClosePrice;
     }
-    if (by) EXPECT_GT(moved, 0) << when;
+    if (by) { EXPECT_GT(moved, 0) << when; }
   };
   expectMoved(Bars(), (int)(unit / 2), "after the entry");
   clientsim::CaptureRedrawn(main, "finance_kline_adjusted.png");

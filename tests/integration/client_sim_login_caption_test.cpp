@@ -302,7 +302,7 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
   auto* historyRow = static_cast<DuiLib::CContainerUI*>(history);
   for (DuiLib::CContainerUI* c : {historyRow, blocks})
     for (int i = 0; i < c->GetCount(); ++i)
-      if (c->GetItemAt(i)->IsVisible()) EXPECT_LE(c->GetItemAt(i)->GetPos().right, c->GetPos().right) << i;
+      if (c->GetItemAt(i)->IsVisible()) { EXPECT_LE(c->GetItemAt(i)->GetPos().right, c->GetPos().right) << i; }
   while (caption->HistoryCount() > 0) {
     auto* tab = static_cast<DuiLib::CContainerUI*>(static_cast<DuiLib::CContainerUI*>(history)->GetItemAt(1));
     DuiLib::TNotifyUI click;

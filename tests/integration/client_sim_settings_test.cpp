@@ -185,7 +185,7 @@ TEST_F(SettingsRoad, ABackgroundChosenInTheSheetRepaintsBothPagesAndComesBackAtT
   // The shared control colours went on to the frame's DirectUI bar.
   CPzDuiCaptionBar& bar = kr::quote::FrameCaptionBar();
   ASSERT_TRUE(bar.HasControlColors());
-  if (ColorProperty* tab = pub->GetColorProperty((short)73)) EXPECT_EQ(bar.GetControlColor(7, false), tab->m_lColor);
+  if (ColorProperty* tab = pub->GetColorProperty((short)73)) { EXPECT_EQ(bar.GetControlColor(7, false), tab->m_lColor); }
 
   // The report page, brought back, paints its table in the chosen background.
   reportFrame->MDIActivate();
@@ -204,7 +204,7 @@ TEST_F(SettingsRoad, ABackgroundChosenInTheSheetRepaintsBothPagesAndComesBackAtT
   back = pub->GetColorProperty((short)4);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->m_lColor, chosen) << "the start applies the saved scheme";
-  if (tablePoint.x >= 0) EXPECT_EQ(PixelAt(grid, tablePoint), chosen);
+  if (tablePoint.x >= 0) { EXPECT_EQ(PixelAt(grid, tablePoint), chosen); }
   back->m_lColor = before;
 }
 

@@ -155,7 +155,7 @@ TEST_F(StatusOnSimulator, TheIndexesBreadthKeepAliveAndServerClockComeFromTheSim
   const CRect& panel = status->m_rcBreadth;
   const int red = 54 * status->m_breadth[0].rising / total;
   const int x = line.left + panel.left + 4, y = line.top + panel.top + 2;
-  if (red > 0) EXPECT_EQ(kr::test::SurfacePixel(main->m_hWnd, x + red - 1, y), RGB(255, 0, 0));
+  if (red > 0) { EXPECT_EQ(kr::test::SurfacePixel(main->m_hWnd, x + red - 1, y), RGB(255, 0, 0)); }
   EXPECT_NE(kr::test::SurfacePixel(main->m_hWnd, x + red, y), RGB(255, 0, 0));
   Capture(main->m_hWnd, "status_line.png");
 

@@ -196,7 +196,7 @@ TEST(TipAndTitle, TheTipFillsByKindInWhiteText) {
     tip.Draw(raster.dc(), area);
     const CRect drawn = tip.GetRect();
     // Axis tips shrink to the text, except that a vertical one keeps its right edge.
-    if (c.style != KQ_STYLE_TIP_VAXIS) EXPECT_LT(drawn.Width(), 140) << c.style;
+    if (c.style != KQ_STYLE_TIP_VAXIS) { EXPECT_LT(drawn.Width(), 140) << c.style; }
     auto sum = [](COLORREF p) { return GetRValue(p) + GetGValue(p) + GetBValue(p); };
     int fill = 0, white = 0;
     for (int y = drawn.top + 1; y < drawn.bottom - 2; ++y)

@@ -672,7 +672,7 @@ TEST_F(KLinePageData, InverseRateHoldsOverEveryRecompute) {
     for (INT_PTR i = 0; i < page_->GetFigureCount(); ++i) {
       CDrawTechKLine* f = page_->GetFigure(i);
       const AnalisysObjData* own = f->GetAnalisysData() != nullptr ? f->GetAnalisysData() : main;
-      if (f->GetPKLineData() != nullptr) EXPECT_EQ(f->GetPKLineData(), own->m_pDay) << "figure " << i;
+      if (f->GetPKLineData() != nullptr) { EXPECT_EQ(f->GetPKLineData(), own->m_pDay) << "figure " << i; }
     }
     // The formula engine reads the converted closes; MA is the mean of them.
     const kr::eval::Bars& bars = GetJwDataSource()->GetBars();

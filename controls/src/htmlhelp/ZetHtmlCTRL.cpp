@@ -96,7 +96,6 @@ bool Join(LPSTR out, LPCSTR a, LPCSTR b) {
   return true;
 }
 
-bool BoolOf(VARIANT_BOOL b) { return b != 0; }
 }  // namespace
 
 CZetHtmlCTRL::CZetHtmlCTRL() = default;

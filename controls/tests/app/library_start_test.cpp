@@ -42,7 +42,7 @@ TEST(WidgetryStart, RegistersEveryMessageByItsTextInTableOrder) {
     EXPECT_STREQ(name, m.text);
     // Each test process starts with an empty session table, and nothing else registers
     // these texts first: numbers given in turn show the order of registration.
-    if (previous) EXPECT_EQ(*m.value, previous + 1);
+    if (previous) { EXPECT_EQ(*m.value, previous + 1); }
     previous = *m.value;
   }
 }

@@ -127,7 +127,7 @@ TEST_F(DataTipTest, MeasuresRowsAndWidth) {
     GetTextExtentPoint32A(dc, "A", 1, &line);
     SelectObject(dc, old);
     ::ReleaseDC(tip_.GetTextArea()->m_hWnd, dc);
-    if (c.rows > 0) EXPECT_EQ(size.cy, c.rows * line.cy + 15);
+    if (c.rows > 0) { EXPECT_EQ(size.cy, c.rows * line.cy + 15); }
     EXPECT_GE(size.cx, c.minWidth);
     EXPECT_LE(size.cx, c.maxWidth);
     if (c.rows > 0) {

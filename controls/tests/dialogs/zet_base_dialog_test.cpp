@@ -59,7 +59,7 @@ CString HelpKeyOf(CZetBaseDialog& d) {
 TEST(ZetBaseDialog, F1IsEatenUnlessShiftIsHeldAndHelpRequestsAreSwallowed) {
   Probe d;
   ASSERT_TRUE(d.Create(IDD_HOST_SKINNED));
-  MSG f1{d.m_hWnd, 0x004D, 0, 0};
+  MSG f1{d.m_hWnd, 0x004D, 0, 0, 0, {}};
   EXPECT_TRUE(d.PreTranslateMessage(&f1));
   ti::KeyDown(VK_SHIFT);
   EXPECT_FALSE(d.PreTranslateMessage(&f1)) << "Shift+F1 goes on to the framework";
@@ -182,7 +182,7 @@ TEST(ZetBaseDialog, ProgramIconWithAnApplicationAndTheDialogsOwnAccelerators) {
   EXPECT_NE(big, 0);
   EXPECT_EQ(big, small) << "icon 128 of the host is both icons";
 
-  MSG ctrlK{d.m_hWnd, WM_KEYDOWN, 'K', 0};
+  MSG ctrlK{d.m_hWnd, WM_KEYDOWN, 'K', 0, 0, {}};
   ti::KeyDown(VK_CONTROL);
   d.PreTranslateMessage(&ctrlK);
   EXPECT_TRUE(d.commands.empty()) << "without a table the key is no command";
@@ -191,7 +191,7 @@ TEST(ZetBaseDialog, ProgramIconWithAnApplicationAndTheDialogsOwnAccelerators) {
   ASSERT_NE(d.m_hAccel, nullptr);
   EXPECT_TRUE(d.PreTranslateMessage(&ctrlK));
   ti::KeyUp(VK_CONTROL);
-  MSG plainK{d.m_hWnd, WM_KEYDOWN, 'K', 0};
+  MSG plainK{d.m_hWnd, WM_KEYDOWN, 'K', 0, 0, {}};
   d.PreTranslateMessage(&plainK);
   EXPECT_EQ(d.commands, std::vector<UINT>{ID_HOST_DIALOG_KEY});
   d.DestroyWindow();

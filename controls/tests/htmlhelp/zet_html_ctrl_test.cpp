@@ -256,7 +256,7 @@ TEST_F(HelpControl, HomeGoesToItsTarget) {
   for (const auto& c : cases) {
     CZetHtmlCTRL one;
     ASSERT_TRUE(one.Create(&parent, CRect(0, 0, 500, 400), 0x01, c.home));
-    if (c.helpFile) ASSERT_TRUE(one.SetChmFile(chm.c_str()));
+    if (c.helpFile) { ASSERT_TRUE(one.SetChmFile(chm.c_str())); }
     one.OnCommand(0xFF00);
     Settle(one);
     EXPECT_EQ(std::string(one.GetLocationURL()), c.url) << (IS_INTRESOURCE(c.home) ? "id" : c.home);

@@ -98,7 +98,7 @@ TEST(ZetLayoutArithmetic, RowsShareTheirExtent) {
     std::vector<int> got;
     for (CWnd* c : ctrls) got.push_back(host.RectOf(c).Width());
     EXPECT_EQ(got, row.expect);
-    if (row.margin) EXPECT_EQ(host.RectOf(ctrls[0]).TopLeft(), CPoint(row.margin, row.margin));
+    if (row.margin) { EXPECT_EQ(host.RectOf(ctrls[0]).TopLeft(), CPoint(row.margin, row.margin)); }
   }
 }
 

@@ -274,7 +274,7 @@ TEST_F(ZetBox, EscapeAndTheCloseItemCancelOnlyWhereCancelIsAllowed) {
     UINT closeState = 0;
     script.Dialog([&](HWND dlg) {
       closeState = GetMenuState(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND);
-      MSG esc{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0};
+      MSG esc{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
       if (!IsDialogMessageA(dlg, &esc)) DispatchMessageA(&esc);
       if (IsWindowVisible(dlg)) PostMessageA(dlg, WM_COMMAND, r.pressed, 0);  // still up
     });

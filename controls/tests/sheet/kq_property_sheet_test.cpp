@@ -112,7 +112,7 @@ TEST(KqPropertySheet, StackedTabsOffLeavesOneRow) {
     ASSERT_TRUE(sheet.Create());
     HWND tab = ::GetDlgItem(sheet.m_hWnd, AFX_IDC_TAB_CONTROL);
     EXPECT_EQ((::GetWindowLongA(tab, GWL_STYLE) & TCS_MULTILINE) != 0, c.multiline);
-    if (!c.multiline) EXPECT_EQ(::SendMessageA(tab, TCM_GETROWCOUNT, 0, 0), 1);
+    if (!c.multiline) { EXPECT_EQ(::SendMessageA(tab, TCM_GETROWCOUNT, 0, 0), 1); }
     sheet.DestroyWindow();
   }
 }

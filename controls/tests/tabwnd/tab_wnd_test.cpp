@@ -163,7 +163,7 @@ TEST(ZetTabWnd, CtrlWithPageKeysAndArrowsSwitchTabsRoundTheEnds) {
   for (const Case& c : cases) {
     f.tabs.SetActiveTab(c.from);
     f.parent.told.clear();
-    MSG key{f.tabs.GetActiveWnd()->m_hWnd, WM_KEYDOWN, c.key, 0};
+    MSG key{f.tabs.GetActiveWnd()->m_hWnd, WM_KEYDOWN, c.key, 0, 0, {}};
     f.tabs.PreTranslateMessage(&key);
     EXPECT_EQ(f.tabs.GetActiveTab(), c.from) << "Ctrl not held";
     input::KeyDown(VK_CONTROL);

@@ -97,7 +97,9 @@ void CTreeCtrlFormula::SaveTree(CArchive& ar, int& count) {
   // The whole tree in one request: asking for each item's node and next sibling was two
   // tree messages a formula.
   std::vector<TVKRITEM> items(static_cast<size_t>(GetCount()));
-  TVKRITEMS into{items.data(), static_cast<UINT>(items.size())};
+  TVKRITEMS into{};
+  into.items = items.data();
+  into.capacity = static_cast<UINT>(items.size());
   items.resize(std::min(items.size(), static_cast<size_t>(SendMessage(TVM_KR_GETITEMS, 0, reinterpret_cast<LPARAM>(&into)))));
   // A stretch the memory can be asked for at once (a whole page at a time asked for more
   // than it answers together).

@@ -162,7 +162,7 @@ TEST_F(Dialogs, ThePromptRefusesAndStaysOpenUntilTheEntryFits) {
     bool said = false;
     for (const std::string& line : kr::UiScript::LogLines()) said |= c.refusal && line.find(c.refusal) != std::string::npos;
     EXPECT_EQ(said, c.refusal != nullptr) << c.what;
-    if (!c.refusal) EXPECT_EQ(prompt.m_strText, CString(c.entry)) << c.what;
+    if (!c.refusal) { EXPECT_EQ(prompt.m_strText, CString(c.entry)) << c.what; }
   }
 }
 

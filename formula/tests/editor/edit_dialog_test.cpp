@@ -151,7 +151,7 @@ TEST_F(Editor, CompileAndStoreCases) {
     }
     CExpression* got = Compile();
     EXPECT_EQ(got != nullptr, c.stored) << m_log;
-    if (c.message) EXPECT_NE(m_log.find(c.message), std::string::npos) << m_log;
+    if (c.message) { EXPECT_NE(m_log.find(c.message), std::string::npos) << m_log; }
     if (c.load && !c.stored) {
       EXPECT_EQ(Stored(c.load, c.type), before);
       EXPECT_EQ(before->GetSource(), beforeSource);
@@ -320,7 +320,7 @@ TEST_F(Editor, EnterBreaksTheLineAndTheWindowHasAFloor) {
   StartNew(1, "T", "AB");
   View()->SetFocus();
   View()->GetRichEditCtrl().SetSel(1, 1);
-  MSG enter{View()->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+  MSG enter{View()->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
   EXPECT_TRUE(m_editor->PreTranslateMessage(&enter));
   kr::test::PumpPending();
   EXPECT_EQ(View()->GetSourceText(), CString("A\r\nB"));
@@ -491,7 +491,7 @@ TEST_F(Editor, TheChoiceListOffersFunctionsAndAFormulasLinesAndPutsTheChoiceIn) 
   EXPECT_EQ(items(), std::vector<std::string>{"MAX"});
   // A press in the list keeps it; one elsewhere in the dialog hides it.
   auto press = [&](HWND at) {
-    MSG msg{at, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2)};
+    MSG msg{at, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2), 0, {}};
     static_cast<CWnd*>(m_editor)->PreTranslateMessage(&msg);
   };
   press(view->GetChoiceList()->GetSafeHwnd());

@@ -127,7 +127,7 @@ TEST_F(Manager, EscapeHidesWithoutSavingAndCloseSavesEveryPage) {
   m_manager->ShowWindow(SW_SHOW);
   CTreeCtrlFormula* page = m_manager->GetCurrentPage();
   page->SetFocus();
-  MSG msg{page->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
+  MSG msg{page->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
   m_manager->PreTranslateMessage(&msg);
   EXPECT_FALSE(m_manager->IsWindowVisible());
   EXPECT_FALSE(PageFileExists("技术指标"));

@@ -63,7 +63,7 @@ TEST(Dpapi, RoundTripsAndTheKeyIsPrivate) {
                                    std::string(100000, 'x')}) {
     std::string sealed = Seal(plain);
     EXPECT_EQ(sealed.size(), plain.size() + 29);
-    if (plain.size() > 4) EXPECT_EQ(sealed.find(plain.substr(0, 5)), std::string::npos);
+    if (plain.size() > 4) { EXPECT_EQ(sealed.find(plain.substr(0, 5)), std::string::npos); }
     std::string got = "junk";
     ASSERT_TRUE(Open(sealed, got));
     EXPECT_EQ(got, plain);

@@ -96,7 +96,7 @@ TEST(BasekitCompress, AKeptDeflaterPacksWhatUncompressReadsUseAfterUse) {
     ASSERT_EQ(basekit::uncompress(back.data(), &backLen, packed.data(), len), basekit::kOk);
     ASSERT_EQ(backLen, n);
     EXPECT_TRUE(std::equal(back.begin(), back.begin() + (long)n, c.src->begin()));
-    if (n == text.size()) EXPECT_LT(len, n / 10);
+    if (n == text.size()) { EXPECT_LT(len, n / 10); }
   }
   unsigned long len = 8;
   EXPECT_EQ(deflater.Compress(nullptr, &len, text.data(), text.size()), basekit::kArgError);

@@ -240,7 +240,7 @@ TEST(BasekitZipWriter, WhatItWritesTheReaderGivesBackStoredAndDeflated) {
     ASSERT_TRUE(zip.GetEntryInfo(i, &info));
     EXPECT_EQ(info.storedName, items[i].name);
     EXPECT_FALSE(info.folder || info.symlink || info.encrypted);
-    if (!items[i].deflate) EXPECT_EQ(info.compressedSize, items[i].data.size()) << "stored as it is";
+    if (!items[i].deflate) { EXPECT_EQ(info.compressedSize, items[i].data.size()) << "stored as it is"; }
     ASSERT_TRUE(zip.OpenEntry(i));
     std::string out;
     char buf[8192];

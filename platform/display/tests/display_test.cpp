@@ -425,7 +425,7 @@ TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
     const int kW = 320, kH = 240;  // 300 KB: large enough to go through shared memory
     ASSERT_TRUE(backend->Create(hwnd, 0, 0, kW, kH, "w"));
     backend->Show(hwnd, true);
-    if (segmentsBefore >= 0) EXPECT_EQ(SegmentsOfThisProcess() - segmentsBefore, c.shared ? 1 : 0);
+    if (segmentsBefore >= 0) { EXPECT_EQ(SegmentsOfThisProcess() - segmentsBefore, c.shared ? 1 : 0); }
     Display* peer = XOpenDisplay(server.name().c_str());
     ASSERT_NE(peer, nullptr);
     std::vector<Window> tops = TopWindows(peer);
@@ -468,7 +468,7 @@ TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
     uint32_t kept;  // the old pixels go with the old size
     std::memcpy(&kept, s.bits + 7 * s.stride + 20 * 4, 4);
     ASSERT_TRUE(backend->Move(hwnd, 0, 0, 400, 200));
-    if (segmentsBefore >= 0) EXPECT_EQ(SegmentsOfThisProcess() - segmentsBefore, c.shared ? 1 : 0);
+    if (segmentsBefore >= 0) { EXPECT_EQ(SegmentsOfThisProcess() - segmentsBefore, c.shared ? 1 : 0); }
     Surface grown = backend->GetSurface(hwnd);
     ASSERT_EQ(grown.width, 400);
     ASSERT_EQ(grown.height, 200);
@@ -481,7 +481,7 @@ TEST(X11Display, SharedAndPlainPresentsShowTheSamePicture) {
     EXPECT_EQ(backend->Stats().sharedRects, c.shared ? 3u : 0u);
 
     backend->Destroy(hwnd);
-    if (segmentsBefore >= 0) EXPECT_EQ(SegmentsOfThisProcess(), segmentsBefore);
+    if (segmentsBefore >= 0) { EXPECT_EQ(SegmentsOfThisProcess(), segmentsBefore); }
     XCloseDisplay(peer);
     backend.reset();
     errors.Check();

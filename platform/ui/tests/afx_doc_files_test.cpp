@@ -27,7 +27,7 @@ TEST(AfxDocFiles, AccessShortcutsAndFullPaths) {
   EXPECT_EQ(_access(target.c_str(), 6), 0);
   EXPECT_EQ(_access((dir / "none").string().c_str(), 0), -1);
   EXPECT_EQ(_access(target.c_str(), 1), -1) << "no such mode";
-  if (::geteuid() != 0) EXPECT_EQ(_access(locked.c_str(), 2), -1);
+  if (::geteuid() != 0) { EXPECT_EQ(_access(locked.c_str(), 2), -1); }
   EXPECT_EQ(_access(locked.c_str(), 4), 0);
 
   fs::create_symlink(target, dir / "link.qte");

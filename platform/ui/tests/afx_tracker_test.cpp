@@ -153,7 +153,7 @@ TEST_F(TrackerDrag, CursorFollowsThePart) {
     ::SetCursorPos(s.x, s.y);
     ::SetCursor(nullptr);
     EXPECT_EQ(t.SetCursor(&wnd, HTCLIENT), c.cursor ? TRUE : FALSE) << c.at.x << "," << c.at.y;
-    if (c.cursor) EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, c.cursor)) << c.at.x << "," << c.at.y;
+    if (c.cursor) { EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, c.cursor)) << c.at.x << "," << c.at.y; }
   }
   ::SetCursorPos(100, 100);
   EXPECT_FALSE(t.SetCursor(&wnd, HTCAPTION));

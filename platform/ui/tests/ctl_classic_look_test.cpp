@@ -83,7 +83,7 @@ TEST_F(Look, TreeLinesFollowTheirStyles) {
       EXPECT_GE(Count(tree, Column(rootCol, rh, 1, 3), line), lineOrNone * (rh - 2));
       EXPECT_EQ(Count(tree, Column(rootCol, rh, 4, 5), line), 0);
     }
-    if (!c.lines) EXPECT_EQ(Count(tree, RECT{0, 0, 2 * indent + 4, 4 * rh}, line), 8 * 4) << "only A's box frame";
+    if (!c.lines) { EXPECT_EQ(Count(tree, RECT{0, 0, 2 * indent + 4, 4 * rh}, line), 8 * 4) << "only A's box frame"; }
     DestroyWindow(tree);
   }
 }

@@ -156,7 +156,7 @@ TEST_F(ShellNamespace, TheDesktopHoldsTheRootAndHomeAndHasNoPathItself) {
   EXPECT_EQ(PathOf(drives), "/");
   // The root leads the desktop whatever its name sorts as.
   LPITEMIDLIST homeItem = home ? Parse(desktop_, home) : nullptr;
-  if (homeItem) EXPECT_LT((short)(desktop_->CompareIDs(0, drives, homeItem) & 0xFFFF), 0);
+  if (homeItem) { EXPECT_LT((short)(desktop_->CompareIDs(0, drives, homeItem) & 0xFFFF), 0); }
   CoTaskMemFree(homeItem);
   CoTaskMemFree(drives);
 }

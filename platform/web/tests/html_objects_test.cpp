@@ -118,7 +118,7 @@ class HtmlObjects : public ::testing::Test {
         kr::web::Node c = n.Child(i);
         if (c.IsText()) {
           EXPECT_FALSE(c.Text().empty()) << "an empty text in " << html;
-          if (i + 1 < n.ChildCount()) EXPECT_FALSE(n.Child(i + 1).IsText()) << "texts side by side in " << html;
+          if (i + 1 < n.ChildCount()) { EXPECT_FALSE(n.Child(i + 1).IsText()) << "texts side by side in " << html; }
         }
         check(c);
       }

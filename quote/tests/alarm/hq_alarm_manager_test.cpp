@@ -162,7 +162,7 @@ TEST_F(HqAlarmTest, CheckRecordAtItsThresholds) {
       EXPECT_STREQ(hit.m_strReason, c.reason);
       EXPECT_EQ(hit.m_lTime, 935);
       EXPECT_DOUBLE_EQ(hit.m_dPrice, r.last / 1000.0);
-      if (c.hands >= 0) EXPECT_EQ(hit.m_lVolume, c.hands);
+      if (c.hands >= 0) { EXPECT_EQ(hit.m_lVolume, c.hands); }
     }
     EXPECT_EQ(m->Stocks()[0]->m_lTotal, (int32_t)r.total);
   }

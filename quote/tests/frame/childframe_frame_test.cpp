@@ -318,7 +318,7 @@ TEST_F(PageFrames, ChartObjectMessagesAsATable) {
   for (const Case& c : cases) {
     f->commands.clear();
     EXPECT_EQ(f->SendMsg(c.msg, c.lParam), c.result) << c.msg << " " << c.lParam;
-    if (c.kindAfter >= 0) EXPECT_EQ(settings->IsStyle(kinds), c.kindAfter) << c.lParam;
+    if (c.kindAfter >= 0) { EXPECT_EQ(settings->IsStyle(kinds), c.kindAfter) << c.lParam; }
     EXPECT_EQ(!f->commands.empty() && f->commands.back() == c.msg, c.reachesRouter) << c.msg;
   }
   settings->RemoveStyle(kinds);
@@ -366,7 +366,7 @@ TEST_F(PageFrames, RequestCollectionKeepsBuffersOnlyWithBothListsAndSkipsEmptyAn
     EXPECT_EQ(n, c.stocks) << c.what;
     EXPECT_EQ(requests.GetSize(), c.requests) << c.what;
     EXPECT_EQ(lengths.GetSize(), c.requests) << c.what;
-    if (c.stocks) EXPECT_EQ(got[0], &single) << c.what;
+    if (c.stocks) { EXPECT_EQ(got[0], &single) << c.what; }
     for (int i = 0; i < requests.GetSize(); ++i) delete[] requests[i];
   }
 

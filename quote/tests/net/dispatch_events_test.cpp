@@ -186,7 +186,7 @@ TEST(DispatchEvents, APasswordAskedAgainIsSealedForThisUserAndUsedByTheConnectio
     EXPECT_STREQ(readSite.m_szPassword, c.given && c.siteLost ? "secret" : c.siteLost ? "" : "old");
     EXPECT_STREQ(readShared.m_szCommonPwd, c.given && c.sharedLost ? "secret" : c.sharedLost ? "" : "old");
     EXPECT_STREQ(connection.m_sParam.m_szPassword, c.given ? "secret" : "");
-    if (c.given && c.sharedLost) EXPECT_STREQ(g_DqtCommonalityInfo.m_szCommonPwd, "secret");
+    if (c.given && c.sharedLost) { EXPECT_STREQ(g_DqtCommonalityInfo.m_szCommonPwd, "secret"); }
     const std::string text = [&] {
       std::string all;
       if (FILE* f = fopen(file, "rb")) {

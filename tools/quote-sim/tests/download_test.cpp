@@ -97,7 +97,7 @@ TEST_F(Download, MinuteKindsAndBadRequests) {
     const std::string plain = Gunzip(reply.substr(reply.find("\r\n\r\n") + 4));
     const size_t bars = plain.size() / 40;
     EXPECT_EQ(bars, std::string(t) == "1" ? 240u : 48u) << "one day of minute bars";
-    if (bars > 0) EXPECT_GT(Reader(Bytes(plain.begin(), plain.end())).u32(0), 100000000u) << "minute keys";
+    if (bars > 0) { EXPECT_GT(Reader(Bytes(plain.begin(), plain.end())).u32(0), 100000000u) << "minute keys"; }
   }
   EXPECT_EQ(HttpGet(port, "/datadl?S=2024&E=20240101&T=3&P=SH").rfind("HTTP/1.1 400", 0), 0u);
   EXPECT_EQ(HttpGet(port, "/datadl?S=20240101&E=20240101&T=9&P=SH").rfind("HTTP/1.1 400", 0), 0u);

@@ -87,7 +87,7 @@ TEST_F(Mass, TheMarketMakesBigTradesNowAndThenAndTheAnswerListsThoseOfTheAskedMa
     EXPECT_EQ(t.type & 0xFFF0, 0x1100) << "Shanghai's only";
     EXPECT_GE(t.lots, 400);
     EXPECT_GE(t.deals, 1);
-    if (i) EXPECT_GE(t.minute, list[i - 1].minute) << "oldest first";
+    if (i) { EXPECT_GE(t.minute, list[i - 1].minute) << "oldest first"; }
     const int at = market.Find(t.type, t.code);
     ASSERT_GE(at, 0);
     codes.insert(t.code);

@@ -63,7 +63,7 @@ TEST_F(CompositeRankingAnswer, OnlyTheKindsAskedAndNoMoreStocksThanTheMarketHas)
     Reader r(AnswerOf(market, Ask(0x1101, c.n, c.kinds)));
     EXPECT_EQ(r.u16(16), c.kinds);
     const size_t n = r.u16(18);
-    if (c.n <= 100) EXPECT_EQ(r.size(), 24 + c.entries * 16) << c.n << "/" << c.kinds;
+    if (c.n <= 100) { EXPECT_EQ(r.size(), 24 + c.entries * 16) << c.n << "/" << c.kinds; }
     EXPECT_LE(n, (size_t)100) << "a large n is held to 100";
   }
 }

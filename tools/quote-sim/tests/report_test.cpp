@@ -57,7 +57,7 @@ class DynamicReportAnswer : public ::testing::Test {
       std::memcpy(&amount, &bits, 4);
       // An index counts its amount in hundreds and has no order book.
       EXPECT_FLOAT_EQ(amount, (float)(in.index ? in.quote.amount / 100.0 : in.quote.amount));
-      if (!in.index) EXPECT_EQ(r.i32(at + 24), in.quote.bid[0]);
+      if (!in.index) { EXPECT_EQ(r.i32(at + 24), in.quote.bid[0]); }
       EXPECT_EQ(r.u32(at + 28), (uint32_t)in.tickSerial);
       seen.push_back((size_t)i);
     }

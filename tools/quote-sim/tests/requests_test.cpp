@@ -331,7 +331,7 @@ TEST_F(Requests, SystemStockPoolAnsweredAndOtherBlocksNot) {
     EXPECT_FALSE(in.index);
     EXPECT_EQ(b.u16(56 + 8 * k), in.type);
     EXPECT_EQ(b.text(58 + 8 * k, 6), in.code);
-    if (k) EXPECT_GE(mirror.Instruments()[members[k - 1]].capital, in.capital);
+    if (k) { EXPECT_GE(mirror.Instruments()[members[k - 1]].capital, in.capital); }
   }
 }
 

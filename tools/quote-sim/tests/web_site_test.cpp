@@ -173,7 +173,7 @@ TEST_F(WebSiteTest, FolderFilesOverrideByNameAndNoNameLeavesTheFolder) {
   for (const Case& c : cases) {
     std::string bytes;
     EXPECT_EQ(ReadFolderFile(folder.string(), c.name, bytes), c.found) << c.name;
-    if (!c.found) EXPECT_EQ(bytes, "") << c.name;
+    if (!c.found) { EXPECT_EQ(bytes, "") << c.name; }
   }
   WebSite site(market, folder.string());
   EXPECT_EQ(Body(site.Answer(Request("GET", "/stock/" + stock.code + ".htm"))), "<title>own</title>own page");

@@ -452,7 +452,7 @@ TEST(TradeSim, CancelsARestingOrderOnceAndListsItCancelledAfterwards) {
   EXPECT_EQ(As<exchg::OrderStatusChanged>(rep[1]).state(), exchg::OS_CANCELLED);
   const exchg::OrderColl after = orders();
   for (const exchg::Order& o : after.orders())
-    if (o.order_id() == resting) EXPECT_EQ(o.state(), exchg::OS_CANCELLED);
+    if (o.order_id() == resting) { EXPECT_EQ(o.state(), exchg::OS_CANCELLED); }
   for (const std::string& id : {resting, traded, std::string("nope")}) {
     rep = cancel(id);
     ASSERT_EQ(rep.size(), 1u) << id;

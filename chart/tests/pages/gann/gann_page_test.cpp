@@ -149,7 +149,7 @@ TEST_F(GannPageTest, KeysZoomAndPan) {
     for (int i = 0; i < s.times; ++i) EXPECT_EQ(page->OnKey(s.key, 1, 0), 1);
     EXPECT_EQ(g->GetZoom(), s.zoom);
     EXPECT_EQ(g->GetLeftTop(), s.pan);
-    if (s.key != 'A') EXPECT_GT(view_.m_nInvalidations, before);
+    if (s.key != 'A') { EXPECT_GT(view_.m_nInvalidations, before); }
   }
   // A zoom change lays the diagram out again.
   g->SetCalc(1);

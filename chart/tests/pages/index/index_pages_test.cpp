@@ -74,7 +74,7 @@ TEST_F(IndexPages, BreadthPageTypesChooseTheirPaneAndRequest) {
     EXPECT_EQ(std::string(c.pane) == "ADL", page.GetADLFigure() != nullptr);
     EXPECT_EQ(std::string(c.pane) == "BBI", page.GetBBIFigure() != nullptr);
     EXPECT_EQ(std::string(c.pane) == "power", page.GetBuySellFigure() != nullptr);
-    if (page.GetBuySellFigure() != nullptr) EXPECT_EQ(page.GetBuySellFigure()->GetDivide(), 100);
+    if (page.GetBuySellFigure() != nullptr) { EXPECT_EQ(page.GetBuySellFigure()->GetDivide(), 100); }
     EXPECT_EQ(page.GetSplitterCount(), 2);
     EXPECT_EQ(page.GetPointCount(), 240) << "the exchange's trading minutes";
     StockUserInfo* s = nullptr;

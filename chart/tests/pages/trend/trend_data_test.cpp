@@ -454,7 +454,7 @@ TEST_F(TrendPageData, TheRefreshGoesOutAsOneCompositeAfter150ms) {
   std::vector<uint16_t> types;
   for (size_t i = 0; i < m; ++i) {
     types.push_back(GetLe16(packet, at));
-    if (types.back() == 769) EXPECT_EQ((uint8_t)packet[at + 2], index);
+    if (types.back() == 769) { EXPECT_EQ((uint8_t)packet[at + 2], index); }
     at += GetLe16(packet, 18 + 2 * i);
   }
   EXPECT_EQ(types[0], 769);

@@ -112,7 +112,7 @@ TEST_F(BottomArea, EachMarketGetsItsFormAndTickList) {
     EXPECT_EQ(got, c.form);
     CDrawRStockTick* trace = area->GetCurTrace();
     EXPECT_EQ(trace != nullptr ? trace->GetKind() : -2, c.traceKind);
-    if (trace != nullptr) EXPECT_EQ(trace->GetFilter(), c.filter);
+    if (trace != nullptr) { EXPECT_EQ(trace->GetFilter(), c.filter); }
   }
   host_.m_bSplitter = 0;
   // A K-line page starts on the small trend chart; the chart exists once laid out.

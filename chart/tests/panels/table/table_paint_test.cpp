@@ -156,7 +156,7 @@ TEST_F(TablePaint, ArrowsAfterTheValueShowItsDirectionAndBeforeItTakeItsColour) 
     ASSERT_TRUE(DrawnValueBox(t, raster, box));
     const CRect beside = c.after ? CRect(box.right + 1, 0, box.right + 13, 24) : CRect(box.left - 11, 0, box.left, 24);
     EXPECT_GT(Count(raster, beside, c.arrow), 3) << c.stored << (c.after ? " after" : " before");
-    if (c.after) EXPECT_EQ(box.right, 110) << "the value leaves 10 pixels for its arrow";
+    if (c.after) { EXPECT_EQ(box.right, 110) << "the value leaves 10 pixels for its arrow"; }
   }
   // The marker of an empty value gets no arrow before it; a blank value none after it.
   for (uint16_t flags : {GL_ARROW_BEFORE, GL_ARROW_AFTER}) {

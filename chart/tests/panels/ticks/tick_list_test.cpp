@@ -109,7 +109,7 @@ TEST_F(TickList, FiltersAndThePriceOnlyLayouts) {
     EXPECT_EQ(list->GetColCount(), c.columns) << c.kind;
     for (StockTick& t : c.ticks) list->HandleStockTrace(&t, -1, nullptr, 0, nullptr);
     EXPECT_EQ(list->GetDataRows(), c.rows) << c.kind;
-    if (c.lastCol2 != nullptr && c.rows > 0) EXPECT_EQ(Row(list, c.rows - 1)[2], c.lastCol2) << c.kind;
+    if (c.lastCol2 != nullptr && c.rows > 0) { EXPECT_EQ(Row(list, c.rows - 1)[2], c.lastCol2) << c.kind; }
   }
   // Filter 2 writes a full-width blank into the trade column of the kind-1 trade.
   CDrawRStockTick* sz = lists_[1];

@@ -111,7 +111,7 @@ TEST_F(Dial, ParametersKeepTheFieldsTerminatedAndCancelChangesNothing) {
 
 TEST_F(Dial, OnTheStandInTheStatusShowsWhatItReportsAndCloses) {
   bool wasLoaded = g_RasAPI.m_pfn[3] != nullptr;
-  if (!wasLoaded) ASSERT_TRUE(CommGetApp().LoadRasDll());
+  if (!wasLoaded) { ASSERT_TRUE(CommGetApp().LoadRasDll()); }
   struct Case {
     const char* entry;
     const char* title;

@@ -236,7 +236,7 @@ TEST_F(ServerTestWindow, AnOutsideListIsTimedByItsConnectAloneAndWrittenBack) {
   EXPECT_NE(after.find("[末]\r\nx=1"), std::string::npos);
   EXPECT_EQ(after.find("丁="), std::string::npos);
   EXPECT_EQ(combo.size(), 3u);
-  if (!combo.empty()) EXPECT_EQ(combo[0], "甲");
+  if (!combo.empty()) { EXPECT_EQ(combo[0], "甲"); }
   EXPECT_EQ(comboSel, 0);
   // The combo box is kept: a call without a list is refused.
   EXPECT_EQ(RunServerTest(nullptr, nullptr, 0, nullptr), 0);

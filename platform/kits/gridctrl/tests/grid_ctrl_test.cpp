@@ -87,14 +87,14 @@ TEST_F(Grid, TheUserEditsACellInPlace) {
   ASSERT_TRUE(m_grid.EditCell(1, 1));
   ASSERT_TRUE(m_grid.IsEditing());
   m_grid.GetInPlaceEdit()->SetWindowText("26");
-  MSG enter{m_grid.GetInPlaceEdit()->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+  MSG enter{m_grid.GetInPlaceEdit()->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
   EXPECT_TRUE(m_grid.PreTranslateMessage(&enter));
   EXPECT_FALSE(m_grid.IsEditing());
   EXPECT_EQ(m_grid.GetItemText(1, 1), CString("26"));
   // Esc drops the edit.
   m_grid.EditCell(1, 1);
   m_grid.GetInPlaceEdit()->SetWindowText("99");
-  MSG esc{m_grid.GetInPlaceEdit()->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
+  MSG esc{m_grid.GetInPlaceEdit()->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
   m_grid.PreTranslateMessage(&esc);
   EXPECT_EQ(m_grid.GetItemText(1, 1), CString("26"));
   // A character typed on the focused cell starts the edit with it.

@@ -44,7 +44,7 @@ void UpdateHorzBar(HWND h, EditState* st) {
   const int pos = std::clamp(st->scrollX, 0, std::max(0, total - (int)rc.right));
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, scrolls ? total - 1 : 0,
                 scrolls ? (UINT)std::max<LONG>(1, rc.right) : 0, pos, 0};
-  SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS};
+  SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
   GetScrollInfo(h, SB_HORZ, &now);
   if (now.nMin != si.nMin || now.nMax != si.nMax || now.nPage != si.nPage || now.nPos != si.nPos)
     SetScrollInfo(h, SB_HORZ, &si, TRUE);

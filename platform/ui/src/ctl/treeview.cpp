@@ -188,7 +188,7 @@ void DeleteTree(HWND h, TreeState* st, HTREEITEM i) {
   st->nodes.erase(i);
 }
 
-HTREEITEM Insert(HWND h, TreeState* st, const TVINSERTSTRUCTA& ins, bool checkBoxes) {
+HTREEITEM Insert(HWND /*h*/, TreeState* st, const TVINSERTSTRUCTA& ins, bool checkBoxes) {
   HTREEITEM parent = Norm(ins.hParent);
   if (parent && !Valid(st, parent)) return nullptr;
   HTREEITEM id = (HTREEITEM)(st->nextId++);

@@ -63,7 +63,7 @@ int CApiXiaDan::LoginEx(int nValue) {
     DqtCommonalityInfo info{};
     config.GetCommonalityInfo(info);
     std::memset(info.m_szCommonUser, 0, sizeof info.m_szCommonUser);
-    std::strncpy(info.m_szCommonUser, text, sizeof info.m_szCommonUser - 1);
+    std::memcpy(info.m_szCommonUser, text, strnlen(text, sizeof info.m_szCommonUser - 1));
     config.WriteCommonalityInfo(info);
   }
   return m_bLoggedIn;

@@ -131,7 +131,7 @@ void CKqChildFrame::OnUpdateSettingsMenu(CCmdUI* pCmdUI) {
     }
     case 28819:
       if (!RebuildsMenu(pCmdUI)) return;
-      for (UINT i = 28820; i < 28819 + pCmdUI->m_pMenu->GetMenuItemCount(); ++i)
+      for (UINT i = 28820; static_cast<int>(i) < 28819 + pCmdUI->m_pMenu->GetMenuItemCount(); ++i)
         pCmdUI->m_pMenu->DeleteMenu(i, MF_BYCOMMAND);
       return;
     case 40612:

@@ -86,7 +86,9 @@ void CInfoAdvanceViewBase::BuildModuleTable(int nPosition) {
     record->m_pageInfo.m_nPageType = rows[i].nPageType;
     record->m_pageInfo.m_nOptions = rows[i].nOptions;
     const CString code = rows[i].pszCode ? CString(rows[i].pszCode) : saved;
-    std::strncpy(record->m_pageInfo.m_szCode, code, sizeof record->m_pageInfo.m_szCode);
+    const size_t codeLength = strnlen(code, sizeof record->m_pageInfo.m_szCode);
+    std::memcpy(record->m_pageInfo.m_szCode, code, codeLength);
+    std::memset(record->m_pageInfo.m_szCode + codeLength, 0, sizeof record->m_pageInfo.m_szCode - codeLength);
     record->m_pViewClass = ViewClassNamed(rows[i].pszViewClass);
     m_modules.SetAt(record->m_nCommandId, record);
   }

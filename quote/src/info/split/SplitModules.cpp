@@ -38,7 +38,7 @@ CZetMenu* g_latestUnitPopup = nullptr;
 
 void SetCode(PageViewInfo& pvi, const char* code) {
   std::memset(pvi.m_szCode, 0, sizeof pvi.m_szCode);
-  std::strncpy(pvi.m_szCode, code, sizeof pvi.m_szCode);
+  std::memcpy(pvi.m_szCode, code, strnlen(code, sizeof pvi.m_szCode));
 }
 
 // A record replacing any earlier one of its id (the shared right-panel ids).

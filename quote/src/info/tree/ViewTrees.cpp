@@ -20,9 +20,6 @@ namespace {
 constexpr WPARAM kFormulaCode = 4098;
 constexpr int kFinanceModules[2] = {30770, 30780};
 
-bool IsTreeModule(int id) {
-  return id == CViewTrees::kSecretModule || id == CViewTrees::kInfoModule || id == CViewTrees::kStockModule;
-}
 }  // namespace
 
 // The one name the finance tables and the graph module share.

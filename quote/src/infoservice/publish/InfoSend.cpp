@@ -769,7 +769,8 @@ void CInfoSend::OnSubmit() {
   std::memset(&record, 0, sizeof record);
   StampInfoRecord(record, stamp);
   m_strTitle = "[" + category + "] " + title;
-  std::strncpy(record.m_szTitle, m_strTitle, sizeof record.m_szTitle);
+  // The title fills the field, without a terminating zero when it is that long.
+  std::memcpy(record.m_szTitle, m_strTitle, strnlen(m_strTitle, sizeof record.m_szTitle));
   InfoIndexField::SetInt(record, 199, 1);
   InfoIndexField::SetInt(record, 203, 0);
   InfoIndexField::SetInt(record, 207, (int32_t)grade);

@@ -168,7 +168,7 @@ void CViewCutPage::DestroyTableWnds() {
 
 int CViewCutPage::TakeOverTablePage(CViewCutPage* pSource, PageViewInfo* pBuffer) {
   if (!pSource || !pBuffer) return 0;
-  std::memcpy(pBuffer, static_cast<CKqView*>(pSource)->GetPageInfo(), sizeof(PageViewInfo));
+  std::memcpy(static_cast<void*>(pBuffer), static_cast<CKqView*>(pSource)->GetPageInfo(), sizeof(PageViewInfo));
   pSource->RemovePageObj(1);
   CreatePage(pBuffer, 1, 1, nullptr, 0);
   return IsTableValid() ? 1 : 0;

@@ -181,7 +181,7 @@ void CDefFinance::SetData(StockUserInfo* pStock) {
   CKqFinanceData data;
   HisFinanceData* held = pStock ? CStockManager::GetFinaceData(&pStock->m_stockCode) : nullptr;
   if (held)
-    std::memcpy(&data, held, sizeof data);
+    std::memcpy(static_cast<void*>(&data), held, sizeof data);
   else
     data.Empty();
   std::memcpy(m_finance, &data, sizeof m_finance);

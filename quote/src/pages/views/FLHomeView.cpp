@@ -84,7 +84,7 @@ void CFLHomeView::OnInitialUpdate() {
 void CFLHomeView::BuildTablePane(CViewBlockPage* pane, int nOptions) {
   if (!pane) return;
   PageViewInfo info;
-  std::memset(&info, 0, sizeof info);
+  std::memset(static_cast<void*>(&info), 0, sizeof info);
   info.m_nPageType = kTablePage;
   info.m_nOptions = nOptions;
   info.m_nMarket = kSectorMarket;
@@ -105,7 +105,7 @@ void CFLHomeView::BuildTablePane(CViewBlockPage* pane, int nOptions) {
 void CFLHomeView::BuildTrendPane(CViewBlockPage* pane, int nPageType) {
   if (!pane) return;
   PageViewInfo info;
-  std::memset(&info, 0, sizeof info);
+  std::memset(static_cast<void*>(&info), 0, sizeof info);
   info.m_nPageType = nPageType;
   if (const StockUserInfo* index = CStockManager::GetCodeFromPageType(nPageType))
     std::memcpy(&info.m_nMarket, &index->m_stockCode, sizeof(CodeInfo));

@@ -187,7 +187,7 @@ int CFinancialCalc::SetFormula(CString strName, int nType) {
 
 void CFinancialCalc::Calculate(StockUserInfo* pStock, CalcItem* pItem, DWORD dwFlags) {
   if (pStock && (dwFlags & CALC_SINGLE)) {
-    std::memset(&m_ask, 0, sizeof m_ask);
+    std::memset(static_cast<void*>(&m_ask), 0, sizeof m_ask);
     m_ask.m_codes[0] = pStock->m_stockCode;
     m_pDataSource->SetAsk(&m_ask, 0);
   }

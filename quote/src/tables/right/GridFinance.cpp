@@ -340,7 +340,7 @@ void CGridFinance::WriteSummaryRows() {
       m_pFinanceRecord->m_nMinutes = CStockManager::GetTime(stock->m_stockCode.m_marketType);
     CKqFinanceData finance;
     if (HisFinanceData* held = CStockManager::GetFinaceData(&stock->m_stockCode))
-      std::memcpy(&finance, held, sizeof finance);
+      std::memcpy(static_cast<void*>(&finance), held, sizeof finance);
     else
       finance.Empty();
     if (!finance.IsEmpty()) {

@@ -119,7 +119,7 @@ TEST_F(SuperTitle, KeysGoToThePageAndClicksUpAsCommandsButStatePassesDoNot) {
   EXPECT_EQ(text, "第一栏");
 
   market->SetFocus();
-  MSG key{market->m_hWnd, WM_KEYDOWN, VK_F5, 0};
+  MSG key{market->m_hWnd, WM_KEYDOWN, VK_F5, 0, 0, {}};
   EXPECT_TRUE(bar.PreTranslateMessage(&key));
   EXPECT_EQ(::GetFocus(), page->m_hWnd);
   market->SendMessage(BM_CLICK);

@@ -80,7 +80,7 @@ TEST_F(ToolBarEx, WrapsAtTheSeparatorBeforeTheOverflowElseTheNearestButton) {
     SCOPED_TRACE(c.width);
     const int rows = bar.WrapToolBar(v.data(), (int)v.size(), c.width, across);
     const std::vector<int> wraps = Wraps(v);
-    if (c.rows) EXPECT_EQ(rows, c.rows);
+    if (c.rows) { EXPECT_EQ(rows, c.rows); }
     EXPECT_EQ(rows, (int)wraps.size() + 1);
     if (c.width == 248 || c.width == 32767) {
       EXPECT_EQ(wraps, c.firstWraps);
@@ -90,7 +90,7 @@ TEST_F(ToolBarEx, WrapsAtTheSeparatorBeforeTheOverflowElseTheNearestButton) {
     }
     for (int w : wraps) EXPECT_NE(v[(size_t)w].idCommand, (int)kPlaceholder) << "a control's place never ends a row";
     const CSize size = bar.CalcSize(v.data(), (int)v.size(), across);
-    if (c.size.cx) EXPECT_EQ(size, c.size);
+    if (c.size.cx) { EXPECT_EQ(size, c.size); }
     // No row is wider than asked unless one item fills it.
     EXPECT_LE(size.cx, std::max(c.width, 60));
   }

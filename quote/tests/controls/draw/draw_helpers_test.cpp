@@ -59,8 +59,8 @@ TEST(HlsShift, TheLooksTintPairsMoveTheWayTheyShould) {
   for (const Pair& p : pairs) {
     const DWORD before = HlsFromColor(p.base), after = HlsFromColor(HlsShift(p.base, p.light, p.sat));
     const int l0 = before >> 8 & 0xFF, l1 = after >> 8 & 0xFF;
-    if (p.light > 0) EXPECT_GT(l1, l0) << p.light;
-    if (p.light < 0) EXPECT_LT(l1, l0) << p.light;
+    if (p.light > 0) { EXPECT_GT(l1, l0) << p.light; }
+    if (p.light < 0) { EXPECT_LT(l1, l0) << p.light; }
     const COLORREF tint = HlsShift(p.base, p.light, p.sat);
     // The highlight tints stay blue-most, the face tints keep the face's warm order.
     if (p.base == highlight) {

@@ -262,7 +262,7 @@ TEST_F(BarEditor, LoadsWholeBarFilesOnlyAndLeavesOthersAsTheyAre) {
     ASSERT_EQ(Data()->m_nDayCount, c.bars) << c.name;
     const int32_t first = c.bytes.size() == 400 ? ten[0].m_lDate : days[0].m_lDate;
     EXPECT_EQ(Data()->m_pDay[0].m_lDate, first) << c.name;
-    if (std::string(c.name) != "missing.day") EXPECT_EQ(FileBytes(path), c.bytes) << c.name << ": the file untouched";
+    if (std::string(c.name) != "missing.day") { EXPECT_EQ(FileBytes(path), c.bytes) << c.name << ": the file untouched"; }
   }
   // The request parameters say the page holds all it needs.
   EXPECT_EQ(kline->GetReqDayData()->m_nDiskCount, 32767);

@@ -60,7 +60,7 @@ TEST(DayDataMerge, PiecesMergeByTheirKeyRange) {
     EXPECT_EQ(MergeDayData(file.c_str(), c.piece.data(), c.piece.size()), c.result) << c.name;
     const std::string now = dltest::FileBytes(file);
     EXPECT_EQ(dltest::Keys(now), c.keys) << c.name;
-    if (c.result == MergeResult::kRefused) EXPECT_EQ(now, c.old) << c.name << ": the file stands byte for byte";
+    if (c.result == MergeResult::kRefused) { EXPECT_EQ(now, c.old) << c.name << ": the file stands byte for byte"; }
     if (c.result == MergeResult::kMerged && std::string(c.name) == "inside") {
       // The new bars replaced the old ones of their range.
       const std::string piece = Bytes(c.piece);
@@ -69,7 +69,7 @@ TEST(DayDataMerge, PiecesMergeByTheirKeyRange) {
       EXPECT_EQ(now.substr(7 * 40), c.old.substr(7 * 40));
     }
     EXPECT_EQ(std::filesystem::exists(file.string() + ".bad"), c.badKept) << c.name;
-    if (c.badKept) EXPECT_EQ(dltest::FileBytes(file.string() + ".bad"), c.old) << c.name;
+    if (c.badKept) { EXPECT_EQ(dltest::FileBytes(file.string() + ".bad"), c.old) << c.name; }
   }
 }
 

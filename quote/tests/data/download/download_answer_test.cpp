@@ -49,7 +49,7 @@ TEST(DownloadAnswer, HeaderCasesAsATable) {
     AnswerHeader h;
     std::string why;
     EXPECT_EQ(ParseAnswerHeader(c.headers, h, &why), c.ok) << c.name << ": " << why;
-    if (c.ok) EXPECT_EQ(PartTexts(h), c.parts) << c.name;
+    if (c.ok) { EXPECT_EQ(PartTexts(h), c.parts) << c.name; }
   }
 }
 

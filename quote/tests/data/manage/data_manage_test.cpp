@@ -306,7 +306,7 @@ TEST_F(DataManageTest, TheInstallPageSendsItsFormatAndAnEmptyPathOnlyBrowses) {
         Press(chooser, IDOK);
       });
     });
-    if (c.format) EXPECT_EQ(button, c.button);
+    if (c.format) { EXPECT_EQ(button, c.button); }
     EXPECT_EQ(shownAfterBrowse, c.path);
     ASSERT_EQ(child->jobs.size(), 1u);
     const Job& job = child->jobs[0];

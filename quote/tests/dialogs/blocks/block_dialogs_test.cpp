@@ -786,7 +786,7 @@ TEST_F(BlockDialogs, DropsCategoryDeletionAndTypedCodes) {
     EXPECT_EQ(dlg.m_strCurCategory, "自定义板块");
     // Delete in the category list: a category of "block.def" is never deleted.
     Select(dlg.m_listCategory.m_hWnd, {1});
-    MSG del{dlg.m_listCategory.m_hWnd, WM_KEYDOWN, VK_DELETE, 0};
+    MSG del{dlg.m_listCategory.m_hWnd, WM_KEYDOWN, VK_DELETE, 0, 0, {}};
     dlg.PreTranslateMessage(&del);
     // A code typed into the finder goes into the marked block.
     Select(dlg.m_listCategory.m_hWnd, {0});
@@ -833,7 +833,7 @@ TEST_F(BlockDialogs, BlockNameListsTakeTheSystemKindThenTheUserKind) {
     CStringArray names;
     EXPECT_EQ(CDlgSelStock::LoadBlockNameLists(c.flags, 7, nullptr, &names), 1);
     EXPECT_EQ(names.GetSize(), c.count) << (int)c.flags;
-    if (c.flags == 3) EXPECT_STREQ(names[system.GetSize()], user[0]) << "the user blocks after the system ones";
+    if (c.flags == 3) { EXPECT_STREQ(names[system.GetSize()], user[0]) << "the user blocks after the system ones"; }
   }
 }
 

@@ -62,7 +62,7 @@ TEST_F(InvestCalcWindow, EnterMovesOnExceptOnTheButtonsThatCalculateAndClose) {
   dlg.ShowWindow(SW_SHOW);
   HWND shares = ::GetDlgItem(h, CDlgInvestCalc::kShares);
   ::SetFocus(shares);
-  MSG enter{shares, WM_KEYDOWN, VK_RETURN, 0};
+  MSG enter{shares, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
   EXPECT_TRUE(dlg.PreTranslateMessage(&enter));
   EXPECT_NE(::GetFocus(), shares) << "on to the next field";
   HWND calc = ::GetDlgItem(h, IDOK);

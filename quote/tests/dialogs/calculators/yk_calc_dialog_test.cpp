@@ -242,7 +242,7 @@ TEST_F(YkCalcDialog, FundsAddedAsWholeNumbersAndEnterPressesTheFocusedButton) {
         }
         ::SetDlgItemTextA(h, CVuwYKCalcDlg::kAmount, "1");
         ::SetFocus(::GetDlgItem(h, CVuwYKCalcDlg::kAppend));
-        MSG enter{::GetDlgItem(h, CVuwYKCalcDlg::kAppend), WM_KEYDOWN, VK_RETURN, 0};
+        MSG enter{::GetDlgItem(h, CVuwYKCalcDlg::kAppend), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
         probe.PreTranslateMessage(&enter);
         totalAfterEnter = Text(h, CVuwYKCalcDlg::kTotal);
         Pick(h, Code(0x1101, "600036"));

@@ -270,10 +270,10 @@ TEST_F(ColumnDialogsTest, RankingItemsTakeOneIdPerLabelAndNoneBeyondTheMenusBloc
       const RankingMenuEntry& e = saved[i];
       EXPECT_EQ(e.nColumnID, ids[i]);
       const bool last = i + 1 == saved.size();
-      if (*c.down || !*c.up) EXPECT_EQ((UINT)e.nFirstCommand, last ? c.lastDown : expected++) << i;
-      if (*c.up && !(last && c.lastUp == 0)) EXPECT_EQ((UINT)e.nSecondCommand, last ? c.lastUp : expected++) << i;
-      if (last && c.lastUp == 0) EXPECT_EQ(e.nSecondCommand, 0);
-      if (!*c.down && !*c.up) EXPECT_EQ(std::string((LPCSTR)e.FirstCaption()), Name(ids[i]));
+      if (*c.down || !*c.up) { EXPECT_EQ((UINT)e.nFirstCommand, last ? c.lastDown : expected++) << i; }
+      if (*c.up && !(last && c.lastUp == 0)) { EXPECT_EQ((UINT)e.nSecondCommand, last ? c.lastUp : expected++) << i; }
+      if (last && c.lastUp == 0) { EXPECT_EQ(e.nSecondCommand, 0); }
+      if (!*c.down && !*c.up) { EXPECT_EQ(std::string((LPCSTR)e.FirstCaption()), Name(ids[i])); }
     }
     EXPECT_EQ(RankingRecords().GetCount(), 0) << "OK empties the map";
   }

@@ -201,7 +201,7 @@ TEST_F(StatusModelTest, DrawingPlacesTheGroupsAndColoursTheIndexNames) {
     EXPECT_EQ(texts[7].textColor, RGB(0, 128, 0)) << "a falling change";
     EXPECT_EQ(CKqStatusWnd::s_nGroupStart[0], 400);
     EXPECT_EQ(CKqStatusWnd::s_nGroupStart[1], 700);
-    if (three) EXPECT_EQ(texts[10].ints[0], 705);
+    if (three) { EXPECT_EQ(texts[10].ints[0], 705); }
     // Drawn for the ticker: the positions run on, and the end comes back.
     kr::gdi::RecordingDC ticker(1000, 30);
     dc.Attach(ticker.hdc());

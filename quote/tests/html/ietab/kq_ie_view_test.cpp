@@ -145,7 +145,7 @@ TEST_F(IEView, ARefusedConnectionShowsTheLocalStartPage) {
 }
 
 TEST_F(IEView, TypingGoesToTheFinderOnlyWhenTheSwitchIsOffAndNotIntoAField) {
-  MSG ch{view->m_hWnd, WM_CHAR, '6', 0};
+  MSG ch{view->m_hWnd, WM_CHAR, '6', 0, 0, {}};
   EXPECT_TRUE(g_bBlockPageKeyboardWizard) << "blocked at every start";
   EXPECT_FALSE(view->PreTranslateMessage(&ch)) << "stays in the page";
   g_bBlockPageKeyboardWizard = FALSE;
@@ -171,12 +171,12 @@ TEST_F(IEView, TypingGoesToTheFinderOnlyWhenTheSwitchIsOffAndNotIntoAField) {
   ASSERT_NE(field, nullptr);
   ::SetFocus(field);
   EXPECT_EQ(std::string(view->InputTypeAtCaret()), "text");
-  MSG typed{field, WM_CHAR, '6', 0};
+  MSG typed{field, WM_CHAR, '6', 0, 0, {}};
   EXPECT_FALSE(view->PreTranslateMessage(&typed));
   ::SetFocus(host.m_hWnd);
   EXPECT_EQ(std::string(view->InputTypeAtCaret()), "");
   // Escape without owner page or dialog is taken and does nothing.
-  MSG esc{view->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
+  MSG esc{view->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
   EXPECT_TRUE(view->PreTranslateMessage(&esc));
 }
 

@@ -87,7 +87,7 @@ TEST(UrlScheme, SchemeAddressesAskForTheirActions) {
     const SchemeAction a = ParseSchemeUrl(c.address, kFolder);
     EXPECT_EQ(a.kind, c.kind) << c.address;
     EXPECT_EQ(std::string(a.text), c.text) << c.address;
-    if (c.kind == SchemeAction::kReport) EXPECT_EQ(a.market, c.market);
+    if (c.kind == SchemeAction::kReport) { EXPECT_EQ(a.market, c.market); }
   }
 }
 

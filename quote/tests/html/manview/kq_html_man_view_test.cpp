@@ -136,7 +136,7 @@ TEST_F(BrowserPage, CtrlNOpensATabOnTheSameAddressCtrlShiftXClosesIt) {
     ::SetKeyboardState(state);
   };
   press({VK_CONTROL});
-  MSG n{first->m_hWnd, WM_KEYDOWN, 'N', 0};
+  MSG n{first->m_hWnd, WM_KEYDOWN, 'N', 0, 0, {}};
   EXPECT_TRUE(first->PreTranslateMessage(&n));
   EXPECT_GE(::GetKeyState(VK_CONTROL), 0) << "Ctrl let go again";
   ASSERT_EQ(page->GetTabCount(), 2);
@@ -146,13 +146,13 @@ TEST_F(BrowserPage, CtrlNOpensATabOnTheSameAddressCtrlShiftXClosesIt) {
   EXPECT_EQ(std::string(second->GetLocationURL()), one);
 
   press({VK_CONTROL, VK_SHIFT});
-  MSG x{second->m_hWnd, WM_KEYDOWN, 'X', 0};
+  MSG x{second->m_hWnd, WM_KEYDOWN, 'X', 0, 0, {}};
   EXPECT_TRUE(second->PreTranslateMessage(&x));
   EXPECT_EQ(page->GetTabCount(), 1);
   EXPECT_EQ(page->GetActiveBrowser(), first);
   // The last tab cannot close: it is blanked.
   press({VK_CONTROL, VK_SHIFT});
-  MSG last{first->m_hWnd, WM_KEYDOWN, 'X', 0};
+  MSG last{first->m_hWnd, WM_KEYDOWN, 'X', 0, 0, {}};
   EXPECT_TRUE(first->PreTranslateMessage(&last));
   Wait(first);
   EXPECT_EQ(std::string(first->GetLocationURL()), "about:blank");

@@ -157,14 +157,14 @@ TEST_F(OwnedHtmlView, InPageCommandsNeverLoad) {
 }
 
 TEST_F(OwnedHtmlView, WithAnOwnerKeysAreNotTurnedAndRightClicksAndCharactersAreTaken) {
-  MSG esc{view->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
+  MSG esc{view->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
   view->PreTranslateMessage(&esc);
-  MSG left{view->m_hWnd, WM_KEYDOWN, VK_LEFT, 0};
+  MSG left{view->m_hWnd, WM_KEYDOWN, VK_LEFT, 0, 0, {}};
   view->PreTranslateMessage(&left);
   EXPECT_EQ(left.wParam, (WPARAM)VK_LEFT);
-  MSG right{view->m_hWnd, WM_RBUTTONUP, 0, 0};
+  MSG right{view->m_hWnd, WM_RBUTTONUP, 0, 0, 0, {}};
   EXPECT_TRUE(view->PreTranslateMessage(&right));
-  MSG ch{view->m_hWnd, WM_CHAR, '6', 0};
+  MSG ch{view->m_hWnd, WM_CHAR, '6', 0, 0, {}};
   EXPECT_TRUE(view->PreTranslateMessage(&ch));
 }
 
@@ -178,15 +178,15 @@ TEST(KqHtmlViewKeys, WithoutOwnerTheArrowsWalkLikeTabAndShiftTab) {
     WPARAM becomes;
   } cases[] = {{VK_RIGHT, VK_TAB}, {VK_DOWN, VK_TAB}, {VK_LEFT, VK_TAB}, {VK_UP, VK_TAB}, {VK_F5, VK_F5}};
   for (const Case& c : cases) {
-    MSG m{view->m_hWnd, WM_KEYDOWN, c.key, 0};
+    MSG m{view->m_hWnd, WM_KEYDOWN, c.key, 0, 0, {}};
     view->PreTranslateMessage(&m);
     EXPECT_EQ(m.wParam, c.becomes) << c.key;
     EXPECT_GE(::GetKeyState(VK_SHIFT), 0) << "Shift is let go again";
   }
   // Enter and Escape characters stay with the page; others go to the keyboard finder.
-  MSG enter{view->m_hWnd, WM_CHAR, 13, 0};
+  MSG enter{view->m_hWnd, WM_CHAR, 13, 0, 0, {}};
   EXPECT_FALSE(view->PreTranslateMessage(&enter));
-  MSG typed{view->m_hWnd, WM_CHAR, '6', 0};
+  MSG typed{view->m_hWnd, WM_CHAR, '6', 0, 0, {}};
   EXPECT_TRUE(view->PreTranslateMessage(&typed));
   host.DestroyWindow();
 }

@@ -189,7 +189,7 @@ TEST_F(HtmlTableEditing, TheCellAtTheCursorOrWhyThereIsNone) {
     }
     // The commands at the cursor stop there too.
     editor.GetDocument().InsertRowAtCursor(true);
-    if (*c.message) EXPECT_EQ(Body(), before);
+    if (*c.message) { EXPECT_EQ(Body(), before); }
   }
 }
 

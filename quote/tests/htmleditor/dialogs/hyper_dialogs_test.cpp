@@ -98,7 +98,7 @@ TEST_F(HyperDialogs, ANewTableFromTheDialog) {
     ASSERT_TRUE(Table().Valid()) << c.width;
     EXPECT_EQ(S(Table().GetStyle().GetProperty(spWidth)), c.shownWidth) << c.width;
     EXPECT_EQ(S(Table().GetStyle().GetProperty(spHeight)), c.shownHeight) << c.height;
-    if (!*c.shownWidth && !*c.shownHeight) EXPECT_EQ(S(Table().GetAttribute("style")), "") << c.width;
+    if (!*c.shownWidth && !*c.shownHeight) { EXPECT_EQ(S(Table().GetAttribute("style")), "") << c.width; }
   }
   // Too many rows, or none: nothing, and no word.
   for (const char* rows : {"101", "0", "x"}) {

@@ -117,7 +117,7 @@ class FavHistoryPanel : public ::testing::Test {
     panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     kr::test::PumpPending();
     const std::string dir = kr::test::CaptureDir("../quote/info");
-    if (!dir.empty()) EXPECT_TRUE(kr::display::CaptureWindow(panel->m_hWnd, (dir + "/" + name).c_str()));
+    if (!dir.empty()) { EXPECT_TRUE(kr::display::CaptureWindow(panel->m_hWnd, (dir + "/" + name).c_str())); }
   }
 
   barstest::FrameWindows w;

@@ -278,9 +278,9 @@ TEST_F(Browser, FillsOfTheThreeShapesAndTheRowLeftSelected) {
     ASSERT_NE(b, nullptr) << c.name;
     EXPECT_EQ(Headers(b), c.headers) << c.name;
     EXPECT_EQ(Column(b, 0), c.rows) << c.name;
-    if (!c.clicks.empty()) EXPECT_EQ(Column(b, 3), c.clicks) << c.name;
+    if (!c.clicks.empty()) { EXPECT_EQ(Column(b, 3), c.clicks) << c.name; }
     EXPECT_EQ(Selected(b), c.rows.empty() ? -1 : 0) << c.name;
-    if (!c.rows.empty()) EXPECT_EQ(Column(b, 1)[0], "作者甲") << c.name;
+    if (!c.rows.empty()) { EXPECT_EQ(Column(b, 1)[0], "作者甲") << c.name; }
   }
   // The star column names the level.
   CKqBaseMainFrame::m_sSrvCheckInfo.m_dwReserved = 1;

@@ -135,7 +135,7 @@ TEST(ExpertSend, ThePostHasEveryHeaderLineAndTheWorkerGivesEachVerdict) {
     ::kr::test::PumpPending();
     ASSERT_EQ(recorder.results.size(), 1u) << c.name;
     EXPECT_EQ(recorder.results[0], c.result) << c.name;
-    if (c.answer) EXPECT_EQ(server.Seen().size(), 1u) << c.name;
+    if (c.answer) { EXPECT_EQ(server.Seen().size(), 1u) << c.name; }
   }
   SetServiceAddress("", 0);
   recorder.DestroyWindow();
@@ -196,7 +196,7 @@ TEST(ExpertList, TheListIsReadToItsLengthAndNoFurther) {
     worker.join();
     EXPECT_EQ(read, c.read) << c.name;
     EXPECT_EQ(recorder.lists.size(), c.read ? 1u : 0u) << c.name;
-    if (c.read) EXPECT_EQ(recorder.lists[0].size(), (size_t)c.read) << c.name;
+    if (c.read) { EXPECT_EQ(recorder.lists[0].size(), (size_t)c.read) << c.name; }
     ASSERT_EQ(server.Seen().size(), 1u) << c.name;
     EXPECT_EQ(server.Seen()[0].Header("Content-Type"), " */*") << c.name;
   }
@@ -231,7 +231,7 @@ class ExpertBar : public ::testing::Test {
     bar->QuestionBox().SetWindowText(question);
   }
   void PressEnter() {
-    MSG msg{bar->QuestionBox().GetSafeHwnd(), WM_CHAR, 13, 0};
+    MSG msg{bar->QuestionBox().GetSafeHwnd(), WM_CHAR, 13, 0, 0, {}};
     EXPECT_TRUE(bar->QuestionBox().PreTranslateMessage(&msg));
   }
   std::string Boxes() {

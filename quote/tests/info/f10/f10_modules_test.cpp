@@ -69,8 +69,8 @@ TEST(F10Modules, RangesStartModulesAndTabs) {
   EXPECT_EQ(n, 0);
   // 沪指 shows the index whatever the stock; the trees and the browser the saved code.
   for (int r = 0; r < count; ++r) {
-    if (rows[r].nCommandId == 30761) EXPECT_STREQ(rows[r].pszCode, "1A0001");
-    if (rows[r].nPosition == 1 || rows[r].nCommandId == 30779) EXPECT_EQ(rows[r].pszCode, nullptr) << rows[r].nCommandId;
+    if (rows[r].nCommandId == 30761) { EXPECT_STREQ(rows[r].pszCode, "1A0001"); }
+    if (rows[r].nPosition == 1 || rows[r].nCommandId == 30779) { EXPECT_EQ(rows[r].pszCode, nullptr) << rows[r].nCommandId; }
   }
 }
 

@@ -120,7 +120,7 @@ TEST_F(InfoManage, TheFileLengthDecidesTheRecordsAndAFavouritesFileIsReadAsOne) 
     std::ofstream(Native(path), std::ios::binary) << std::string(c.length, '\0');
     auto dlg = Open(path);
     EXPECT_EQ(dlg->m_list.GetItemCount(), c.rows) << c.name;
-    if (c.rows) EXPECT_EQ(Kinds(*dlg), std::vector<int>((size_t)c.rows, c.kind)) << c.name;
+    if (c.rows) { EXPECT_EQ(Kinds(*dlg), std::vector<int>((size_t)c.rows, c.kind)) << c.name; }
     dlg->DestroyWindow();
   }
   const CString empty = folder + "empty.fav";

@@ -277,7 +277,7 @@ TEST_F(MemoBrowserTest, TheIndexWrittenRefreshesTheActiveChartOfTheInstrument) {
     }
     dlg->SendMessage(WM_COMMAND, IDCANCEL);
     ASSERT_EQ(page->refreshes.size(), c.refreshes) << c.memoCode << (c.keep ? " kept" : " deleted");
-    if (c.refreshes) EXPECT_EQ(page->refreshes[0], std::make_pair((WPARAM)JW_USER_UPDATEDATA, (LPARAM)0));
+    if (c.refreshes) { EXPECT_EQ(page->refreshes[0], std::make_pair((WPARAM)JW_USER_UPDATEDATA, (LPARAM)0)); }
   }
   EXPECT_FALSE(std::filesystem::exists(Native(memo::FolderOf(Code("600000")))));
 

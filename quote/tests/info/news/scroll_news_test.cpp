@@ -60,7 +60,7 @@ TEST(SendNewsEditor, AddingTwiceWritesSectionsOneAndTwoAndEmptyFieldsAreRefused)
   EXPECT_TRUE(title.IsEmpty()) << "the fields are cleared";
 
   // Escape closes only from the close button.
-  MSG esc{editor->GetDlgItem(IDC_SEND_NEWS_TITLE)->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
+  MSG esc{editor->GetDlgItem(IDC_SEND_NEWS_TITLE)->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
   editor->GetDlgItem(IDC_SEND_NEWS_TITLE)->SetFocus();
   EXPECT_TRUE(editor->PreTranslateMessage(&esc));
   ASSERT_NE(editor, nullptr);

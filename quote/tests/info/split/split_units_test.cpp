@@ -90,9 +90,9 @@ TEST_F(SplitModules, RecordsByIdTheSharedRightPanelIdsOnceEach) {
     EXPECT_EQ(m->m_strTitle, c.title) << c.id;
     EXPECT_EQ(m->m_pageInfo.m_nPageType, c.type) << c.id;
     EXPECT_EQ(m->m_pageInfo.m_nOptions, c.options) << c.id;
-    if (c.market >= 0) EXPECT_EQ((unsigned short)m->m_pageInfo.m_nMarket, c.market) << c.id;
-    if (c.code) EXPECT_STREQ(m->m_pageInfo.m_szCode, c.code) << c.id;
-    if (c.cls) EXPECT_EQ(m->m_pViewClass, c.cls) << c.id;
+    if (c.market >= 0) { EXPECT_EQ((unsigned short)m->m_pageInfo.m_nMarket, c.market) << c.id; }
+    if (c.code) { EXPECT_STREQ(m->m_pageInfo.m_szCode, c.code) << c.id; }
+    if (c.cls) { EXPECT_EQ(m->m_pViewClass, c.cls) << c.id; }
     EXPECT_EQ(m->m_wFlag, 0);
   }
   // 40542-40544 stand for one kind each in every group that lists them.

@@ -147,8 +147,8 @@ TEST_F(InfoTextTest, AnswersWithAnOwnerViewGoToItOrToTheTextView) {
     Notify(Answer(c.type, c.packet, c.key, text));
     const Where got = Shown(ownerText) != "owner's" ? kOwnerText : Shown(*view) != "before" ? kTextView : kNowhere;
     EXPECT_EQ(got, c.where) << std::hex << c.type << " key " << c.key;
-    if (got == kOwnerText) EXPECT_EQ(Shown(ownerText), text);
-    if (got == kTextView) EXPECT_EQ(Shown(*view), text);
+    if (got == kOwnerText) { EXPECT_EQ(Shown(ownerText), text); }
+    if (got == kTextView) { EXPECT_EQ(Shown(*view), text); }
   }
   view->DestroyWindow();
   view = nullptr;

@@ -329,7 +329,7 @@ TEST_F(TickerWindow, TheSettingsSheetKeepsWhatCancelLeavesButLaysOutOnlyAfterOk)
     script.Dialog([&](HWND sheetWnd) {
       auto* sheet = dynamic_cast<CScollSetSheet*>(CWnd::FromHandlePermanent(sheetWnd));
       ASSERT_NE(sheet, nullptr);
-      if (!ok) EXPECT_EQ(sheet->m_page.m_speed.GetPos(), 50) << "a stored 0 opens as 51";
+      if (!ok) { EXPECT_EQ(sheet->m_page.m_speed.GetPos(), 50) << "a stored 0 opens as 51"; }
       sheet->m_page.PickColour(CSetProperty::kTextSwatch);
       ::PostMessageA(sheetWnd, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
     });

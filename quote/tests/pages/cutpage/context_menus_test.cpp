@@ -296,7 +296,7 @@ TEST(SystemPageNames, ByWindowStyleMarketAndPage) {
       CString name;
       const int found = SysPageNameFor(r.style, markets[m].market ? &code : nullptr, r.page, name);
       EXPECT_EQ(found, r.names[m] ? 1 : 0);
-      if (r.names[m]) EXPECT_STREQ(name, r.names[m]);
+      if (r.names[m]) { EXPECT_STREQ(name, r.names[m]); }
     }
   // An index keeps its own pages under every style.
   CodeInfo shIndex{};
@@ -679,7 +679,7 @@ TEST_F(ContextMenus, SwitchingLinkedViewsSendsOneCompositeForTheKindsThatAsk) {
     EXPECT_EQ(page->SwitchLinkedViews(c.kind, stock, c.send), 1) << c.kind;
     const std::vector<std::string> sent = composites();
     ASSERT_EQ(sent.size(), c.composites) << c.kind << "/" << c.send;
-    if (c.composites) EXPECT_NE(sent[0].find(MenuChart::kRequest), std::string::npos) << "the page's own request";
+    if (c.composites) { EXPECT_NE(sent[0].find(MenuChart::kRequest), std::string::npos) << "the page's own request"; }
   }
   frame->sent.clear();
   EXPECT_EQ(page->SwitchLinkedViews(34, nullptr, 1), 0) << "no instrument, nothing";

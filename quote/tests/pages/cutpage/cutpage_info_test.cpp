@@ -121,7 +121,7 @@ TEST_F(CutPageInfo, ExportAsksBeforeWritingAndNoKeepsTheFile) {
       EXPECT_TRUE(boxes.empty());
     }
     EXPECT_EQ(Exports().size(), c.exported ? 1u : 0u);
-    if (c.exported) EXPECT_EQ(Exports()[0], "chart export " + c.path + " 1");
+    if (c.exported) { EXPECT_EQ(Exports()[0], "chart export " + c.path + " 1"); }
   }
   std::ifstream in(existing);
   std::string kept;

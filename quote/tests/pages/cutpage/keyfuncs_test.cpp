@@ -37,7 +37,7 @@ TEST_F(KeyFunctions, F5SwitchesTrendAndKLineByPageType) {
     EXPECT_EQ(page->OnF5Down(nullptr), c.result) << std::hex << c.type;
     EXPECT_EQ(page->Info().m_nPageType, c.wantType == -1 ? c.type : c.wantType) << std::hex << c.type;
     EXPECT_EQ(page->Info().m_nOptions, c.wantOptions) << std::hex << c.type;
-    if (c.result == 1) EXPECT_EQ(page->Info().GetCode(), page->stock->GetCode()) << std::hex << c.type;
+    if (c.result == 1) { EXPECT_EQ(page->Info().GetCode(), page->stock->GetCode()) << std::hex << c.type; }
   }
   // A host page runs its trend command, which shows the stock's trend; a multi-type host
   // page is handled there and then.

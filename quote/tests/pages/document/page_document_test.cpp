@@ -158,7 +158,7 @@ TEST_F(PageDocuments, DamagedFilesAreRejectedKeptAndLeaveSendingAsItWas) {
       EXPECT_EQ(doc->OnOpenDocument(Path(c.name).c_str()), c.result);
       EXPECT_EQ(IsSendDataEnabled(), sending);
       EXPECT_TRUE(std::filesystem::exists(Path(c.name)));
-      if (c.result == 1 || std::string(c.name) == "count") EXPECT_EQ(ViewAt(doc, 0)->GetPageInfo()->m_nPageType, 0x33);
+      if (c.result == 1 || std::string(c.name) == "count") { EXPECT_EQ(ViewAt(doc, 0)->GetPageInfo()->m_nPageType, 0x33); }
     }
 }
 

@@ -251,7 +251,7 @@ TEST_F(InfoPage, EachKindAsksItsOwnOrOpensItsAddress) {
     for (const Sent& s : frame->sent) types.push_back(s.type);
     EXPECT_EQ(types, c.types);
     EXPECT_EQ(g_shown, c.shown);
-    if (c.options == CViewInfo::kUserFirst + 2 && !frame->sent.empty()) EXPECT_EQ(frame->sent[0].file, "news/today.txt");
+    if (c.options == CViewInfo::kUserFirst + 2 && !frame->sent.empty()) { EXPECT_EQ(frame->sent[0].file, "news/today.txt"); }
     view->DestroyWindow();
   }
 }
@@ -357,7 +357,7 @@ TEST(InfoHtml, TheServersTextIsEscapedOrStrippedAndSitsInTheBody) {
     for (const std::string& h : c.has) {
       const size_t at = page.find(h);
       EXPECT_NE(at, std::string::npos) << h;
-      if (h.rfind("<title>", 0) != 0) EXPECT_TRUE(at > body && at < end) << h << " outside the body";
+      if (h.rfind("<title>", 0) != 0) { EXPECT_TRUE(at > body && at < end) << h << " outside the body"; }
     }
     for (const std::string& h : c.hasNot) EXPECT_EQ(page.find(h), std::string::npos) << h;
   }

@@ -95,7 +95,7 @@ TEST_F(KeyCapture, KeystrokesShowTheirCombinationOrLeaveTheSavedText) {
     for (UINT k : r.held) input::KeyDown(k);
     if (r.key) input::KeyDown(r.key);
     std::vector<UINT> passed = DeliverThroughWindows();
-    if (r.whileHeld) EXPECT_EQ(Text(), r.whileHeld);
+    if (r.whileHeld) { EXPECT_EQ(Text(), r.whileHeld); }
     if (r.key) input::KeyUp(r.key);
     for (auto k = r.held.rbegin(); k != r.held.rend(); ++k) input::KeyUp(*k);
     std::vector<UINT> more = DeliverThroughWindows();

@@ -92,7 +92,7 @@ TEST_F(AnswerTest, PushesAreTakenWhateverTheirIndexButOnlyForRowsOnScreen) {
   EXPECT_EQ(Last(3), PriceText(stocks_[2], 1200));
   EXPECT_EQ(table_.GetCellWriteCount(), before + 1);
   for (int r = 1; r < table_.GetRowCount(); ++r)
-    if (r != 3) EXPECT_EQ(Last(r), "") << r;
+    if (r != 3) { EXPECT_EQ(Last(r), "") << r; }
 
   // The same push again changes nothing.
   Deliver(table_, push);

@@ -172,7 +172,7 @@ TEST_F(ExportTest, DeletingASelectedRowKeepsTheRestOfTheBlock) {
     table.m_nPagingMode = c.paged ? 1 : 0;
     Fill(table, forty);
     if (c.filled) Advance(1000);
-    if (c.paged || !c.filled) ASSERT_LT(table.GetRowCount() - 1, 40) << "the rows show part of the list";
+    if (c.paged || !c.filled) { ASSERT_LT(table.GetRowCount() - 1, 40) << "the rows show part of the list"; }
     StockUserInfo* picked = table.GetRowStock(3);
     ASSERT_NE(picked, nullptr);
     table.SetSelectedRange(3, 0, 3, table.GetColumnCount() - 1);
@@ -180,7 +180,7 @@ TEST_F(ExportTest, DeletingASelectedRowKeepsTheRestOfTheBlock) {
     int kept = 0;
     for (Stock& s : forty) {
       const bool in = pData->ReadBlock(nullptr, block, 1, &s.m_stockCode) == 1;
-      if (&s == picked) EXPECT_FALSE(in);
+      if (&s == picked) { EXPECT_FALSE(in); }
       kept += in ? 1 : 0;
     }
     EXPECT_EQ(kept, 39);

@@ -164,7 +164,7 @@ TEST_F(QuoteTableTest, ChangeColumnsShowOneSignOnScreen) {
     const kq::grid::TextLook look = kq::grid::BodyTextLook(text, table.m_ayColumn[col]->GetColFlags());
     EXPECT_EQ(std::string(look.text), std::string(r.shown));
     EXPECT_EQ(look.tone, r.tone);
-    if (r.column == 10057) EXPECT_DOUBLE_EQ(std::atof(text), r.sorted);
+    if (r.column == 10057) { EXPECT_DOUBLE_EQ(std::atof(text), r.sorted); }
   }
   table.DestroyWindow();
 }

@@ -109,7 +109,7 @@ TEST_F(KeysTest, NumericPadMinusPagesOnItsOwnUntilPressedAgain) {
   BuildPaged(table);
   table.SendMessage(WM_KEYDOWN, VK_SUBTRACT, 0);
   EXPECT_EQ(table.m_nAutoPage, SB_PAGEDOWN);
-  if (pSetting) EXPECT_EQ(pSetting->m_strValue, "1");
+  if (pSetting) { EXPECT_EQ(pSetting->m_strValue, "1"); }
   std::vector<int> pages;
   for (int i = 0; i < 4; ++i) {
     Advance(1000);

@@ -155,7 +155,7 @@ TEST_F(ReportTableTest, TheIndexFuturesPageGainsTheIndexItFollows) {
   ReportTable table;
   Load(table, 0x82, 0x4501);
   EXPECT_EQ(table.m_ayStock.GetSize(), 4);
-  if (table.m_ayStock.GetSize() == 4) EXPECT_EQ(table.m_ayStock[3]->GetCode(), "000300");
+  if (table.m_ayStock.GetSize() == 4) { EXPECT_EQ(table.m_ayStock[3]->GetCode(), "000300"); }
   CStockManager::FreeStock();
 }
 
@@ -264,7 +264,7 @@ TEST_F(ReportTableTest, HeadingTitlesComeFromTheMarketGroupOfHongKongOnly) {
     table.LoadColumnTitles(&page);
     CString title;
     EXPECT_EQ(table.m_mapColumnTitle.Lookup(10049, title) != 0, c.title != nullptr) << std::hex << c.market;
-    if (c.title) EXPECT_EQ(title, c.title);
+    if (c.title) { EXPECT_EQ(title, c.title); }
   }
   quotetest::RemoveFile(map);
 }

@@ -88,7 +88,7 @@ void Market::BuildInstruments() {
   const char* const indexCodes[2] = {"1A0001", "2A01"};
   const char* const indexNames[2] = {"模拟综合指数", "模拟成份指数"};
   for (int x = 0; x < 2; ++x) {
-    MarketInfo mi{types[x], marketNames[x], {}};
+    MarketInfo mi{types[x], marketNames[x], {}, {}};
     Instrument idx;
     idx.type = types[x];
     idx.code = indexCodes[x];

@@ -16,5 +16,7 @@ void FontToCharFormat(const LOGFONT& font, COLORREF colour, CHARFORMAT2& format)
   format.crTextColor = colour;
   format.bCharSet = font.lfCharSet;
   format.bPitchAndFamily = font.lfPitchAndFamily;
-  std::strncpy(format.szFaceName, font.lfFaceName, sizeof format.szFaceName - 1);
+  const size_t face = strnlen(font.lfFaceName, sizeof format.szFaceName - 1);
+  std::memcpy(format.szFaceName, font.lfFaceName, face);
+  std::memset(format.szFaceName + face, 0, sizeof format.szFaceName - 1 - face);
 }

@@ -198,7 +198,7 @@ TEST_F(SearchPanelTest, SwitchesOffOrFocusElsewhereKeepThePanelShutAndAClickOnAn
   code.m_bAuto = 0;
   code.SetWindowText("xag");
   CPanelSearch* panel = GetSearchPanel(false);
-  if (panel) EXPECT_FALSE(panel->IsWindowVisible()) << "the owner setting the text itself";
+  if (panel) { EXPECT_FALSE(panel->IsWindowVisible()) << "the owner setting the text itself"; }
   code.m_bAuto = 1;
   code.SetWindowText("");
   code.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));

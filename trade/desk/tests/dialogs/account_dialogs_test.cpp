@@ -421,7 +421,7 @@ TEST_F(AccountDialogsTest, SettingsStartTickedSaveOnOkAndKeepBadMinutes) {
     });
     AnswerAlerts(script, 1);
     sheet.DoModal();
-    if (&st == &steps[0]) EXPECT_TRUE(allTicked) << "a fresh user sees every box ticked";
+    if (&st == &steps[0]) { EXPECT_TRUE(allTicked) << "a fresh user sees every box ticked"; }
     EXPECT_EQ(dealboard::UserStore().GetInt(dealboard::PROFILE_COMMON, "sec_trade_control", "confirm_cancel", 1), 0);
     EXPECT_EQ(dealboard::UserStore().GetInt(dealboard::PROFILE_COMMON, "AutoLock", "Minute", -1), st.stored)
         << st.minutes;

@@ -109,7 +109,7 @@ TEST(NoticeFile, SavesWholeReadsBackAndABadFileChangesNothing) {
   std::filesystem::permissions(std::filesystem::path(native).parent_path(), std::filesystem::perms::owner_read |
                                                                                std::filesystem::perms::owner_exec);
   *Notices().add_notices() = Notice(3, 1, "三");
-  if (::geteuid() != 0) EXPECT_FALSE(SaveNoticeFile());
+  if (::geteuid() != 0) { EXPECT_FALSE(SaveNoticeFile()); }
   std::filesystem::permissions(std::filesystem::path(native).parent_path(), std::filesystem::perms::owner_all);
   if (::geteuid() != 0) {
     Notices().Clear();

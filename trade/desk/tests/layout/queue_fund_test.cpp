@@ -202,7 +202,7 @@ TEST_F(QueueFundTest, FundFiguresWithSignColoursAndReset) {
   };
   for (auto& r : rows) {
     EXPECT_STREQ(L(w, r.label)->GetText(), r.text) << r.label;
-    if (r.colour) EXPECT_EQ(L(w, r.label)->GetTextColor(), r.colour) << r.label;
+    if (r.colour) { EXPECT_EQ(L(w, r.label)->GetTextColor(), r.colour) << r.label; }
   }
   dealboard::test::Capture(host.m_hWnd, "fund_window");
   CTradeDataCache::Instance().account = a;

@@ -201,7 +201,7 @@ TEST(OrderForm, FollowsTheChosenContractItsQuoteAndShortcuts) {
         ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
       });
     auto enter = [&] {
-      MSG m{::GetFocus(), WM_KEYDOWN, VK_RETURN, 0};
+      MSG m{::GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
       return buy->PreTranslateMessage(&m);
     };
     buy->GetDlgItem(IDC_ORDER_QTY)->SetFocus();
