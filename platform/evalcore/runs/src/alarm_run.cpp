@@ -38,6 +38,7 @@
 
 #include "evalcore/FormulaCalc.h"
 #include "run_registry.h"
+#include "run_support.h"
 #include "selection_run.h"
 
 namespace kr::eval::runs {
@@ -288,26 +289,16 @@ struct PassFiles {
 };
 
 // What a worker thread reuses from one stock to the next, pass after pass: the file's
-// records, and the room of the dates and times a formula does not read.
+// records, the room of the dates and times a formula does not read, and the file's name.
 struct Scratch {
   CArray<StockDay, StockDay&> days;
   std::vector<int> date, time;
+  std::string name;  // the day file's name
 };
 
 Scratch& ThreadScratch() {
   static thread_local Scratch scratch;
   return scratch;
-}
-
-// "0000CODE.day" for a stock's day file.
-std::string DayFileName(const CodeInfo& code) {
-  static const char kHex[] = "0123456789ABCDEF";
-  const auto market = static_cast<uint16_t>(code.m_marketType);
-  std::string name(4, '0');
-  for (int i = 0; i < 4; ++i) name[static_cast<size_t>(i)] = kHex[(market >> (12 - 4 * i)) & 15];
-  name += code.GetCode().GetString();
-  name += ".day";
-  return name;
 }
 
 // One stock under one record: its bars (the day file's, then today's from the latest quote)
@@ -332,19 +323,7 @@ struct Watch {
     columns = plan.columns;
     dates = plan.dates;
     CArray<StockDay, StockDay&>& days = scratch.days;
-    // The file by its name in the resolved folder; only a name spelt otherwise on disk is
-    // looked for the slow way.
-    bool read = false, damaged = false;
-    if (files.folderFd >= 0 || !files.native.empty()) {
-      const std::string name = DayFileName(code);
-      read = files.folderFd >= 0 ? CKqDisk::ReadBarFileAt(files.folderFd, name.c_str(), days, &damaged)
-                                 : CKqDisk::ReadNativeBarFile((files.native + "/" + name).c_str(), days, &damaged);
-    }
-    if (!read && !damaged) {
-      const CString path =
-          CKqDisk::GetDayOfPath(&code, kDayUnit, 0, files.folder.IsEmpty() ? nullptr : (LPCSTR)files.folder);
-      read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, days);
-    }
+    const bool read = ReadDayFile(files.folderFd, files.native, files.folder, code, days, &scratch.name);
     if (!read) return false;
     INT_PTR n = days.GetSize();
     // A bar of today in the file is what the quotes replace.

@@ -93,7 +93,7 @@ struct WorkerState {
 };
 
 bool LoadBars(const Run& run, StockUserInfo* stock, WorkerState& state) {
-  if (!ReadDayFile(run.nativeFolder, run.folder, *stock, state.read, &state.path)) return false;
+  if (!ReadDayFile(-1, run.nativeFolder, run.folder, stock->m_stockCode, state.read, &state.path)) return false;
   INT_PTR n = state.read.GetSize();
   while (n > 0 && state.read[n - 1].m_lDate > run.endDate) --n;
   if (n == 0) return false;

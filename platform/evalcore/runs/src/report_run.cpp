@@ -134,31 +134,6 @@ struct Run {
 // The report runs' reporters (before the teardown below, so that it outlives it).
 RunRegistry g_reports;
 
-// The instrument's day file: by its name in the run's folder, open as folderFd in the calling
-// thread's file table, else (unless that file is damaged) through the folder's look-up of
-// another spelling.
-bool ReadBars(const Run& run, int folderFd, const CodeInfo& code, CArray<StockDay, StockDay&>& all) {
-  const int length = static_cast<int>(strnlen(code.m_code, sizeof code.m_code));
-  if (length == 0) return false;
-  if (folderFd >= 0) {
-    // The name as "%04X%s.day" spells it, without the formatting a stock.
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    static_assert(sizeof code.m_code + 9 <= 24);
-    const unsigned type = static_cast<uint16_t>(code.m_marketType);
-    char name[24];
-    char* at = name;
-    for (int shift = 12; shift >= 0; shift -= 4) *at++ = kHex[(type >> shift) & 0xF];
-    std::memcpy(at, code.m_code, static_cast<size_t>(length));
-    std::memcpy(at + length, ".day", 5);
-    bool damaged = false;
-    if (CKqDisk::ReadBarFileAt(folderFd, name, all, &damaged)) return true;
-    if (damaged) return false;
-  }
-  CodeInfo copy = code;
-  const CString path = CKqDisk::GetDayOfPath(&copy, kDayUnit, 0, run.folder);
-  return !path.IsEmpty() && CKqDisk::ReadBarFile(path, all);
-}
-
 // The kind of a function by its name: the period functions take their period from the
 // interval when the run asks for one; the share needs the whole range's total.
 Kind KindOf(const std::string& name) {
@@ -183,6 +158,7 @@ struct WorkerState {
   CArray<StockDay, StockDay&> read;
   std::vector<StockDay> days;
   Bars bars;
+  std::string name;  // a day file's name, room kept from stock to stock
   int folderFd = -1;
   WorkerState() = default;
   WorkerState(const WorkerState&) = delete;
@@ -254,7 +230,7 @@ class StockReport {
  private:
   bool Load() {
     CArray<StockDay, StockDay&>& all = state_.read;
-    if (!ReadBars(run_, state_.folderFd, stock_->m_stockCode, all)) return false;
+    if (!ReadDayFile(state_.folderFd, run_.nativeFolder, run_.folder, stock_->m_stockCode, all, &state_.name)) return false;
     INT_PTR n = all.GetSize();
     while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
     if (n == 0) return false;
@@ -750,7 +726,7 @@ int StartReport() {
     const StockUserInfo* index = CStockManager::GetMainIndexInfo(static_cast<short>(exchange));
     CArray<StockDay, StockDay&> all;
     if (index && CStockManager::IsIndex(index->m_stockCode.m_marketType) &&
-        ReadBars(*run, run->folderFd, index->m_stockCode, all))
+        ReadDayFile(run->folderFd, run->nativeFolder, run->folder, index->m_stockCode, all))
       bars.assign(all.GetData(), all.GetData() + all.GetSize());
   }
   run->workers = RunWorkers(run->stocks.size());

@@ -146,25 +146,30 @@ void WorkerGroup::Join() {
   latch_->ended.wait(hold, [&] { return latch_->left == 0; });
 }
 
-bool ReadDayFile(const std::string& nativeFolder, const CString& folder, const StockUserInfo& stock,
-                 CArray<StockDay, StockDay&>& bars, std::string* pathBuffer) {
-  const char* code = stock.m_stockCode.m_code;
-  const size_t length = strnlen(code, sizeof stock.m_stockCode.m_code);
+bool ReadDayFile(int folderFd, const std::string& nativeFolder, const CString& folder, const CodeInfo& code,
+                 CArray<StockDay, StockDay&>& bars, std::string* nameBuffer) {
+  const size_t length = strnlen(code.m_code, sizeof code.m_code);
   if (length == 0) return false;
   // The file by its name in the resolved folder; only a name spelt otherwise on disk is
   // looked for the slow way.
   bool read = false, damaged = false;
-  if (!nativeFolder.empty()) {
+  if (folderFd >= 0 || !nativeFolder.empty()) {
     std::string local;
-    std::string& path = pathBuffer ? *pathBuffer : local;
-    path.assign(nativeFolder);
-    char market[8];
-    std::snprintf(market, sizeof market, "/%04X", (unsigned)(uint16_t)stock.m_stockCode.m_marketType);
-    path.append(market).append(code, length).append(".day");
-    read = CKqDisk::ReadNativeBarFile(path.c_str(), bars, &damaged);
+    std::string& name = nameBuffer ? *nameBuffer : local;
+    if (folderFd >= 0)
+      name.clear();
+    else
+      name.assign(nativeFolder).push_back('/');
+    // "%04X%s.day" spelt by hand: formatting it would cost more than the rest of the name.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const unsigned market = static_cast<uint16_t>(code.m_marketType);
+    for (int shift = 12; shift >= 0; shift -= 4) name.push_back(kHex[(market >> shift) & 0xF]);
+    name.append(code.m_code, length).append(".day");
+    read = folderFd >= 0 ? CKqDisk::ReadBarFileAt(folderFd, name.c_str(), bars, &damaged)
+                         : CKqDisk::ReadNativeBarFile(name.c_str(), bars, &damaged);
   }
   if (!read && !damaged) {
-    const CString path = CKqDisk::GetDayOfPath(&stock.m_stockCode, kDayUnit, 0, folder);
+    const CString path = CKqDisk::GetDayOfPath(&code, kDayUnit, 0, folder);
     read = !path.IsEmpty() && CKqDisk::ReadBarFile(path, bars);
   }
   return read;

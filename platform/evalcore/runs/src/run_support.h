@@ -21,11 +21,12 @@ class StockUserInfo;
 
 namespace kr::eval::runs {
 
-// The stock's day file: by its name in the native folder, else (unless that file is damaged)
-// the slow way through folder. False when there is none to read. A worker hands its own
-// buffer for the file's name, so that a stock costs no allocation.
-bool ReadDayFile(const std::string& nativeFolder, const CString& folder, const StockUserInfo& stock,
-                 CArray<StockDay, StockDay&>& bars, std::string* pathBuffer = nullptr);
+// The stock's day file: by its name in the run's folder (open as folderFd in the calling
+// thread's file table, else spelt after nativeFolder), else (unless that file is damaged) the
+// slow way through folder. False when there is none to read. A worker hands its own buffer for
+// the file's name, so that a stock costs no allocation.
+bool ReadDayFile(int folderFd, const std::string& nativeFolder, const CString& folder, const CodeInfo& code,
+                 CArray<StockDay, StockDay&>& bars, std::string* nameBuffer = nullptr);
 
 // What a group's threads share of the process's open files. Own: each thread has a file
 // table of its own, holding none of the process's files but the standard three, so that

@@ -264,7 +264,7 @@ class StockTest {
  private:
   bool Load() {
     CArray<StockDay, StockDay&>& all = state_.read;
-    if (!ReadDayFile(run_.nativeFolder, run_.folder, *stock_, all, &state_.path)) return false;
+    if (!ReadDayFile(-1, run_.nativeFolder, run_.folder, stock_->m_stockCode, all, &state_.path)) return false;
     INT_PTR n = all.GetSize();
     while (n > 0 && all[n - 1].m_lDate > run_.endDate) --n;
     if (n == 0) return false;
