@@ -459,73 +459,17 @@ struct Report {
 
 // ---- the run --------------------------------------------------------------------------------
 
-// The pass's workers, kept from one pass to the next while the run goes on: a later pass
-// computes a bar a stock, and starting a thread for each core would cost more than that. A
-// pass ends when its jobs are done: a helper the system has not woken by then takes no part
-// (on a loaded machine waiting for every helper to wake cost more than the pass).
-class PassWorkers {
- public:
-  PassWorkers() = default;
-  PassWorkers(const PassWorkers&) = delete;
-  PassWorkers& operator=(const PassWorkers&) = delete;
-  ~PassWorkers() {
-    {
-      std::lock_guard hold(lock_);
-      quit_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
-  // Runs work on up to count threads, the caller's among them; work takes jobs until none is
-  // left. Returns when the caller's work has returned and no helper is inside work.
-  void Run(int count, const std::function<void()>& work) {
-    const size_t helpers = static_cast<size_t>(std::max(1, count) - 1);
-    while (threads_.size() < helpers) {
-      const size_t index = threads_.size();
-      threads_.emplace_back([this, index] { Serve(index); });
-    }
-    {
-      std::lock_guard hold(lock_);
-      work_ = &work;
-      wanted_ = helpers;
-      active_ = true;
-      ++generation_;
-    }
-    if (helpers > 0) wake_.notify_all();
-    work();
-    std::unique_lock hold(lock_);
-    active_ = false;
-    done_.wait(hold, [&] { return inside_ == 0; });
-    work_ = nullptr;
-  }
-
- private:
-  void Serve(size_t index) {
-    uint64_t seen = 0;
-    std::unique_lock hold(lock_);
-    for (;;) {
-      wake_.wait(hold, [&] { return quit_ || generation_ != seen; });
-      if (quit_) return;
-      seen = generation_;
-      if (!active_ || index >= wanted_) continue;
-      const std::function<void()>* work = work_;
-      ++inside_;
-      hold.unlock();
-      (*work)();
-      hold.lock();
-      if (--inside_ == 0 && !active_) done_.notify_one();
-    }
-  }
-
-  std::mutex lock_;
-  std::condition_variable wake_, done_;
-  std::vector<std::thread> threads_;
-  const std::function<void()>* work_ = nullptr;
-  size_t wanted_ = 0, inside_ = 0;
-  uint64_t generation_ = 0;
-  bool active_ = false, quit_ = false;
-};
+// Runs a pass's work on up to count threads, the caller's among them, taken from the runs'
+// kept threads: a later pass computes a bar a stock, and starting a thread for each core would
+// cost more than that. A pass ends when its jobs are done: a helper the system has not woken by
+// then takes no part (on a loaded machine waiting for every helper to wake cost more than the
+// pass).
+void RunPass(int count, const std::function<void()>& work) {
+  WorkerGroup helpers(std::max(1, count) - 1, work);
+  work();
+  helpers.Withdraw();
+  helpers.Join();
+}
 
 class AlarmRun {
  public:
@@ -642,10 +586,6 @@ class AlarmRun {
     } else {
       files.native.clear();
     }
-    // Kept from run to run, with what each thread keeps for its next stock: a start has every
-    // stock's file to read, and would otherwise start its threads first. They wait until the
-    // process ends (a run left going at the end may still use them).
-    static PassWorkers& workers = *new PassWorkers;
     while (!stop_.load()) {
       {
         std::lock_guard hold(lock_);
@@ -659,7 +599,7 @@ class AlarmRun {
       if (stop_.load()) break;
       const uint64_t now = ProcessClock().TickMs();
       Report report;
-      Pass(copy, now, files, workers, report);
+      Pass(copy, now, files, report);
       if (!report.passes.empty() || !report.fired.empty()) {
         if (!::SendMessage(wnd_, kReport, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&report))) break;
         for (size_t k = 0; k < report.fired.size(); ++k)
@@ -688,7 +628,7 @@ class AlarmRun {
     bool fired = false;
   };
 
-  void Pass(const ListCopy& copy, uint64_t now, PassFiles& files, PassWorkers& workers, Report& report) {
+  void Pass(const ListCopy& copy, uint64_t now, PassFiles& files, Report& report) {
     ++passes_;
     std::vector<Job> jobs;
     size_t watched = 0;
@@ -748,7 +688,7 @@ class AlarmRun {
         }
       }
     };
-    workers.Run(count, work);
+    RunPass(count, work);
     if (files.folderFd >= 0) ::close(files.folderFd);
     files.folderFd = -1;
     for (const Job& j : jobs) {
