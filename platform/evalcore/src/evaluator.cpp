@@ -85,6 +85,11 @@ void Evaluator::RunFrom0(const Bars& bars, std::span<const double> params) {
   size_ = bars.Size();
   incremental_ = false;
   from_ = 0;
+  if (bars.dropped > 0) {  // a run from the first bar needs them all
+    size_ = 0;
+    ran_ = false;
+    return;
+  }
   for (Col& c : state_->slots)  // a run from the first bar needs every column whole again
     if (c.base) {
       c.own.clear();
@@ -120,12 +125,10 @@ void Evaluator::RunFor(size_t output, const Bars& bars, std::span<const double> 
 // for: the operations named below read their inputs, and their own column, at most that
 // many bars back; any other operation may read all of them (or write below where it starts).
 // Keep in step with Exec.
-void Evaluator::KeepForUpdates(size_t back) {
-  if (!program_ || !ran_ || size_ == 0) return;
+std::vector<size_t> Evaluator::NeedsForUpdates(size_t back) const {
   constexpr size_t kAll = SIZE_MAX;
   const auto& ops = program_->ops_;
-  auto& S = state_->slots;
-  std::vector<size_t> need(S.size(), 0);
+  std::vector<size_t> need(state_->slots.size(), 0);
   for (const auto* slots : {&program_->outputSlots_, &program_->outputSlots2_})
     for (int s : *slots)
       if (s >= 0) need[static_cast<size_t>(s)] = std::max(need[static_cast<size_t>(s)], back);
@@ -133,6 +136,9 @@ void Evaluator::KeepForUpdates(size_t back) {
     const Program::Op& op = *ops[oi];
     size_t inputs = kAll, own = kAll;
     switch (op.code) {
+      case opConst: case opParam: case opOpen: case opHigh: case opLow: case opClose: case opVol: case opAmount:
+        inputs = own = 0;  // what their readers read of them
+        break;
       case opAdd: case opSub: case opMul: case opDiv: case opNeg: case opAbs: case opMax: case opMin:
       case opGt: case opLt: case opAnd: case opOr: case opSelect: case opNot: case opSqrt: case opLn:
       case opLog: case opExp: case opRound: case opIntPart: case opSign: case opPow: case opGe: case opLe:
@@ -162,10 +168,17 @@ void Evaluator::KeepForUpdates(size_t back) {
     for (int j = 0; j < op.argc; ++j)
       if (op.a[j] >= 0) need[static_cast<size_t>(op.a[j])] = std::max(need[static_cast<size_t>(op.a[j])], inputs);
   }
+  return need;
+}
+
+void Evaluator::KeepForUpdates(size_t back) {
+  if (!program_ || !ran_ || size_ == 0) return;
+  auto& S = state_->slots;
+  const std::vector<size_t> need = NeedsForUpdates(back);
   const size_t from = size_ - 1;  // where the next update starts
   for (size_t s = 0; s < S.size(); ++s) {
     Col& c = S[s];
-    if (c.scalar || need[s] == kAll || c.own.empty() || c.p != c.own.data() - c.base) continue;
+    if (c.scalar || need[s] == SIZE_MAX || c.own.empty() || c.p != c.own.data() - c.base) continue;
     const size_t keep = from - std::min(from, need[s]);
     if (keep <= c.base) continue;
     std::vector<double> tail(c.p + keep, c.p + size_);
@@ -174,6 +187,30 @@ void Evaluator::KeepForUpdates(size_t back) {
     c.p = c.own.data() - keep;
     if (t_spare.size() < kSpareColumns) t_spare.push_back(std::move(tail));
   }
+}
+
+size_t Evaluator::UpdateReadsBack(size_t back) const {
+  if (!program_ || !program_->causal_) return SIZE_MAX;
+  const auto& ops = program_->ops_;
+  const std::vector<size_t> need = NeedsForUpdates(back);
+  size_t reads = 0;
+  for (size_t oi = 0; oi < ops.size(); ++oi) {
+    switch (ops[oi]->code) {
+      case opOpen: case opHigh: case opLow: case opClose: case opVol: case opAmount:
+        reads = std::max(reads, need[oi]);  // a column of the bars, read by its readers
+        break;
+      // Operations that read the bars themselves, not through one of their columns, or
+      // another series.
+      case opDate: case opTime: case opYear: case opMonth: case opDay: case opHour: case opMinute:
+      case opPeriod: case opCapital: case opFinance: case opHost: case opSar: case opZhangDie:
+      case opHuanShou: case opZhenDang: case opBetweenOpen: case opBetweenClose: case opBetweenLow:
+      case opBetweenHigh: case opBetweenVol: case opBetweenAmount: case opBetweenBegin: case opBetweenEnd:
+      case opFormula: case opOther:
+        return SIZE_MAX;
+      default: break;
+    }
+  }
+  return reads;
 }
 
 void Evaluator::Update(const Bars& bars, std::span<const double> params) {
@@ -188,6 +225,14 @@ void Evaluator::Update(const Bars& bars, std::span<const double> params) {
     return;
   }
   size_t from = size_ - 1;
+  if (bars.dropped > 0 && !updateReadsKnown_) {
+    updateReads_ = UpdateReadsBack(0);
+    updateReadsKnown_ = true;
+  }
+  if (bars.dropped > 0 && (bars.dropped > from || updateReads_ > from - bars.dropped)) {
+    Run(bars, params);  // it reads bars no longer held: no values
+    return;
+  }
   size_ = bars.Size();
   incremental_ = true;
   from_ = from;
@@ -409,11 +454,12 @@ void Evaluator::Exec(const Bars& bars, size_t from) {
     }
     out.scalar = false;
     auto pointAt = [&](const std::vector<double>& v) {
-      if (v.size() >= n) {
-        out.p = v.data();
+      const size_t dropped = bars.dropped;
+      if (dropped + v.size() >= n) {
+        out.p = v.data() - dropped;
       } else {  // a short column reads as no value past its end
         out.own.assign(n, NaN);
-        std::copy(v.begin(), v.end(), out.own.begin());
+        std::copy(v.begin(), v.end(), out.own.begin() + static_cast<std::ptrdiff_t>(dropped));
         out.p = out.own.data();
       }
     };

@@ -517,6 +517,20 @@ TEST(Incremental, UpdatesAfterLettingGoOfOldBarsEqualFullRuns) {
     Evaluator kept(c.program);
     kept.Run(live);
     kept.KeepForUpdates(kBack);
+    // Beside it one that is handed only the last bars its updates read, where the formula
+    // allows, as a caller keeping thousands of series does.
+    Evaluator tail(c.program);
+    tail.Run(live);
+    tail.KeepForUpdates(kBack);
+    const size_t reads = tail.UpdateReadsBack(kBack);
+    const size_t dropped = reads == SIZE_MAX ? 0 : live.Size() - (reads + 1);
+    auto held = [&] {
+      Bars h;
+      h.dropped = dropped;
+      for (auto column : {&Bars::open, &Bars::high, &Bars::low, &Bars::close, &Bars::vol, &Bars::amount})
+        (h.*column).assign((live.*column).begin() + static_cast<std::ptrdiff_t>(dropped), (live.*column).end());
+      return h;
+    };
     for (int step = 0; step < 20; ++step) {
       if (step % 4 == 3) {  // a new bar
         AppendNextBar(live, b);
@@ -529,15 +543,27 @@ TEST(Incremental, UpdatesAfterLettingGoOfOldBarsEqualFullRuns) {
       }
       kept.Update(live);
       if (step == 10) kept.KeepForUpdates(kBack);
+      if (dropped > 0) {
+        tail.Update(held());
+        if (step == 10) tail.KeepForUpdates(kBack);
+      }
       Evaluator full(c.program);
       full.Run(live);
       const size_t n = live.Size();
       for (size_t o = 0; o < full.OutputCount(); ++o) {
-        const auto want = full.Output(o), got = kept.Output(o);
-        ASSERT_EQ(got.size(), n);
-        ASSERT_TRUE(SameSeries({want.end() - (kBack + 1), want.end()}, {got.end() - (kBack + 1), got.end()}, 1e-9))
-            << "output " << o << " step " << step;
+        const auto want = full.Output(o);
+        for (const Evaluator* ev : {&kept, &tail}) {
+          if (ev == &tail && dropped == 0) continue;
+          const auto got = ev->Output(o);
+          ASSERT_EQ(got.size(), n);
+          ASSERT_TRUE(SameSeries({want.end() - (kBack + 1), want.end()}, {got.end() - (kBack + 1), got.end()}, 1e-9))
+              << "output " << o << " step " << step << (ev == &tail ? " on the last bars" : "");
+        }
       }
+    }
+    if (dropped > 0) {  // a run from the first bar has none to start from
+      tail.Run(held());
+      EXPECT_EQ(tail.Size(), 0u);
     }
     kept.Run(live);
     Evaluator full(c.program);
@@ -546,6 +572,31 @@ TEST(Incremental, UpdatesAfterLettingGoOfOldBarsEqualFullRuns) {
       EXPECT_TRUE(SameSeries({full.Output(o).begin(), full.Output(o).end()},
                              {kept.Output(o).begin(), kept.Output(o).end()}))
           << "output " << o;
+  }
+}
+
+// How far back an update reads the bars: through recursive filters, crossings and fixed
+// references only; a window, the dates or another formula may read any.
+TEST(Incremental, UpdatesReadTheBarsBackOnlyThroughFiltersCrossingsAndFixedReferences) {
+  const struct {
+    const char* source;
+    size_t back, reads;
+  } cases[] = {
+      {"DIF:=EMA(CLOSE,12)-EMA(CLOSE,26);DEA:=EMA(DIF,9);CROSS(DIF,DEA);", 0, 0},
+      {"CROSS(C,REF(C,30));", 0, 30},
+      {"CROSS(H*2-L,REF(H,30)+VOL/100);", 0, 30},
+      {"C;", 5, 5},  // a line that is the bars' own column, read back by its reader
+      {"EMA(C,5)>REF(O,2);", 1, 2},  // the line's own bars before are kept, not worked out again
+      {"CROSS(C,MA(C,10));", 0, SIZE_MAX},
+      {"C>REF(C,BARSLAST(C>O));", 0, SIZE_MAX},
+      {"DATE>1200101 AND C>O;", 0, SIZE_MAX},
+      {"SAR(10,2,20)<C;", 0, SIZE_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto compiled = Compile(c.source);
+    ASSERT_TRUE(compiled.program);
+    EXPECT_EQ(Evaluator(compiled.program).UpdateReadsBack(c.back), c.reads);
   }
 }
 

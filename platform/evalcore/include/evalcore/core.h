@@ -45,7 +45,12 @@ struct Bars {
   // what it returns stays valid until the evaluation ends.
   std::function<const Bars*(const std::string& code)> otherInstrument;
 
-  size_t Size() const { return close.size(); }
+  // Bars let go of at the start: the columns hold bars [dropped, Size()). Only an evaluator's
+  // Update reads such bars, and no further back than its UpdateReadsBack allows (a caller
+  // keeping thousands of series from update to update keeps their last bars alone).
+  size_t dropped = 0;
+
+  size_t Size() const { return dropped + close.size(); }
   // Resizes every column to n (new bars zero); convenience for tests and callers.
   void Resize(size_t n);
 };
@@ -229,6 +234,10 @@ class Evaluator {
   // keeps little more than their last bars. Until the next Run (which makes every column
   // whole again) an output's earlier bars are not to be read.
   void KeepForUpdates(size_t back);
+  // How many bars before the last one the next Update, and a reader of the outputs' last
+  // back+1 bars, read of the bars' columns: the bars before them may be dropped. SIZE_MAX
+  // when they may read any (a formula reading dates, a window or another series).
+  size_t UpdateReadsBack(size_t back) const;
   // Whether the last Update was incremental (for callers' statistics and tests).
   bool LastWasIncremental() const { return incremental_; }
   // The first bar the last Run or Update computed again: 0 after Run.
@@ -239,6 +248,8 @@ class Evaluator {
  private:
   void RunFrom0(const Bars& bars, std::span<const double> params);
   void Exec(const Bars& bars, size_t from);
+  // Per slot: how many bars before the next update's first its readers read of it.
+  std::vector<size_t> NeedsForUpdates(size_t back) const;
   ProgramPtr program_;
   size_t only_ = SIZE_MAX;  // the output RunFor worked out, SIZE_MAX after Run and Update
   std::unique_ptr<State> state_;
@@ -247,6 +258,8 @@ class Evaluator {
   bool ran_ = false;
   bool incremental_ = false;
   size_t from_ = 0;
+  size_t updateReads_ = SIZE_MAX;  // UpdateReadsBack(0), once an update of dropped bars asks
+  bool updateReadsKnown_ = false;
 };
 
 // One-shot helper: compile, run, copy the outputs. A formula that does not compile gives no

@@ -289,12 +289,19 @@ struct PassFiles {
 };
 
 // What a worker thread reuses from one stock to the next, pass after pass: the file's
-// records, the room of the dates and times a formula does not read, and the file's name.
+// records, the room of a stock's bars while it is first evaluated (and of the dates and times
+// a formula does not read), and the file's name.
 struct Scratch {
   CArray<StockDay, StockDay&> days;
-  std::vector<int> date, time;
+  Bars bars;
   std::string name;  // the day file's name
 };
+
+// The bar columns a watch may keep beside the dates and times.
+constexpr std::vector<double> Bars::*kPriceColumns[] = {&Bars::close, &Bars::open, &Bars::high,
+                                                       &Bars::low,   &Bars::vol,  &Bars::amount};
+// The most bars back the fired alerts' mean closes read.
+constexpr size_t kMeanBars = 20;
 
 Scratch& ThreadScratch() {
   static thread_local Scratch scratch;
@@ -302,7 +309,9 @@ Scratch& ThreadScratch() {
 }
 
 // One stock under one record: its bars (the day file's, then today's from the latest quote)
-// and evaluators, kept from pass to pass.
+// and evaluators, kept from pass to pass. After its first test a watch keeps only the last
+// bars its updates and the means read, where the formulas allow: a start then takes no fresh
+// memory for the bars of thousands of stocks, and the run holds little for as long as it goes.
 struct Watch {
   bool loaded = false, readable = false;
   Bars bars;
@@ -313,18 +322,23 @@ struct Watch {
   bool wasTrue = false;
   uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
-  // The file is read into the worker's scratch, which keeps its room from one stock to the
-  // next. The watch keeps only the columns the record's formulas read (the dates and times
-  // only if they read them): it holds its bars from pass to pass, and every column of them
-  // is memory a start has to fill.
+  // The file is read into the worker's scratch, and its bars are made in the room the
+  // scratch lends, which keeps it from one stock to the next. The watch keeps only the columns
+  // the record's formulas read (the dates and times only if they read them).
   bool Load(const CodeInfo& code, long unit, const PassFiles& files, const Plan& plan, Scratch& scratch) {
     if (loaded) return readable;
     loaded = true;
+    readable = false;
     columns = plan.columns;
     dates = plan.dates;
     CArray<StockDay, StockDay&>& days = scratch.days;
     const bool read = ReadDayFile(files.folderFd, files.native, files.folder, code, days, &scratch.name);
     if (!read) return false;
+    bars.dropped = 0;
+    for (auto column : kPriceColumns) {
+      (bars.*column).clear();
+      (bars.*column).swap(scratch.bars.*column);
+    }
     INT_PTR n = days.GetSize();
     // A bar of today in the file is what the quotes replace.
     while (n > 0 && days[n - 1].m_lDate >= files.today) --n;
@@ -341,8 +355,8 @@ struct Watch {
       if (columns & bit) v->reserve(room);
     // Dates and times not kept are made in the scratch's room and handed back to it.
     auto lend = [&] {
-      bars.date.swap(scratch.date);
-      bars.time.swap(scratch.time);
+      bars.date.swap(scratch.bars.date);
+      bars.time.swap(scratch.bars.time);
     };
     if (dates) {
       bars.date.reserve(room);
@@ -357,9 +371,25 @@ struct Watch {
     return true;
   }
 
+  // Keeps the last keep bars and hands the room of the rest back to the scratch.
+  void KeepLastBars(size_t keep, Scratch& scratch) {
+    if (dates || bars.dropped > 0 || bars.Size() <= keep) return;
+    const size_t drop = bars.Size() - keep;
+    for (auto column : kPriceColumns) {
+      std::vector<double>& v = bars.*column;
+      if (v.empty()) continue;
+      std::vector<double> last;
+      last.reserve(keep + 1);  // today's bar may come later
+      last.assign(v.end() - static_cast<std::ptrdiff_t>(keep), v.end());
+      v.swap(last);
+      last.swap(scratch.bars.*column);
+    }
+    bars.dropped = drop;
+  }
+
   void PutQuote(const Quote& q, int today) {
     if (!q.has) return;
-    const size_t i = fileBars;
+    const size_t i = fileBars - bars.dropped;
     const std::tuple<std::vector<double>*, unsigned, double> values[] = {
         {&bars.open, kColumnOpen, q.open}, {&bars.high, kColumnHigh, q.high},  {&bars.low, kColumnLow, q.low},
         {&bars.vol, kColumnVol, q.vol},    {&bars.amount, kColumnAmount, q.amount}};
@@ -413,22 +443,36 @@ struct Watch {
   }
 
   // Evaluates at the last bar; true when the condition turned true there.
-  bool Test(const Plan& plan, const Quote& q, int today) {
+  bool Test(const Plan& plan, const Quote& q, int today, Scratch& scratch) {
     PutQuote(q, today);
     if (bars.Size() == 0) return false;
     if (evaluators.size() != plan.evals.size()) {
       evaluators.clear();
       for (const PlanEval& e : plan.evals) evaluators.push_back(std::make_unique<Evaluator>(e.program));
     }
+    bool ran = false;
+    size_t reads = 0;
     for (size_t e = 0; e < plan.evals.size(); ++e) {
       Evaluator& ev = *evaluators[e];
       ev.Update(bars, plan.evals[e].params);
+      if (ev.Size() != bars.Size()) {
+        // Its bars no longer held for what it has to work out again: read afresh next pass.
+        loaded = false;
+        evaluators.clear();
+        return false;
+      }
       // After a run from the first bar the watch keeps only what its updates and tests read:
       // the columns of every watch of a start would otherwise stay, in fresh memory, for
       // as long as the run goes on, where a worker's next stock can use them.
-      if (!ev.LastWasIncremental()) ev.KeepForUpdates(plan.back);
+      if (!ev.LastWasIncremental()) {
+        ran = true;
+        ev.KeepForUpdates(plan.back);
+        reads = std::max(reads, ev.UpdateReadsBack(plan.back));
+      }
     }
     const bool now = Holds(plan, static_cast<int>(bars.Size()) - 1);
+    // After the test: a line that is a column of the bars reads them where they were.
+    if (ran && reads != SIZE_MAX) KeepLastBars(std::max(reads + 1, kMeanBars), scratch);
     const bool turned = now && !wasTrue;
     wasTrue = now;
     return turned;
@@ -437,7 +481,7 @@ struct Watch {
   double MeanClose(size_t n) const {
     if (bars.Size() < n) return kNoValue;
     double sum = 0;
-    for (size_t i = bars.Size() - n; i < bars.Size(); ++i) sum += bars.close[i];
+    for (size_t i = bars.Size() - n; i < bars.Size(); ++i) sum += bars.close[i - bars.dropped];
     return sum / static_cast<double>(n);
   }
 };
@@ -684,7 +728,7 @@ class AlarmRun {
             w->pass = passes_;
           }
           if (!w->Load(j.stock->code, j.stock->unit, files, plan, scratch)) continue;
-          j.fired = w->Test(plan, j.stock->quote, files.today);
+          j.fired = w->Test(plan, j.stock->quote, files.today, scratch);
         }
       }
     };
