@@ -2,9 +2,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <unistd.h>
+
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "kr/paths.h"
 #include "kr/ui_internal.h"
 #include "kr/test/child_test.h"
 #include "kr/test/pump.h"
@@ -100,4 +104,34 @@ TEST(Bus, CopyDataToAWindowOfAnotherProcessFoundByFindWindow) {
   std::getline(ping, p);
   EXPECT_EQ(p, "5 6");
   EXPECT_EQ(FindWindow("KrBusTestReceiver", nullptr), nullptr);
+}
+
+// Only windows a program could show are made known to others: a window that only serves
+// messages (made under HWND_MESSAGE) is neither listed on the bus nor made on the screen.
+TEST(Bus, AMessageOnlyWindowIsNotListedForOtherPrograms) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "KrBusTestCourier";
+  RegisterClass(&wc);
+  wc.lpszClassName = "KrBusTestShown";
+  RegisterClass(&wc);
+  const std::string listFile = kr::RuntimeFolder() + "/kr-bus/" + std::to_string(getpid()) + ".win";
+  auto listed = [&](const char* cls) {
+    std::ifstream in(listFile);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find(cls) != std::string::npos;
+  };
+  HWND courier = CreateWindowEx(0, "KrBusTestCourier", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(courier, nullptr);
+  SetWindowText(courier, "renamed");
+  HWND shown = CreateWindowEx(0, "KrBusTestShown", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(listed("KrBusTestShown"));
+  EXPECT_FALSE(listed("KrBusTestCourier"));
+  // It still serves its messages.
+  EXPECT_TRUE(IsWindow(courier));
+  EXPECT_EQ(SendMessage(courier, WM_GETTEXTLENGTH, 0, 0), 7);
+  DestroyWindow(courier);
+  DestroyWindow(shown);
+  EXPECT_FALSE(listed("KrBusTestShown"));
 }

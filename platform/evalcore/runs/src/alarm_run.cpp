@@ -536,6 +536,8 @@ class AlarmRun {
       ::SetEvent(wake_);
       return 1;
     }
+    // The first pass's helpers start while the window is made and the list read.
+    KeepThreadsReady(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) - 1);
     if (!MakeWindow()) return 0;
     stop_ = false;
     finished_ = false;
@@ -597,7 +599,7 @@ class AlarmRun {
     // A window serves the thread that made it: one left by a start on another thread is
     // that thread's to end.
     if (wnd_ && ::IsWindow(wnd_) && wndThread_ == std::this_thread::get_id()) return true;
-    wnd_ = ::CreateWindowExA(0, "KrAlarmRun", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    wnd_ = ::CreateWindowExA(0, "KrAlarmRun", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     wndThread_ = std::this_thread::get_id();
     return wnd_ != nullptr;
   }

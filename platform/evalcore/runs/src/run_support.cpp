@@ -60,9 +60,21 @@ class ThreadPool {
     {
       std::lock_guard hold(lock_);
       for (int i = 0; i < count; ++i) tasks_.push_back({owner, task});
-      if (tasks_.size() > idle_) start = tasks_.size() - idle_;
+      if (tasks_.size() > idle_ + starting_) start = tasks_.size() - idle_ - starting_;
+      starting_ += start;
     }
     ready_.notify_all();
+    Spawn(start);
+  }
+
+  // Starts threads until count are made, without waiting for them.
+  void Reserve(size_t count) {
+    size_t start = 0;
+    {
+      std::lock_guard hold(lock_);
+      if (count > made_ + starting_) start = count - made_ - starting_;
+      starting_ += start;
+    }
     Spawn(start);
   }
 
@@ -91,6 +103,8 @@ class ThreadPool {
 
   void Serve() {
     std::unique_lock hold(lock_);
+    --starting_;
+    ++made_;
     for (;;) {
       ++idle_;
       ready_.wait(hold, [&] { return !tasks_.empty(); });
@@ -112,6 +126,8 @@ class ThreadPool {
   };
   std::deque<Task> tasks_;
   size_t idle_ = 0;
+  size_t made_ = 0;      // threads serving
+  size_t starting_ = 0;  // threads asked for that do not serve yet
   const ThreadFiles files_;
 };
 
@@ -132,6 +148,10 @@ WorkerGroup::WorkerGroup(int count, std::function<void()> body, ThreadFiles file
         if (--latch->left == 0) latch->ended.notify_all();
       },
       latch_.get());
+}
+
+void KeepThreadsReady(int count, ThreadFiles files) {
+  if (count > 0) Pool(files).Reserve(static_cast<size_t>(count));
 }
 
 void WorkerGroup::Withdraw() {

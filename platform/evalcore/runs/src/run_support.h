@@ -59,6 +59,11 @@ class WorkerGroup {
   ThreadFiles files_;
 };
 
+// Has the kept threads that a group of count takes started, where they are not yet, without
+// waiting for them: a run that is about to begin starts them while it sets itself up, so that
+// its first pass in a process does not wait for them one by one.
+void KeepThreadsReady(int count, ThreadFiles files = ThreadFiles::Shared);
+
 // Which stocks of a run the workers are done with, for the reporter to take in list order:
 // each stock is handed over by its own flag, without a lock, and the reporter sleeps until
 // the stretch it waits for is done, woken only by the worker that completes it.

@@ -59,6 +59,9 @@ struct Window {
   bool minimized = false;
   bool maximized = false;
   bool needSize = false;  // an overlapped window gets its first WM_SIZE/WM_MOVE when first shown
+  // Made under HWND_MESSAGE: it only serves messages, never on the screen nor known to
+  // other programs (a run's courier, a socket's notices).
+  bool messageOnly = false;
   RECT normalRect{0, 0, 0, 0};
   // Painting: the invalid area (client coordinates, bounding box of every invalidation).
   bool invalid = false;

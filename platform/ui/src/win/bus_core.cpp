@@ -364,7 +364,7 @@ void BusWindowChanged(HWND) {
   }
   for (HWND h : listed) {
     auto w = GetWindowRecord(h);
-    if (!w || w->destroying) continue;
+    if (!w || w->destroying || w->messageOnly) continue;
     char hex[16];
     snprintf(hex, sizeof hex, "%08X", (unsigned)(uintptr_t)h);
     list += std::string(hex) + "\t" + Escape(w->cls->name) + "\t" + Escape(w->text) + "\n";

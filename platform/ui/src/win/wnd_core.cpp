@@ -472,7 +472,7 @@ void DestroyTree(HWND hwnd, bool send) {
       if (e.destroy) hooks.push_back(e.destroy);
   }
   for (auto& h : hooks) h(hwnd);
-  bool top = !w->parent;
+  bool top = !w->parent && !w->messageOnly;
   bool foreignChild = w->parent && !GetWindowRecord(w->parent);
   if (top || foreignChild) DisplayWindowDestroyed(hwnd);
   {

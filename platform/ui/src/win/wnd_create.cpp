@@ -89,6 +89,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->owner = ownerOrParent ? TopLevelOf(ownerOrParent) : nullptr;
     w->menu = menu;
   }
+  w->messageOnly = parent == HWND_MESSAGE;
   w->rect = RECT{x, y, x + width, y + height};
   w->client = DefaultClient(*w, width, height);
   HWND hwnd = w->hwnd;
@@ -139,7 +140,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   if (!IsWindow(hwnd)) return nullptr;
   RecalcClient(hwnd, RECT{x, y, x + width, y + height});
-  if (!child) {
+  const bool listed = !child && !w->messageOnly;
+  if (listed) {
     DisplayWindowCreated(hwnd);
     // Known to other programs from WM_CREATE on: a window may hand its handle to another
     // program while it is being made, and that program may place or embed it at once.
@@ -163,7 +165,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
   }
   SendParentNotify(hwnd, WM_CREATE);
-  if (!child) BusWindowChanged(hwnd);
+  if (listed) BusWindowChanged(hwnd);
   if (style & WS_VISIBLE) {
     if (style & WS_MAXIMIZE)
       ShowWindow(hwnd, SW_SHOWMAXIMIZED);

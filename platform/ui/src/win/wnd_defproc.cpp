@@ -120,7 +120,7 @@ extern "C" LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         std::lock_guard<std::recursive_mutex> lock(kr::ui::TreeLock());
         w->text = lParam ? (const char*)lParam : "";
       }
-      if (!w->parent) {
+      if (!w->parent && !w->messageOnly) {
         DisplayTitleChanged(hwnd);
         BusWindowChanged(hwnd);
       }
