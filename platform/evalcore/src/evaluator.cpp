@@ -37,11 +37,21 @@ struct Evaluator::State {
 Evaluator::Evaluator(ProgramPtr program) : program_(std::move(program)), state_(std::make_unique<State>()) {
   if (program_) {
     state_->slots.resize(program_->slotCount_);
-    state_->rolling.resize(program_->ops_.size());
-    state_->subs.resize(program_->ops_.size());
-    for (size_t i = 0; i < program_->ops_.size(); ++i)
-      if (program_->ops_[i]->code == opFormula)
-        state_->subs[i] = std::make_unique<Evaluator>(program_->subs_[program_->ops_[i]->sub]);
+    // Window sums and other formulas only where the program has them: callers keep
+    // evaluators by the thousand, most of them without either.
+    const auto& ops = program_->ops_;
+    for (size_t i = 0; i < ops.size(); ++i) {
+      switch (ops[i]->code) {
+        case opStd: case opStdp: case opVar: case opVarp: case opMa: case opSum:
+          state_->rolling.resize(ops.size());
+          break;
+        case opFormula:
+          state_->subs.resize(ops.size());
+          state_->subs[i] = std::make_unique<Evaluator>(program_->subs_[ops[i]->sub]);
+          break;
+        default: break;
+      }
+    }
   }
 }
 

@@ -297,9 +297,6 @@ struct Scratch {
   std::string name;  // the day file's name
 };
 
-// The bar columns a watch may keep beside the dates and times.
-constexpr std::vector<double> Bars::*kPriceColumns[] = {&Bars::close, &Bars::open, &Bars::high,
-                                                       &Bars::low,   &Bars::vol,  &Bars::amount};
 // The most bars back the fired alerts' mean closes read.
 constexpr size_t kMeanBars = 20;
 
@@ -308,86 +305,96 @@ Scratch& ThreadScratch() {
   return scratch;
 }
 
+// A stock's bars as a watch holds them between passes: only the columns its formulas read,
+// and after its first test only the last bars where they allow. A test lends them to the
+// worker's bars (a whole Bars in every watch would be most of what a watch holds).
+struct HeldBars {
+  std::vector<double> open, high, low, close, vol, amount;
+  std::vector<int> date, time;
+  size_t dropped = 0;
+
+  size_t Size() const { return dropped + close.size(); }
+  void Swap(Bars& b, bool withDates) {
+    for (auto [mine, theirs] : {std::pair{&open, &b.open}, {&high, &b.high}, {&low, &b.low}, {&close, &b.close},
+                                {&vol, &b.vol}, {&amount, &b.amount}})
+      mine->swap(*theirs);
+    if (withDates) {
+      date.swap(b.date);
+      time.swap(b.time);
+    }
+    std::swap(dropped, b.dropped);
+  }
+};
+
 // One stock under one record: its bars (the day file's, then today's from the latest quote)
 // and evaluators, kept from pass to pass. After its first test a watch keeps only the last
 // bars its updates and the means read, where the formulas allow: a start then takes no fresh
 // memory for the bars of thousands of stocks, and the run holds little for as long as it goes.
 struct Watch {
   bool loaded = false, readable = false;
-  Bars bars;
-  size_t fileBars = 0;  // bars that came from the file; a bar past them is today's
-  unsigned columns = kAllColumns;  // those kept beside close
+  bool fresh = false;  // its bars were just read into the worker's bars, not yet held
   bool dates = true;
-  std::vector<std::unique_ptr<Evaluator>> evaluators;
   bool wasTrue = false;
+  unsigned columns = kAllColumns;  // those kept beside close
+  size_t fileBars = 0;  // bars that came from the file; a bar past them is today's
+  HeldBars held;
+  std::vector<std::unique_ptr<Evaluator>> evaluators;
   uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
-  // The file is read into the worker's scratch, and its bars are made in the room the
-  // scratch lends, which keeps it from one stock to the next. The watch keeps only the columns
-  // the record's formulas read (the dates and times only if they read them).
+  // The file is read into the worker's scratch and its bars made in the worker's bars, whose
+  // room serves one stock after another: the watch takes what it keeps of them at its test.
   bool Load(const CodeInfo& code, long unit, const PassFiles& files, const Plan& plan, Scratch& scratch) {
     if (loaded) return readable;
     loaded = true;
     readable = false;
     columns = plan.columns;
     dates = plan.dates;
+    held = HeldBars{};
     CArray<StockDay, StockDay&>& days = scratch.days;
     const bool read = ReadDayFile(files.folderFd, files.native, files.folder, code, days, &scratch.name);
     if (!read) return false;
+    Bars& bars = scratch.bars;
     bars.dropped = 0;
-    for (auto column : kPriceColumns) {
-      (bars.*column).clear();
-      (bars.*column).swap(scratch.bars.*column);
-    }
+    // The columns its formulas do not read stay empty; those they read are written whole
+    // and keep their length, so that no bar is set to zero first.
+    const std::pair<std::vector<double>*, unsigned> others[] = {{&bars.open, kColumnOpen},
+                                                               {&bars.high, kColumnHigh},
+                                                               {&bars.low, kColumnLow},
+                                                               {&bars.vol, kColumnVol},
+                                                               {&bars.amount, kColumnAmount}};
+    for (const auto& [v, bit] : others)
+      if (!(columns & bit)) v->clear();
     INT_PTR n = days.GetSize();
     // A bar of today in the file is what the quotes replace.
     while (n > 0 && days[n - 1].m_lDate >= files.today) --n;
-    // Room for today's bar from the start: growing by one bar later would move every column
-    // to a block twice the size.
-    const size_t room = static_cast<size_t>(n) + 1;
-    bars.close.reserve(room);
-    const std::pair<std::vector<double>*, unsigned> kept[] = {{&bars.open, kColumnOpen},
-                                                             {&bars.high, kColumnHigh},
-                                                             {&bars.low, kColumnLow},
-                                                             {&bars.vol, kColumnVol},
-                                                             {&bars.amount, kColumnAmount}};
-    for (const auto& [v, bit] : kept)
-      if (columns & bit) v->reserve(room);
-    // Dates and times not kept are made in the scratch's room and handed back to it.
-    auto lend = [&] {
-      bars.date.swap(scratch.bars.date);
-      bars.time.swap(scratch.bars.time);
-    };
-    if (dates) {
-      bars.date.reserve(room);
-      bars.time.reserve(room);
-    } else {
-      lend();
-    }
     ToBars(days.GetData(), static_cast<int>(n), unit, kPeriodDay, bars, columns);
-    if (!dates) lend();
     fileBars = static_cast<size_t>(n);
     readable = true;
+    fresh = true;
     return true;
   }
 
-  // Keeps the last keep bars and hands the room of the rest back to the scratch.
-  void KeepLastBars(size_t keep, Scratch& scratch) {
-    if (dates || bars.dropped > 0 || bars.Size() <= keep) return;
-    const size_t drop = bars.Size() - keep;
-    for (auto column : kPriceColumns) {
-      std::vector<double>& v = bars.*column;
-      if (v.empty()) continue;
-      std::vector<double> last;
-      last.reserve(keep + 1);  // today's bar may come later
-      last.assign(v.end() - static_cast<std::ptrdiff_t>(keep), v.end());
-      v.swap(last);
-      last.swap(scratch.bars.*column);
+  // The watch takes what it keeps of the worker's bars after their first test: the last keep
+  // bars, or (keep 0) all of them, their room then its own.
+  void Hold(Bars& bars, size_t keep) {
+    if (keep == 0 || bars.Size() <= keep) {
+      held.Swap(bars, dates);
+      // Room for today's bar: growing by one bar later would move every column to a block
+      // twice the size.
+      for (auto column : {&held.open, &held.high, &held.low, &held.close, &held.vol, &held.amount})
+        if (!column->empty()) column->reserve(held.Size() + 1 - held.dropped);
+      return;
     }
-    bars.dropped = drop;
+    held.dropped = bars.Size() - keep;
+    for (auto [mine, theirs] : {std::pair{&held.open, &bars.open}, {&held.high, &bars.high}, {&held.low, &bars.low},
+                                {&held.close, &bars.close}, {&held.vol, &bars.vol}, {&held.amount, &bars.amount}}) {
+      if (theirs->empty()) continue;
+      mine->reserve(keep + 1);  // today's bar may come later
+      mine->assign(theirs->end() - static_cast<std::ptrdiff_t>(keep), theirs->end());
+    }
   }
 
-  void PutQuote(const Quote& q, int today) {
+  void PutQuote(Bars& bars, const Quote& q, int today) const {
     if (!q.has) return;
     const size_t i = fileBars - bars.dropped;
     const std::tuple<std::vector<double>*, unsigned, double> values[] = {
@@ -444,7 +451,19 @@ struct Watch {
 
   // Evaluates at the last bar; true when the condition turned true there.
   bool Test(const Plan& plan, const Quote& q, int today, Scratch& scratch) {
-    PutQuote(q, today);
+    Bars& bars = scratch.bars;
+    const bool first = fresh;
+    fresh = false;
+    // Held bars are lent to the worker's bars for the test and taken back after it.
+    struct Lend {
+      HeldBars* held;
+      Bars& bars;
+      ~Lend() {
+        if (held) held->Swap(bars, true);
+      }
+    } lend{first ? nullptr : &held, bars};
+    if (!first) held.Swap(bars, true);
+    PutQuote(bars, q, today);
     if (bars.Size() == 0) return false;
     if (evaluators.size() != plan.evals.size()) {
       evaluators.clear();
@@ -472,16 +491,16 @@ struct Watch {
     }
     const bool now = Holds(plan, static_cast<int>(bars.Size()) - 1);
     // After the test: a line that is a column of the bars reads them where they were.
-    if (ran && reads != SIZE_MAX) KeepLastBars(std::max(reads + 1, kMeanBars), scratch);
+    if (first) Hold(bars, ran && reads != SIZE_MAX && !dates ? std::max(reads + 1, kMeanBars) : 0);
     const bool turned = now && !wasTrue;
     wasTrue = now;
     return turned;
   }
 
   double MeanClose(size_t n) const {
-    if (bars.Size() < n) return kNoValue;
+    if (held.Size() < n) return kNoValue;
     double sum = 0;
-    for (size_t i = bars.Size() - n; i < bars.Size(); ++i) sum += bars.close[i - bars.dropped];
+    for (size_t i = held.Size() - n; i < held.Size(); ++i) sum += held.close[i - held.dropped];
     return sum / static_cast<double>(n);
   }
 };
