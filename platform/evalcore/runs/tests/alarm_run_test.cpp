@@ -416,7 +416,8 @@ TEST_F(AlarmRun, TestsThatReadEarlierBarsHoldPassAfterPass) {
 }
 
 // Pass after pass a watch, updated from today's bar only, fires and gives the means as the
-// formula run on every bar would: formulas reading bars far back, a window, other columns.
+// formula run on every bar would: formulas reading bars far back, a window, other columns,
+// and stocks whose first quote of the day comes only after the first pass.
 TEST_F(AlarmRun, LaterPassesFireAndAverageAsTheFormulaOnEveryBar) {
   const char* sources[] = {
       "DIF:=EMA(CLOSE,12)-EMA(CLOSE,26);DEA:=EMA(DIF,9);CROSS(DIF,DEA);",
@@ -457,20 +458,23 @@ TEST_F(AlarmRun, LaterPassesFireAndAverageAsTheFormulaOnEveryBar) {
     std::vector<int> want;
     for (size_t k = 0; k < stocks.size(); ++k) {
       Stock& s = stocks[k];
+      const bool quoted = pass > 0 || k % 2 == 0;
       const int close = static_cast<int>(s.closes[kBars - 1]) + swing[pass] * (k % 2 ? -1 : 1);
-      Quote(s.info, close, close);
+      if (quoted) Quote(s.info, close, close);
       s.closes.back() = close;
       // The file's bars as AddStock writes them, today's as Quote does.
       kr::eval::Bars bars;
-      bars.close = s.closes;
-      bars.high = s.closes;
-      bars.Resize(s.closes.size());
-      for (size_t i = 0; i + 1 < s.closes.size(); ++i) {
+      bars.close.assign(s.closes.begin(), s.closes.end() - (quoted ? 0 : 1));
+      bars.high = bars.close;
+      bars.Resize(bars.close.size());
+      for (size_t i = 0; i < static_cast<size_t>(kBars); ++i) {
         bars.open[i] = bars.low[i] = s.closes[i] - 1;
         bars.vol[i] = 100;
       }
-      bars.open.back() = bars.low.back() = close;
-      bars.vol.back() = 500;
+      if (quoted) {
+        bars.open.back() = bars.low.back() = close;
+        bars.vol.back() = 500;
+      }
       kr::eval::Evaluator ev(kr::eval::Compile(sources[s.formula]).program);
       ev.Run(bars);
       const double last = ev.Output(ev.OutputCount() - 1).back();
@@ -488,9 +492,10 @@ TEST_F(AlarmRun, LaterPassesFireAndAverageAsTheFormulaOnEveryBar) {
       if (pass > 0) ++stocks[static_cast<size_t>(a.m_nIndex)].fired;
       ASSERT_EQ(a.m_ayValue.GetSize(), 3);
       const size_t counts[] = {5, 10, 20};
+      const size_t bars = s.closes.size() - (pass == 0 && a.m_nIndex % 2 ? 1 : 0);
       for (int m = 0; m < 3; ++m) {
         double sum = 0;
-        for (size_t i = s.closes.size() - counts[m]; i < s.closes.size(); ++i) sum += s.closes[i];
+        for (size_t i = bars - counts[m]; i < bars; ++i) sum += s.closes[i];
         EXPECT_EQ(a.m_ayValue[m], sum / static_cast<double>(counts[m])) << "record " << a.m_nIndex;
       }
     }
