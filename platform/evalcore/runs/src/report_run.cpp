@@ -112,15 +112,17 @@ struct Run {
   unsigned barColumns = kColumnVol;
 
   std::atomic<bool> stop{false};
-  std::atomic<size_t> next{0};
+  // Every worker takes and counts each stock here: each counter on a line of its own.
+  alignas(64) std::atomic<size_t> next{0};
   // A worker fills its slot alone and marks it done; the reporter reads a slot once it sees
   // the mark. The reporter is woken when the stock it waits for is done or when so many
-  // are done that a batch is likely ready, not for every stock.
+  // are done that a batch is likely ready, not for every stock: the worker that meets one
+  // of the two marks first takes it down and wakes the reporter, the others see no mark.
+  alignas(64) std::atomic<size_t> completed{0};
+  alignas(64) std::atomic<size_t> wakeAt{SIZE_MAX};
+  std::atomic<size_t> waitFor{SIZE_MAX};
   std::vector<Slot> slots;
   std::unique_ptr<std::atomic<bool>[]> done;
-  std::atomic<size_t> completed{0};
-  std::atomic<size_t> wakeAt{SIZE_MAX};
-  std::atomic<size_t> waitFor{SIZE_MAX};
   std::mutex lock;
   std::condition_variable changed;
   int workersDone = 0;
@@ -312,7 +314,9 @@ void Work(const std::shared_ptr<Run>& run) {
     run->slots[i] = StockReport(*run, i, state).Compute(columnEvals, indEvals);
     run->done[i] = true;
     const size_t completed = run->completed.fetch_add(1) + 1;
-    if (completed >= run->wakeAt.load() || i == run->waitFor.load()) {
+    size_t at = run->wakeAt.load(), stock = i;
+    if ((completed >= at && run->wakeAt.compare_exchange_strong(at, SIZE_MAX)) ||
+        (i == run->waitFor.load() && run->waitFor.compare_exchange_strong(stock, SIZE_MAX))) {
       std::lock_guard hold(run->lock);
       run->changed.notify_one();
     }
@@ -436,10 +440,13 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
     const auto isDone = [&](size_t k) { return run->done[k].load(); };
     std::unique_lock hold(run->lock);
     const auto ended = [&] { return run->workersDone == run->workers; };
+    const size_t batch = std::min(total, i + kBatch);
     run->waitFor = i;
-    run->wakeAt = std::min(total, i + kBatch);
-    if (!run->changed.wait_until(hold, due, [&] { return ended() || (isDone(i) && run->completed >= run->wakeAt); }))
+    run->wakeAt = batch;
+    if (!run->changed.wait_until(hold, due, [&] { return ended() || (isDone(i) && run->completed >= batch); })) {
+      run->waitFor = i;
       run->changed.wait(hold, [&] { return ended() || isDone(i); });
+    }
     run->waitFor = SIZE_MAX;
     run->wakeAt = SIZE_MAX;
     hold.unlock();
