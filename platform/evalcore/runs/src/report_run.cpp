@@ -532,9 +532,10 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
         records[k].m_pItem = slot.has ? &slot.result : nullptr;
       }
       if (reported + ready == total) {
-        // The last records: the end goes with them in the one delivery, once the workers
-        // are back, and the window's thread is woken once less.
-        JoinWorkers(*run);
+        // The last records: the end goes with them in the one delivery, and the window's
+        // thread is woken once less. Every stock is done: a worker not back yet (one woken
+        // late on a busy machine) only finds that, so the end does not wait for it.
+        run->workerGroup->Withdraw();
         ReportProgress end = progress;
         end.m_nDone = static_cast<int>(total);
         messages.resize(ready + 1);
@@ -546,6 +547,7 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
           return (asked++ < ready ? !run->stop.load() : true) && Wanted();
         });
         if (sent == ready + 1) {
+          JoinWorkers(*run);
           Ended(*run, finished);
           return;
         }
