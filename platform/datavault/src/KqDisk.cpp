@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,30 +165,53 @@ bool CKqDisk::ReadBarFileAt(int folder, const char* name, CArray<StockDay, Stock
     bars.RemoveAll();
     return false;
   }
-  auto bad = [&] {
+  auto none = [&] {
     ::close(fd);
     bars.RemoveAll();
+    return false;
+  };
+  auto bad = [&] {
+    none();
     if (damaged != nullptr) *damaged = true;
     return false;
   };
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    bars.RemoveAll();
-    return false;
+  // One read without asking the file's size first (a call of its own per file): into the
+  // bars the array holds (a caller reading file after file keeps the last one's) and past
+  // them into a spare block. Only a file that fills both is asked for its size and kind.
+  char spare[16384];
+  const size_t kept = (size_t)bars.GetSize() * sizeof(StockDay);
+  iovec parts[2] = {{bars.GetData(), kept}, {spare, sizeof spare}};
+  const int first = kept > 0 ? 0 : 1;
+  ssize_t got;
+  do got = ::readv(fd, parts + first, 2 - first);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) return errno == EISDIR ? none() : bad();
+  size_t size = (size_t)got;
+  const size_t room = kept + sizeof spare;
+  // A file gives less than asked only at its end; what fills the room (a longer file, or a
+  // device) is asked what it is.
+  const bool whole = size < room;
+  INT_PTR n = 0;
+  if (whole) {
+    if (size % sizeof(StockDay) != 0) return bad();
+    n = (INT_PTR)(size / sizeof(StockDay));
+  } else {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return none();
+    if (st.st_size < (off_t)size || st.st_size % (off_t)sizeof(StockDay) != 0) return bad();
+    n = (INT_PTR)(st.st_size / (off_t)sizeof(StockDay));
+    if (n > INT_MAX / (INT_PTR)sizeof(StockDay)) return bad();
   }
-  const off_t size = st.st_size;
-  if (size < 0 || size % (off_t)sizeof(StockDay) != 0) return bad();
-  const INT_PTR n = (INT_PTR)(size / (off_t)sizeof(StockDay));
-  if (n > INT_MAX / (INT_PTR)sizeof(StockDay)) return bad();
+  // The bytes past the kept bars went to the spare block: they join the array here.
   bars.SetSize(n);
   char* at = reinterpret_cast<char*>(bars.GetData());
-  for (size_t left = (size_t)size; left > 0;) {
-    const ssize_t got = ::read(fd, at, left);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return bad();
-    at += got;
-    left -= (size_t)got;
+  if (size > kept) std::memcpy(at + kept, spare, std::min(size, room) - kept);
+  for (size_t left = (size_t)n * sizeof(StockDay) - size; left > 0;) {
+    const ssize_t more = ::read(fd, at + size, left);
+    if (more < 0 && errno == EINTR) continue;
+    if (more <= 0) return bad();
+    size += (size_t)more;
+    left -= (size_t)more;
   }
   ::close(fd);
   StockDay* day = bars.GetData();

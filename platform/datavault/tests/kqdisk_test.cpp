@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <kr/paths.h>
 
 #include "datavault/KqDisk.h"
@@ -220,6 +223,71 @@ TEST_F(KqDiskTest, DamagedFileReadsAsNoneAndIsKeptBesideTheNewOne) {
     ASSERT_NE(got, nullptr) << c.what;
     EXPECT_EQ(Keys(got->m_pData, got->m_nSize), std::vector<uint32_t>{20240110}) << c.what;
   }
+}
+
+// A run reads file after file into one array, which still holds the last file's bars: each
+// file reads back exactly, whether it is shorter or longer than those, longer than the room
+// past them, empty or damaged, and a folder or a missing name reads as no file.
+TEST_F(KqDiskTest, FilesReadIntoAnArrayHoldingTheLastFileComeBackExactly) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kqdisk_at_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "0000DIR.day");
+  struct Case {
+    const char* what;
+    int bars;            // -1: no such file
+    size_t extra = 0;    // bytes past the bars
+    bool read = true, damaged = false;
+  } cases[] = {
+      {"the first", 80},
+      {"as long", 80},
+      {"shorter", 3},
+      {"longer than the last by some", 200},
+      {"longer than the room past the last", 1200},
+      {"much shorter", 1},
+      {"longer than the room from one bar", 900},
+      {"empty", 0},
+      {"a length no multiple of 40", 5, 7, false, true},
+      {"after a damaged one", 7},
+      {"a damaged long one", 1500, 13, false, true},
+      {"missing", -1, 0, false, false},
+      {"one bar", 1},
+  };
+  CArray<StockDay, StockDay&> bars;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(dir, 0);
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "0000F" + std::to_string(n++) + ".day";
+    std::vector<StockDay> written;
+    for (int i = 0; i < c.bars; ++i) {
+      written.push_back(Bar(20000101u + (uint32_t)i * 3u, 1000 + i));
+      written.back().m_nMarkId = 7;  // means nothing on disk: read as 0
+    }
+    if (c.bars >= 0) {
+      std::ofstream out(folder / name, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(written.data()), (std::streamsize)(written.size() * sizeof(StockDay)));
+      out.write(std::string(c.extra, 'x').data(), (std::streamsize)c.extra);
+    }
+    bool damaged = !c.damaged;
+    EXPECT_EQ(CKqDisk::ReadBarFileAt(dir, name.c_str(), bars, &damaged), c.read) << c.what;
+    EXPECT_EQ(damaged, c.damaged) << c.what;
+    if (!c.read) {
+      EXPECT_EQ(bars.GetSize(), 0) << c.what;
+      continue;
+    }
+    ASSERT_EQ(bars.GetSize(), (INT_PTR)written.size()) << c.what;
+    for (StockDay& b : written) b.m_nMarkId = 0;
+    EXPECT_EQ(std::memcmp(bars.GetData(), written.data(), written.size() * sizeof(StockDay)), 0) << c.what;
+  }
+  // A folder by a day file's name, into an array holding bars and into an empty one.
+  for (int holding : {1, 0}) {
+    ASSERT_TRUE(CKqDisk::ReadBarFileAt(dir, "0000F0.day", bars));
+    if (!holding) bars.RemoveAll();
+    bool damaged = true;
+    EXPECT_FALSE(CKqDisk::ReadBarFileAt(dir, "0000DIR.day", bars, &damaged)) << holding;
+    EXPECT_FALSE(damaged) << holding;
+  }
+  ::close(dir);
+  std::filesystem::remove_all(folder);
 }
 
 // Minute keys: (year - 1990) x 10^8 + MMDDhhmm.

@@ -78,6 +78,40 @@ struct Slot {
   double betweenAmount = 0;
 };
 
+// The stocks' results, each made in place by the worker that computed it and marked done:
+// the reporter reads a result once it sees the mark. Nothing is made for a stock before
+// (thousands of empty results on the starting thread).
+class Slots {
+ public:
+  void Reset(size_t count) {
+    Clear();
+    at_ = count ? static_cast<Slot*>(::operator new(count * sizeof(Slot))) : nullptr;
+    done_ = std::make_unique<std::atomic<bool>[]>(count);
+    count_ = count;
+  }
+  ~Slots() { Clear(); }
+  void Put(size_t i, Slot&& slot) {
+    ::new (static_cast<void*>(at_ + i)) Slot(std::move(slot));
+    done_[i] = true;
+  }
+  bool IsDone(size_t i) const { return done_[i].load(); }
+  Slot& operator[](size_t i) { return at_[i]; }
+  // Frees every result; no worker may be at work.
+  void Clear() {
+    for (size_t i = 0; i < count_; ++i)
+      if (done_[i].load()) at_[i].~Slot();
+    ::operator delete(static_cast<void*>(at_));
+    at_ = nullptr;
+    done_.reset();
+    count_ = 0;
+  }
+
+ private:
+  Slot* at_ = nullptr;
+  std::unique_ptr<std::atomic<bool>[]> done_;
+  size_t count_ = 0;
+};
+
 // One member of a block as the block run reads it, copied at the start.
 struct Member {
   CString code;
@@ -112,15 +146,16 @@ struct Run {
   unsigned barColumns = kColumnVol;
 
   std::atomic<bool> stop{false};
-  std::atomic<size_t> next{0};
+  // Every worker takes and counts each stock here: each counter on a line of its own.
+  alignas(64) std::atomic<size_t> next{0};
   // A worker fills its slot alone and marks it done; the reporter reads a slot once it sees
   // the mark. The reporter is woken when the stock it waits for is done or when so many
-  // are done that a batch is likely ready, not for every stock.
-  std::vector<Slot> slots;
-  std::unique_ptr<std::atomic<bool>[]> done;
-  std::atomic<size_t> completed{0};
-  std::atomic<size_t> wakeAt{SIZE_MAX};
+  // are done that a batch is likely ready, not for every stock: the worker that meets one
+  // of the two marks first takes it down and wakes the reporter, the others see no mark.
+  alignas(64) std::atomic<size_t> completed{0};
+  alignas(64) std::atomic<size_t> wakeAt{SIZE_MAX};
   std::atomic<size_t> waitFor{SIZE_MAX};
+  Slots slots;
   std::mutex lock;
   std::condition_variable changed;
   int workersDone = 0;
@@ -309,10 +344,11 @@ void Work(const std::shared_ptr<Run>& run) {
   while (!run->stop.load()) {
     const size_t i = run->next.fetch_add(1);
     if (i >= total) break;
-    run->slots[i] = StockReport(*run, i, state).Compute(columnEvals, indEvals);
-    run->done[i] = true;
+    run->slots.Put(i, StockReport(*run, i, state).Compute(columnEvals, indEvals));
     const size_t completed = run->completed.fetch_add(1) + 1;
-    if (completed >= run->wakeAt.load() || i == run->waitFor.load()) {
+    size_t at = run->wakeAt.load(), stock = i;
+    if ((completed >= at && run->wakeAt.compare_exchange_strong(at, SIZE_MAX)) ||
+        (i == run->waitFor.load() && run->waitFor.compare_exchange_strong(stock, SIZE_MAX))) {
       std::lock_guard hold(run->lock);
       run->changed.notify_one();
     }
@@ -433,13 +469,16 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
   // stopped before stock i).
   auto due = std::chrono::steady_clock::now() + kProgressEvery;
   auto waitFor = [&](size_t i) {
-    const auto isDone = [&](size_t k) { return run->done[k].load(); };
+    const auto isDone = [&](size_t k) { return run->slots.IsDone(k); };
     std::unique_lock hold(run->lock);
     const auto ended = [&] { return run->workersDone == run->workers; };
+    const size_t batch = std::min(total, i + kBatch);
     run->waitFor = i;
-    run->wakeAt = std::min(total, i + kBatch);
-    if (!run->changed.wait_until(hold, due, [&] { return ended() || (isDone(i) && run->completed >= run->wakeAt); }))
+    run->wakeAt = batch;
+    if (!run->changed.wait_until(hold, due, [&] { return ended() || (isDone(i) && run->completed >= batch); })) {
+      run->waitFor = i;
       run->changed.wait(hold, [&] { return ended() || isDone(i); });
+    }
     run->waitFor = SIZE_MAX;
     run->wakeAt = SIZE_MAX;
     hold.unlock();
@@ -493,9 +532,10 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
         records[k].m_pItem = slot.has ? &slot.result : nullptr;
       }
       if (reported + ready == total) {
-        // The last records: the end goes with them in the one delivery, once the workers
-        // are back, and the window's thread is woken once less.
-        JoinWorkers(*run);
+        // The last records: the end goes with them in the one delivery, and the window's
+        // thread is woken once less. Every stock is done: a worker not back yet (one woken
+        // late on a busy machine) only finds that, so the end does not wait for it.
+        run->workerGroup->Withdraw();
         ReportProgress end = progress;
         end.m_nDone = static_cast<int>(total);
         messages.resize(ready + 1);
@@ -507,6 +547,7 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
           return (asked++ < ready ? !run->stop.load() : true) && Wanted();
         });
         if (sent == ready + 1) {
+          JoinWorkers(*run);
           Ended(*run, finished);
           return;
         }
@@ -529,7 +570,7 @@ void Report(const std::shared_ptr<Run>& run, const std::shared_ptr<std::atomic<b
 void Ended(Run& run, const std::shared_ptr<std::atomic<bool>>& finished) {
   g_reports.Ended();
   // The results are freed here, after the end went out, not on the window's thread.
-  std::vector<Slot>().swap(run.slots);
+  run.slots.Clear();
   *finished = true;
 }
 
@@ -730,8 +771,7 @@ int StartReport() {
       bars.assign(all.GetData(), all.GetData() + all.GetSize());
   }
   run->workers = RunWorkers(run->stocks.size());
-  run->slots.resize(run->stocks.size());
-  run->done = std::make_unique<std::atomic<bool>[]>(run->stocks.size());
+  run->slots.Reset(run->stocks.size());
   // The workers start before the reporter and its column list: they compute while the
   // reporter's thread starts and the window lays the list out. They open and close a file a
   // stock: on threads with file tables of their own they contend for none.
