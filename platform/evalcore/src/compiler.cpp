@@ -601,6 +601,7 @@ class Compiler {
       if (!IsCausal(op->code)) prog_->causal_ = false;
     for (const auto& sub : prog_->subs_)
       if (!sub->causal_) prog_->causal_ = false;
+    prog_->FindUpdateReads();
     res.program = prog_;
     return res;
   }

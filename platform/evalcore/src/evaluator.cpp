@@ -135,13 +135,14 @@ void Evaluator::RunFor(size_t output, const Bars& bars, std::span<const double> 
 // for: the operations named below read their inputs, and their own column, at most that
 // many bars back; any other operation may read all of them (or write below where it starts).
 // Keep in step with Exec.
-std::vector<size_t> Evaluator::NeedsForUpdates(size_t back) const {
+void Program::FindUpdateReads() {
   constexpr size_t kAll = SIZE_MAX;
-  const auto& ops = program_->ops_;
-  std::vector<size_t> need(state_->slots.size(), 0);
-  for (const auto* slots : {&program_->outputSlots_, &program_->outputSlots2_})
+  const auto& ops = ops_;
+  updateNeeds_.assign(ops.size(), 0);
+  isOutput_.assign(ops.size(), 0);
+  for (const auto* slots : {&outputSlots_, &outputSlots2_})
     for (int s : *slots)
-      if (s >= 0) need[static_cast<size_t>(s)] = std::max(need[static_cast<size_t>(s)], back);
+      if (s >= 0) isOutput_[static_cast<size_t>(s)] = 1;
   for (size_t oi = 0; oi < ops.size(); ++oi) {
     const Program::Op& op = *ops[oi];
     size_t inputs = kAll, own = kAll;
@@ -174,22 +175,41 @@ std::vector<size_t> Evaluator::NeedsForUpdates(size_t back) const {
       default: break;
     }
     if (op.scalar) inputs = kAll;  // a single value may be worked out of a whole column
-    need[oi] = std::max(need[oi], own);
+    updateNeeds_[oi] = std::max(updateNeeds_[oi], own);
     for (int j = 0; j < op.argc; ++j)
-      if (op.a[j] >= 0) need[static_cast<size_t>(op.a[j])] = std::max(need[static_cast<size_t>(op.a[j])], inputs);
+      if (op.a[j] >= 0)
+        updateNeeds_[static_cast<size_t>(op.a[j])] = std::max(updateNeeds_[static_cast<size_t>(op.a[j])], inputs);
   }
-  return need;
+  updateReads_ = causal_ ? 0 : kAll;
+  for (size_t oi = 0; oi < ops.size() && updateReads_ != kAll; ++oi) {
+    switch (ops[oi]->code) {
+      case opOpen: case opHigh: case opLow: case opClose: case opVol: case opAmount:
+        updateReads_ = std::max(updateReads_, updateNeeds_[oi]);  // a column of the bars, read by its readers
+        columnOutput_ = columnOutput_ || isOutput_[oi];
+        break;
+      // Operations that read the bars themselves, not through one of their columns, or
+      // another series.
+      case opDate: case opTime: case opYear: case opMonth: case opDay: case opHour: case opMinute:
+      case opPeriod: case opCapital: case opFinance: case opHost: case opSar: case opZhangDie:
+      case opHuanShou: case opZhenDang: case opBetweenOpen: case opBetweenClose: case opBetweenLow:
+      case opBetweenHigh: case opBetweenVol: case opBetweenAmount: case opBetweenBegin: case opBetweenEnd:
+      case opFormula: case opOther:
+        updateReads_ = kAll;
+        break;
+      default: break;
+    }
+  }
 }
 
 void Evaluator::KeepForUpdates(size_t back) {
   if (!program_ || !ran_ || size_ == 0) return;
   auto& S = state_->slots;
-  const std::vector<size_t> need = NeedsForUpdates(back);
   const size_t from = size_ - 1;  // where the next update starts
   for (size_t s = 0; s < S.size(); ++s) {
     Col& c = S[s];
-    if (c.scalar || need[s] == SIZE_MAX || c.own.empty() || c.p != c.own.data() - c.base) continue;
-    const size_t keep = from - std::min(from, need[s]);
+    const size_t need = std::max(program_->updateNeeds_[s], program_->isOutput_[s] ? back : 0);
+    if (c.scalar || need == SIZE_MAX || c.own.empty() || c.p != c.own.data() - c.base) continue;
+    const size_t keep = from - std::min(from, need);
     if (keep <= c.base) continue;
     std::vector<double> tail(c.p + keep, c.p + size_);
     c.own.swap(tail);
@@ -200,27 +220,8 @@ void Evaluator::KeepForUpdates(size_t back) {
 }
 
 size_t Evaluator::UpdateReadsBack(size_t back) const {
-  if (!program_ || !program_->causal_) return SIZE_MAX;
-  const auto& ops = program_->ops_;
-  const std::vector<size_t> need = NeedsForUpdates(back);
-  size_t reads = 0;
-  for (size_t oi = 0; oi < ops.size(); ++oi) {
-    switch (ops[oi]->code) {
-      case opOpen: case opHigh: case opLow: case opClose: case opVol: case opAmount:
-        reads = std::max(reads, need[oi]);  // a column of the bars, read by its readers
-        break;
-      // Operations that read the bars themselves, not through one of their columns, or
-      // another series.
-      case opDate: case opTime: case opYear: case opMonth: case opDay: case opHour: case opMinute:
-      case opPeriod: case opCapital: case opFinance: case opHost: case opSar: case opZhangDie:
-      case opHuanShou: case opZhenDang: case opBetweenOpen: case opBetweenClose: case opBetweenLow:
-      case opBetweenHigh: case opBetweenVol: case opBetweenAmount: case opBetweenBegin: case opBetweenEnd:
-      case opFormula: case opOther:
-        return SIZE_MAX;
-      default: break;
-    }
-  }
-  return reads;
+  if (!program_ || program_->updateReads_ == SIZE_MAX) return SIZE_MAX;
+  return program_->columnOutput_ ? std::max(program_->updateReads_, back) : program_->updateReads_;
 }
 
 void Evaluator::Update(const Bars& bars, std::span<const double> params) {
@@ -235,11 +236,7 @@ void Evaluator::Update(const Bars& bars, std::span<const double> params) {
     return;
   }
   size_t from = size_ - 1;
-  if (bars.dropped > 0 && !updateReadsKnown_) {
-    updateReads_ = UpdateReadsBack(0);
-    updateReadsKnown_ = true;
-  }
-  if (bars.dropped > 0 && (bars.dropped > from || updateReads_ > from - bars.dropped)) {
+  if (bars.dropped > 0 && (bars.dropped > from || program_->updateReads_ > from - bars.dropped)) {
     Run(bars, params);  // it reads bars no longer held: no values
     return;
   }

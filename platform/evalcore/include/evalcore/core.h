@@ -204,6 +204,15 @@ class Program {
   std::vector<ProgramPtr> subs_;
   int slotCount_ = 0;
   bool causal_ = true;
+  // What updates read, worked out once when the program is made (Evaluator::KeepForUpdates,
+  // UpdateReadsBack): per operation how many bars before an update's first its readers read
+  // of it, the outputs' readers aside; which operations are outputs; how far back an update
+  // reads the bars' columns (SIZE_MAX: any of them), and whether an output is one of them.
+  void FindUpdateReads();
+  std::vector<size_t> updateNeeds_;
+  std::vector<char> isOutput_;
+  size_t updateReads_ = SIZE_MAX;
+  bool columnOutput_ = false;
 };
 
 // Working state of one evaluation. One compiled program may be evaluated by many Evaluators
@@ -248,8 +257,6 @@ class Evaluator {
  private:
   void RunFrom0(const Bars& bars, std::span<const double> params);
   void Exec(const Bars& bars, size_t from);
-  // Per slot: how many bars before the next update's first its readers read of it.
-  std::vector<size_t> NeedsForUpdates(size_t back) const;
   ProgramPtr program_;
   size_t only_ = SIZE_MAX;  // the output RunFor worked out, SIZE_MAX after Run and Update
   std::unique_ptr<State> state_;
@@ -258,8 +265,6 @@ class Evaluator {
   bool ran_ = false;
   bool incremental_ = false;
   size_t from_ = 0;
-  size_t updateReads_ = SIZE_MAX;  // UpdateReadsBack(0), once an update of dropped bars asks
-  bool updateReadsKnown_ = false;
 };
 
 // One-shot helper: compile, run, copy the outputs. A formula that does not compile gives no

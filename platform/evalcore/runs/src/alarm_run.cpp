@@ -14,16 +14,12 @@
 #include <datavault/KqDisk.h>
 #include <evalcore/core.h>
 #include <evalcore/records.h>
-#include <KqFilePath.h>
 #include <kr/clock.h>
-#include <kr/paths.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -46,7 +42,6 @@ namespace kr::eval::runs {
 namespace {
 
 constexpr WORD kKeepWatching = 0x0008;
-constexpr int16_t kDayUnit = 16;
 constexpr UINT kReadList = WM_USER + 1;
 constexpr UINT kReport = WM_USER + 2;
 // A pass looks at the list at least this often, so that an alert added without a new
@@ -646,11 +641,7 @@ class AlarmRun {
   void Loop() {
     PassFiles files;
     files.folder = RunBarFolder();
-    if (kr::ResolvePath(files.folder.IsEmpty() ? CKqFilePath::GetPath(21) : files.folder, &files.native)) {
-      while (files.native.size() > 1 && files.native.back() == '/') files.native.pop_back();
-    } else {
-      files.native.clear();
-    }
+    files.native = NativeBarFolder(files.folder);
     while (!stop_.load()) {
       {
         std::lock_guard hold(lock_);
@@ -726,7 +717,7 @@ class AlarmRun {
     // The folder is open for the pass, each file opened in it: the folder's own path is
     // not walked again for every stock, and a folder put in its place is read next pass.
     files.today = TodayOnClock();
-    files.folderFd = files.native.empty() ? -1 : ::open(files.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    files.folderFd = OpenBarFolder(files.native);
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int count = std::clamp(static_cast<int>(jobs.size()), 1, cores);
     // Jobs are taken a few at a time, so that the workers of a later pass (a bar a stock)

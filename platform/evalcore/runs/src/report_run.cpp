@@ -18,7 +18,6 @@
 #include <evalcore/records.h>
 #include <kr/paths.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -338,8 +337,7 @@ void Work(const std::shared_ptr<Run>& run) {
   std::vector<std::unique_ptr<Evaluator>> columnEvals(run->columns.size()), indEvals(run->indicators.size());
   WorkerState state;
   // The worker's thread has a file table of its own: the folder is opened in it.
-  if (!run->nativeFolder.empty())
-    state.folderFd = ::open(run->nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  state.folderFd = OpenBarFolder(run->nativeFolder);
   const size_t total = run->stocks.size();
   while (!run->stop.load()) {
     const size_t i = run->next.fetch_add(1);
@@ -759,7 +757,7 @@ int StartReport() {
   if (run->share) run->barColumns |= kColumnAmount;
   run->folder = RunBarFolder();
   run->nativeFolder = NativeBarFolder(run->folder);
-  if (!run->nativeFolder.empty()) run->folderFd = ::open(run->nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  run->folderFd = OpenBarFolder(run->nativeFolder);
   // The exchanges' main indexes, for the strength against the market.
   for (const int exchange : exchanges) {
     if (run->indexBars.count(exchange)) continue;

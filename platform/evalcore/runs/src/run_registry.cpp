@@ -5,6 +5,8 @@
 #include <KqFilePath.h>
 #include <kr/paths.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <ctime>
 #include <thread>
@@ -96,6 +98,10 @@ std::string NativeBarFolder(const CString& folder) {
   if (!kr::ResolvePath(folder.IsEmpty() ? CKqFilePath::GetPath(21) : folder, &native)) return std::string();
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   return native;
+}
+
+int OpenBarFolder(const std::string& native) {
+  return native.empty() ? -1 : ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 int Today() {

@@ -60,6 +60,9 @@ void SetRunBarFolder(const char* folder);
 // without a trailing slash, empty when it does not resolve.
 CString RunBarFolder();
 std::string NativeBarFolder(const CString& folder);
+// That folder open for reading its files by name (in the calling thread's file table), -1
+// when it has no such form or does not open.
+int OpenBarFolder(const std::string& native);
 
 // Today as yyyymmdd (local time); 0 when unknown.
 int Today();
