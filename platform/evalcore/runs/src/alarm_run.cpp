@@ -275,10 +275,9 @@ int TodayOnClock() {
   return now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
 }
 
-// What a pass's watches share: the bar folder (open for the pass) and today.
+// What a pass's watches share: the bar folder and today.
 struct PassFiles {
-  int folderFd = -1;    // the folder in the system's form, or -1
-  std::string native;   // the same folder's name (empty: not resolved)
+  std::string native;   // the folder's name in the system's form (empty: not resolved)
   CString folder;       // as the client names it
   int today = 0;
 };
@@ -338,7 +337,9 @@ struct Watch {
 
   // The file is read into the worker's scratch and its bars made in the worker's bars, whose
   // room serves one stock after another: the watch takes what it keeps of them at its test.
-  bool Load(const CodeInfo& code, long unit, const PassFiles& files, const Plan& plan, Scratch& scratch) {
+  // folderFd: the folder open in the worker's file table, or -1.
+  bool Load(const CodeInfo& code, long unit, const PassFiles& files, int folderFd, const Plan& plan,
+            Scratch& scratch) {
     if (loaded) return readable;
     loaded = true;
     readable = false;
@@ -346,7 +347,7 @@ struct Watch {
     dates = plan.dates;
     held = HeldBars{};
     CArray<StockDay, StockDay&>& days = scratch.days;
-    const bool read = ReadDayFile(files.folderFd, files.native, files.folder, code, days, &scratch.name);
+    const bool read = ReadDayFile(folderFd, files.native, files.folder, code, days, &scratch.name);
     if (!read) return false;
     Bars& bars = scratch.bars;
     bars.dropped = 0;
@@ -519,11 +520,12 @@ struct Report {
 
 // Runs a pass's work on up to count threads, the caller's among them, taken from the runs'
 // kept threads: a later pass computes a bar a stock, and starting a thread for each core would
-// cost more than that. A pass ends when its jobs are done: a helper the system has not woken by
+// cost more than that. The helpers have file tables of their own: a first pass opens and
+// closes a file a stock on every core, which on one shared table wait for each other. A pass ends when its jobs are done: a helper the system has not woken by
 // then takes no part (on a loaded machine waiting for every helper to wake cost more than the
 // pass).
 void RunPass(int count, const std::function<void()>& work) {
-  WorkerGroup helpers(std::max(1, count) - 1, work);
+  WorkerGroup helpers(std::max(1, count) - 1, work, ThreadFiles::Own);
   work();
   helpers.Withdraw();
   helpers.Join();
@@ -551,7 +553,7 @@ class AlarmRun {
       return 1;
     }
     // The first pass's helpers start while the window is made and the list read.
-    KeepThreadsReady(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) - 1);
+    KeepThreadsReady(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) - 1, ThreadFiles::Own);
     if (!MakeWindow()) return 0;
     stop_ = false;
     finished_ = false;
@@ -714,10 +716,7 @@ class AlarmRun {
       }
     }
     if (jobs.empty()) return;
-    // The folder is open for the pass, each file opened in it: the folder's own path is
-    // not walked again for every stock, and a folder put in its place is read next pass.
     files.today = TodayOnClock();
-    files.folderFd = OpenBarFolder(files.native);
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int count = std::clamp(static_cast<int>(jobs.size()), 1, cores);
     // Jobs are taken a few at a time, so that the workers of a later pass (a bar a stock)
@@ -728,6 +727,16 @@ class AlarmRun {
     std::atomic<size_t> next{0};
     const std::function<void()> work = [&] {
       Scratch& scratch = ThreadScratch();
+      // The folder is opened in the worker's file table when it first has a file to read, and
+      // each file in it: the folder's own path is not walked again for every stock, and a
+      // folder put in its place is read next pass. A later pass reads none.
+      struct Folder {
+        int fd = -1;
+        bool opened = false;
+        ~Folder() {
+          if (fd >= 0) ::close(fd);
+        }
+      } folder;
       for (size_t from, take = chunk; (from = next.fetch_add(take)) < jobs.size();
            take = jobs.size() - std::min(jobs.size(), from + take) > tail ? chunk : 1) {
         for (size_t k = from; k < std::min(jobs.size(), from + take); ++k) {
@@ -739,14 +748,16 @@ class AlarmRun {
             w = std::make_unique<Watch>();
             w->pass = passes_;
           }
-          if (!w->Load(j.stock->code, j.stock->unit, files, plan, scratch)) continue;
+          if (!w->loaded && !folder.opened) {
+            folder.opened = true;
+            folder.fd = OpenBarFolder(files.native);
+          }
+          if (!w->Load(j.stock->code, j.stock->unit, files, folder.fd, plan, scratch)) continue;
           j.fired = w->Test(plan, j.stock->quote, files.today, scratch);
         }
       }
     };
     RunPass(count, work);
-    if (files.folderFd >= 0) ::close(files.folderFd);
-    files.folderFd = -1;
     for (const Job& j : jobs) {
       if (!j.fired) continue;
       AlarmDisplayData a;

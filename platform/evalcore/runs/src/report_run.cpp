@@ -687,6 +687,8 @@ int StartReport() {
     return 1;
   }
   if (!IsReportRequest(request) || StockArea::ayStock.GetSize() == 0) return 0;
+  // The workers' threads start while the run is set up below.
+  KeepThreadsReady(RunWorkers(static_cast<size_t>(StockArea::ayStock.GetSize())), ThreadFiles::Own);
   auto run = std::make_shared<Run>();
   run->flags = request->m_wFlags;
   run->endDate = request->m_nEndDate > 0 ? request->m_nEndDate : Today();

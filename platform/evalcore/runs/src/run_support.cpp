@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,16 +88,34 @@ class ThreadPool {
   }
 
  private:
+  // The threads one Spawn starts wait for each other before they serve: one that served at
+  // once would take a core from those still to be made, and a thread made while every core
+  // computes waits for a time slice (milliseconds) before it runs. Not for long, though: on a
+  // loaded machine the work begins with the threads there are.
+  struct Batch {
+    std::mutex lock;
+    std::condition_variable all;
+    size_t left;
+    explicit Batch(size_t count) : left(count) {}
+    void ArriveAndWait() {
+      std::unique_lock hold(lock);
+      if (--left == 0) all.notify_all();
+      else all.wait_for(hold, std::chrono::milliseconds(2), [&] { return left == 0; });
+    }
+  };
+
   // Starts count threads: the caller makes one, which makes half the rest and a second that
   // makes the other half, before each serves. A first run's threads then start in a few
   // thread starts' time, not one after another on the starting (window) thread.
-  void Spawn(size_t count) {
+  void Spawn(size_t count, std::shared_ptr<Batch> batch = nullptr) {
     if (count == 0) return;
-    std::thread([this, count] {
+    if (!batch) batch = std::make_shared<Batch>(count);
+    std::thread([this, count, batch] {
       const size_t rest = count - 1;
-      Spawn(rest / 2);
-      Spawn(rest - rest / 2);
+      Spawn(rest / 2, batch);
+      Spawn(rest - rest / 2, batch);
       if (files_ == ThreadFiles::Own) OwnFileTable();
+      batch->ArriveAndWait();
       Serve();
     }).detach();
   }
