@@ -31,6 +31,18 @@ class WallReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) wall[r.benchmark_name()] = r.GetAdjustedRealTime();
   }
   std::map<std::string, double> wall;
+  // The median of a benchmark's repetitions (its only time when it has none), 0 when it
+  // did not run.
+  double Median(const std::string& benchmark) const {
+    const std::string prefix = benchmark + "/";
+    double only = 0;
+    for (const auto& [name, ms] : wall) {
+      if (name.rfind(prefix, 0) != 0) continue;
+      if (name.ends_with("_median")) return ms;
+      if (name.find("repeats:") == std::string::npos) only = ms;
+    }
+    return only;
+  }
 };
 
 inline void WarmDayFiles(const std::vector<StockUserInfo*>& stocks, const std::string& folder) {

@@ -1,8 +1,10 @@
 // The alert run: 20 alerts of 250 stocks each (5,000 evaluations of MACDXG on 2,000 day bars
 // from files and today's bar from a quote), its first pass and a later pass in which only
 // today's bars moved, against MACDXG from scratch on the same bars in memory in one thread.
-// Wall times (the pass runs on its workers; the CPU column is the whole process's); a manual
-// clock starts the later passes.
+// Wall times (the pass runs on its workers; the CPU column is the whole process's), medians of
+// repetitions, as this machine's times move with its neighbours; a manual clock starts the
+// later passes. The process's first start, whose threads and memory are new, is measured once
+// before them and printed beside.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -185,6 +187,16 @@ void BM_MacdxgInMemory(benchmark::State& state) {
   state.counters["true"] = fired;
 }
 
+// The process's first start: its wall time.
+double FirstStartOfTheProcess() {
+  Market& market = TheMarket();
+  market.ResetCounts();
+  const auto begin = std::chrono::steady_clock::now();
+  CFormulaCalc::StartAlarm();
+  market.WaitForPasses(1);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
 // A start: every watch is made again and evaluated from the first bar.
 void BM_AlarmFirstPass(benchmark::State& state) {
   Market& market = TheMarket();
@@ -215,9 +227,21 @@ void BM_AlarmLaterPass(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_MacdxgInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_AlarmFirstPass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
-BENCHMARK(BM_AlarmLaterPass)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(10);
+BENCHMARK(BM_MacdxgInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AlarmFirstPass)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AlarmLaterPass)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 
 }  // namespace
@@ -226,16 +250,18 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TheMarket();
   krbench::WarmDayFiles(TheMarket().stocks, TheMarket().folder.string());
+  const double cold = FirstStartOfTheProcess();
   krbench::WallReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double cores = std::max(1u, std::thread::hardware_concurrency());
-  const double base = reporter.wall["BM_MacdxgInMemory/iterations:3/real_time"];
-  const double first = reporter.wall["BM_AlarmFirstPass/iterations:3/process_time/real_time"];
-  const double later = reporter.wall["BM_AlarmLaterPass/iterations:10/process_time/real_time"];
+  const double base = reporter.Median("BM_MacdxgInMemory");
+  const double first = reporter.Median("BM_AlarmFirstPass");
+  const double later = reporter.Median("BM_AlarmLaterPass");
   if (base > 0 && first > 0 && later > 0) {
     std::printf("cores: %.0f\n", cores);
     std::printf("first pass: %.2f x the in-memory baseline / cores (goal: at most 3 x)\n", first / (base / cores));
     std::printf("later pass: %.3f x the in-memory baseline (goal: at most 0.05 x)\n", later / base);
+    std::printf("the process's first start: %.1f ms, %.2f x the baseline / cores\n", cold, cold / (base / cores));
   }
   benchmark::Shutdown();
   return 0;

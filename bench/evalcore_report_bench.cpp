@@ -1,8 +1,10 @@
 // The strength report's run over bar files: 3,000 stocks of 80 day bars and its 17 columns
 // (strength, change and turnover over 3, 5, 10, 20 and 60 days and the last day), through
 // CFormulaCalc::Start to code 5 on a window of this (UI) thread, against the same functions
-// evaluated over the same bars held in memory in one thread. Wall times; the files are read
-// once before, so the cache is warm. Goal: at most 3 x the baseline / cores.
+// evaluated over the same bars held in memory in one thread. Wall times, medians of
+// repetitions, as this machine's times move with its neighbours; the files are read once
+// before, so the cache is warm. The process's first run, whose threads are new, is measured
+// once before them and printed beside. Goal: at most 3 x the baseline / cores.
 #include <benchmark/benchmark.h>
 
 #include <afxwin.h>
@@ -17,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -152,6 +155,18 @@ void BM_StrengthReportRun(benchmark::State& state) {
   state.counters["values"] = (double)g_values;
 }
 
+// The process's first run: its wall time.
+double FirstRunOfTheProcess() {
+  Request r(TheMarket());
+  g_ended = false;
+  CFormulaCalc::m_curSelStockCondition = &r.condition;
+  const auto begin = std::chrono::steady_clock::now();
+  if (CFormulaCalc::Start() != 1) return 0;
+  MSG m;
+  while (!g_ended && GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
 // The run on one worker: what a stock costs from its file to its record.
 void BM_StrengthReportOneWorker(benchmark::State& state) {
   Request r(TheMarket());
@@ -215,8 +230,8 @@ void BM_StrengthInMemory(benchmark::State& state) {
   state.counters["values"] = (double)values;
 }
 
-BENCHMARK(BM_StrengthInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_StrengthReportRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StrengthInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StrengthReportRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StrengthReportOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StrengthReportUnreported)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -226,14 +241,16 @@ BENCHMARK(BM_StrengthReportUnreported)->Unit(benchmark::kMillisecond)->UseRealTi
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   krbench::WarmDayFiles(TheMarket().stocks, TheMarket().folder.string());
+  const double cold = FirstRunOfTheProcess();
   krbench::WallReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double cores = std::max(1u, std::thread::hardware_concurrency());
-  const double base = reporter.wall["BM_StrengthInMemory/iterations:3/real_time"];
-  const double run = reporter.wall["BM_StrengthReportRun/iterations:3/real_time"];
+  const double base = reporter.Median("BM_StrengthInMemory");
+  const double run = reporter.Median("BM_StrengthReportRun");
   if (base > 0 && run > 0) {
     std::printf("cores: %.0f\n", cores);
     std::printf("report run: %.2f x the in-memory baseline / cores (goal: at most 3 x)\n", run / (base / cores));
+    std::printf("the process's first run: %.1f ms, %.2f x the baseline / cores\n", cold, cold / (base / cores));
   }
   benchmark::Shutdown();
   return 0;
