@@ -333,7 +333,6 @@ struct Watch {
   size_t fileBars = 0;  // bars that came from the file; a bar past them is today's
   HeldBars held;
   std::vector<std::unique_ptr<Evaluator>> evaluators;
-  uint64_t pass = 0;  // the last pass that queued it: a stock listed twice is tested once
 
   // The file is read into the worker's scratch and its bars made in the worker's bars, whose
   // room serves one stock after another: the watch takes what it keeps of them at its test.
@@ -501,10 +500,18 @@ struct Watch {
   }
 };
 
+// A stock's place in its record's watches. The watch is made and used by the workers; the
+// pass that last queued it only by the controller, so that it queues a stock while workers
+// test the ones queued before.
+struct WatchEntry {
+  std::unique_ptr<Watch> watch;
+  uint64_t queued = 0;  // a stock listed twice is tested once a pass
+};
+
 struct RecordState {
   std::string signature;
-  // By stock: looked up for every stock of every pass, before the workers start.
-  std::unordered_map<uint64_t, std::unique_ptr<Watch>> watches;
+  // By stock: looked up for every stock of every pass.
+  std::unordered_map<uint64_t, WatchEntry> watches;
   uint64_t nextDue = 0;
   bool ended = false;  // fired and not to be kept: until the next start
 };
@@ -517,19 +524,6 @@ struct Report {
 };
 
 // ---- the run --------------------------------------------------------------------------------
-
-// Runs a pass's work on up to count threads, the caller's among them, taken from the runs'
-// kept threads: a later pass computes a bar a stock, and starting a thread for each core would
-// cost more than that. The helpers have file tables of their own: a first pass opens and
-// closes a file a stock on every core, which on one shared table wait for each other. A pass ends when its jobs are done: a helper the system has not woken by
-// then takes no part (on a loaded machine waiting for every helper to wake cost more than the
-// pass).
-void RunPass(int count, const std::function<void()>& work) {
-  WorkerGroup helpers(std::max(1, count) - 1, work, ThreadFiles::Own);
-  work();
-  helpers.Withdraw();
-  helpers.Join();
-}
 
 class AlarmRun {
  public:
@@ -680,19 +674,84 @@ class AlarmRun {
   // A stock's watch is made by the worker that tests it first: a start has a watch to make
   // for every stock, and the controller would make them one after another.
   struct Job {
-    int record;
-    std::unique_ptr<Watch>* watch;
-    const StockCopy* stock;
+    int record = 0;
+    WatchEntry* entry = nullptr;
+    const StockCopy* stock = nullptr;
     bool fired = false;
   };
 
+  // A pass's work runs on up to a thread a core, the controller's among them, taken from the
+  // runs' kept threads: a later pass computes a bar a stock, and starting a thread for each
+  // core would cost more than that. The helpers have file tables of their own: a first pass
+  // opens and closes a file a stock on every core, which on one shared table wait for each
+  // other. They start once the first record's stocks are queued and test them while the
+  // controller queues the rest (thousands of look-ups in a start). A pass ends when its jobs
+  // are done: a helper the system has not woken by then takes no part (on a loaded machine
+  // waiting for every helper to wake cost more than the pass).
   void Pass(const ListCopy& copy, uint64_t now, PassFiles& files, Report& report) {
     ++passes_;
-    std::vector<Job> jobs;
-    size_t watched = 0;
-    for (const RecordCopy& r : copy.records) watched += r.stocks.size();
-    jobs.reserve(watched);
+    size_t due = 0;
+    for (size_t i = 0; i < copy.records.size(); ++i) {
+      const RecordCopy& r = copy.records[i];
+      const RecordState& s = states_[static_cast<int>(i)];
+      if (r.active && r.plan && !s.ended && now >= s.nextDue) due += r.stocks.size();
+    }
+    if (due == 0) return;
+    files.today = TodayOnClock();
+    // Jobs are written before they are published; the workers read only published ones.
+    std::vector<Job> jobs(due);
+    std::atomic<size_t> published{0};
+    std::atomic<bool> queued{false};  // every job published
     std::vector<const Plan*> plans(copy.records.size(), nullptr);
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int count = std::clamp(static_cast<int>(due), 1, cores);
+    // Jobs are taken a few at a time, so that the workers of a later pass (a bar a stock)
+    // meet on the shared counter less often; one at a time towards the end, so that no
+    // worker is left with a few files to read while the others wait.
+    const size_t chunk = std::clamp<size_t>(due / (static_cast<size_t>(count) * 32), 1, 16);
+    const size_t tail = static_cast<size_t>(count) * 4;
+    std::atomic<size_t> next{0};
+    // Whether job k is there, waiting while the controller queues.
+    auto arrived = [&](size_t k) {
+      for (;;) {
+        if (k < published.load(std::memory_order_acquire)) return true;
+        if (queued.load(std::memory_order_acquire)) return k < published.load(std::memory_order_acquire);
+        std::this_thread::yield();
+      }
+    };
+    const std::function<void()> work = [&] {
+      Scratch& scratch = ThreadScratch();
+      // The folder is opened in the worker's file table when it first has a file to read, and
+      // each file in it: the folder's own path is not walked again for every stock, and a
+      // folder put in its place is read next pass. A later pass reads none.
+      struct Folder {
+        int fd = -1;
+        bool opened = false;
+        ~Folder() {
+          if (fd >= 0) ::close(fd);
+        }
+      } folder;
+      for (size_t take = chunk;;) {
+        const size_t from = next.fetch_add(take);
+        for (size_t k = from; k < from + take; ++k) {
+          if (!arrived(k) || stop_.load()) return;
+          Job& j = jobs[k];
+          const Plan& plan = *plans[static_cast<size_t>(j.record)];
+          std::unique_ptr<Watch>& w = j.entry->watch;
+          if (!w) w = std::make_unique<Watch>();
+          if (!w->loaded && !folder.opened) {
+            folder.opened = true;
+            folder.fd = OpenBarFolder(files.native);
+          }
+          if (!w->Load(j.stock->code, j.stock->unit, files, folder.fd, plan, scratch)) continue;
+          j.fired = w->Test(plan, j.stock->quote, files.today, scratch);
+        }
+        const size_t known = queued.load() ? published.load() : due;
+        take = known - std::min(known, from + take) > tail ? chunk : 1;
+      }
+    };
+    std::unique_ptr<WorkerGroup> helpers;
+    size_t total = 0;
     for (size_t i = 0; i < copy.records.size(); ++i) {
       const RecordCopy& r = copy.records[i];
       RecordState& s = states_[static_cast<int>(i)];
@@ -707,63 +766,28 @@ class AlarmRun {
       report.passes.push_back(static_cast<int>(i));
       s.watches.reserve(r.stocks.size());
       for (const StockCopy& stock : r.stocks) {
-        const auto [at, added] = s.watches.try_emplace(KeyOf(stock.code));
-        std::unique_ptr<Watch>& w = at->second;
-        // A stock listed twice is tested once: a watch not made yet was queued this pass.
-        if (w ? w->pass == passes_ : !added) continue;
-        if (w) w->pass = passes_;
-        jobs.push_back({static_cast<int>(i), &w, &stock});
+        WatchEntry& e = s.watches.try_emplace(KeyOf(stock.code)).first->second;
+        if (e.queued == passes_) continue;
+        e.queued = passes_;
+        jobs[total++] = {static_cast<int>(i), &e, &stock};
       }
+      published.store(total, std::memory_order_release);
+      if (!helpers && total > 0 && count > 1)
+        helpers = std::make_unique<WorkerGroup>(count - 1, work, ThreadFiles::Own);
     }
-    if (jobs.empty()) return;
-    files.today = TodayOnClock();
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int count = std::clamp(static_cast<int>(jobs.size()), 1, cores);
-    // Jobs are taken a few at a time, so that the workers of a later pass (a bar a stock)
-    // meet on the shared counter less often; one at a time towards the end, so that no
-    // worker is left with a few files to read while the others wait.
-    const size_t chunk = std::clamp<size_t>(jobs.size() / (static_cast<size_t>(count) * 32), 1, 16);
-    const size_t tail = static_cast<size_t>(count) * 4;
-    std::atomic<size_t> next{0};
-    const std::function<void()> work = [&] {
-      Scratch& scratch = ThreadScratch();
-      // The folder is opened in the worker's file table when it first has a file to read, and
-      // each file in it: the folder's own path is not walked again for every stock, and a
-      // folder put in its place is read next pass. A later pass reads none.
-      struct Folder {
-        int fd = -1;
-        bool opened = false;
-        ~Folder() {
-          if (fd >= 0) ::close(fd);
-        }
-      } folder;
-      for (size_t from, take = chunk; (from = next.fetch_add(take)) < jobs.size();
-           take = jobs.size() - std::min(jobs.size(), from + take) > tail ? chunk : 1) {
-        for (size_t k = from; k < std::min(jobs.size(), from + take); ++k) {
-          if (stop_.load()) return;
-          Job& j = jobs[k];
-          const Plan& plan = *plans[static_cast<size_t>(j.record)];
-          std::unique_ptr<Watch>& w = *j.watch;
-          if (!w) {
-            w = std::make_unique<Watch>();
-            w->pass = passes_;
-          }
-          if (!w->loaded && !folder.opened) {
-            folder.opened = true;
-            folder.fd = OpenBarFolder(files.native);
-          }
-          if (!w->Load(j.stock->code, j.stock->unit, files, folder.fd, plan, scratch)) continue;
-          j.fired = w->Test(plan, j.stock->quote, files.today, scratch);
-        }
-      }
-    };
-    RunPass(count, work);
-    for (const Job& j : jobs) {
+    queued.store(true, std::memory_order_release);
+    work();
+    if (helpers) {
+      helpers->Withdraw();
+      helpers->Join();
+    }
+    for (size_t k = 0; k < total; ++k) {
+      const Job& j = jobs[k];
       if (!j.fired) continue;
       AlarmDisplayData a;
       a.SetCodeInfo(&j.stock->code);
       for (size_t n : {5u, 10u, 20u}) {
-        const double mean = (*j.watch)->MeanClose(n);
+        const double mean = j.entry->watch->MeanClose(n);
         if (std::isnan(mean)) break;
         a.m_ayValue.Add(mean);
       }
