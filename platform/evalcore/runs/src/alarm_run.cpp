@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -205,7 +206,6 @@ struct RecordCopy {
   std::vector<StockCopy> stocks;
 };
 struct ListCopy {
-  bool present = false;
   std::vector<RecordCopy> records;
 };
 
@@ -243,7 +243,6 @@ Quote ReadQuote(CKqDisk& disk, const CodeInfo& code, long unit) {
 void CopyList(ListCopy& out) {
   auto* list = static_cast<AlarmCalcList*>(CFormulaCalc::m_pAlarmCondition);
   if (!list) return;
-  out.present = true;
   CKqDisk disk;
   out.records.resize(static_cast<size_t>(list->GetSize()));
   for (INT_PTR i = 0; i < list->GetSize(); ++i) {
@@ -557,7 +556,12 @@ class AlarmRun {
       clockListener_ = AddClockListener([wake] { ::SetEvent(wake); });
     }
     states_.clear();
-    thread_ = std::thread([this] { Loop(); });
+    // The first pass's list is read here, on this (UI) thread, while the run's thread starts.
+    std::promise<ListCopy> first;
+    thread_ = std::thread([this, copy = first.get_future()]() mutable { Loop(std::move(copy)); });
+    ListCopy copy;
+    CopyList(copy);
+    first.set_value(std::move(copy));
     return 1;
   }
 
@@ -634,7 +638,7 @@ class AlarmRun {
     }
   }
 
-  void Loop() {
+  void Loop(std::future<ListCopy> first) {
     PassFiles files;
     files.folder = RunBarFolder();
     files.native = NativeBarFolder(files.folder);
@@ -647,7 +651,8 @@ class AlarmRun {
         }
       }
       ListCopy copy;
-      if (!::SendMessage(wnd_, kReadList, 0, reinterpret_cast<LPARAM>(&copy))) break;
+      if (first.valid()) copy = first.get();
+      else if (!::SendMessage(wnd_, kReadList, 0, reinterpret_cast<LPARAM>(&copy))) break;
       if (stop_.load()) break;
       const uint64_t now = ProcessClock().TickMs();
       Report report;
