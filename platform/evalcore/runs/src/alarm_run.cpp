@@ -689,8 +689,9 @@ class AlarmRun {
   // runs' kept threads: a later pass computes a bar a stock, and starting a thread for each
   // core would cost more than that. The helpers have file tables of their own: a first pass
   // opens and closes a file a stock on every core, which on one shared table wait for each
-  // other. They start once the first record's stocks are queued and test them while the
-  // controller queues the rest (thousands of look-ups in a start). A pass ends when its jobs
+  // other. Where stocks have their files to read (a start) they begin once the first record's
+  // stocks are queued and test them while the controller queues the rest (thousands of
+  // look-ups); a later pass, a bar a stock, queues them all first. A pass ends when its jobs
   // are done: a helper the system has not woken by then takes no part (on a loaded machine
   // waiting for every helper to wake cost more than the pass).
   void Pass(const ListCopy& copy, uint64_t now, PassFiles& files, Report& report) {
@@ -756,7 +757,11 @@ class AlarmRun {
       }
     };
     std::unique_ptr<WorkerGroup> helpers;
+    auto startHelpers = [&] {
+      if (!helpers && count > 1) helpers = std::make_unique<WorkerGroup>(count - 1, work, ThreadFiles::Own);
+    };
     size_t total = 0;
+    bool reading = false;  // a queued stock's watch reads its file
     for (size_t i = 0; i < copy.records.size(); ++i) {
       const RecordCopy& r = copy.records[i];
       RecordState& s = states_[static_cast<int>(i)];
@@ -774,13 +779,15 @@ class AlarmRun {
         WatchEntry& e = s.watches.try_emplace(KeyOf(stock.code)).first->second;
         if (e.queued == passes_) continue;
         e.queued = passes_;
+        // The last pass's workers were joined: their watches are read here safely.
+        reading = reading || !e.watch || !e.watch->loaded;
         jobs[total++] = {static_cast<int>(i), &e, &stock};
       }
       published.store(total, std::memory_order_release);
-      if (!helpers && total > 0 && count > 1)
-        helpers = std::make_unique<WorkerGroup>(count - 1, work, ThreadFiles::Own);
+      if (reading) startHelpers();
     }
     queued.store(true, std::memory_order_release);
+    if (total > 0) startHelpers();
     work();
     if (helpers) {
       helpers->Withdraw();
