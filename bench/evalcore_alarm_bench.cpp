@@ -150,13 +150,14 @@ struct Market {
     CKqDisk disk;
     disk.KeepNowData(packet.data(), (uint32_t)packet.size());
   }
-  // Serves the run's sends until every record has been tested count times.
+  // Serves the run's sends until every record has been tested count times, looking at the
+  // counts as soon as a send is served.
   void WaitForPasses(int count) {
     for (;;) {
+      kr::ui::ServeIncomingSends();
       bool done = true;
       for (INT_PTR i = 0; i < list.GetSize(); ++i) done = done && list[i]->m_nCalcCount >= count;
       if (done) return;
-      kr::ui::ServeIncomingSends();
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   }

@@ -682,7 +682,6 @@ class AlarmRun {
     int record = 0;
     WatchEntry* entry = nullptr;
     const StockCopy* stock = nullptr;
-    bool fired = false;
   };
 
   // A pass's work runs on up to a thread a core, the controller's among them, taken from the
@@ -717,6 +716,16 @@ class AlarmRun {
     const size_t chunk = std::clamp<size_t>(due / (static_cast<size_t>(count) * 32), 1, 16);
     const size_t tail = static_cast<size_t>(count) * 4;
     std::atomic<size_t> next{0};
+    // The jobs that fired with their stocks' mean closes, in the order their tests ended,
+    // taken by the worker while the watch is in its cache: the controller reads this short
+    // list, not every job and watch, whose lines the workers' cores hold.
+    struct Fired {
+      size_t job;
+      int means;
+      double mean[3];
+    };
+    const std::unique_ptr<Fired[]> fired(new Fired[due]);
+    std::atomic<size_t> firedCount{0};
     // Whether job k is there, waiting while the controller queues.
     auto arrived = [&](size_t k) {
       for (;;) {
@@ -750,7 +759,15 @@ class AlarmRun {
             folder.fd = OpenBarFolder(files.native);
           }
           if (!w->Load(j.stock->code, j.stock->unit, files, folder.fd, plan, scratch)) continue;
-          j.fired = w->Test(plan, j.stock->quote, files.today, scratch);
+          if (!w->Test(plan, j.stock->quote, files.today, scratch)) continue;
+          Fired& f = fired[firedCount.fetch_add(1)];
+          f.job = k;
+          f.means = 0;
+          for (size_t n : {5u, 10u, 20u}) {
+            const double mean = w->MeanClose(n);
+            if (std::isnan(mean)) break;
+            f.mean[f.means++] = mean;
+          }
         }
         const size_t known = queued.load() ? published.load() : due;
         take = known - std::min(known, from + take) > tail ? chunk : 1;
@@ -793,19 +810,22 @@ class AlarmRun {
       helpers->Withdraw();
       helpers->Join();
     }
-    for (size_t k = 0; k < total; ++k) {
-      const Job& j = jobs[k];
-      if (!j.fired) continue;
-      AlarmDisplayData a;
+    // The alerts go out in the order of the records and their stocks, and share the pass's
+    // minute, read once.
+    const size_t firings = firedCount.load();
+    if (firings == 0) return;
+    std::sort(fired.get(), fired.get() + firings, [](const Fired& a, const Fired& b) { return a.job < b.job; });
+    const AlarmDisplayData empty;
+    report.fired.reserve(firings);
+    for (size_t k = 0; k < firings; ++k) {
+      const Fired& f = fired[k];
+      const Job& j = jobs[f.job];
+      AlarmDisplayData& a = report.fired.emplace_back(empty);
       a.SetCodeInfo(&j.stock->code);
-      for (size_t n : {5u, 10u, 20u}) {
-        const double mean = j.entry->watch->MeanClose(n);
-        if (std::isnan(mean)) break;
-        a.m_ayValue.Add(mean);
-      }
+      a.m_ayValue.SetSize(f.means);
+      for (int m = 0; m < f.means; ++m) a.m_ayValue[m] = f.mean[m];
       a.m_nIndex = j.record;
       a.m_nFlags = ALARM_RESULT_NEW;
-      report.fired.push_back(a);
     }
   }
 
