@@ -546,7 +546,7 @@ class AlarmRun {
       return 1;
     }
     // The first pass's helpers start while the window is made and the list read.
-    KeepThreadsReady(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) - 1, ThreadFiles::Own);
+    KeepThreadsReady(RunCores() - 1, ThreadFiles::Own);
     if (!MakeWindow()) return 0;
     stop_ = false;
     finished_ = false;
@@ -695,12 +695,12 @@ class AlarmRun {
   // waiting for every helper to wake cost more than the pass).
   void Pass(const ListCopy& copy, uint64_t now, PassFiles& files, Report& report) {
     ++passes_;
+    const auto isDue = [now](const RecordCopy& r, const RecordState& s) {
+      return r.active && r.plan && !s.ended && now >= s.nextDue;
+    };
     size_t due = 0;
-    for (size_t i = 0; i < copy.records.size(); ++i) {
-      const RecordCopy& r = copy.records[i];
-      const RecordState& s = states_[static_cast<int>(i)];
-      if (r.active && r.plan && !s.ended && now >= s.nextDue) due += r.stocks.size();
-    }
+    for (size_t i = 0; i < copy.records.size(); ++i)
+      if (isDue(copy.records[i], states_[static_cast<int>(i)])) due += copy.records[i].stocks.size();
     if (due == 0) return;
     files.today = TodayOnClock();
     // Jobs are written before they are published; the workers read only published ones.
@@ -708,8 +708,7 @@ class AlarmRun {
     std::atomic<size_t> published{0};
     std::atomic<bool> queued{false};  // every job published
     std::vector<const Plan*> plans(copy.records.size(), nullptr);
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int count = std::clamp(static_cast<int>(due), 1, cores);
+    const int count = std::clamp(static_cast<int>(due), 1, RunCores());
     // Jobs are taken a few at a time, so that the workers of a later pass (a bar a stock)
     // meet on the shared counter less often; one at a time towards the end, so that no
     // worker is left with a few files to read while the others wait.
@@ -787,7 +786,7 @@ class AlarmRun {
         s.signature = r.plan->signature;
         s.watches.clear();
       }
-      if (s.ended || now < s.nextDue) continue;
+      if (!isDue(r, s)) continue;
       s.nextDue = now + static_cast<uint64_t>(r.period) * 1000;
       plans[i] = r.plan.get();
       report.passes.push_back(static_cast<int>(i));

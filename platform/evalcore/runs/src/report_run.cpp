@@ -687,9 +687,11 @@ int StartReport() {
     return 1;
   }
   if (!IsReportRequest(request) || StockArea::ayStock.GetSize() == 0) return 0;
-  // The workers' threads start while the run is set up below.
-  KeepThreadsReady(RunWorkers(static_cast<size_t>(StockArea::ayStock.GetSize())), ThreadFiles::Own);
   auto run = std::make_shared<Run>();
+  // The workers (one per stock of the range at most) have their threads started while the
+  // run is set up below.
+  run->workers = RunWorkers(static_cast<size_t>(StockArea::ayStock.GetSize()));
+  KeepThreadsReady(run->workers, ThreadFiles::Own);
   run->flags = request->m_wFlags;
   run->endDate = request->m_nEndDate > 0 ? request->m_nEndDate : Today();
   run->beginDate = request->m_nBeginDate;
@@ -770,7 +772,6 @@ int StartReport() {
         ReadDayFile(run->folderFd, run->nativeFolder, run->folder, index->m_stockCode, all))
       bars.assign(all.GetData(), all.GetData() + all.GetSize());
   }
-  run->workers = RunWorkers(run->stocks.size());
   run->slots.Reset(run->stocks.size());
   // The workers start before the reporter and its column list: they compute while the
   // reporter's thread starts and the window lays the list out. They open and close a file a

@@ -76,11 +76,15 @@ CString g_barFolder;
 
 void SetRunWorkers(int count) { g_workers = count; }
 
+int RunCores() {
+  // Counted once: the count reads a system file, and runs ask for it at every start or pass.
+  static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return cores;
+}
+
 int RunWorkers(size_t stocks) {
   const int asked = g_workers.load();
-  // Counted once: the count reads a system file, on the starting thread of every run.
-  static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::clamp(asked > 0 ? asked : cores, 1, std::max(1, static_cast<int>(stocks)));
+  return std::clamp(asked > 0 ? asked : RunCores(), 1, std::max(1, static_cast<int>(stocks)));
 }
 
 void SetRunBarFolder(const char* folder) {

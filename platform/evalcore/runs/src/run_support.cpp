@@ -7,6 +7,7 @@
 #include <kr/paths.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -204,8 +205,7 @@ bool ReadDayFile(int folderFd, const std::string& nativeFolder, const CString& f
     const unsigned market = static_cast<uint16_t>(code.m_marketType);
     for (int shift = 12; shift >= 0; shift -= 4) name.push_back(kHex[(market >> shift) & 0xF]);
     name.append(code.m_code, length).append(".day");
-    read = folderFd >= 0 ? CKqDisk::ReadBarFileAt(folderFd, name.c_str(), bars, &damaged)
-                         : CKqDisk::ReadNativeBarFile(name.c_str(), bars, &damaged);
+    read = CKqDisk::ReadBarFileAt(folderFd >= 0 ? folderFd : AT_FDCWD, name.c_str(), bars, &damaged);
   }
   if (!read && !damaged) {
     const CString path = CKqDisk::GetDayOfPath(&code, kDayUnit, 0, folder);
