@@ -15,6 +15,7 @@
 #include <evalcore/FormulaCalc.h>
 #include <evalcore/core.h>
 #include <evalcore/records.h>
+#include <kr/cores.h>
 #include <kr/clock.h>
 #include <kr/ui_internal.h>
 
@@ -254,7 +255,7 @@ int main(int argc, char** argv) {
   const double cold = FirstStartOfTheProcess();
   krbench::WallReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  const double cores = kr::UsableCores();
   const double base = reporter.Median("BM_MacdxgInMemory");
   const double first = reporter.Median("BM_AlarmFirstPass");
   const double later = reporter.Median("BM_AlarmLaterPass");

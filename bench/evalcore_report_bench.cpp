@@ -16,6 +16,7 @@
 #include <evalcore/FormulaCalc.h>
 #include <evalcore/core.h>
 #include <evalcore/records.h>
+#include <kr/cores.h>
 
 #include <unistd.h>
 
@@ -244,7 +245,7 @@ int main(int argc, char** argv) {
   const double cold = FirstRunOfTheProcess();
   krbench::WallReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  const double cores = kr::UsableCores();
   const double base = reporter.Median("BM_StrengthInMemory");
   const double run = reporter.Median("BM_StrengthReportRun");
   if (base > 0 && run > 0) {

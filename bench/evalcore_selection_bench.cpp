@@ -17,6 +17,7 @@
 #include <evalcore/FormulaCalc.h>
 #include <evalcore/core.h>
 #include <evalcore/records.h>
+#include <kr/cores.h>
 
 #include <unistd.h>
 
@@ -179,7 +180,7 @@ void BM_ReadDayFiles(benchmark::State& state) {
 // least an all-core run can take while it reads every file.
 void BM_ReadDayFilesAllCores(benchmark::State& state) {
   Market& market = TheMarket();
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = kr::UsableCores();
   for (auto _ : state) {
     std::atomic<size_t> next{0};
     std::atomic<size_t> bars{0};
@@ -217,7 +218,7 @@ int main(int argc, char** argv) {
   krbench::WarmDayFiles(TheMarket().stocks, TheMarket().folder.string());
   krbench::WallReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  const double cores = kr::UsableCores();
   const double base = reporter.wall["BM_MacdInMemory/iterations:3/real_time"];
   const double all = reporter.wall["BM_SelectionAllCores/iterations:3/real_time"];
   const double one = reporter.wall["BM_SelectionOneWorker/iterations:2/real_time"];

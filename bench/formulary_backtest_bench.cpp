@@ -15,6 +15,7 @@
 #include <evalcore/FormulaCalc.h>
 #include <evalcore/core.h>
 #include <evalcore/records.h>
+#include <kr/cores.h>
 
 #include <unistd.h>
 
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
   TheMarket();
   krbench::TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  const double cores = kr::UsableCores();
   const double base = reporter.wall["BM_MacdInMemory/iterations:3/real_time"];
   std::printf("cores: %.0f\n", cores);
   const struct {

@@ -17,6 +17,7 @@
 #include <evalcore/FormulaCalc.h>
 #include <evalcore/core.h>
 #include <evalcore/records.h>
+#include <kr/cores.h>
 
 #include <unistd.h>
 
@@ -290,7 +291,7 @@ int main(int argc, char** argv) {
   krbench::WarmDayFiles(TheMarket().stocks, TheMarket().folder.string());
   krbench::WallReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double cores = std::max(1u, std::thread::hardware_concurrency());
+  const double cores = kr::UsableCores();
   const double base = reporter.wall["BM_FormulasInMemory/iterations:2/real_time"];
   const double run = reporter.wall["BM_BlockRunAllCores/iterations:3/real_time"];
   const double one = reporter.wall["BM_BlockRunOneWorker/iterations:2/real_time"];

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "run_registry.h"
 #include "selection_run.h"
 
 namespace kr::eval::runs {
@@ -379,8 +380,7 @@ long ExchCalc(TCaclTemp& t) {
 
 void PrepareExchCalc(const TCaclTemp& pattern, const CodeInfo* const* codes, int count) {
   const int asked = g_exchWorkers.load();
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int workers = std::clamp(asked > 0 ? asked : cores, 1, std::max(1, count));
+  const int workers = std::clamp(asked > 0 ? asked : RunCores(), 1, std::max(1, count));
   ThePrepared().Start(pattern, codes, count, workers);
 }
 

@@ -3,6 +3,7 @@
 #include <evalcore/records.h>
 
 #include <KqFilePath.h>
+#include <kr/cores.h>
 #include <kr/paths.h>
 
 #include <fcntl.h>
@@ -77,8 +78,8 @@ CString g_barFolder;
 void SetRunWorkers(int count) { g_workers = count; }
 
 int RunCores() {
-  // Counted once: the count reads a system file, and runs ask for it at every start or pass.
-  static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // Counted once: runs ask for it at every start or pass.
+  static const int cores = kr::UsableCores();
   return cores;
 }
 
