@@ -30,6 +30,7 @@
 #include "app/bindings/ApiCompile.h"
 #include "MenucaseManager.h"
 #include "app/KqControlApp.h"
+#include "client_sim_caption.h"
 #include "client_sim_fixture.h"
 #include "client_sim_pages.h"
 #include "frame/KqChildFrame.h"
@@ -177,8 +178,9 @@ TEST_F(AlarmOnSimulator, AConditionOnThreeStocksFiresAsTheSimulatorMovesAndIsKep
   ASSERT_EQ(m_watched.size(), 3u);
   Quotes(false);
 
-  // 预警系统 → 新增条件: the formula chosen, the stocks handed over as the finder does.
-  main->SendMessage(WM_COMMAND, 29862, 0);
+  // 预警 → 预警系统 on the caption, then 新增条件: the formula chosen, the stocks handed over as
+  // the finder does.
+  ASSERT_EQ(clientsim::ChooseCaptionItem(main, "mbtn_stockalarm", "预警系统"), "");
   ASSERT_NE(Manager(), nullptr);
   EXPECT_TRUE(Manager()->IsWindowVisible());
   {

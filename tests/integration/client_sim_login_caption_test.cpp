@@ -243,8 +243,12 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
   DuiLib::CControlUI* trade = caption->GetManager().FindControl("btn_trade");
   ASSERT_NE(klineOption, nullptr);
   ASSERT_NE(trade, nullptr);
-  const RECT optionRect = caption->GetManager().FindControl("股票分时")->GetPos();
-  const POINT free{optionRect.left - 3, (optionRect.top + optionRect.bottom) / 2};
+  // Just left of the page options, wherever the caption's width put them.
+  auto freeSpace = [&] {
+    const RECT optionRect = caption->GetManager().FindControl("股票分时")->GetPos();
+    return POINT{optionRect.left - 3, (optionRect.top + optionRect.bottom) / 2};
+  };
+  POINT free = freeSpace();
   ASSERT_NE(caption->GetManager().FindControl(free), nullptr);
   ASSERT_STREQ(caption->GetManager().FindControl(free)->GetClass(), "ControlUI") << "free space left of the options";
   const bool zoomed = ::IsZoomed(main->m_hWnd) != FALSE;
@@ -255,6 +259,8 @@ TEST_F(LoginRoad, TheCaptionShowsMarketsAndTheStocksOfRecentPages) {
   ::SendMessageA(caption->GetHWND(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM((tr.left + tr.right) / 2, 15));
   kr::test::PumpPending();
   EXPECT_NE(::IsZoomed(main->m_hWnd) != FALSE, zoomed) << "a button keeps its double click";
+  free = freeSpace();
+  ASSERT_STREQ(caption->GetManager().FindControl(free)->GetClass(), "ControlUI") << "free space in the new width";
   ::SendMessageA(caption->GetHWND(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(free.x, free.y));
   kr::test::PumpPending();
   EXPECT_EQ(::IsZoomed(main->m_hWnd) != FALSE, zoomed);

@@ -25,6 +25,7 @@
 
 #include "MenucaseManager.h"
 #include "app/KqControlApp.h"
+#include "client_sim_caption.h"
 #include "client_sim_fixture.h"
 #include "client_sim_pages.h"
 #include "frame/KqChildFrame.h"
@@ -118,7 +119,8 @@ TEST_F(ReportsOnSimulator, StrengthAndHotBlockReportsRunOnTheSimulatorsFilesAndQ
     kr::UiScript script;
     // The note on complete history data.
     script.Dialog([](HWND note) { ::EndDialog(note, IDOK); });
-    main->SendMessage(WM_COMMAND, 29890, 0);
+    // As the trader picks it: the caption's 报表 menu.
+    ASSERT_EQ(clientsim::ChooseCaptionItem(main, "mbtn_anareport", "强弱分析报表"), "");
   }
   CGridIntensityReport* report = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
@@ -168,7 +170,7 @@ TEST_F(ReportsOnSimulator, StrengthAndHotBlockReportsRunOnTheSimulatorsFilesAndQ
   {
     kr::UiScript script;
     script.Dialog([](HWND note) { ::EndDialog(note, IDOK); });
-    main->SendMessage(WM_COMMAND, 29906, 0);
+    ASSERT_EQ(clientsim::ChooseCaptionItem(main, "mbtn_anareport", "区间分析-涨跌幅度"), "");
   }
   CGridPhaseReport* phase = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
@@ -188,7 +190,7 @@ TEST_F(ReportsOnSimulator, StrengthAndHotBlockReportsRunOnTheSimulatorsFilesAndQ
   Capture("interval_report.png");
 
   // The hot blocks: the sectors' block files are there after the login's sector archive.
-  main->SendMessage(WM_COMMAND, 29889, 0);
+  ASSERT_EQ(clientsim::ChooseCaptionItem(main, "mbtn_anareport", "热门板块分析"), "");
   CGridBlockReport* blocks = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
     blocks = Report<CGridBlockReport>();
