@@ -28,7 +28,7 @@ struct CreatedDrawObjInfo;
 struct ShareRealTimeData;
 struct CNI_General;
 struct InfoIndex;
-struct InfoDataRet;
+class InfoDataRet;
 struct FavoritesSearchIndex;
 struct CPrintInfo;
 template <class T>

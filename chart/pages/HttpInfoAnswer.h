@@ -2,7 +2,7 @@
 // page that shows information marks.
 #pragma once
 
-struct InfoDataRet;
+class InfoDataRet;
 
 namespace kqinfo {
 

@@ -5,7 +5,7 @@
 #include <afxwin.h>
 
 class CKqView;
-struct StockUserInfo;
+class StockUserInfo;
 
 namespace kqpages {
 

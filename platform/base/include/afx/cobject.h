@@ -88,10 +88,11 @@ class CObject {
 
 #define RUNTIME_CLASS(class_name) (const_cast<CRuntimeClass*>(&class_name::class##class_name))
 
+// Only classes below CObject declare it, so the member always overrides CObject's.
 #define DECLARE_DYNAMIC(class_name)                  \
  public:                                             \
   static const CRuntimeClass class##class_name;      \
-  virtual CRuntimeClass* GetRuntimeClass() const;
+  CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
   DECLARE_DYNAMIC(class_name)         \

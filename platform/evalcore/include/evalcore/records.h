@@ -4,8 +4,8 @@
 
 #include <evalcore/expression.h>
 
-struct StockArea;      // the quote client's stock range entry
-struct StockUserInfo;  // the quote client's stock record
+class StockArea;      // the quote client's stock range entry
+class StockUserInfo;  // the quote client's stock record
 class CWnd;
 
 // The formula event callback of a host's formula store (its entry 3): (value, operation,

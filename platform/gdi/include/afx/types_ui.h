@@ -20,6 +20,9 @@ class CPoint : public tagPOINT {
   void Offset(POINT p) { x += p.x, y += p.y; }
   void SetPoint(int ix, int iy) { x = ix, y = iy; }
   bool operator==(POINT p) const { return x == p.x && y == p.y; }
+  // Two CPoints match this one exactly: through POINT alone, a == b and its reversed form
+  // would be equally good candidates under C++20's rules.
+  bool operator==(const CPoint& p) const { return x == p.x && y == p.y; }
   bool operator!=(POINT p) const { return !(*this == p); }
   void operator+=(SIZE s) { x += s.cx, y += s.cy; }
   void operator-=(SIZE s) { x -= s.cx, y -= s.cy; }
@@ -41,6 +44,7 @@ class CSize : public tagSIZE {
   explicit CSize(DWORD packed) { cx = (short)LOWORD(packed), cy = (short)HIWORD(packed); }
   void SetSize(int x, int y) { cx = x, cy = y; }
   bool operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
+  bool operator==(const CSize& s) const { return cx == s.cx && cy == s.cy; }
   bool operator!=(SIZE s) const { return !(*this == s); }
   void operator+=(SIZE s) { cx += s.cx, cy += s.cy; }
   void operator-=(SIZE s) { cx -= s.cx, cy -= s.cy; }
@@ -147,6 +151,7 @@ class CRect : public tagRECT {
 
   void operator=(const RECT& r) { left = r.left, top = r.top, right = r.right, bottom = r.bottom; }
   bool operator==(const RECT& r) const { return EqualRect(&r); }
+  bool operator==(const CRect& r) const { return EqualRect(&r); }
   bool operator!=(const RECT& r) const { return !EqualRect(&r); }
   void operator+=(POINT p) { OffsetRect(p); }
   void operator+=(SIZE s) { OffsetRect(s); }

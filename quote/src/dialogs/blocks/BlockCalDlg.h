@@ -8,7 +8,7 @@
 
 #include "ZetBaseDialog.h"
 
-struct StockUserInfo;
+class StockUserInfo;
 
 namespace kr::quote::blocks {
 enum class BlockOperation { Union = 0, Difference = 1, Intersection = 2 };

@@ -6,7 +6,7 @@
 #include <afxcmn.h>
 #include <afxwin.h>
 
-struct StockUserInfo;
+class StockUserInfo;
 class CKqChildFrame;
 
 namespace kr::quote::blocks {

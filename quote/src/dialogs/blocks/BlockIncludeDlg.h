@@ -8,7 +8,7 @@
 
 #include "ZetBaseDialog.h"
 
-struct StockUserInfo;
+class StockUserInfo;
 
 class CBlockIncludeDlg : public CZetBaseDialog {
  public:

@@ -11,7 +11,7 @@
 #include "ZetTabCtrl.h"
 
 struct PageViewInfo;
-struct StockUserInfo;
+class StockUserInfo;
 
 class CDlgSelStock : public CZetBaseDialog {
  public:

@@ -12,7 +12,7 @@
 #include "ZetListCtrlBase.h"
 
 struct ChuQuanData;
-struct StockUserInfo;
+class StockUserInfo;
 
 class CDlgFinanceData : public CZetBaseDialog {
  public:

@@ -15,7 +15,7 @@
 #include "ZetBaseDialog.h"
 #include "controls/lists/BaseListCtrl.h"
 
-struct StockUserInfo;
+class StockUserInfo;
 
 // What the last quote answer gave for a share, in price units and shares.
 struct UniteQuote {

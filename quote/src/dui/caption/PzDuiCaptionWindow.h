@@ -8,7 +8,7 @@
 #include "dui/base/BaseWindowImpl.h"
 
 class CMenu;
-struct StockUserInfo;
+class StockUserInfo;
 
 namespace kr::quote::dui {
 

@@ -6,7 +6,7 @@
 
 #include "dialogs/bar/VnDialogBar.h"
 
-struct StockUserInfo;
+class StockUserInfo;
 
 namespace kr::quote::dui {
 class CBaseWindowImpl;

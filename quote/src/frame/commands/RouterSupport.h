@@ -8,7 +8,7 @@
 class CKqChildFrame;
 class CViewCutPage;
 class CMainFrame;
-struct StockUserInfo;
+class StockUserInfo;
 
 namespace kr::quote::router {
 

@@ -6,7 +6,7 @@
 
 #include <afxwin.h>
 
-struct StockUserInfo;
+class StockUserInfo;
 struct InterzoneData;
 
 namespace kr::quote {

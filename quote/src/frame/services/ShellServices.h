@@ -9,7 +9,7 @@
 #include <vector>
 
 struct PageViewInfo;
-struct StockUserInfo;
+class StockUserInfo;
 class CKqView;
 
 // The market-menu bases; any other base is answered unchanged.

@@ -8,7 +8,7 @@
 #include "frame/KqChildFrame.h"
 
 class CViewCutPage;
-struct StockUserInfo;
+class StockUserInfo;
 
 // The page message a K-line page sends for the replay of one of its days.
 constexpr UINT KQ_MSG_HISTORY_REPLAY = 40003;

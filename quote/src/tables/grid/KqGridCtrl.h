@@ -23,7 +23,7 @@ class CImageList;
 class COleDataSource;
 class COleDataObject;
 struct CPrintInfo;
-struct StockUserInfo;
+class StockUserInfo;
 struct CodeInfo;
 
 // ---- option bits of m_dwGridFlags --------------------------------------------------------
