@@ -26,7 +26,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/ModuleState.h"

@@ -29,7 +29,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "blocks/BlockColumns.h"

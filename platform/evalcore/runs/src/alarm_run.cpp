@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -307,10 +308,12 @@ struct HeldBars {
   size_t dropped = 0;
 
   size_t Size() const { return dropped + close.size(); }
+  // Each held price and volume column beside the same column of b.
+  std::array<std::pair<std::vector<double>*, std::vector<double>*>, 6> PairedWith(Bars& b) {
+    return {{{&open, &b.open}, {&high, &b.high}, {&low, &b.low}, {&close, &b.close}, {&vol, &b.vol}, {&amount, &b.amount}}};
+  }
   void Swap(Bars& b, bool withDates) {
-    for (auto [mine, theirs] : {std::pair{&open, &b.open}, {&high, &b.high}, {&low, &b.low}, {&close, &b.close},
-                                {&vol, &b.vol}, {&amount, &b.amount}})
-      mine->swap(*theirs);
+    for (auto [mine, theirs] : PairedWith(b)) mine->swap(*theirs);
     if (withDates) {
       date.swap(b.date);
       time.swap(b.time);
@@ -375,13 +378,12 @@ struct Watch {
       held.Swap(bars, dates);
       // Room for today's bar: growing by one bar later would move every column to a block
       // twice the size.
-      for (auto column : {&held.open, &held.high, &held.low, &held.close, &held.vol, &held.amount})
+      for (auto [column, lent] : held.PairedWith(bars))
         if (!column->empty()) column->reserve(held.Size() + 1 - held.dropped);
       return;
     }
     held.dropped = bars.Size() - keep;
-    for (auto [mine, theirs] : {std::pair{&held.open, &bars.open}, {&held.high, &bars.high}, {&held.low, &bars.low},
-                                {&held.close, &bars.close}, {&held.vol, &bars.vol}, {&held.amount, &bars.amount}}) {
+    for (auto [mine, theirs] : held.PairedWith(bars)) {
       if (theirs->empty()) continue;
       mine->reserve(keep + 1);  // today's bar may come later
       mine->assign(theirs->end() - static_cast<std::ptrdiff_t>(keep), theirs->end());

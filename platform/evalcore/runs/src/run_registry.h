@@ -53,7 +53,7 @@ class RunRegistry {
 
 // The runs' settings: workers (0 one per core) and the bar folder (empty: the client's).
 void SetRunWorkers(int count);
-// The machine's cores, at least 1.
+// The processors the process may run on (counted once), at least 1.
 int RunCores();
 // The workers a run over that many stocks takes.
 int RunWorkers(size_t stocks);
