@@ -108,12 +108,8 @@ ProgramObjects& TheProgramObjects() {
     // marks the quote table, the right-hand panels and the page frames share.
     o.Add("quote tables", "hot-block store", [] { (void)BlockStore::Shared(); });
     o.Add("quote tables", "table services", [] { (void)TableServices(); });
-    o.Add(
-        "quote tables", "information marks", [] { (void)kq::quote::InfoMarkMap(), (void)kr::quote::net::ReportInfoMarks(); },
-        [] {
-          kq::quote::InfoMarkMap().RemoveAll();
-          kr::quote::net::ReportInfoMarks().RemoveAll();
-        });
+    o.Add("quote tables", "information marks", [] { (void)kq::quote::InfoMarkMap(); },
+          [] { kq::quote::InfoMarkMap().RemoveAll(); });
     // The tool bars and own controls: the trading container's binding, the main caption
     // bar, the flat menus' texts and the colour palette's pick.
     o.Add("tool bars and own controls", "trading-container binding", [] { (void)GetApiXiaDan(); });

@@ -2,6 +2,7 @@
 // communication manager's connections, the application profile, the market stores and the
 // frame's windows.
 #include "net/FrameNetHost.h"
+#include "tables/quote/QuoteColumns.h"
 
 #include "info/prompt/DlgAutoInfoPrompt.h"
 #include "frame/info/ServicePage.h"
@@ -417,11 +418,6 @@ void FrameNetHost::PassToInfoPrompt(const void* answer, long length) {
 
 uint8_t FrameNetHost::CurrentPacketIndex() { return GetPacketIndex(0); }
 
-CMapStringToString& ReportInfoMarks() {
-  static CMapStringToString marks;
-  return marks;
-}
-
 void KeepInfoIndexAnswer(const void* answer, long length) {
   if (answer == nullptr || length < (long)sizeof(InfoAnswerHead)) return;
   InfoAnswerHead head;
@@ -469,7 +465,7 @@ void FrameNetHost::OnInfoAnswer(const void* answer, long length) {
     Log::warn("report-information path of %d bytes runs past the answer; dropped", head.m_lDataLength);
     return;
   }
-  AddInfoMarkToMap(static_cast<const char*>(answer) + sizeof head, head.m_lDataLength, &ReportInfoMarks());
+  AddInfoMarkToMap(static_cast<const char*>(answer) + sizeof head, head.m_lDataLength, &kq::quote::InfoMarkMap());
   if (m_pFrame && ::IsWindow(m_pFrame->GetSafeHwnd())) m_pFrame->RefreshAllFrames();
 }
 

@@ -75,10 +75,6 @@ class FrameNetHost : public TransferHost {
   int m_nLoginCode;
 };
 
-// The information marks of the report-information path ("%s报表资讯路径"), process-wide:
-// each such answer replaces them.
-CMapStringToString& ReportInfoMarks();
-
 // An index answer shown in a browser is kept as its request's file in the information
 // folder of its provider and key (InfoData\<provider>\<key>\), where the search reads it.
 void KeepInfoIndexAnswer(const void* answer, long length);

@@ -18,6 +18,7 @@
 
 #include "../../../common/tests/market_fixture.h"
 #include "net/FrameNetHost.h"
+#include "tables/quote/QuoteColumns.h"
 #include "net/InitTransfer.h"
 #include "net_test_host.h"
 #include "page_frame_support.h"
@@ -44,13 +45,13 @@ class FrameBinding : public ::testing::Test {
     doc.m_bAutoDelete = FALSE;
     doc.AddView(page);
     frame->SetActiveView(page);
-    ReportInfoMarks().RemoveAll();
+    kq::quote::InfoMarkMap().RemoveAll();
   }
   void TearDown() override {
     doc.RemoveView(page);
     windows.Close();
     CStockManager::FreeStock();
-    ReportInfoMarks().RemoveAll();
+    kq::quote::InfoMarkMap().RemoveAll();
   }
   StockUserInfo* Stock() {
     const CodeInfo c = Code(0x1101, "600036");
@@ -110,6 +111,7 @@ TEST_F(FrameBinding, EachAnswerReachesTheFramesWindowOrStore) {
       {"instrument update", update, true},
       {"password notice", password, false, "MessageBox \"修改密码\": \"密码已过期\""},
       {"report-information path", InfoAnswer(current, "%s报表资讯路径", "F10\r\n公告\r\n"), false, "", {"F10", "公告"}},
+      {"a marked stock, for the table's column", InfoAnswer(current, "%s报表资讯路径", "600036\r\n"), false, "", {"600036"}},
       {"an old index's information", InfoAnswer((uint8_t)(current + 1), "%s报表资讯路径", "旧\r\n")},
       {"another information path", InfoAnswer(current, "%sF10资讯路径", "F10\r\n")},
       {"status answer", status},
@@ -125,7 +127,7 @@ TEST_F(FrameBinding, EachAnswerReachesTheFramesWindowOrStore) {
     stock->m_prevClose = 1;
     stock->m_fiveDayVolume = 2;
     page->updated.clear();
-    ReportInfoMarks().RemoveAll();
+    kq::quote::InfoMarkMap().RemoveAll();
     kr::UiScript script;
     script.MsgBox(IDOK);
     kr::UiScript::ClearLog();
@@ -143,15 +145,16 @@ TEST_F(FrameBinding, EachAnswerReachesTheFramesWindowOrStore) {
       EXPECT_EQ(log[0].rfind(c.message, 0), 0u) << log[0];
     }
     std::vector<std::string> marks;
-    for (POSITION pos = ReportInfoMarks().GetStartPosition(); pos;) {
+    for (POSITION pos = kq::quote::InfoMarkMap().GetStartPosition(); pos;) {
       CString key, value;
-      ReportInfoMarks().GetNextAssoc(pos, key, value);
+      kq::quote::InfoMarkMap().GetNextAssoc(pos, key, value);
       marks.push_back((LPCSTR)key);
     }
     std::sort(marks.begin(), marks.end());
     std::vector<std::string> want = c.marks;
     std::sort(want.begin(), want.end());
     EXPECT_EQ(marks, want);
+    EXPECT_EQ(kq::quote::IsInfoMarked(stock), std::find(want.begin(), want.end(), "600036") != want.end());
   }
 }
 
@@ -183,9 +186,9 @@ TEST_F(FrameBinding, TheReportInformationPathIsBoundedByTheAnswer) {
   FrameNetHost host(frame, 0x0102);
   std::vector<char> a = InfoAnswer(GetPacketIndex(0), "%s报表资讯路径", "F10\r\n");
   Put<int32_t>(a, offsetof(InfoAnswerHead, m_lDataLength), 6);  // one byte more than came
-  ReportInfoMarks().SetAt("kept", "");
+  kq::quote::InfoMarkMap().SetAt("kept", "");
   host.OnInfoAnswer(a.data(), (long)a.size());
-  EXPECT_EQ(ReportInfoMarks().GetCount(), 1) << "the marks already held are kept";
+  EXPECT_EQ(kq::quote::InfoMarkMap().GetCount(), 1) << "the marks already held are kept";
 }
 
 TEST_F(FrameBinding, HostRequestsOfTheAuxiliaryWindowsAndThePageDescription) {

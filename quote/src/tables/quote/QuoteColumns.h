@@ -48,7 +48,8 @@ bool IsFinanceColumnID(unsigned short id);
 // empty for the missing value and for 0.
 CString FormatFinanceValue(double value);
 
-// The program's information marks by code; the shell fills it (AddInfoMarkToMap).
+// The program's information marks by code, for column 10075: each answer of the
+// report-information path ("%s报表资讯路径") replaces them (AddInfoMarkToMap).
 CMapStringToString& InfoMarkMap();
 bool IsInfoMarked(const StockUserInfo* pStock);
 
