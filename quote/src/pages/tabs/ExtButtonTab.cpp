@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "pages/tabs/ZetCoolTab.h"
-#include "standins/ExternalLink.h"
+#include "frame/links/ExternalLinks.h"
 #include "standins/FrameStandIns.h"
 
 IMPLEMENT_DYNAMIC(CExtButtonTab, CExtButton)
@@ -61,7 +61,8 @@ BOOL CExtButtonTab::RunCommand() {
       ShowInInfoPage(m_strCommand);
       return TRUE;
     case kKindLink:
-      RunExternalLink(m_strCommand);
+      // An address, a program or a library, as the client's external entries are run.
+      RunExternalEntry(m_strCommand, CString(), CString(), CString());
       return TRUE;
     case kKindMessage: {
       // Only a command number reaches the main window: no text of the profile is run.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PublicData.h"
+#include "frame/links/ExternalLinks.h"
 #include "kr/clock.h"
 #include "kr/display.h"
 #include "kr/test/captures.h"
@@ -454,6 +455,13 @@ TEST_F(CoolTab, ConfiguredButtonsRunOnlyWhatTheirKindAllows) {
       {"fewer than three parts", "程序;26203", FALSE, {}},
       {"nothing configured", "", FALSE, {}},
   };
+  // What the link runner hands the shell, which opens nothing here.
+  static std::vector<std::string> opened;
+  opened.clear();
+  const auto previous = kr::quote::links::SetShellOpen([](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) {
+    opened.emplace_back(file ? file : "");
+    return (HINSTANCE)42;
+  });
   Make(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -464,6 +472,8 @@ TEST_F(CoolTab, ConfiguredButtonsRunOnlyWhatTheirKindAllows) {
     kr::test::PumpPending();
     EXPECT_EQ(parent->commands, c.commands);
   }
+  kr::quote::links::SetShellOpen(previous);
+  EXPECT_EQ(opened, std::vector<std::string>{"http://example.invalid/a"}) << "kind 1 alone goes to the runner";
 
   // Through the strip: the "手机炒股" button runs the command configured for 1206.
   app.WriteProfileString("TAB添加按钮", "1206", "手机;26204;2");
