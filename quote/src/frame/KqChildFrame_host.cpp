@@ -374,7 +374,7 @@ long CKqChildFrame::RefreshAllFrames() {
   return 1;
 }
 
-// The information browser dialog comes with the information issue: nothing is shown yet.
+// In the active page's information view, else in the one floating information browser.
 void* CKqChildFrame::OpenKqinfoData(CString name, InfoIndex* index, StockUserInfo* stock, InfoDataRet* ret,
                                     CArray<InfoIndex*, InfoIndex*>* list, CString a, CString b, CString c, CString d,
                                     FavoritesSearchIndex* search, int n, char x, char y) {

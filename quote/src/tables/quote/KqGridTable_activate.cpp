@@ -72,7 +72,7 @@ void CKqGridTable::OnLButtonDblClk(UINT nFlags, CPoint point) {
   }
   CViewCutPage* pView = FindParentPageView();
   StockUserInfo* pStock = pView ? static_cast<CKqView*>(pView)->GetCurStock(nullptr) : nullptr;
-  // Until the cut page follows the table's rows, its answer may be none: the row's own.
+  // A page that names no stock of its own (no chart, no selected row) leaves the focus row's.
   if (pStock == nullptr) pStock = GetCurrentStock();
   if (pStock) {
     if (pView && GetPageView()) ToggleSplitPane();
